@@ -1,0 +1,19 @@
+#include "support/Sandbox.h"
+
+#include <QDir>
+
+Sandbox::Sandbox(int& argc, char** argv)
+{
+    qputenv("HOME", m_home.path().toUtf8());
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "MATTECRAFT_SETTINGS", "LANGUAGE"})
+        qunsetenv(name);
+    QDir(m_home.path()).mkdir("run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", m_home.filePath("run").toUtf8());
+    // Keeps tests away from the user's own secret service.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    m_application = std::make_unique<QApplication>(argc, argv);
+}

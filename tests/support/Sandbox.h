@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <memory>
+
+/// A headless application whose home, folders and settings are temporary, so that nothing of the user's is touched.
+class Sandbox {
+public:
+    Sandbox(int& argc, char** argv);
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<QApplication> m_application;
+};
