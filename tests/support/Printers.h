@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDebug>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRectF>
@@ -18,6 +19,7 @@
 
 MC_PRINT_WITH_QDEBUG(QByteArray)
 MC_PRINT_WITH_QDEBUG(QColor)
+MC_PRINT_WITH_QDEBUG(QImage)
 MC_PRINT_WITH_QDEBUG(QJsonArray)
 MC_PRINT_WITH_QDEBUG(QJsonObject)
 MC_PRINT_WITH_QDEBUG(QJsonValue)

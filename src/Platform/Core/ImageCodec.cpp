@@ -1,0 +1,139 @@
+#include "Platform/Core/ImageCodec.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QtEndian>
+
+#include <mutex>
+
+namespace {
+
+/// Room for the largest camera photos. A header that claims more is not believed.
+constexpr int kMaxMegabytes = 512;
+constexpr qint64 kMaxPixels = qint64(kMaxMegabytes) * 1024 * 1024 / 4;
+
+/// Qt maps this to zlib's level 1, which is several times faster than its default and hardly larger for photos.
+constexpr int kFastPngQuality = 80;
+
+bool isPictureFormat(const QByteArray& format)
+{
+    static const QByteArrayList formats{"jpeg", "png", "webp", "gif", "bmp", "tiff"};
+    return formats.contains(format);
+}
+
+/// Qt paints the missing part of a JPEG grey and reports success, so look for the end marker behind the scan.
+/// The segments before the scan are skipped, since a thumbnail among them has an end marker of its own.
+bool isWholeJpeg(const QByteArray& data)
+{
+    constexpr char kMarker = '\xFF';
+    constexpr char kStartOfScan = '\xDA';
+    for (qsizetype at = data.indexOf(kMarker, 2); at >= 0 && at + 4 <= data.size(); at = data.indexOf(kMarker, at)) {
+        if (data[at + 1] == kStartOfScan)
+            return data.indexOf("\xFF\xD9", at) >= 0;
+        const bool isPadding = data[at + 1] == kMarker;
+        at += isPadding ? 1 : 2 + qFromBigEndian<quint16>(data.constData() + at + 2);
+    }
+    return false;
+}
+
+bool isStoredSideways(const QImageReader& reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+QSize uprightSize(QImageReader& reader)
+{
+    if (!isPictureFormat(reader.format()))
+        return {};
+    const QSize stored = reader.size();
+    if (stored.isEmpty() || qint64(stored.width()) * stored.height() > kMaxPixels)
+        return {};
+    return isStoredSideways(reader) ? stored.transposed() : stored;
+}
+
+QSize uprightSize(QIODevice&& device)
+{
+    if (!device.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    return uprightSize(reader);
+}
+
+QImage normalised(QImage image)
+{
+    const bool isColored = image.depth() >= 32;
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (isColored && image.colorSpace().isValid())
+        image.convertToColorSpace(QColorSpace::SRgb);
+    image.setColorSpace({});
+    return image;
+}
+
+QByteArray encode(const QImage& image, const char* format, int quality)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format, quality) ? buffer.data() : QByteArray();
+}
+
+} // namespace
+
+QImage ImageCodec::decode(const QByteArray& data, QSize box, Qt::AspectRatioMode mode)
+{
+    static std::once_flag limitIsSet;
+    std::call_once(limitIsSet, QImageReader::setAllocationLimit, kMaxMegabytes);
+
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = uprightSize(reader);
+    if (!size.isValid() || (reader.format() == "jpeg" && !isWholeJpeg(data)))
+        return {};
+
+    const QSize reduced = box.isEmpty() ? size : size.scaled(box, mode).expandedTo({1, 1}).boundedTo(size);
+    if (reduced != size)
+        reader.setScaledSize(isStoredSideways(reader) ? reduced.transposed() : reduced);
+    return normalised(reader.read());
+}
+
+QImage ImageCodec::decodeFile(const QString& path, QSize box, Qt::AspectRatioMode mode)
+{
+    // The header is checked first, so that a film is not read whole only to be refused.
+    QFile file(path);
+    if (!sizeOfFile(path).isValid() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return decode(file.readAll(), box, mode);
+}
+
+QSize ImageCodec::sizeOf(const QByteArray& data)
+{
+    QByteArray shared = data;
+    return uprightSize(QBuffer(&shared));
+}
+
+QSize ImageCodec::sizeOfFile(const QString& path)
+{
+    return path.isEmpty() ? QSize() : uprightSize(QFile(path));
+}
+
+QByteArray ImageCodec::encodePng(const QImage& image)
+{
+    return encode(image, "png", kFastPngQuality);
+}
+
+QByteArray ImageCodec::encodeJpeg(const QImage& image, double quality)
+{
+    const int percent = qRound(quality * 100);
+    if (!image.hasAlphaChannel())
+        return encode(image, "jpeg", percent);
+
+    QImage onWhite(image.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QPainter(&onWhite).drawImage(onWhite.rect(), image);
+    return encode(onWhite, "jpeg", percent);
+}
