@@ -8,6 +8,8 @@ find_package(benchmark REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(secret REQUIRED IMPORTED_TARGET libsecret-1)
+# Its -pthread changes nothing but a macro, which would keep the precompiled headers from being used.
+set_target_properties(PkgConfig::secret PROPERTIES INTERFACE_COMPILE_OPTIONS "")
 pkg_check_modules(httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # OpenCV's module packages bring no CMake config. Imported targets count as system headers, which keeps C++20 quiet.

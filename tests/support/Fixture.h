@@ -3,6 +3,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Settings.h"
 #include "support/Printers.h"
+#include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "support/Sandbox.h"
 
+#include "Platform/Core/OpenUrl.h"
+
 #include <QDir>
 
 Sandbox::Sandbox(int& argc, char** argv)
@@ -16,4 +18,14 @@ Sandbox::Sandbox(int& argc, char** argv)
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     m_application = std::make_unique<QApplication>(argc, argv);
+    OpenUrl::setOpener([](const QUrl& url) {
+        openedUrls().append(url);
+        return true;
+    });
+}
+
+QList<QUrl>& Sandbox::openedUrls()
+{
+    static QList<QUrl> urls;
+    return urls;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -9,6 +10,9 @@
 class Sandbox {
 public:
     Sandbox(int& argc, char** argv);
+
+    /// The addresses that the app has handed to other apps. None of them was really opened.
+    static QList<QUrl>& openedUrls();
 
 private:
     QTemporaryDir m_home;

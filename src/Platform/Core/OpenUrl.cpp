@@ -1,0 +1,68 @@
+#include "Platform/Core/OpenUrl.h"
+
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/Folders.h"
+#include "Platform/Core/InfoList.h"
+#include "Platform/Core/MainQueue.h"
+#include "Platform/Core/Settings.h"
+
+#include <QDesktopServices>
+#include <QFile>
+
+namespace {
+
+bool openOnDesktop(const QUrl& url)
+{
+    if (url != OpenUrl::settingsUrl())
+        return QDesktopServices::openUrl(url);
+    const QString path = Settings::filePath();
+    return (QFile::exists(path) || writeFile(path, {})) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+OpenUrl::Handler currentOpener = openOnDesktop;
+OpenUrl::Handler currentReceiver;
+
+bool isOwn(const QUrl& url)
+{
+    return url.scheme() == InfoList::text("CFBundleURLScheme");
+}
+
+} // namespace
+
+bool OpenUrl::canOpen(const QUrl& url)
+{
+    static const QStringList builtIn = {"http", "https", "mailto", "tel", settingsUrl().scheme()};
+    return isOwn(url) || builtIn.contains(url.scheme()) || DeviceProfile::installedApps().contains(url.scheme());
+}
+
+bool OpenUrl::open(const QUrl& url)
+{
+    // A desktop opener takes an address without a scheme for a local file.
+    static const QStringList refused = {"", "file", "qrc", "about", "data", "blob", "javascript"};
+    if (!url.isValid() || refused.contains(url.scheme()))
+        return false;
+    if (!isOwn(url))
+        return currentOpener(url);
+    postToMain([url] { receive(url); });
+    return true;
+}
+
+QUrl OpenUrl::settingsUrl()
+{
+    return QUrl("app-settings:");
+}
+
+void OpenUrl::setOpener(Handler opener)
+{
+    currentOpener = std::move(opener);
+}
+
+bool OpenUrl::receive(const QUrl& url)
+{
+    return currentReceiver && currentReceiver(url);
+}
+
+void OpenUrl::setReceiver(Handler receiver)
+{
+    currentReceiver = std::move(receiver);
+}
