@@ -80,7 +80,7 @@ QImage subjectPhoto(QSize size, QRect subject)
 
 QImage subjectMask(QSize size, QRect subject)
 {
-    return withEllipse(solidPicture(size, Qt::black), subject, Qt::white);
+    return withEllipse(solidPicture(size, Qt::black).convertToFormat(QImage::Format_RGB32), subject, Qt::white);
 }
 
 QByteArray jpegWithOrientation(const QImage& stored, quint8 orientation)

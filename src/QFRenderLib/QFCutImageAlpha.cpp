@@ -1,0 +1,22 @@
+#include "QFRenderLib/QFCutImageAlpha.h"
+
+#include "QFRenderLib/QFAlphaMatte.h"
+#include "QFRenderLib/QFImageConvert.h"
+
+QRect QFCutImageAlpha::getProperImage(const QImage& image)
+{
+    const bool isGray = image.format() == QImage::Format_Grayscale8;
+    const QImage bitmap = isGray ? image : QFImageConvert::convertUIImageToBitmapRGBA8(image);
+    int32_t box[4] = {};
+    QFAdjustAlpha(bitmap.constBits(), bitmap.width(), bitmap.height(), isGray ? 1 : 4, int32_t(bitmap.bytesPerLine()),
+                  box);
+    qInfo("yy x=%d y=%d w=%d h=%d", box[0], box[1], box[2], box[3]);
+    return {box[0], box[1], box[2], box[3]};
+}
+
+QImage QFCutImageAlpha::grayImageOfAlpha(const QImage& image)
+{
+    QImage levels = image.convertToFormat(QImage::Format_Alpha8);
+    levels.reinterpretAsFormat(QImage::Format_Grayscale8);
+    return levels;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+
+/// Finds the rectangle to which a cut-out is cropped.
+namespace QFCutImageAlpha {
+
+/// The box (see `QFAdjustAlpha`) of the pixels whose premultiplied *red* is 6 or more, or a null rectangle.
+/// That suits a grey mask. For a colour cut-out pass its `grayImageOfAlpha`, or its dark, green and blue parts are
+/// lost.
+QRect getProperImage(const QImage& image);
+
+/// An opaque grey picture whose level is the image's alpha.
+QImage grayImageOfAlpha(const QImage& image);
+
+} // namespace QFCutImageAlpha
