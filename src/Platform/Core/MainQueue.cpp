@@ -40,7 +40,7 @@ PendingWork::~PendingWork()
     --pendingCount;
 }
 
-bool PendingWork::exists()
+int PendingWork::count()
 {
-    return pendingCount > 0;
+    return pendingCount;
 }

@@ -42,5 +42,6 @@ public:
     PendingWork& operator=(const PendingWork&) = default;
     ~PendingWork();
 
-    static bool exists();
+    static int count();
+    static bool exists() { return count() > 0; }
 };

@@ -1,0 +1,30 @@
+#include "LocalService/Service.h"
+
+#include <QLocale>
+
+namespace LocalService {
+
+namespace {
+
+/// There is no address to look up on loopback, so the caller lives where this machine does.
+Reply location(const Request&)
+{
+    const QString country = QLocale::territoryToCode(QLocale::system().territory());
+    return Reply::success(QJsonObject{{"country", country.isEmpty() ? "US" : country}});
+}
+
+/// One service plays every gateway, whatever the region.
+void addGateways(Service& service)
+{
+    for (const char* name : {"hosts/test_gateway", "hosts/test_mainland_gateway", "hosts/global_gateway",
+                             "hosts/mainland_gateway", "hosts/mainland_account_gateway", "hosts/location"})
+        service.addSetting(name, service.host());
+    service.addSetting("urls/member", service.url("/base/member/"));
+    service.route("GET", "/base/support/location", location);
+}
+
+const EndpointGroup group(addGateways);
+
+} // namespace
+
+} // namespace LocalService

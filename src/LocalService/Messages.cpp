@@ -1,0 +1,66 @@
+#include "LocalService/Messages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace LocalService {
+
+QJsonObject Request::json() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+std::optional<FormPart> Request::part(const QString& name) const
+{
+    const auto found = std::ranges::find(parts, name, &FormPart::name);
+    return found == parts.end() ? std::nullopt : std::optional(*found);
+}
+
+QString Request::value(const QString& name) const
+{
+    if (query.contains(name))
+        return query[name];
+    if (const auto field = part(name))
+        return field->content;
+    return json().value(name).toVariant().toString();
+}
+
+QString Request::bearerToken() const
+{
+    const QString scheme = "Bearer ";
+    const QString authorization = header("Authorization");
+    return authorization.startsWith(scheme) ? authorization.mid(scheme.size()) : QString();
+}
+
+Reply Reply::success(const QJsonValue& data)
+{
+    return json(QJsonObject{{"status", 200}, {"message", "success"}, {"data", data}});
+}
+
+Reply Reply::failure(int status, const QString& message, int httpStatus)
+{
+    return json(QJsonObject{{"status", status}, {"message", message}}, httpStatus);
+}
+
+Reply Reply::unauthorized()
+{
+    return failure(401, "Unauthorized", 401);
+}
+
+Reply Reply::notFound()
+{
+    return failure(404, "Not found", 404);
+}
+
+Reply Reply::json(const QJsonValue& value, int httpStatus)
+{
+    const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+    return {.httpStatus = httpStatus, .body = document.toJson(QJsonDocument::Compact)};
+}
+
+Reply Reply::content(const QByteArray& body, const QByteArray& contentType)
+{
+    return {.contentType = contentType, .body = body};
+}
+
+} // namespace LocalService

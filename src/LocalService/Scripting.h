@@ -1,0 +1,82 @@
+#pragma once
+
+#include "LocalService/Messages.h"
+#include "Platform/Core/Clock.h"
+
+#include <QRegularExpression>
+
+#include <condition_variable>
+#include <list>
+#include <mutex>
+
+namespace LocalService {
+
+/// What the service does with a request in place of answering it promptly and properly.
+struct Script {
+    /// Time on the `Clock` for which the request is held back.
+    Duration delay = 0ms;
+    /// Answers in place of the endpoint, on one of the service's threads.
+    Handler handler;
+    bool dropsConnection = false;
+
+    static Script slow(Duration delay) { return {.delay = delay}; }
+    /// Holds the request until `Scripting::release`. The client opens six connections, so hold no more at a time.
+    static Script stall();
+    static Script fail(int httpStatus = 500);
+    /// Breaks the connection off in the middle of a reply.
+    static Script drop();
+    /// HTTP status 200 with a body that is no JSON.
+    static Script nonsense();
+    static Script reply(const Reply& reply);
+    /// HTTP status 200 with exactly this body.
+    static Script body(const QByteArray& json) { return reply({.body = json}); }
+};
+
+/// Lets tests see what the service was asked, and make it misbehave. Any thread may use it.
+/// A `pattern` is a regular expression that is searched for in "METHOD /path", such as "login$" or "^PUT".
+class Scripting {
+public:
+    static constexpr int kAlways = -1;
+
+    struct HeldRequest {
+        QString path;
+        std::chrono::steady_clock::time_point arrival;
+        /// On the `Clock`.
+        Duration due;
+    };
+
+    /// Counted scripts apply in the order added, and before those for always, of which the latest applies.
+    void add(const QString& pattern, Script script, int times = kAlways);
+    /// Forgets the scripts. Requests that are being held stay so.
+    void clear();
+    /// Lets the requests that are being held go on.
+    void release();
+    std::vector<HeldRequest> held() const;
+
+    /// In the order of arrival.
+    QList<Request> requests(const QString& pattern = {}) const;
+    void forgetRequests();
+
+    /// Records the request, holds it as long as its script says, and returns that script.
+    Script admit(const Request& request);
+    /// Drops every request that is being held or still arrives.
+    void close();
+
+private:
+    struct Rule {
+        QRegularExpression pattern;
+        Script script;
+        int times;
+    };
+
+    Script takeScript(const Request& request);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::list<Rule> m_rules;
+    std::list<HeldRequest> m_held;
+    QList<Request> m_requests;
+    bool m_isClosed = false;
+};
+
+} // namespace LocalService

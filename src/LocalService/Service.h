@@ -1,0 +1,96 @@
+#pragma once
+
+#include "LocalService/Messages.h"
+#include "LocalService/Tokens.h"
+#include "Platform/Core/Result.h"
+
+#include <QRegularExpression>
+#include <QThreadPool>
+
+#include <atomic>
+
+namespace LocalService {
+
+class Scripting;
+class TlsServer;
+
+struct Options {
+    QString dataFolder;
+    /// 0 takes the port of the last run if it is free, since the app stores addresses, and else any.
+    int port = 0;
+    /// Sees every request first. It must outlive the service.
+    Scripting* scripting = nullptr;
+};
+
+/// The stand-in for the web services. It serves from `start` until it is destroyed.
+class Service {
+public:
+    using SignedInHandler = std::function<Reply(const Request&, const Caller&)>;
+
+    static Result<std::unique_ptr<Service>> start(const Options& options);
+    ~Service();
+
+    /// "127.0.0.1:PORT".
+    QString host() const { return m_host; }
+    /// The address of a path that begins with "/".
+    QString url(const QString& path = {}) const { return "https://" + m_host + path; }
+    QString dataPath(const QString& name) const { return m_options.dataFolder + '/' + name; }
+    /// The file that tells the app all it needs.
+    QString settingsPath() const { return dataPath("settings.ini"); }
+    Database& database() { return m_database; }
+    Tokens& tokens() { return m_tokens; }
+
+    /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
+    /// Handlers run off the main thread, one at a time, so they share state freely and leave slow work to `runTask`.
+    void route(const QString& method, const QString& pattern, Handler handler);
+    /// The same, but a request without a valid bearer token is answered with 401.
+    void routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler);
+    /// For endpoint groups, as they are added: a "section/key" of the app's settings file.
+    void addSetting(const QString& name, const QString& value) { m_settings[name] = value; }
+
+    /// Random hexadecimal digits that are made once for each name and data folder.
+    QString secret(const QString& name, int digits = 32);
+
+    /// Stores a file under a name that cannot be guessed, and returns that name.
+    QString storeFile(const QByteArray& content, const QString& extension);
+    /// Where a stored file lies, and where anyone can fetch it.
+    QString filePath(const QString& name) const { return dataPath("files/" + name); }
+    QString fileUrl(const QString& name) const { return url("/files/" + name); }
+
+    /// Runs slow work on a worker thread, beside the handlers.
+    void runTask(std::function<void()> task);
+    bool hasTasks() const { return m_taskCount > 0; }
+
+private:
+    struct Route {
+        QString method;
+        QRegularExpression pattern;
+        Handler handler;
+    };
+
+    explicit Service(Options options);
+    void bindPort();
+    void writeSettings() const;
+    Reply serveFile(const QString& name) const;
+    std::optional<Reply> respond(Request request);
+    Reply dispatch(Request& request);
+
+    Options m_options;
+    Database m_database;
+    Tokens m_tokens;
+    std::unique_ptr<TlsServer> m_server;
+    QString m_host;
+    QMap<QString, QString> m_settings;
+    std::vector<Route> m_routes;
+    std::mutex m_handlerMutex;
+    std::atomic<int> m_taskCount = 0;
+    QThreadPool m_workers;
+};
+
+/// Registers a function that adds tables, routes and settings to every service as it starts. Each file of Endpoints/
+/// ends with one: `const EndpointGroup group(addAccounts);`. Groups are added in no particular order.
+struct EndpointGroup {
+    explicit EndpointGroup(void (*add)(Service&));
+};
+
+} // namespace LocalService
