@@ -74,7 +74,8 @@ QList<Request> Scripting::requests(const QString& pattern) const
 {
     const std::lock_guard lock(m_mutex);
     QList<Request> found = m_requests;
-    found.removeIf([wanted = QRegularExpression(pattern)](const Request& request) { return !matches(wanted, request); });
+    found.removeIf(
+        [wanted = QRegularExpression(pattern)](const Request& request) { return !matches(wanted, request); });
     return found;
 }
 
@@ -89,8 +90,8 @@ Script Scripting::admit(const Request& request)
     std::unique_lock lock(m_mutex);
     m_requests << request;
     const Script script = takeScript(request);
-    const auto held
-        = m_held.insert(m_held.end(), {request.path, std::chrono::steady_clock::now(), Clock::uptime() + script.delay});
+    const auto held =
+        m_held.insert(m_held.end(), {request.path, std::chrono::steady_clock::now(), Clock::uptime() + script.delay});
     while (!m_isClosed && Clock::uptime() < held->due)
         m_changed.wait_for(lock, kClockCheckInterval);
     m_held.erase(held);

@@ -47,7 +47,8 @@ Service::Service(Options options)
     m_database.execute("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value)");
     bindPort();
     addSetting("network/ca_certificate", m_server->certificatePath());
-    route("GET", "/files/([0-9a-f]+\\.\\w+)", [this](const Request& request) { return serveFile(request.captures[0]); });
+    route("GET", "/files/([0-9a-f]+\\.\\w+)",
+          [this](const Request& request) { return serveFile(request.captures[0]); });
     for (const auto add : endpointGroups())
         add(*this);
     writeSettings();
@@ -137,7 +138,8 @@ Reply Service::serveFile(const QString& name) const
     const Result<QByteArray> content = readFile(filePath(name));
     if (!content)
         return Reply::notFound();
-    return Reply::content(*content, QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
+    return Reply::content(*content,
+                          QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
 }
 
 std::optional<Reply> Service::respond(Request request)

@@ -16,7 +16,8 @@ QByteArray digestOf(const QString& token)
 
 Tokens::Tokens(Database& database) : m_database(database)
 {
-    m_database.execute("CREATE TABLE IF NOT EXISTS tokens (digest BLOB PRIMARY KEY, caller_id INTEGER, is_guest INTEGER)");
+    m_database.execute(
+        "CREATE TABLE IF NOT EXISTS tokens (digest BLOB PRIMARY KEY, caller_id INTEGER, is_guest INTEGER)");
 }
 
 void Tokens::add(const QString& token, const Caller& caller)

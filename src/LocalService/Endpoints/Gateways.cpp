@@ -19,7 +19,8 @@ void addGateways(Service& service)
     for (const char* name : {"hosts/test_gateway", "hosts/test_mainland_gateway", "hosts/global_gateway",
                              "hosts/mainland_gateway", "hosts/mainland_account_gateway", "hosts/location"})
         service.addSetting(name, service.host());
-    service.addSetting("urls/member", service.url("/base/member/"));
+    for (const char* name : {"urls/member_test", "urls/member_mainland", "urls/member_global"})
+        service.addSetting(name, service.url("/base/member/"));
     service.route("GET", "/base/support/location", location);
 }
 

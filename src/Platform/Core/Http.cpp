@@ -76,8 +76,8 @@ bool isSendable(const Request& request)
         return header.second.contains('\r') || header.second.contains('\n');
     };
     const QUrl& url = request.url;
-    return url.isValid() && !url.host().isEmpty() && (url.scheme() == "https" || url.scheme() == "http")
-        && std::ranges::none_of(request.headers, breaksLine);
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == "https" || url.scheme() == "http") &&
+           std::ranges::none_of(request.headers, breaksLine);
 }
 
 std::unique_ptr<QFile> openFile(const File& file)
@@ -201,7 +201,7 @@ private:
 
     void sendWhenOnline()
     {
-        if (Reachability::isReachable())
+        if (Reachability::shared().isReachable())
             send();
         else if (m_configuration->waitsForConnectivity)
             m_wait.start(kConnectivityCheckInterval, [this] { sendWhenOnline(); });
@@ -218,8 +218,8 @@ private:
         trustExtraCertificate(outgoing);
 
         const auto start = std::chrono::steady_clock::now();
-        QNetworkReply* reply
-            = std::visit([&](const auto& body) { return transmit(outgoing, request.method, body); }, request.body);
+        QNetworkReply* reply =
+            std::visit([&](const auto& body) { return transmit(outgoing, request.method, body); }, request.body);
         if (!reply)
             return complete(Failure{Kind::File, platformText("http_unreadable_file")});
         m_wire = Wire{reply, start};

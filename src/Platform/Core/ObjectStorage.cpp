@@ -1,9 +1,10 @@
 #include "Platform/Core/ObjectStorage.h"
 
+#include "Platform/Core/Crypto.h"
+#include "Platform/Core/Json.h"
+
 #include <QHostAddress>
-#include <QJsonDocument>
 #include <QLocale>
-#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
 namespace ObjectStorage {
@@ -49,16 +50,14 @@ Http::Request Client::request(const PutRequest& put) const
     const QByteArray contentType = Http::contentTypeOf(put.objectKey);
     const QByteArray date = QLocale::c().toString(Clock::now().toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toUtf8();
     // In name order, as the signature wants them.
-    Http::Headers headers{
-        {"x-oss-callback", QJsonDocument(put.callbackParameters).toJson(QJsonDocument::Compact).toBase64()},
-        {"x-oss-security-token", credentials.securityToken.toUtf8()}};
+    Http::Headers headers{{"x-oss-callback", Json::serialize(put.callbackParameters).toBase64()},
+                          {"x-oss-security-token", credentials.securityToken.toUtf8()}};
 
     QByteArrayList lines{"PUT", "", contentType, date};
     for (const auto& [name, value] : headers)
         lines << name + ':' + value;
     lines << ('/' + put.bucket + '/' + put.objectKey).toUtf8();
-    const QByteArray signature
-        = QMessageAuthenticationCode::hash(lines.join('\n'), credentials.secretKey.toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray signature = Crypto::hmacSha1(lines.join('\n'), credentials.secretKey.toUtf8());
 
     headers.append({{"Date", date},
                     {"Content-Type", contentType},

@@ -45,8 +45,9 @@ TEST_F(HttpTest, QueriesAndPathSegmentsAreEncoded)
 
     EXPECT_EQ(kindOf(send(request)), std::nullopt);
 
-    EXPECT_EQ(lastRequest().target,
-              "/echo/a%2Fb%3Fc?first=1&big=9007199254740993&flag=1&list%5B%5D=1&list%5B%5D=2&text=a%2Bb%20%26%E4%B8%AD");
+    EXPECT_EQ(
+        lastRequest().target,
+        "/echo/a%2Fb%3Fc?first=1&big=9007199254740993&flag=1&list%5B%5D=1&list%5B%5D=2&text=a%2Bb%20%26%E4%B8%AD");
     EXPECT_FALSE(Http::pathSegment(".."));
 }
 
@@ -102,9 +103,8 @@ TEST_F(HttpTest, BrokenConnectionsUntrustedServersAndLocalFilesFail)
     EXPECT_EQ(kindOf(send(echo())), Kind::Transport);
     EXPECT_EQ(kindOf(send({.url = QUrl("file://localhost/etc/passwd")})), Kind::InvalidRequest);
 
-    Settings::set("network/ca_certificate", "");
-    EXPECT_EQ(kindOf(send(echo())), Kind::Transport);
-    EXPECT_EQ(requests().size(), 1);
+    const auto stranger = LocalService::Service::start({.dataFolder = homePath("stranger")});
+    EXPECT_EQ(kindOf(send({.url = QUrl((*stranger)->url("/echo"))})), Kind::Transport);
 }
 
 TEST_F(HttpTest, EachAttemptIsAdaptedAndHasItsOwnTimeLimit)
@@ -149,7 +149,7 @@ TEST_F(HttpTest, CancellingReachesOnlyTheRequestsMeant)
 
 TEST_F(HttpTest, OfflineARequestFailsOrWaitsForTheNetwork)
 {
-    Settings::set("device/network", "offline");
+    Settings::set("device/network", "none");
     EXPECT_EQ(kindOf(send(echo())), Kind::Offline);
 
     const Http::Client patient({.timeLimit = 20s, .waitsForConnectivity = true});
@@ -165,7 +165,9 @@ TEST_F(HttpTest, ADownloadReplacesTheFileOnlyWhenItSucceeds)
     std::pair<qint64, qint64> progress;
     const auto download = [&](const QString& name) {
         const Http::Request request{.url = QUrl(service().fileUrl(name)),
-                                    .downloadProgress = [&](qint64 done, qint64 total) { progress = {done, total}; }};
+                                    .downloadProgress = [&](qint64 done, qint64 total) {
+                                        progress = {done, total};
+                                    }};
         return resultOf<Http::Response>([&](auto done) { Http::Client::shared().download(request, path, done); });
     };
 
