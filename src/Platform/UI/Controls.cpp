@@ -1,0 +1,319 @@
+#include "Platform/UI/Controls.h"
+
+#include "Platform/Core/Strings.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+
+constexpr double kSmallestTitleScale = 0.7;
+constexpr int kThumbRadius = 10;
+constexpr int kThumbShadow = 4;
+constexpr int kTrackHeight = 4;
+
+void makeTransparent(QWidget& input)
+{
+    QPalette colors = input.palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    input.setPalette(colors);
+    input.setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+} // namespace
+
+Button::Button(QWidget* parent, const QString& objectName, const QString& title, const ButtonLook& look, Action onTap)
+    : QAbstractButton(parent), m_look(look)
+{
+    setObjectName(objectName);
+    setText(title);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    if (onTap)
+        this->onTap(std::move(onTap));
+}
+
+Button* Button::icon(QWidget* parent, const QString& objectName, const QString& imageName, const QString& label,
+                     Action onTap)
+{
+    auto* button = new Button(parent, objectName, {}, {.image = imageNamed(imageName)}, std::move(onTap));
+    button->setAccessibleName(label);
+    return button;
+}
+
+Button* Button::filled(QWidget* parent, const QString& objectName, const QString& title, Action onTap)
+{
+    const ButtonLook look{.font = systemFont(16, QFont::Medium), .textColor = Qt::white, .backdrop = {Theme::current().accent, 8}};
+    auto* button = new Button(parent, objectName, title, look, std::move(onTap));
+    button->setContentsMargins(16, 0, 16, 0);
+    button->setFixedHeight(44);
+    return button;
+}
+
+void Button::onTap(Action action)
+{
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { notify(action); });
+}
+
+void Button::setLook(const ButtonLook& look)
+{
+    m_look = look;
+    refresh();
+}
+
+void Button::setImage(const QImage& image)
+{
+    m_look.image = image;
+    refresh();
+}
+
+void Button::setTextColor(const QColor& color)
+{
+    m_look.textColor = color;
+    update();
+}
+
+void Button::setBackdrop(const Backdrop& backdrop)
+{
+    m_look.backdrop = backdrop;
+    update();
+}
+
+void Button::setSelectedLook(const ButtonLook& look)
+{
+    m_selectedLook = look;
+    refresh();
+}
+
+void Button::setDisabledLook(const ButtonLook& look)
+{
+    m_disabledLook = look;
+    refresh();
+}
+
+const ButtonLook& Button::currentLook() const
+{
+    if (!isEnabled() && m_disabledLook)
+        return *m_disabledLook;
+    return m_isSelected && m_selectedLook ? *m_selectedLook : m_look;
+}
+
+void Button::setSelected(bool isSelected)
+{
+    m_isSelected = isSelected;
+    refresh();
+}
+
+void Button::setImagePosition(ImagePosition position, int spacing)
+{
+    m_imagePosition = position;
+    m_spacing = spacing;
+    refresh();
+}
+
+void Button::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void Button::refresh()
+{
+    updateGeometry();
+    update();
+}
+
+QSizeF Button::contentSize() const
+{
+    const ButtonLook& look = currentLook();
+    const QSizeF image = look.image.deviceIndependentSize();
+    if (text().isEmpty())
+        return image;
+    const QSizeF title(textWidth(text(), look.font), QFontMetrics(look.font).height());
+    const int gap = image.isEmpty() ? 0 : m_spacing;
+    if (m_imagePosition == ImagePosition::top)
+        return {std::max(image.width(), title.width()), image.height() + gap + title.height()};
+    return {image.width() + gap + title.width(), std::max(image.height(), title.height())};
+}
+
+QSize Button::sizeHint() const
+{
+    return contentSize().toSize().grownBy(contentsMargins());
+}
+
+QSize Button::minimumSizeHint() const
+{
+    return {text().isEmpty() ? sizeHint().width() : 1, sizeHint().height()};
+}
+
+void Button::paintEvent(QPaintEvent*)
+{
+    const Theme& theme = Theme::current();
+    const ButtonLook& look = currentLook();
+    QPainter painter(this);
+    if (isDown())
+        painter.setOpacity(theme.highlightedAlpha);
+    else if (!isEnabled() && !m_disabledLook)
+        painter.setOpacity(theme.disabledAlpha);
+    look.backdrop.paint(painter, rect());
+    if (hasFocus())
+        Backdrop{{}, std::max(look.backdrop.cornerRadius, 4.0), withAlpha(theme.text, 0.4), 1.5}.paint(painter, rect());
+
+    const QSize size = contentSize().toSize().boundedTo(contentsRect().size());
+    QRectF titleRect = QStyle::alignedRect(Qt::LeftToRight, m_alignment, size, contentsRect());
+    if (!look.image.isNull()) {
+        const QSizeF natural = look.image.deviceIndependentSize();
+        const QSizeF imageSize = natural.scaled(natural.boundedTo(size), Qt::KeepAspectRatio);
+        QRectF imageRect = contentRect(imageSize, titleRect, ContentMode::center);
+        if (m_imagePosition == ImagePosition::top) {
+            imageRect.moveTop(titleRect.top());
+            titleRect.setTop(imageRect.bottom() + m_spacing);
+        } else if (m_imagePosition == ImagePosition::left) {
+            imageRect.moveLeft(titleRect.left());
+            titleRect.setLeft(imageRect.right() + m_spacing);
+        } else {
+            imageRect.moveRight(titleRect.right());
+            titleRect.setRight(imageRect.left() - m_spacing);
+        }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(imageRect, look.image);
+    }
+    painter.setFont(look.font);
+    painter.setPen(look.textColor);
+    drawFittedText(painter, titleRect, Qt::AlignCenter, text(), kSmallestTitleScale);
+}
+
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        click();
+    else
+        QAbstractButton::keyPressEvent(event);
+}
+
+TextField::TextField(QWidget* parent, const QString& objectName, const QString& placeholder) : QLineEdit(parent)
+{
+    named(this, objectName, placeholder);
+    setPlaceholderText(placeholder);
+    setFrame(false);
+    makeTransparent(*this);
+}
+
+void TextField::setBackdrop(const Backdrop& backdrop)
+{
+    m_backdrop = backdrop;
+    QMargins margins = textMargins();
+    margins.setLeft(std::max(margins.left(), Theme::current().textFieldInset));
+    margins.setRight(std::max(margins.right(), Theme::current().textFieldInset));
+    setTextMargins(margins);
+}
+
+void TextField::setColors(const QColor& text, const QColor& placeholder)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, text);
+    colors.setColor(QPalette::PlaceholderText, placeholder);
+    setPalette(colors);
+}
+
+void TextField::addClearButton()
+{
+    constexpr int width = 30;
+    auto* button = Button::icon(this, objectName() + "Clear", "platform_clear", platformText("clear"), [this] {
+        selectAll();
+        del();
+    });
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedWidth(width);
+    button->setVisible(!text().isEmpty());
+    makeRow(this)->addWidget(button, 0, Qt::AlignRight);
+    setTextMargins(textMargins() + QMargins(0, 0, width, 0));
+    connect(this, &QLineEdit::textChanged, button, [button](const QString& text) { button->setVisible(!text.isEmpty()); });
+}
+
+void TextField::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        m_backdrop.paint(painter, rect());
+    }
+    QLineEdit::paintEvent(event);
+}
+
+void TextField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    emit focusChanged(true);
+}
+
+void TextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit focusChanged(false);
+}
+
+TextView::TextView(QWidget* parent, const QString& objectName, const QString& placeholder) : QPlainTextEdit(parent)
+{
+    named(this, objectName, placeholder);
+    setPlaceholderText(placeholder);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    makeTransparent(*this);
+}
+
+Slider::Slider(QWidget* parent, const QString& objectName, const QString& label) : QAbstractSlider(parent)
+{
+    named(this, objectName, label);
+    setOrientation(Qt::Horizontal);
+    setRange(0, 100);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QRectF Slider::track() const
+{
+    constexpr int margin = kThumbRadius + kThumbShadow;
+    return {margin, (height() - kTrackHeight) / 2.0, width() - 2.0 * margin, kTrackHeight};
+}
+
+QPointF Slider::thumbCenter() const
+{
+    const double share = maximum() > minimum() ? double(sliderPosition() - minimum()) / (maximum() - minimum()) : 0;
+    return {track().left() + share * track().width(), track().center().y()};
+}
+
+void Slider::paintEvent(QPaintEvent*)
+{
+    const Theme& theme = Theme::current();
+    QPainter painter(this);
+    painter.setOpacity(isEnabled() ? 1 : theme.disabledAlpha);
+    QRectF filled = track();
+    filled.setRight(thumbCenter().x());
+    Backdrop{theme.separator, kTrackHeight}.paint(painter, track());
+    Backdrop{theme.accent, kTrackHeight}.paint(painter, filled);
+
+    QRectF thumb(0, 0, 2 * kThumbRadius, 2 * kThumbRadius);
+    thumb.moveCenter(thumbCenter());
+    drawShadow(painter, thumb, kThumbRadius, withAlpha(Qt::black, 0.3), kThumbShadow);
+    Backdrop{Qt::white, kThumbRadius, theme.accent, hasFocus() ? 2.0 : 0.0}.paint(painter, thumb);
+}
+
+void Slider::mousePressEvent(QMouseEvent* event)
+{
+    setSliderDown(true);
+    mouseMoveEvent(event);
+}
+
+void Slider::mouseMoveEvent(QMouseEvent* event)
+{
+    const double share = (event->position().x() - track().left()) / track().width();
+    if (isSliderDown())
+        setSliderPosition(minimum() + qRound(std::clamp(share, 0.0, 1.0) * (maximum() - minimum())));
+}
+
+void Slider::mouseReleaseEvent(QMouseEvent*)
+{
+    setSliderDown(false);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Platform/UI/View.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+/// How a button looks in one state.
+struct ButtonLook {
+    QImage image;
+    QFont font = systemFont(15);
+    QColor textColor = Theme::current().accent;
+    Backdrop backdrop;
+};
+
+/// The app's one button: a title, an image or both, over a backdrop. It dims while pressed or disabled.
+class Button : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class ImagePosition { left, right, top };
+
+    Button(QWidget* parent, const QString& objectName, const QString& title, const ButtonLook& look = {},
+           Action onTap = {});
+
+    /// Only a picture; `label` is what assistive technology reads out.
+    static Button* icon(QWidget* parent, const QString& objectName, const QString& imageName, const QString& label,
+                        Action onTap = {});
+    /// White text on the accent colour.
+    static Button* filled(QWidget* parent, const QString& objectName, const QString& title, Action onTap = {});
+
+    void onTap(Action action);
+
+    const ButtonLook& look() const { return m_look; }
+    void setLook(const ButtonLook& look);
+    void setImage(const QImage& image);
+    void setTextColor(const QColor& color);
+    void setBackdrop(const Backdrop& backdrop);
+    void setSelectedLook(const ButtonLook& look);
+    /// Replaces the dimming of a disabled button.
+    void setDisabledLook(const ButtonLook& look);
+    /// The look of the current state.
+    const ButtonLook& currentLook() const;
+
+    bool isSelected() const { return m_isSelected; }
+    void setSelected(bool isSelected);
+
+    void setImagePosition(ImagePosition position, int spacing = 4);
+    /// Where image and title lie within the contents margins; centred at first.
+    void setAlignment(Qt::Alignment alignment);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QSizeF contentSize() const;
+    void refresh();
+
+    ButtonLook m_look;
+    std::optional<ButtonLook> m_selectedLook;
+    std::optional<ButtonLook> m_disabledLook;
+    bool m_isSelected = false;
+    ImagePosition m_imagePosition = ImagePosition::left;
+    int m_spacing = 4;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+};
+
+/// One line of input, without a frame unless it is given a backdrop.
+class TextField : public QLineEdit {
+    Q_OBJECT
+public:
+    TextField(QWidget* parent, const QString& objectName, const QString& placeholder = {});
+
+    void setBackdrop(const Backdrop& backdrop);
+    void setColors(const QColor& text, const QColor& placeholder);
+    /// Shows a button that empties the field, as an edit of the user's, while it holds text.
+    void addClearButton();
+
+signals:
+    void focusChanged(bool hasFocus);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    Backdrop m_backdrop;
+};
+
+/// Several lines of input, transparent and without a frame.
+class TextView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    TextView(QWidget* parent, const QString& objectName, const QString& placeholder = {});
+};
+
+/// A horizontal slider from 0 to 100 unless told otherwise. A press moves the thumb to the pointer.
+class Slider : public QAbstractSlider {
+    Q_OBJECT
+public:
+    Slider(QWidget* parent, const QString& objectName, const QString& label);
+
+    QPointF thumbCenter() const;
+    QSize sizeHint() const override { return {160, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QRectF track() const;
+};

@@ -1,0 +1,194 @@
+#include "Platform/UI/Modal.h"
+
+#include "Platform/Core/DeviceProfile.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kAlertWidth = 280;
+constexpr int kSheetMargin = 8;
+constexpr double kCardRadius = 14;
+
+} // namespace
+
+ModalScreen::ModalScreen(Placement placement) : m_placement(placement)
+{
+    presentationStyle = PresentationStyle::overlay;
+    setBackground({});
+}
+
+void ModalScreen::adoptContent(QWidget* content)
+{
+    discard(m_content);
+    m_content = content;
+    content->setParent(this);
+    content->show();
+    viewDidLayout();
+}
+
+QRect ModalScreen::restingFrame() const
+{
+    if (contentFrame)
+        return contentFrame(rect());
+    QSize size = m_content->sizeHint().isValid() ? m_content->sizeHint() : m_content->size();
+    if (m_placement == Placement::bottom)
+        size.setWidth(width());
+    size = size.expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
+    if (m_content->hasHeightForWidth())
+        size.setHeight(std::clamp(m_content->heightForWidth(size.width()), m_content->minimumHeight(), m_content->maximumHeight()));
+    const int spare = height() - size.height();
+    return {{(width() - size.width()) / 2, m_placement == Placement::bottom ? spare : spare / 2}, size};
+}
+
+void ModalScreen::viewDidLayout()
+{
+    showPresentation(m_progress);
+}
+
+void ModalScreen::showPresentation(double progress)
+{
+    m_progress = progress;
+    setBackground(withAlpha(dimColor, dimColor.alphaF() * progress));
+    if (!m_content)
+        return;
+    const QRect frame = restingFrame();
+    const int travel = m_placement == Placement::bottom ? height() - frame.top() : 0;
+    m_content->setGeometry(frame.translated(0, qRound((1 - progress) * travel)));
+    if (m_placement == Placement::center)
+        setOpacity(m_content, progress);
+}
+
+void ModalScreen::goBack()
+{
+    if (isModal)
+        return Screen::goBack();
+    dismiss();
+    emit cancelled();
+}
+
+bool ModalScreen::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && isViewLoaded())
+        viewDidLayout();
+    return Screen::event(event);
+}
+
+void ModalScreen::mousePressEvent(QMouseEvent* event)
+{
+    Screen::mousePressEvent(event);
+    if (!isModal && !(m_content && m_content->geometry().contains(event->pos())))
+        goBack();
+}
+
+Alert::Alert(const QString& title, const QString& message, Style style)
+    : ModalScreen(style == Style::alert ? Placement::center : Placement::bottom), m_style(style),
+      m_card(new View(this, {QColor(0xF9F9F9), kCardRadius})), m_header(new QWidget(m_card)),
+      m_title(new Label(m_header, title, systemFont(17, QFont::DemiBold), Theme::current().text, Qt::AlignCenter)),
+      m_message(new Label(m_header, message, systemFont(13), Theme::current().text, Qt::AlignCenter))
+{
+    setObjectName("alert");
+    isModal = style == Style::alert;
+    dimColor = withAlpha(Qt::black, 0.4);
+    if (style == Style::actionSheet) {
+        m_title->setFont(systemFont(13, QFont::DemiBold));
+        m_title->setTextColor(Theme::current().secondaryText);
+    }
+    QVBoxLayout* header = makeColumn(m_header, 8, {16, 19, 16, 19});
+    for (Label* label : {named(m_title, "alertTitle"), named(m_message, "alertMessage")}) {
+        label->setWordWrap(true);
+        header->addWidget(label);
+    }
+}
+
+void Alert::addAccessory(QWidget* widget)
+{
+    m_header->layout()->addWidget(widget);
+}
+
+TextField* Alert::addTextField(const QString& objectName, const QString& placeholder)
+{
+    auto* field = new TextField(m_header, objectName, placeholder);
+    field->setBackdrop({Qt::white, 6, Theme::current().separator, 1});
+    field->setFixedHeight(34);
+    connect(field, &QLineEdit::returnPressed, this, [this] { choose(m_actions.size() - 1); });
+    addAccessory(field);
+    return field;
+}
+
+void Alert::viewDidLoad()
+{
+    m_title->setHidden(m_title->text().trimmed().isEmpty());
+    m_message->setHidden(m_message->text().trimmed().isEmpty());
+    m_header->setHidden(m_header->layout()->isEmpty());
+
+    const bool isSheet = m_style == Style::actionSheet;
+    auto* content = new QWidget(this);
+    const int bottom = std::max(kSheetMargin, DeviceProfile::bottomInset());
+    QVBoxLayout* column = makeColumn(content, kSheetMargin, isSheet ? QMargins(kSheetMargin, 0, kSheetMargin, bottom) : QMargins());
+    column->addWidget(m_card);
+    QBoxLayout* card = makeColumn(m_card);
+    card->addWidget(m_header);
+
+    if (!isSheet && m_actions.size() == 2) {
+        QHBoxLayout* row = makeRow(nullptr);
+        card->addWidget(makeHairline(m_card));
+        card->addLayout(row);
+        row->addWidget(makeButton(0), 1);
+        row->addWidget(makeHairline(m_card, Qt::Vertical));
+        row->addWidget(makeButton(1), 1);
+    } else {
+        for (qsizetype index = 0; index < m_actions.size(); ++index) {
+            Button* button = makeButton(index);
+            if (isSheet && index == cancelIndex()) {
+                button->setBackdrop({Qt::white, kCardRadius});
+                column->addWidget(button);
+                continue;
+            }
+            if (!m_header->isHidden() || card->count() > 1)
+                card->addWidget(makeHairline(m_card));
+            card->addWidget(button);
+        }
+    }
+    content->setFixedWidth(isSheet ? width() : kAlertWidth);
+    setContent(content);
+}
+
+void Alert::viewDidAppear()
+{
+    if (auto* field = m_header->findChild<TextField*>())
+        field->setFocus();
+}
+
+Button* Alert::makeButton(qsizetype index)
+{
+    const AlertAction& action = m_actions[index];
+    const bool isSheet = m_style == Style::actionSheet;
+    const QColor styleColor = action.style == AlertAction::Style::destructive ? Theme::current().destructive : Theme::current().accent;
+    const ButtonLook look{.font = systemFont(isSheet ? 18 : 17, index == cancelIndex() ? QFont::Medium : QFont::Normal),
+                          .textColor = action.color.isValid() ? action.color : styleColor};
+    auto* button = new Button(m_card, "alertAction" + QString::number(index), action.title, look, [this, index] { choose(index); });
+    button->setContentsMargins(8, 0, 8, 0);
+    button->setFixedHeight(isSheet ? 56 : 46);
+    return button;
+}
+
+void Alert::choose(qsizetype index)
+{
+    if (std::exchange(m_isAnswered, true))
+        return;
+    dismiss();
+    notify(m_actions.value(index).handler);
+}
+
+qsizetype Alert::cancelIndex() const
+{
+    const auto found = std::ranges::find(m_actions, AlertAction::Style::cancel, &AlertAction::style);
+    return found == m_actions.end() ? -1 : found - m_actions.begin();
+}
+
+void Alert::goBack()
+{
+    // An alert without a cancelling button has its harmless answer first.
+    choose(m_style == Style::alert ? std::max<qsizetype>(cancelIndex(), 0) : cancelIndex());
+}

@@ -1,0 +1,134 @@
+#include "Platform/UI/Popup.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kShadowReach = 10;
+constexpr int kMenuItemHeight = 40;
+
+bool covers(const QWidget* widget, const QPointF& globalPoint)
+{
+    return widget && widget->rect().contains(widget->mapFromGlobal(globalPoint.toPoint()));
+}
+
+} // namespace
+
+Popup::Popup(QWidget* host, const PopupStyle& style) : QWidget(host), m_style(style), m_card(new QWidget(this))
+{
+    hide();
+}
+
+void Popup::showFrom(QWidget* source)
+{
+    m_source = source;
+    const QWidget* host = parentWidget();
+    const QRect anchor(host->mapFromGlobal(source->mapToGlobal(QPoint())), source->size());
+
+    QSize size = m_card->sizeHint().expandedTo(m_card->minimumSize());
+    size.setWidth(std::min({size.width(), m_style.maximumWidth, host->width() - 2 * m_style.margin}));
+    if (m_card->hasHeightForWidth())
+        size.setHeight(m_card->heightForWidth(size.width()));
+    const int gap = m_style.distance + m_style.arrow.height();
+    const int x = std::clamp(anchor.center().x() - size.width() / 2, m_style.margin, host->width() - m_style.margin - size.width());
+    const int y = m_style.side == PopupStyle::Side::below ? anchor.bottom() + 1 + gap : anchor.top() - gap - size.height();
+
+    const int rim = std::max(m_style.shadow.alpha() > 0 ? kShadowReach : 0, m_style.arrow.height());
+    setGeometry(QRect({x, y}, size).adjusted(-rim, -rim, rim, rim));
+    m_card->setGeometry({{rim, rim}, size});
+    m_arrowX = anchor.center().x() - this->x();
+    raise();
+    show();
+    if (m_style.hidesOnTapOutside)
+        qApp->installEventFilter(this);
+}
+
+void Popup::dismiss()
+{
+    if (isHidden())
+        return;
+    qApp->removeEventFilter(this);
+    emit willHide();
+    hide();
+}
+
+bool Popup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        dismiss();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+        // A press on the source is left to it, so that it can close the popup as it opened it.
+        const QPointF point = static_cast<QMouseEvent*>(event)->globalPosition();
+        if (!covers(m_card, point) && !covers(m_source, point))
+            dismiss();
+    }
+    return false;
+}
+
+void Popup::paintEvent(QPaintEvent*)
+{
+    const QRectF card = m_card->geometry();
+    QPainter painter(this);
+    drawShadow(painter, card, m_style.backdrop.cornerRadius, m_style.shadow, kShadowReach);
+    m_style.backdrop.paint(painter, card);
+    if (m_style.arrow.isEmpty())
+        return;
+
+    const bool pointsUp = m_style.side == PopupStyle::Side::below;
+    const double base = pointsUp ? card.top() : card.bottom();
+    const double tip = base + (pointsUp ? -1 : 1) * m_style.arrow.height();
+    const double half = m_style.arrow.width() / 2.0;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_style.backdrop.fill);
+    painter.drawPolygon(QPolygonF({{m_arrowX - half, base}, {double(m_arrowX), tip}, {m_arrowX + half, base}}));
+}
+
+PopupStyle TipBubble::defaultStyle()
+{
+    return {.side = PopupStyle::Side::above, .backdrop = {Theme::current().accent, 6}};
+}
+
+TipBubble::TipBubble(QWidget* host, const QString& text, const PopupStyle& style)
+    : Popup(host, style), m_label(new Label(card(), text, systemFont(14, QFont::Medium), Qt::white, Qt::AlignCenter))
+{
+    constexpr QMargins padding(12, 8, 12, 8);
+    setObjectName("tipBubble");
+    makeColumn(card(), 0, padding)->addWidget(m_label);
+    m_label->setWordWrap(true);
+    // Left to itself, a wrapping label would break even a short line.
+    card()->setMinimumWidth(std::min(style.maximumWidth, textWidth(text, systemFont(15, QFont::Medium)) + 2 * padding.left()));
+}
+
+PopupStyle PopupMenu::defaultStyle()
+{
+    return {.shadow = withAlpha(Qt::black, 0.2), .arrow = {0, 0}, .distance = 12, .hidesOnTapOutside = true};
+}
+
+PopupMenu::PopupMenu(QWidget* host, const PopupStyle& style) : Popup(host, style)
+{
+    setObjectName("popupMenu");
+    makeColumn(card(), 0, {0, 4, 0, 4});
+}
+
+Button* PopupMenu::addItem(const QString& objectName, const QString& title, const QImage& image, Action handler)
+{
+    const Theme& theme = Theme::current();
+    auto* item = new Button(card(), objectName, title, {image, systemFont(14), theme.secondaryText},
+                            [this, handler = std::move(handler)] {
+                                dismiss();
+                                notify(handler);
+                            });
+    item->setSelectedLook({tinted(image, theme.accent), systemFont(14), theme.accent});
+    item->setImagePosition(Button::ImagePosition::left, 10);
+    item->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    item->setContentsMargins(18, 0, 22, 0);
+    item->setFixedHeight(kMenuItemHeight);
+    card()->layout()->addWidget(item);
+    m_items << item;
+    return item;
+}

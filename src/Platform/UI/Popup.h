@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Platform/UI/Controls.h"
+
+struct PopupStyle {
+    enum class Side { above, below };
+
+    Side side = Side::below;
+    Backdrop backdrop{Qt::white, 6};
+    QColor shadow = Qt::transparent;
+    /// Empty for none.
+    QSize arrow{14, 7};
+    /// From the source to the tip of the arrow.
+    int distance = 4;
+    int maximumWidth = 300;
+    /// What it keeps free at the sides of its host.
+    int margin = 10;
+    /// Whether a press anywhere else hides it.
+    bool hidesOnTapOutside = false;
+};
+
+/// A card beside the widget that it belongs to. It stays its host's child, hidden, until it is shown.
+class Popup : public QWidget {
+    Q_OBJECT
+public:
+    Popup(QWidget* host, const PopupStyle& style);
+
+    /// Holds the content; give it a layout.
+    QWidget* card() const { return m_card; }
+
+    void showFrom(QWidget* source);
+    void dismiss();
+
+signals:
+    void willHide();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const PopupStyle m_style;
+    QWidget* m_card;
+    QPointer<QWidget> m_source;
+    int m_arrowX = 0;
+};
+
+/// A hint in white on the accent colour, unless its style says otherwise.
+class TipBubble : public Popup {
+    Q_OBJECT
+public:
+    static PopupStyle defaultStyle();
+
+    TipBubble(QWidget* host, const QString& text, const PopupStyle& style = defaultStyle());
+
+    Label* label() const { return m_label; }
+
+private:
+    Label* m_label;
+};
+
+/// A list of choices. It hides when one is tapped, and on a tap outside.
+class PopupMenu : public Popup {
+    Q_OBJECT
+public:
+    static PopupStyle defaultStyle();
+
+    explicit PopupMenu(QWidget* host, const PopupStyle& style = defaultStyle());
+
+    /// The button shows the accent colour while it is selected.
+    Button* addItem(const QString& objectName, const QString& title, const QImage& image, Action handler);
+    const QList<Button*>& items() const { return m_items; }
+
+private:
+    QList<Button*> m_items;
+};

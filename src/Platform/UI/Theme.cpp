@@ -1,0 +1,59 @@
+#include "Platform/UI/Theme.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPalette>
+
+#include <cmath>
+
+Theme& Theme::current()
+{
+    static Theme theme;
+    return theme;
+}
+
+void applyPhoneStyle()
+{
+    const Theme& theme = Theme::current();
+    QPalette palette(Qt::white, Qt::white);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, theme.text);
+    palette.setColor(QPalette::PlaceholderText, theme.placeholder);
+    palette.setColor(QPalette::Highlight, withAlpha(theme.accent, 0.3));
+    palette.setColor(QPalette::HighlightedText, theme.text);
+    palette.setColor(QPalette::Link, theme.accent);
+    QApplication::setStyle("Fusion");
+    QApplication::setPalette(palette);
+    QApplication::setFont(systemFont(15));
+}
+
+QFont systemFont(double size, QFont::Weight weight)
+{
+    QFont font(QStringList{"Inter", "Noto Sans CJK SC"});
+    font.setPixelSize(std::max(1, qRound(size)));
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return font;
+}
+
+QColor hexColor(const QString& hex)
+{
+    return QColor(hex.startsWith('#') ? hex : '#' + hex);
+}
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+int textWidth(const QString& text, const QFont& font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+int textHeight(const QString& text, const QFont& font, int width)
+{
+    return QFontMetrics(font).boundingRect(0, 0, width, 0, Qt::TextWordWrap, text).height();
+}

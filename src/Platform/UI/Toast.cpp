@@ -1,0 +1,147 @@
+#include "Platform/UI/Toast.h"
+
+#include "Platform/UI/PhoneWindow.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kSymbolSize = 36;
+constexpr int kPadding = 16;
+constexpr int kGap = 10;
+constexpr int kScreenMargin = 32;
+
+QWidget* hostOrWindow(QWidget* host)
+{
+    return host ? host : &PhoneWindow::shared();
+}
+
+} // namespace
+
+Toast::Toast(QWidget* host, const QString& text)
+    : QWidget(hostOrWindow(host)), m_card(new View(this, {QColor(30, 30, 30, 220), 10})),
+      m_label(new Label(m_card, text, systemFont(15), Qt::white, Qt::AlignCenter))
+{
+    setObjectName("toast");
+    m_label->setWordWrap(true);
+    fillParent(this);
+    arrange();
+}
+
+Toast* Toast::showMessage(const QString& text, const QString& imageName, QWidget* host, Duration duration)
+{
+    // Two messages in one place could not be read.
+    for (Toast* older : all()) {
+        if (!older->isLoading() && older->parent() == hostOrWindow(host))
+            older->dismiss();
+    }
+    auto* toast = new Toast(host, text);
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!imageName.isEmpty())
+        toast->setSymbol(new ImageView(toast->m_card, imageNamed(imageName)));
+    toast->dismissAfter(duration);
+    return toast;
+}
+
+Toast* Toast::showText(const QString& text, QWidget* host, Duration duration)
+{
+    return showMessage(text, {}, host, duration);
+}
+
+Toast* Toast::showInfo(const QString& text, QWidget* host, Duration duration)
+{
+    return showMessage(text, "platform_toast_info", host, duration);
+}
+
+Toast* Toast::showSuccess(const QString& text, QWidget* host, Duration duration)
+{
+    return showMessage(text, "platform_toast_success", host, duration);
+}
+
+Toast* Toast::showError(const QString& text, QWidget* host, Duration duration)
+{
+    return showMessage(text, "platform_toast_error", host, duration);
+}
+
+Toast* Toast::showLoading(const QString& text, QWidget* host)
+{
+    auto* toast = new Toast(host, text);
+    toast->setSymbol(new Spinner(toast->m_card, Qt::white, kSymbolSize));
+    return toast;
+}
+
+QList<Toast*> Toast::all(QWidget* host)
+{
+    QList<Toast*> toasts = hostOrWindow(host)->findChildren<Toast*>();
+    toasts.removeIf([](const Toast* toast) { return toast->isHidden(); });
+    return toasts;
+}
+
+void Toast::hideAll(QWidget* host)
+{
+    for (Toast* toast : all(host))
+        toast->dismiss();
+}
+
+void Toast::setText(const QString& text)
+{
+    m_label->setText(text);
+    arrange();
+}
+
+void Toast::setColors(const QColor& text, const QColor& card)
+{
+    m_label->setTextColor(text);
+    m_card->setBackground(card);
+    if (isLoading()) {
+        delete m_symbol;
+        setSymbol(new Spinner(m_card, text, kSymbolSize));
+    }
+}
+
+void Toast::dismiss()
+{
+    discard(this);
+}
+
+void Toast::dismissAfter(Duration delay)
+{
+    m_timer.start(delay, [this] { dismiss(); });
+}
+
+void Toast::setSymbol(QWidget* symbol)
+{
+    m_symbol = symbol;
+    symbol->show();
+    arrange();
+}
+
+void Toast::arrange()
+{
+    const int room = std::max(kSymbolSize, width() - 2 * (kScreenMargin + kPadding));
+    const QSize label = text().isEmpty()
+                            ? QSize(0, 0)
+                            : m_label->fontMetrics().boundingRect(0, 0, room, 0, Qt::TextWordWrap, text()).size() + QSize(2, 0);
+    const int symbolHeight = m_symbol ? kSymbolSize + (label.isEmpty() ? 0 : kGap) : 0;
+    QRect card(0, 0, std::clamp(label.width(), kSymbolSize, room) + 2 * kPadding, symbolHeight + label.height() + 2 * kPadding);
+    if (m_symbol)
+        m_symbol->setGeometry((card.width() - kSymbolSize) / 2, kPadding, kSymbolSize, kSymbolSize);
+    m_label->setGeometry(kPadding, kPadding + symbolHeight, card.width() - 2 * kPadding, label.height());
+    card.moveCenter(rect().center());
+    m_card->setGeometry(card);
+}
+
+void Toast::resizeEvent(QResizeEvent*)
+{
+    arrange();
+}
+
+void Toast::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void Toast::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}

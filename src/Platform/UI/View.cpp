@@ -1,0 +1,284 @@
+#include "Platform/UI/View.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+
+namespace {
+
+constexpr int kSpinnerSpokes = 8;
+
+class ParentFiller : public QObject {
+public:
+    explicit ParentFiller(QWidget* child) : QObject(child), m_child(child)
+    {
+        child->parentWidget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_child->parent())
+            m_child->setGeometry(m_child->parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QWidget* m_child;
+};
+
+template <typename Layout>
+Layout* makeLayout(QWidget* parent, int spacing, const QMargins& margins)
+{
+    auto* layout = new Layout(parent);
+    layout->setSpacing(spacing);
+    layout->setContentsMargins(margins);
+    return layout;
+}
+
+} // namespace
+
+void Backdrop::paint(QPainter& painter, const QRectF& rect) const
+{
+    if (fill.style() == Qt::NoBrush && borderWidth <= 0)
+        return;
+    const double inset = borderWidth / 2;
+    const double radius = std::clamp(cornerRadius, inset, std::max(inset, std::min(rect.width(), rect.height()) / 2)) - inset;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(borderWidth > 0 ? QPen(borderColor, borderWidth) : QPen(Qt::NoPen));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
+}
+
+View::View(QWidget* parent, const Backdrop& backdrop) : QWidget(parent)
+{
+    setBackdrop(backdrop);
+}
+
+void View::setBackdrop(const Backdrop& backdrop)
+{
+    m_backdrop = backdrop;
+    // Spares Qt from painting what lies behind.
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop.fill.isOpaque() && backdrop.cornerRadius <= 0);
+    update();
+}
+
+void View::setBackground(const QBrush& fill)
+{
+    Backdrop backdrop = m_backdrop;
+    backdrop.fill = fill;
+    setBackdrop(backdrop);
+}
+
+void View::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    m_backdrop.paint(painter, rect());
+}
+
+Label::Label(QWidget* parent, const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setFont(font);
+    setTextColor(color);
+    setAlignment(alignment);
+}
+
+void Label::setTextColor(const QColor& color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, color);
+    setPalette(colors);
+}
+
+void Label::setBackdrop(const Backdrop& backdrop)
+{
+    m_backdrop = backdrop;
+    update();
+}
+
+QSize Label::minimumSizeHint() const
+{
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    m_backdrop.paint(painter, rect());
+    if (wordWrap() || textFormat() != Qt::PlainText || text().contains('\n')) {
+        painter.end();
+        return QLabel::paintEvent(event);
+    }
+    painter.setPen(textColor());
+    drawFittedText(painter, contentsRect(), alignment(), text(), m_minimumScale);
+}
+
+ImageView::ImageView(QWidget* parent, const QImage& image, ContentMode mode)
+    : View(parent), m_image(image), m_mode(mode)
+{
+}
+
+void ImageView::setImage(const QImage& image)
+{
+    m_image = image;
+    m_scaled = {};
+    updateGeometry();
+    update();
+}
+
+void ImageView::setContentMode(ContentMode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+QRectF ImageView::imageRect() const
+{
+    return contentRect(m_image.deviceIndependentSize(), contentsRect(), m_mode);
+}
+
+QSize ImageView::sizeHint() const
+{
+    return m_image.deviceIndependentSize().toSize();
+}
+
+void ImageView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Backdrop layer{backdrop().fill, backdrop().cornerRadius};
+    layer.paint(painter, rect());
+
+    const QRectF target = imageRect();
+    const QSize pixels = (target.size() * devicePixelRatio()).toSize();
+    if (!m_image.isNull() && !pixels.isEmpty()) {
+        // Only reductions are kept: an enlargement is cheap to draw and could be huge.
+        if (pixels.width() >= m_image.width())
+            m_scaled = m_image;
+        else if (m_scaled.size() != pixels)
+            m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (layer.cornerRadius > 0) {
+            // A brush gets antialiased corners, which a clip path does not.
+            QImage texture = m_scaled;
+            texture.setDevicePixelRatio(1);
+            layer.fill = QBrush(texture);
+            layer.fill.setTransform(QTransform::fromTranslate(target.x(), target.y())
+                                        .scale(target.width() / texture.width(), target.height() / texture.height()));
+            layer.paint(painter, target & QRectF(rect()));
+        } else {
+            painter.drawImage(target, m_scaled);
+        }
+    }
+
+    layer = backdrop();
+    layer.fill = {};
+    layer.paint(painter, rect());
+}
+
+Spinner::Spinner(QWidget* parent, const QColor& color, int size) : QWidget(parent), m_color(color)
+{
+    setFixedSize(size, size);
+}
+
+void Spinner::showEvent(QShowEvent*)
+{
+    m_timer.startRepeating(100ms, [this] {
+        m_phase = (m_phase + 1) % kSpinnerSpokes;
+        update();
+    });
+}
+
+void Spinner::hideEvent(QHideEvent*)
+{
+    m_timer.stop();
+}
+
+void Spinner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(QRectF(rect()).center());
+    painter.rotate(360.0 * m_phase / kSpinnerSpokes);
+    const double radius = width() / 2.0;
+    for (int spoke = 1; spoke <= kSpinnerSpokes; ++spoke) {
+        painter.rotate(360.0 / kSpinnerSpokes);
+        const QColor color = withAlpha(m_color, 0.15 + 0.85 * spoke / kSpinnerSpokes);
+        painter.setPen(QPen(color, radius * 0.22, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(0, -radius * 0.48), QPointF(0, -radius * 0.86));
+    }
+}
+
+QVBoxLayout* makeColumn(QWidget* parent, int spacing, const QMargins& margins)
+{
+    return makeLayout<QVBoxLayout>(parent, spacing, margins);
+}
+
+QHBoxLayout* makeRow(QWidget* parent, int spacing, const QMargins& margins)
+{
+    return makeLayout<QHBoxLayout>(parent, spacing, margins);
+}
+
+View* makeHairline(QWidget* parent, Qt::Orientation orientation, const QColor& color)
+{
+    auto* line = new View(parent, {color});
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    return line;
+}
+
+void setOpacity(QWidget* widget, double opacity)
+{
+    if (opacity >= 1)
+        return widget->setGraphicsEffect(nullptr);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
+}
+
+void fillParent(QWidget* child)
+{
+    new ParentFiller(child);
+    child->setGeometry(child->parentWidget()->rect());
+    child->show();
+}
+
+void discard(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
+void drawFittedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
+                    double minimumScale)
+{
+    // Qt's own size hints round down, and must not cost a label its last letters.
+    const double room = rect.width() + 1;
+    QFont font = painter.font();
+    const double smallest = font.pixelSize() * minimumScale;
+    while (font.pixelSize() - 1 >= std::max(smallest, 1.0) && QFontMetricsF(font).horizontalAdvance(text) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    painter.save();
+    painter.setFont(font);
+    painter.drawText(rect, int(alignment) | Qt::TextDontClip, QFontMetricsF(font).elidedText(text, Qt::ElideRight, room));
+    painter.restore();
+}
+
+void drawShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, int reach)
+{
+    for (int ring = 1; ring <= reach; ++ring) {
+        const double fading = 1 - (ring - 0.5) / reach;
+        const Backdrop outline{{}, cornerRadius + ring, withAlpha(color, color.alphaF() * fading * fading / 2), 1};
+        outline.paint(painter, rect.adjusted(-ring, -ring, ring, ring));
+    }
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Platform/Core/Clock.h"
+#include "Platform/UI/Images.h"
+#include "Platform/UI/Theme.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+
+/// A filled, rounded and outlined rectangle.
+struct Backdrop {
+    QBrush fill;
+    double cornerRadius = 0;
+    QColor borderColor;
+    double borderWidth = 0;
+
+    void paint(QPainter& painter, const QRectF& rect) const;
+};
+
+/// A plain widget with a backdrop. Without one it is transparent.
+class View : public QWidget {
+    Q_OBJECT
+public:
+    explicit View(QWidget* parent = nullptr, const Backdrop& backdrop = {});
+
+    const Backdrop& backdrop() const { return m_backdrop; }
+    void setBackdrop(const Backdrop& backdrop);
+    void setBackground(const QBrush& fill);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Backdrop m_backdrop;
+};
+
+/// Plain text. One line shrinks down to its minimum scale and is then cut with an ellipsis; `setWordWrap` gives more.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr, const QString& text = {}, const QFont& font = systemFont(15),
+                   const QColor& color = Theme::current().text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+
+    QColor textColor() const { return palette().color(QPalette::WindowText); }
+    void setTextColor(const QColor& color);
+    void setBackdrop(const Backdrop& backdrop);
+    void setMinimumScale(double scale) { m_minimumScale = scale; }
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Backdrop m_backdrop;
+    double m_minimumScale = 1;
+};
+
+/// Shows an image, clipped to the backdrop's corners. The scaled copy is kept, so repainting a large photo is cheap.
+class ImageView : public View {
+    Q_OBJECT
+public:
+    explicit ImageView(QWidget* parent = nullptr, const QImage& image = {}, ContentMode mode = ContentMode::aspectFit);
+
+    const QImage& image() const { return m_image; }
+    void setImage(const QImage& image);
+    void setContentMode(ContentMode mode);
+    /// Where the image lies in the view.
+    QRectF imageRect() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+    ContentMode m_mode;
+    QImage m_scaled;
+};
+
+/// The turning wheel of a wait. It runs while it is visible.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(QWidget* parent = nullptr, const QColor& color = Qt::gray, int size = 20);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+    Timer m_timer;
+    int m_phase = 0;
+};
+
+/// Names a control for tests and for assistive technology, and returns it.
+template <typename Widget>
+Widget* named(Widget* widget, const QString& objectName, const QString& accessibleName = {})
+{
+    widget->setObjectName(objectName);
+    if (!accessibleName.isEmpty())
+        widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+/// Layouts without Qt's desktop margins and gaps. One without a parent is for `addLayout`.
+QVBoxLayout* makeColumn(QWidget* parent, int spacing = 0, const QMargins& margins = {});
+QHBoxLayout* makeRow(QWidget* parent, int spacing = 0, const QMargins& margins = {});
+
+/// A line one point thick, to be put in a layout.
+View* makeHairline(QWidget* parent, Qt::Orientation orientation = Qt::Horizontal,
+                   const QColor& color = Theme::current().separator);
+
+/// Fades a widget together with its children.
+void setOpacity(QWidget* widget, double opacity);
+
+/// Shows `child` over the whole of its parent, now and whenever the parent is resized.
+void fillParent(QWidget* child);
+
+/// Takes a widget off the screen now and deletes it later, so that its own handler may ask for it.
+void discard(QWidget* widget);
+
+/// Draws one line in `rect`, shrunk down to `minimumScale` and then cut with an ellipsis where it is too long.
+void drawFittedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
+                    double minimumScale = 1);
+
+/// Draws a soft shadow around a rounded rectangle, reaching `reach` points beyond it.
+void drawShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, int reach);
