@@ -56,7 +56,9 @@ function(mc_library name)
     else()
         add_library(${name} STATIC ${sources})
     endif()
-    set_target_properties(${name} PROPERTIES AUTOMOC ON DEFINE_SYMBOL "")
+    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF DEFINE_SYMBOL "")
+    # While this stamp stands, CMake 3.25 does not run moc on a header that has been added since.
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
 
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
         target_include_directories(${name} PUBLIC include PRIVATE .)

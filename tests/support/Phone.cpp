@@ -41,9 +41,9 @@ PhoneWindow& Phone::readyWindow()
 {
     PhoneWindow& shown = window();
     Transition::finish();
-    // Each pass lays out one more level of nested widgets.
+    // Each pass shows and lays out one more level of nested widgets.
     for (int pass = 0; pass < 3; ++pass)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents();
     return shown;
 }
 
@@ -80,7 +80,8 @@ QStringList Phone::texts()
 void Phone::click(const QString& name)
 {
     QWidget* widget = find(name);
-    ASSERT_TRUE(widget) << "Nothing visible is named " << name.toStdString() << " among " << texts().join(" | ").toStdString();
+    ASSERT_TRUE(widget) << "Nothing visible is named " << name.toStdString() << " among "
+                        << texts().join(" | ").toStdString();
     click(widget);
 }
 
@@ -88,7 +89,8 @@ void Phone::clickText(const QString& text)
 {
     QList<QWidget*> widgets = visibleWidgets();
     widgets.removeIf([&](const QWidget* widget) { return textOf(widget) != text; });
-    ASSERT_FALSE(widgets.isEmpty()) << "Nothing reads " << text.toStdString() << " among " << texts().join(" | ").toStdString();
+    ASSERT_FALSE(widgets.isEmpty()) << "Nothing reads " << text.toStdString() << " among "
+                                    << texts().join(" | ").toStdString();
     click(widgets.last());
 }
 
@@ -97,7 +99,8 @@ void Phone::click(QWidget* widget)
     ASSERT_TRUE(widget);
     const QPoint point = centerOf(widget);
     const QWidget* hit = window().childAt(point);
-    const bool isPassedThrough = hit && hit->isAncestorOf(widget) && widget->testAttribute(Qt::WA_TransparentForMouseEvents);
+    const bool isPassedThrough =
+        hit && hit->isAncestorOf(widget) && widget->testAttribute(Qt::WA_TransparentForMouseEvents);
     ASSERT_TRUE(widget->isAncestorOf(hit) || isPassedThrough)
         << widget->objectName().toStdString() << " is off the screen or covered by "
         << (hit ? hit->metaObject()->className() + (' ' + hit->objectName().toStdString()) : "nothing");
@@ -161,7 +164,8 @@ void Phone::type(const QString& name, const QString& text)
     key(Qt::Key_A, Qt::ControlModifier);
     key(Qt::Key_Backspace);
     for (const char32_t character : text.toUcs4())
-        QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown, QString::fromUcs4(&character, 1), {});
+        QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown, QString::fromUcs4(&character, 1),
+                            {});
 }
 
 void Phone::key(Qt::Key key, Qt::KeyboardModifiers modifiers)

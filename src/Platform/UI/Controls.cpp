@@ -44,7 +44,8 @@ Button* Button::icon(QWidget* parent, const QString& objectName, const QString& 
 
 Button* Button::filled(QWidget* parent, const QString& objectName, const QString& title, Action onTap)
 {
-    const ButtonLook look{.font = systemFont(16, QFont::Medium), .textColor = Qt::white, .backdrop = {Theme::current().accent, 8}};
+    const ButtonLook look{
+        .font = systemFont(16, QFont::Medium), .textColor = Qt::white, .backdrop = {Theme::current().accent, 8}};
     auto* button = new Button(parent, objectName, title, look, std::move(onTap));
     button->setContentsMargins(16, 0, 16, 0);
     button->setFixedHeight(44);
@@ -229,7 +230,8 @@ void TextField::addClearButton()
     button->setVisible(!text().isEmpty());
     makeRow(this)->addWidget(button, 0, Qt::AlignRight);
     setTextMargins(textMargins() + QMargins(0, 0, width, 0));
-    connect(this, &QLineEdit::textChanged, button, [button](const QString& text) { button->setVisible(!text.isEmpty()); });
+    connect(this, &QLineEdit::textChanged, button,
+            [button](const QString& text) { button->setVisible(!text.isEmpty()); });
 }
 
 void TextField::paintEvent(QPaintEvent* event)

@@ -36,7 +36,8 @@ QRect ModalScreen::restingFrame() const
         size.setWidth(width());
     size = size.expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
     if (m_content->hasHeightForWidth())
-        size.setHeight(std::clamp(m_content->heightForWidth(size.width()), m_content->minimumHeight(), m_content->maximumHeight()));
+        size.setHeight(std::clamp(m_content->heightForWidth(size.width()), m_content->minimumHeight(),
+                                  m_content->maximumHeight()));
     const int spare = height() - size.height();
     return {{(width() - size.width()) / 2, m_placement == Placement::bottom ? spare : spare / 2}, size};
 }
@@ -125,7 +126,8 @@ void Alert::viewDidLoad()
     const bool isSheet = m_style == Style::actionSheet;
     auto* content = new QWidget(this);
     const int bottom = std::max(kSheetMargin, DeviceProfile::bottomInset());
-    QVBoxLayout* column = makeColumn(content, kSheetMargin, isSheet ? QMargins(kSheetMargin, 0, kSheetMargin, bottom) : QMargins());
+    QVBoxLayout* column =
+        makeColumn(content, kSheetMargin, isSheet ? QMargins(kSheetMargin, 0, kSheetMargin, bottom) : QMargins());
     column->addWidget(m_card);
     QBoxLayout* card = makeColumn(m_card);
     card->addWidget(m_header);
@@ -164,10 +166,12 @@ Button* Alert::makeButton(qsizetype index)
 {
     const AlertAction& action = m_actions[index];
     const bool isSheet = m_style == Style::actionSheet;
-    const QColor styleColor = action.style == AlertAction::Style::destructive ? Theme::current().destructive : Theme::current().accent;
+    const QColor styleColor =
+        action.style == AlertAction::Style::destructive ? Theme::current().destructive : Theme::current().accent;
     const ButtonLook look{.font = systemFont(isSheet ? 18 : 17, index == cancelIndex() ? QFont::Medium : QFont::Normal),
                           .textColor = action.color.isValid() ? action.color : styleColor};
-    auto* button = new Button(m_card, "alertAction" + QString::number(index), action.title, look, [this, index] { choose(index); });
+    auto* button = new Button(m_card, "alertAction" + QString::number(index), action.title, look,
+                              [this, index] { choose(index); });
     button->setContentsMargins(8, 0, 8, 0);
     button->setFixedHeight(isSheet ? 56 : 46);
     return button;

@@ -86,7 +86,8 @@ void NavigationController::pushScreen(std::unique_ptr<Screen> pushed, Animated a
         stack(screen);
         beginSwitch(covered, screen);
         Transition::run(
-            this, isOnScreen() ? animated : Animated::no, [=, this](double progress) { slide(covered, screen, progress); },
+            this, isOnScreen() ? animated : Animated::no,
+            [=, this](double progress) { slide(covered, screen, progress); },
             [=, this] { endSwitch(covered, screen); });
     });
 }

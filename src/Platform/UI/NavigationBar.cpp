@@ -36,7 +36,8 @@ int NavigationBar::contentHeight()
 
 NavigationBar::NavigationBar(QWidget* parent)
     : View(parent, {Theme::current().barBackground}),
-      m_title(new Label(this, {}, systemFont(Theme::current().barTitleSize, QFont::Medium), Theme::current().barTint, Qt::AlignCenter)),
+      m_title(new Label(this, {}, systemFont(Theme::current().barTitleSize, QFont::Medium), Theme::current().barTint,
+                        Qt::AlignCenter)),
       m_back(makeImageItem("back", Theme::current().backImage, platformText("back"), {}))
 {
     setObjectName("navigationBar");
@@ -66,13 +67,15 @@ void NavigationBar::setRightItems(const QList<QWidget*>& items)
 
 Button* NavigationBar::makeItem(const QString& objectName, const QString& title, Action onTap)
 {
-    auto* item = new Button(this, objectName, title, {.font = systemFont(16), .textColor = Theme::current().barTint}, std::move(onTap));
+    auto* item = new Button(this, objectName, title, {.font = systemFont(16), .textColor = Theme::current().barTint},
+                            std::move(onTap));
     item->setFixedHeight(kBarHeight);
     item->hide();
     return item;
 }
 
-Button* NavigationBar::makeImageItem(const QString& objectName, const QString& imageName, const QString& label, Action onTap)
+Button* NavigationBar::makeImageItem(const QString& objectName, const QString& imageName, const QString& label,
+                                     Action onTap)
 {
     Button* item = Button::icon(this, objectName, imageName, label, std::move(onTap));
     item->setFixedSize(kBarHeight, kBarHeight);

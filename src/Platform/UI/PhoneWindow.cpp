@@ -255,6 +255,10 @@ void PhoneWindow::endAppearances()
 
 bool PhoneWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        m_isTabDown = event->type() == QEvent::KeyPress && (key == Qt::Key_Tab || key == Qt::Key_Backtab);
+    }
     // A second click must not push a screen twice, or hit one that is on its way out.
     const bool isPress = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     return isPress && watched == windowHandle() && Transition::isRunning();
@@ -268,9 +272,16 @@ void PhoneWindow::keyPressEvent(QKeyEvent* event)
 
 bool PhoneWindow::focusNextPrevChild(bool next)
 {
+    // Qt also asks when the focused control is hidden or disabled; that must not light up another one.
+    if (!m_isTabDown) {
+        resetFocus();
+        return true;
+    }
     // Tab stays within the uppermost presentation.
     QWidget* const start = focusWidget() ? focusWidget() : this;
-    const auto step = [next](QWidget* widget) { return next ? widget->nextInFocusChain() : widget->previousInFocusChain(); };
+    const auto step = [next](QWidget* widget) {
+        return next ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    };
     for (QWidget* widget = step(start); widget != start && !m_layers.isEmpty(); widget = step(widget)) {
         const bool takesTab = (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
         if (takesTab && widget->isVisible() && widget->isEnabled() && m_layers.last()->isAncestorOf(widget)) {

@@ -54,4 +54,5 @@ private:
     QWidget* m_stage;
     StatusBar* m_statusBar;
     QList<Layer*> m_layers;
+    bool m_isTabDown = false;
 };

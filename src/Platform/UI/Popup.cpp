@@ -32,8 +32,10 @@ void Popup::showFrom(QWidget* source)
     if (m_card->hasHeightForWidth())
         size.setHeight(m_card->heightForWidth(size.width()));
     const int gap = m_style.distance + m_style.arrow.height();
-    const int x = std::clamp(anchor.center().x() - size.width() / 2, m_style.margin, host->width() - m_style.margin - size.width());
-    const int y = m_style.side == PopupStyle::Side::below ? anchor.bottom() + 1 + gap : anchor.top() - gap - size.height();
+    const int x = std::clamp(anchor.center().x() - size.width() / 2, m_style.margin,
+                             host->width() - m_style.margin - size.width());
+    const int y =
+        m_style.side == PopupStyle::Side::below ? anchor.bottom() + 1 + gap : anchor.top() - gap - size.height();
 
     const int rim = std::max(m_style.shadow.alpha() > 0 ? kShadowReach : 0, m_style.arrow.height());
     setGeometry(QRect({x, y}, size).adjusted(-rim, -rim, rim, rim));
@@ -101,7 +103,8 @@ TipBubble::TipBubble(QWidget* host, const QString& text, const PopupStyle& style
     makeColumn(card(), 0, padding)->addWidget(m_label);
     m_label->setWordWrap(true);
     // Left to itself, a wrapping label would break even a short line.
-    card()->setMinimumWidth(std::min(style.maximumWidth, textWidth(text, systemFont(15, QFont::Medium)) + 2 * padding.left()));
+    card()->setMinimumWidth(
+        std::min(style.maximumWidth, textWidth(text, systemFont(15, QFont::Medium)) + 2 * padding.left()));
 }
 
 PopupStyle PopupMenu::defaultStyle()

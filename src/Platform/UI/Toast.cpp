@@ -119,11 +119,13 @@ void Toast::setSymbol(QWidget* symbol)
 void Toast::arrange()
 {
     const int room = std::max(kSymbolSize, width() - 2 * (kScreenMargin + kPadding));
-    const QSize label = text().isEmpty()
-                            ? QSize(0, 0)
-                            : m_label->fontMetrics().boundingRect(0, 0, room, 0, Qt::TextWordWrap, text()).size() + QSize(2, 0);
+    const QSize label =
+        text().isEmpty()
+            ? QSize(0, 0)
+            : m_label->fontMetrics().boundingRect(0, 0, room, 0, Qt::TextWordWrap, text()).size() + QSize(2, 0);
     const int symbolHeight = m_symbol ? kSymbolSize + (label.isEmpty() ? 0 : kGap) : 0;
-    QRect card(0, 0, std::clamp(label.width(), kSymbolSize, room) + 2 * kPadding, symbolHeight + label.height() + 2 * kPadding);
+    QRect card(0, 0, std::clamp(label.width(), kSymbolSize, room) + 2 * kPadding,
+               symbolHeight + label.height() + 2 * kPadding);
     if (m_symbol)
         m_symbol->setGeometry((card.width() - kSymbolSize) / 2, kPadding, kSymbolSize, kSymbolSize);
     m_label->setGeometry(kPadding, kPadding + symbolHeight, card.width() - 2 * kPadding, label.height());

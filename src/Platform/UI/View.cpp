@@ -42,7 +42,8 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect) const
     if (fill.style() == Qt::NoBrush && borderWidth <= 0)
         return;
     const double inset = borderWidth / 2;
-    const double radius = std::clamp(cornerRadius, inset, std::max(inset, std::min(rect.width(), rect.height()) / 2)) - inset;
+    const double radius =
+        std::clamp(cornerRadius, inset, std::max(inset, std::min(rect.width(), rect.height()) / 2)) - inset;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(borderWidth > 0 ? QPen(borderColor, borderWidth) : QPen(Qt::NoPen));
@@ -270,7 +271,8 @@ void drawFittedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignme
         font.setPixelSize(font.pixelSize() - 1);
     painter.save();
     painter.setFont(font);
-    painter.drawText(rect, int(alignment) | Qt::TextDontClip, QFontMetricsF(font).elidedText(text, Qt::ElideRight, room));
+    painter.drawText(rect, int(alignment) | Qt::TextDontClip,
+                     QFontMetricsF(font).elidedText(text, Qt::ElideRight, room));
     painter.restore();
 }
 

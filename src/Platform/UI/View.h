@@ -40,7 +40,8 @@ class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr, const QString& text = {}, const QFont& font = systemFont(15),
-                   const QColor& color = Theme::current().text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+                   const QColor& color = Theme::current().text,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
     QColor textColor() const { return palette().color(QPalette::WindowText); }
     void setTextColor(const QColor& color);

@@ -1,0 +1,210 @@
+#include "Platform/UI/EmptyView.h"
+#include "Platform/UI/Modal.h"
+#include "Platform/UI/Popup.h"
+#include "Platform/UI/Tabs.h"
+#include "Platform/UI/Toast.h"
+#include "support/Fixture.h"
+#include "support/Phone.h"
+
+using testing::ElementsAre;
+
+namespace {
+
+/// Writes down what happens to it.
+class Probe : public Screen {
+public:
+    Probe(QStringList& log, const QString& name) : m_log(log), m_name(name) { setTitle(name); }
+
+    bool allowsPop = true;
+    Action onLoad;
+
+    bool shouldPop(bool) override { return allowsPop; }
+
+protected:
+    void viewDidLoad() override
+    {
+        note("load");
+        notify(onLoad);
+    }
+    void viewWillAppear() override { note("will+"); }
+    void viewDidAppear() override { note("did+"); }
+    void viewWillDisappear() override { note("will-"); }
+    void viewDidDisappear() override { note("did-"); }
+    void didPop() override { note("popped"); }
+
+private:
+    void note(const QString& event) { m_log << m_name + ' ' + event; }
+
+    QStringList& m_log;
+    const QString m_name;
+};
+
+class ScreensTest : public Fixture {
+protected:
+    std::unique_ptr<Probe> probe(const QString& name) { return std::make_unique<Probe>(log, name); }
+
+    TabController* showTabs()
+    {
+        auto tabs = std::make_unique<TabController>();
+        for (const QString name : {"home", "person"}) {
+            const Theme& theme = Theme::current();
+            tabs->addTab({name, name, glyphImage(name, 24, theme.tabTitle), glyphImage(name, 24, theme.accent)},
+                         std::make_unique<NavigationController>(probe(name)));
+        }
+        return phone.showRoot(std::move(tabs));
+    }
+
+    QStringList takeLog() { return std::exchange(log, {}); }
+
+    QStringList log;
+    Phone phone;
+};
+
+} // namespace
+
+TEST_F(ScreensTest, ScreensLoadLateAndHearOfEveryComingAndGoing)
+{
+    showTabs();
+    EXPECT_THAT(takeLog(), ElementsAre("home load", "home will+", "home did+"));
+    EXPECT_EQ(phone.top()->safeAreaInsets(), QMargins(0, 88, 0, 83));
+
+    const QPointer pushed = phone.top()->navigationController()->push(probe("a"));
+    EXPECT_THAT(takeLog(), ElementsAre("home will-", "a load", "a will+"));
+    advance(300ms);
+    EXPECT_THAT(takeLog(), ElementsAre("home did-", "a did+"));
+    EXPECT_EQ(pushed->safeAreaInsets(), QMargins(0, 88, 0, 34));
+    EXPECT_FALSE(phone.find("tabBar"));
+
+    Screen* presented = pushed->present(probe("b"), Animated::no);
+    EXPECT_THAT(takeLog(), ElementsAre("a will-", "b load", "b will+", "a did-", "b did+"));
+    presented->dismiss(Animated::no);
+    EXPECT_THAT(takeLog(), ElementsAre("b will-", "a will+", "b did-", "a did+"));
+
+    phone.click("back");
+    advance(300ms);
+    EXPECT_THAT(takeLog(), ElementsAre("a will-", "home will+", "a did-", "home did+", "a popped"));
+    EXPECT_FALSE(pushed);
+
+    phone.click("person");
+    EXPECT_THAT(takeLog(), ElementsAre("home will-", "person load", "person will+", "home did-", "person did+"));
+}
+
+TEST_F(ScreensTest, EveryWayBackObeysTheScreensVeto)
+{
+    const Action ways[] = {[&] { phone.click("back"); }, [&] { phone.key(Qt::Key_Escape); },
+                           [&] {
+                               phone.drag({3, 400}, {300, 400});
+                           }};
+    for (const Action& goBack : ways) {
+        Probe* screen = phone.push(probe("a"));
+        screen->allowsPop = false;
+        goBack();
+        EXPECT_EQ(phone.top(), screen);
+
+        screen->allowsPop = true;
+        phone.drag({3, 400}, {60, 400});
+        EXPECT_EQ(phone.top(), screen) << "a short swipe is abandoned";
+        goBack();
+        EXPECT_FALSE(phone.top<Probe>());
+    }
+    EXPECT_EQ(log.count("a popped"), 3);
+}
+
+TEST_F(ScreensTest, AScreenMayLeaveWhileItLoads)
+{
+    showTabs();
+    NavigationController* stack = phone.top()->navigationController();
+    auto screen = probe("a");
+    screen->onLoad = [stack] { stack->popToRoot(); };
+
+    const QPointer pushed = stack->push(std::move(screen));
+    advance(1s);
+
+    EXPECT_FALSE(pushed);
+    EXPECT_TRUE(stack->rootScreen()->isVisible() && stack->rootScreen()->isOnScreen());
+}
+
+TEST_F(ScreensTest, AnAlertAnswersOnceAndItsHandlerMayPresentAgain)
+{
+    Screen* screen = phone.push(probe("Editor"));
+    const auto ask = [&](Alert::Style style, Action confirm) {
+        auto alert = std::make_unique<Alert>("Discard changes?", "What you have edited so far will be lost.", style);
+        alert->addAction({"Cancel", [&] { log << "cancel"; }, AlertAction::Style::cancel});
+        alert->addAction({"Discard", std::move(confirm), AlertAction::Style::destructive});
+        screen->present(std::move(alert));
+    };
+    takeLog();
+
+    ask(Alert::Style::alert, [&] { ask(Alert::Style::actionSheet, {}); });
+    phone.clickAt({20, 200});
+    phone.screenshot("kit-alert");
+    phone.clickText("Discard");
+    ASSERT_TRUE(phone.top<Alert>());
+    phone.screenshot("kit-sheet");
+    phone.key(Qt::Key_Escape);
+
+    EXPECT_EQ(phone.top(), screen);
+    EXPECT_THAT(log, ElementsAre("cancel"));
+}
+
+TEST_F(ScreensTest, OnlyALoadingToastKeepsTouchesAway)
+{
+    Screen* screen = phone.push(probe("a"));
+    int taps = 0;
+    screen->emptyView().showContent(
+        {glyphImage("wifi_off", 64, Qt::lightGray), "Nothing here", "Try again later.", "Reload", [&] { ++taps; }});
+    const QPoint button = phone.centerOf(phone.find("emptyAction"));
+    phone.screenshot("kit-empty");
+
+    Toast::showLoading("Working");
+    phone.clickAt(button);
+    EXPECT_EQ(taps, 0);
+    Toast::hideAll();
+
+    Toast::showSuccess("Saved to your album", screen, 1500ms);
+    phone.screenshot("kit-toast");
+    phone.clickAt(button);
+    EXPECT_EQ(taps, 1);
+    advance(1499ms);
+    EXPECT_TRUE(phone.shows("Saved to your album"));
+    advance(1ms);
+    EXPECT_TRUE(Toast::all().isEmpty());
+}
+
+TEST_F(ScreensTest, AFormWorksByMouseAndKeyboard)
+{
+    showTabs();
+    Screen* screen = phone.top();
+    QVBoxLayout* column = makeColumn(screen, 16, {20, 20, 20, 20});
+    auto* field = new TextField(screen, "name", "Your name");
+    field->setBackdrop({QColor(0xF4F4F4), 8});
+    field->setFixedHeight(44);
+    field->addClearButton();
+    Button* send = Button::filled(screen, "send", "Send", [&] { log << field->text(); });
+    auto* slider = new Slider(screen, "size", "Size");
+    column->addWidget(field);
+    column->addWidget(send);
+    column->addWidget(slider);
+    column->addStretch();
+    takeLog();
+
+    phone.type("name", "Ada 李");
+    phone.key(Qt::Key_Tab);
+    phone.key(Qt::Key_Return);
+    phone.click("size");
+    EXPECT_EQ(slider->value(), 50);
+
+    auto* menu = new PopupMenu(screen);
+    menu->addItem("people", "People", glyphImage("person", 18, Qt::gray), [&] { log << "people"; })->setSelected(true);
+    menu->addItem("items", "Items", glyphImage("chair", 18, Qt::gray), {});
+    menu->showFrom(slider);
+    (new TipBubble(screen, "Your photos are here"))->showFrom(phone.find("person"));
+    phone.screenshot("kit-controls");
+    phone.click("people");
+    menu->showFrom(slider);
+    phone.click("nameClear");
+
+    EXPECT_THAT(log, ElementsAre("Ada 李", "people"));
+    EXPECT_TRUE(menu->isHidden());
+    EXPECT_EQ(field->text(), "");
+}
