@@ -1,10 +1,9 @@
 #include "QFCommonConst/ViewHelpers.h"
 
 #include "Platform/Core/MainQueue.h"
-#include "Platform/UI/Images.h"
+#include "Platform/UI/View.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QLabel>
 #include <QPainter>
 
 namespace {
@@ -69,14 +68,9 @@ double centerY(const QWidget* view)
     return QRectF(view->geometry()).center().y();
 }
 
-void setCornerAndShadow(QWidget* view, double corner, const QSizeF& shadowSize, const QColor& shadowColor)
+void setCornerAndShadow(View* view, double corner, const QSizeF& shadowSize, const QColor& shadowColor)
 {
-    // Selected by a property, so that the rule spares the view's children.
-    view->setProperty("hasShadow", true);
-    view->setAttribute(Qt::WA_StyledBackground);
-    view->setStyleSheet(QString("[hasShadow=true] { background: %1; border: 1px solid white; border-radius: %2px }")
-                            .arg(view->palette().color(view->backgroundRole()).name(QColor::HexArgb))
-                            .arg(corner));
+    view->setBackdrop({view->backdrop().fill, corner, Qt::white, 1});
 
     QColor color = shadowColor;
     color.setAlphaF(color.alphaF() * kShadowOpacity);
@@ -87,13 +81,12 @@ void setCornerAndShadow(QWidget* view, double corner, const QSizeF& shadowSize, 
     view->setGraphicsEffect(shadow);
 }
 
-void circleImage(QLabel* imageView)
+void circleImage(ImageView* imageView)
 {
     QImage shown = blankImage(imageView->size());
     imageView->render(&shown, {}, {}, {});
-    postToMain(imageView, [imageView, round = maskedByEllipse(shown, imageView->rect())] {
-        imageView->setPixmap(QPixmap::fromImage(round));
-    });
+    postToMain(imageView,
+               [imageView, round = maskedByEllipse(shown, imageView->rect())] { imageView->setImage(round); });
 }
 
 QImage isCircleImage(const QImage& image)

@@ -1,12 +1,11 @@
 #include "Platform/Core/Folders.h"
+#include "Platform/UI/View.h"
 #include "QFCommonConst/AppFacts.h"
 #include "QFCommonConst/AppFolders.h"
 #include "QFCommonConst/Conversions.h"
 #include "QFCommonConst/QFCommonConst.h"
 #include "QFCommonConst/ViewHelpers.h"
 #include "support/Fixture.h"
-
-#include <QLabel>
 
 using CommonConst = Fixture;
 
@@ -103,13 +102,12 @@ TEST_F(CommonConst, PicturesAreCutToCircles)
     EXPECT_EQ(round.pixelColor(40, 3), QColor(Qt::red));
     EXPECT_EQ(round.pixelColor(15, 20).alpha(), 0);
 
-    QLabel view;
+    ImageView view(nullptr, wide);
     view.setGeometry(10, 20, 40, 20);
-    view.setPixmap(QPixmap::fromImage(wide));
     setCenterX(&view, 50);
     circleImage(&view);
     pump();
     EXPECT_EQ(view.geometry(), QRect(30, 20, 40, 20));
-    EXPECT_EQ(view.pixmap().toImage().pixelColor(15, 20), QColor(Qt::red));
-    EXPECT_EQ(view.pixmap().toImage().pixelColor(1, 1).alpha(), 0);
+    EXPECT_EQ(view.image().pixelColor(15, 20), QColor(Qt::red));
+    EXPECT_EQ(view.image().pixelColor(1, 1).alpha(), 0);
 }

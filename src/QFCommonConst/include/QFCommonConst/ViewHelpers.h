@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QImage>
 
-class QLabel;
+class ImageView;
 class QWidget;
+class View;
 
 // Each of these changes one measure of a view's frame and keeps the rest.
 
@@ -18,9 +19,9 @@ double centerX(const QWidget* view);
 double centerY(const QWidget* view);
 
 /// Gives the view rounded corners, a thin white border and a soft shadow.
-void setCornerAndShadow(QWidget* view, double corner, const QSizeF& shadowSize, const QColor& shadowColor);
+void setCornerAndShadow(View* view, double corner, const QSizeF& shadowSize, const QColor& shadowColor);
 
 /// Replaces the view's picture, on a later turn of the main loop, by what it shows inside the ellipse that fills it.
-void circleImage(QLabel* imageView);
+void circleImage(ImageView* imageView);
 /// A copy that is transparent outside the largest centred circle.
 QImage isCircleImage(const QImage& image);

@@ -1,0 +1,63 @@
+#include "LocalService/Users.h"
+#include "Platform/Core/Http.h"
+#include "support/Service/ServiceFixture.h"
+
+namespace {
+
+class AccountsTest : public ServiceFixture {
+protected:
+    Http::Response send(const Http::Request& request)
+    {
+        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
+    }
+
+    QJsonObject signInAsGuest(const QString& device)
+    {
+        Http::Request request{.method = Http::Method::Post, .url = service().url("/base/passport/v1/api/login")};
+        request.setJsonBody({{"type", 27}, {"device_hash", device}});
+        return send(request).json().value("data").toObject();
+    }
+
+    Http::Response fetchUser(const QString& id, const QString& token)
+    {
+        return send({.url = service().url("/base/passport/v1/api/users/" + id),
+                     .headers = {{"Authorization", "Bearer " + token.toUtf8()}}});
+    }
+};
+
+} // namespace
+
+TEST_F(AccountsTest, ADeviceIsTheSameGuestEachTime)
+{
+    const QJsonObject first = signInAsGuest("one");
+    const QJsonObject other = signInAsGuest("two");
+    const QJsonObject again = signInAsGuest("one");
+
+    EXPECT_EQ(again["device_id"], first["device_id"]);
+    EXPECT_NE(other["device_id"], first["device_id"]);
+    EXPECT_NE(again["api_token"], first["api_token"]);
+}
+
+TEST_F(AccountsTest, OnlyItsOwnTokenFetchesAnAccount)
+{
+    LocalService::Users users(service());
+    const QString token = users.signIn(users.create({.nickname = "Ada"})).value("api_token").toString();
+    const QString otherToken = users.signIn(users.create({.nickname = "Bo"})).value("api_token").toString();
+    const QString id = token.section(',', 1, 1);
+
+    EXPECT_EQ(fetchUser(id, token).json().value("data")["nickname"], "Ada");
+    EXPECT_EQ(fetchUser(id, otherToken).json().value("status"), 403);
+    EXPECT_NE(fetchUser(id, signInAsGuest("one")["api_token"].toString()).json().value("data")["nickname"], "Ada");
+    EXPECT_EQ(fetchUser(id, token + 'x').status, 401);
+}
+
+TEST_F(AccountsTest, TheLegalPagesComeInBothLanguages)
+{
+    for (const QString name : {"terms_mainland", "terms_overseas", "privacy_mainland", "privacy_overseas"}) {
+        const QUrl url = Settings::url("pages/" + name);
+        const bool isTerms = name.startsWith("terms");
+        EXPECT_TRUE(send({.url = url}).body.contains(isTerms ? "<h1>Terms" : "<h1>Privacy"));
+        EXPECT_TRUE(send({.url = url, .headers = {{"Accept-Language", "zh-CN"}}})
+                        .body.contains(isTerms ? "服务协议" : "隐私政策"));
+    }
+}
