@@ -2,6 +2,8 @@
 
 #include "Platform/Core/OpenUrl.h"
 
+#include "support/FakeWebEngine.h"
+
 #include <QDir>
 
 Sandbox::Sandbox(int& argc, char** argv)

@@ -1,18 +1,16 @@
 #include "Platform/Core/Http.h"
 
+#include "Platform/Core/Certificates.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Reachability.h"
-#include "Platform/Core/Settings.h"
 #include "Platform/Core/Strings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 
 namespace Http {
 
@@ -49,26 +47,6 @@ private:
 
     QNetworkAccessManager m_manager;
 };
-
-void trustExtraCertificate(QNetworkRequest& request)
-{
-    const QString path = Settings::text("network/ca_certificate");
-    if (path.isEmpty())
-        return;
-    QList<QSslCertificate> trusted = QSslCertificate::fromData(readFile(path).valueOr({}));
-    if (trusted.isEmpty()) {
-        qWarning("The setting network/ca_certificate names no certificate (%s)", qUtf8Printable(path));
-        return;
-    }
-    // The system's roots are slow to load, and none of them vouches for this machine.
-    if (!QHostAddress(request.url().host()).isLoopback()) {
-        static const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
-        trusted += roots;
-    }
-    QSslConfiguration configuration = request.sslConfiguration();
-    configuration.setCaCertificates(trusted);
-    request.setSslConfiguration(configuration);
-}
 
 bool isSendable(const Request& request)
 {

@@ -22,11 +22,8 @@ void ListView::addSection(ListSection section)
 
 void ListView::removeSections()
 {
-    // Later, since one of them may be the sender of the call.
-    for (QWidget* child : content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->deleteLater();
-    }
+    for (QWidget* child : content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        discard(child);
     m_sections.clear();
     reload();
 }

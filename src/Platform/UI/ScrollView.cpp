@@ -1,12 +1,8 @@
 #include "Platform/UI/ScrollView.h"
 
 #include "Platform/Core/Strings.h"
-#include "Platform/UI/Controls.h"
 #include "Platform/UI/Gestures.h"
-#include "Platform/UI/Theme.h"
 
-#include <QApplication>
-#include <QBoxLayout>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -73,24 +69,21 @@ private:
 /// The line above or below the content that tells of refreshing or loading.
 class StatusRow : public QWidget {
 public:
-    StatusRow(QWidget* parent, const QString& name) : QWidget(parent), m_spinner(new Spinner), m_label(new Label)
+    StatusRow(QWidget* parent, const QString& name) : QWidget(parent), m_spinner(new Spinner(this)), m_label(new Label(this, {}, systemFont(12, QFont::Medium), QColor(0xB7B7B7)))
     {
         m_label->setObjectName(name);
-        m_label->setFont(systemFont(12, QFont::Medium));
-        m_label->setTextColor(QColor(0xB7B7B7));
-        auto* row = new QHBoxLayout(this);
+        QHBoxLayout* row = makeRow(this, 8);
         row->addStretch();
         row->addWidget(m_spinner);
         row->addWidget(m_label);
         row->addStretch();
-        row->setSpacing(8);
     }
 
     void setStatus(const QString& text, bool isBusy)
     {
         m_label->setText(text);
         m_label->setVisible(!text.isEmpty());
-        isBusy ? m_spinner->start() : m_spinner->stop();
+        m_spinner->setVisible(isBusy);
     }
 
 private:

@@ -34,6 +34,11 @@ WebEngine* engineFromPlugin(const WebDecisions& decisions)
 
 } // namespace
 
+bool isWebAddress(const QUrl& url)
+{
+    return url.isValid() && (url.scheme() == "http" || url.scheme() == "https") && !url.host().isEmpty();
+}
+
 WebView::WebView(QWidget* parent) : QWidget(parent)
 {
     setObjectName("webView");

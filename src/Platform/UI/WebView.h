@@ -8,6 +8,9 @@
 
 class WebEngine;
 
+/// Whether it is a valid http or https address.
+bool isWebAddress(const QUrl& url);
+
 struct WebRequest {
     enum class CachePolicy { useProtocol, ignoreCache };
 

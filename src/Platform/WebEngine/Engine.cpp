@@ -1,5 +1,5 @@
+#include "Platform/Core/Certificates.h"
 #include "Platform/Core/Folders.h"
-#include "Platform/Core/Settings.h"
 #include "Platform/UI/WebEngine.h"
 #include "Platform/WebEngine/Trust.h"
 
@@ -32,7 +32,7 @@ QWebEngineProfile* sharedProfile()
     profile = new QWebEngineProfile("Web", qApp);
     profile->setPersistentStoragePath(Folders::support() + "/Web");
     profile->setCachePath(Folders::caches() + "/Web");
-    profile->setHttpUserAgent(profile->httpUserAgent().replace(" Safari/", " Mobile Safari/"));
+    profile->setHttpUserAgent(profile->httpUserAgent() + " Mobile");
 
     QWebEngineSettings* settings = profile->settings();
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -51,7 +51,7 @@ QWebEngineProfile* sharedProfile()
 void decideOnCertificate(QWebEngineCertificateError error)
 {
     const bool isOurs = error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
-                        isTrusted(error.certificateChain(), error.url().host(QUrl::FullyEncoded), extraAuthorities());
+                        isTrusted(error.certificateChain(), error.url().host(QUrl::FullyEncoded), extraCertificates());
     isOurs ? error.acceptCertificate() : error.rejectCertificate();
 }
 
@@ -193,7 +193,8 @@ private:
     {
         // For a document without a title the engine offers its address.
         const QUrl url = m_page->url();
-        const bool isAddress = QUrl(title) == url || QUrl(url.scheme() + "://" + title).adjusted(QUrl::StripTrailingSlash) == url.adjusted(QUrl::StripTrailingSlash) || title == url.authority();
+        const auto isUrl = [&url](QString text) { return QUrl(text) == url || QUrl(text + '/') == url; };
+        const bool isAddress = isUrl(title) || isUrl(url.scheme() + "://" + title);
         emit titleChanged(isAddress ? QString() : title);
     }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Platform/UI/Screen.h"
+
+#include <QUrl>
+
+#include <variant>
+
+/// A text, a picture, or an address; that of a local file stands for the file.
+using ShareItem = std::variant<QString, QImage, QUrl>;
+
+/// Offers to copy the item, and to save a picture or a file in the user's Downloads folder, where nothing is
+/// overwritten. `completion` hears whether one of them was done.
+void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<void(bool isDone)> completion = {});
