@@ -17,7 +17,7 @@ public:
     void fail(int code = -1, const QString& message = "The connection was lost.");
     /// As if the user clicked a link.
     void follow(const QUrl& url, bool inNewWindow = false);
-    void showDialog(const WebDialog& dialog) { m_decisions.showDialog(dialog); }
+    void showDialog(const ScriptDialog& dialog) { m_decisions.showDialog(dialog); }
 
     void load(const WebRequest& request) override { navigate({request.url}); }
     void reload() override { show(m_position); }

@@ -20,6 +20,7 @@ Sandbox::Sandbox(int& argc, char** argv)
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     m_application = std::make_unique<QApplication>(argc, argv);
+    WebView::setEngineFactory([](const WebDecisions& decisions) { return new FakeWebEngine(decisions); });
     OpenUrl::setOpener([](const QUrl& url) {
         openedUrls().append(url);
         return true;

@@ -39,7 +39,7 @@ struct WebNavigation {
 };
 
 /// A script's alert, confirm or prompt. The page waits until it is answered.
-struct WebDialog {
+struct ScriptDialog {
     enum class Kind { alert, confirm, prompt };
 
     Kind kind;
@@ -59,7 +59,7 @@ struct WebDecisions {
     std::function<bool(const WebNavigation&)> allowsNavigation;
     std::function<bool(const QUrl&)> allowsResponse;
     std::function<std::optional<WebCredential>(const QUrl&, const QString& realm)> credential;
-    std::function<void(const WebDialog&)> showDialog;
+    std::function<void(const ScriptDialog&)> showDialog;
 };
 
 /// Shows web pages, never local files. The engine behind it starts with the first load.

@@ -92,16 +92,16 @@ protected:
         return allows({url, type == NavigationTypeLinkClicked}) && kPageSchemes.contains(url.scheme());
     }
 
-    void javaScriptAlert(const QUrl&, const QString& message) override { ask({WebDialog::Kind::alert, message}); }
+    void javaScriptAlert(const QUrl&, const QString& message) override { ask({ScriptDialog::Kind::alert, message}); }
 
     bool javaScriptConfirm(const QUrl&, const QString& message) override
     {
-        return ask({WebDialog::Kind::confirm, message}).has_value();
+        return ask({ScriptDialog::Kind::confirm, message}).has_value();
     }
 
     bool javaScriptPrompt(const QUrl&, const QString& message, const QString& defaultText, QString* result) override
     {
-        const std::optional<QString> answer = ask({WebDialog::Kind::prompt, message, defaultText});
+        const std::optional<QString> answer = ask({ScriptDialog::Kind::prompt, message, defaultText});
         *result = answer.value_or(QString());
         return answer.has_value();
     }
@@ -119,7 +119,7 @@ private:
     }
 
     /// The engine wants the answer as a return value, which leaves no way but a nested loop.
-    std::optional<QString> ask(WebDialog dialog)
+    std::optional<QString> ask(ScriptDialog dialog)
     {
         if (!m_engine || !m_decisions->showDialog || m_dialogLoop)
             return {};
