@@ -17,7 +17,8 @@ protected:
     {
         NavigationBar& bar = navigationBar();
         bar.setLeftItem(bar.makeItem("browserDone", platformText("done"), [this] { dismiss(); }));
-        bar.setRightItems({bar.makeImageItem("browserReload", "platform_reload", platformText("reload"), [this] { load(); })});
+        bar.setRightItems(
+            {bar.makeImageItem("browserReload", "platform_reload", platformText("reload"), [this] { load(); })});
 
         auto* progress = new ProgressBar(this);
         m_webView = new WebView(this);
@@ -25,7 +26,8 @@ protected:
         column->addWidget(progress);
         column->addWidget(m_webView);
 
-        connect(m_webView, &WebView::progressChanged, progress, [progress](double value) { progress->setProgress(value < 1 ? value : 0); });
+        connect(m_webView, &WebView::progressChanged, progress,
+                [progress](double value) { progress->setProgress(value < 1 ? value : 0); });
         connect(m_webView, &WebView::urlChanged, this, [this] {
             if (isWebAddress(m_webView->url()))
                 m_url = m_webView->url();
@@ -33,7 +35,9 @@ protected:
         });
         connect(m_webView, &WebView::failed, this, [this](const WebError& error) {
             if (error.code != WebError::kCancelled)
-                emptyView().showContent({.text = platformText("web_failed"), .buttonTitle = platformText("reload"), .action = [this] { load(); }});
+                emptyView().showContent({.text = platformText("web_failed"),
+                                         .buttonTitle = platformText("reload"),
+                                         .action = [this] { load(); }});
         });
         m_webView->decisions.allowsNavigation = [this](const WebNavigation& navigation) {
             if (navigation.wantsNewWindow)

@@ -36,7 +36,8 @@ QString filePath(const ImageRequest& request)
 QString memoryKey(const ImageRequest& request)
 {
     // A local file may be replaced under its name.
-    const qint64 version = request.url.isLocalFile() ? QFileInfo(filePath(request)).lastModified().toMSecsSinceEpoch() : 0;
+    const qint64 version =
+        request.url.isLocalFile() ? QFileInfo(filePath(request)).lastModified().toMSecsSinceEpoch() : 0;
     return QString("%1x%2 %3 ").arg(request.size.width()).arg(request.size.height()).arg(version) + sourceKey(request);
 }
 
@@ -118,7 +119,8 @@ ImageLoader& ImageLoader::shared()
 
 ImageLoader::ImageLoader() : m_memory(kMemoryLimit)
 {
-    runInBackground(qApp, [folder = diskFolder()] { dropOldestFiles(folder); }, [] {});
+    runInBackground(
+        qApp, [folder = diskFolder()] { dropOldestFiles(folder); }, [] {});
 }
 
 void ImageLoader::load(const ImageRequest& request, ImageCompletion completion)
@@ -142,17 +144,18 @@ void ImageLoader::load(const ImageRequest& request, ImageCompletion completion)
 
 void ImageLoader::download(const ImageRequest& request, const QString& key)
 {
-    Http::Client::shared().send({.url = request.url, .acceptedStatuses = {200}}, [=, this](const Http::Response& response) {
-        if (response.failure)
-            return complete(key, Error{response.failure->message, response.status});
-        const auto decodeAndKeep = [data = response.body, path = filePath(request), size = request.size] {
-            const QImage image = ImageCodec::decode(data, size, kCover);
-            if (!image.isNull())
-                std::ignore = writeFile(path, data);
-            return image;
-        };
-        runInBackground(qApp, decodeAndKeep, [this, key](const QImage& image) { complete(key, checked(image)); });
-    });
+    Http::Client::shared().send(
+        {.url = request.url, .acceptedStatuses = {200}}, [=, this](const Http::Response& response) {
+            if (response.failure)
+                return complete(key, Error{response.failure->message, response.status});
+            const auto decodeAndKeep = [data = response.body, path = filePath(request), size = request.size] {
+                const QImage image = ImageCodec::decode(data, size, kCover);
+                if (!image.isNull())
+                    std::ignore = writeFile(path, data);
+                return image;
+            };
+            runInBackground(qApp, decodeAndKeep, [this, key](const QImage& image) { complete(key, checked(image)); });
+        });
 }
 
 void ImageLoader::complete(const QString& key, const Result<QImage>& result)

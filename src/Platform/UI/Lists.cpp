@@ -66,7 +66,8 @@ QRect ListView::itemFrame(int index, int section)
 {
     if (needsMeasuring())
         measure();
-    if (section < 0 || section >= std::ssize(m_sections) || index < 0 || index >= std::ssize(m_sections[section].frames))
+    if (section < 0 || section >= std::ssize(m_sections) || index < 0 ||
+        index >= std::ssize(m_sections[section].frames))
         return {};
     return oriented(m_sections[section].frames[index]);
 }
@@ -97,7 +98,8 @@ QRect ListView::oriented(const QRect& frame) const
 bool ListView::needsMeasuring() const
 {
     // A count that changed without a reload must never lead to filling an item that is gone.
-    return m_measuredSize != QSize(breadth(), viewLength()) || std::ranges::any_of(m_sections, [](const Section& section) {
+    return m_measuredSize != QSize(breadth(), viewLength()) ||
+           std::ranges::any_of(m_sections, [](const Section& section) {
                return (section.count ? section.count() : 0) != std::ssize(section.frames);
            });
 }

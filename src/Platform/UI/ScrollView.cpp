@@ -69,7 +69,9 @@ private:
 /// The line above or below the content that tells of refreshing or loading.
 class StatusRow : public QWidget {
 public:
-    StatusRow(QWidget* parent, const QString& name) : QWidget(parent), m_spinner(new Spinner(this)), m_label(new Label(this, {}, systemFont(12, QFont::Medium), QColor(0xB7B7B7)))
+    StatusRow(QWidget* parent, const QString& name)
+        : QWidget(parent), m_spinner(new Spinner(this)),
+          m_label(new Label(this, {}, systemFont(12, QFont::Medium), QColor(0xB7B7B7)))
     {
         m_label->setObjectName(name);
         QHBoxLayout* row = makeRow(this, 8);
@@ -92,9 +94,11 @@ private:
 };
 
 ScrollView::ScrollView(QWidget* parent, Qt::Orientation orientation)
-    : View(parent), m_orientation(orientation), m_content(new QWidget(this)), m_indicator(new ScrollIndicator(this)),
-      m_texts{platformText("pull_to_refresh"),   platformText("release_to_refresh"), platformText("refreshing"),
-              platformText("pull_to_load_more"), platformText("loading_more"),       platformText("no_more_data")}
+    : View(parent), m_orientation(orientation), m_content(new QWidget(this)),
+      m_indicator(new ScrollIndicator(this)), m_texts{
+                                                  platformText("pull_to_refresh"), platformText("release_to_refresh"),
+                                                  platformText("refreshing"),      platformText("pull_to_load_more"),
+                                                  platformText("loading_more"),    platformText("no_more_data")}
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_content->installEventFilter(this);
@@ -140,7 +144,8 @@ void ScrollView::setOffset(double offset, bool animated)
 void ScrollView::scrollTo(const QRect& area, ScrollPosition position, bool animated)
 {
     const double atStart = along(area.topLeft());
-    const double atEnd = atStart + along(QPoint(area.width(), area.height())) + startInset() + endInset() - viewLength();
+    const double atEnd =
+        atStart + along(QPoint(area.width(), area.height())) + startInset() + endInset() - viewLength();
     switch (position) {
     case ScrollPosition::start:
         return setOffset(atStart, animated);
@@ -216,9 +221,9 @@ void ScrollView::resizeEvent(QResizeEvent* event)
 
 void ScrollView::wheelEvent(QWheelEvent* event)
 {
-    const QPointF turn = event->pixelDelta().isNull()
-                             ? QPointF(event->angleDelta()) * kPointsPerWheelNotch / double(QWheelEvent::DefaultDeltasPerStep)
-                             : QPointF(event->pixelDelta());
+    const QPointF turn = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) * kPointsPerWheelNotch /
+                                                            double(QWheelEvent::DefaultDeltasPerStep)
+                                                      : QPointF(event->pixelDelta());
     double distance = -along(turn);
     // Most mice have no sideways wheel, so a strip takes the upright one where nothing else wants it.
     if (distance == 0 && !isVertical() && !m_isPaging && !hasVerticalScrollerAround())
@@ -305,7 +310,8 @@ void ScrollView::glide(double target, Duration duration, Action arrival)
 {
     m_flingTarget.reset();
     m_glide.start(
-        duration, [this, from = m_offset, target](double progress) { moveTo(std::lerp(from, clamped(target), progress)); },
+        duration,
+        [this, from = m_offset, target](double progress) { moveTo(std::lerp(from, clamped(target), progress)); },
         [this, arrival = std::move(arrival)] {
             m_flingTarget.reset();
             notify(arrival);
@@ -363,7 +369,10 @@ void ScrollView::updateStatusRows()
 {
     if (m_header) {
         const bool isArmed = m_pulledOffset && m_offset <= -kStatusRowHeight;
-        m_header->setStatus(m_isRefreshing ? m_texts.refreshing : isArmed ? m_texts.release : m_texts.pull, m_isRefreshing);
+        m_header->setStatus(m_isRefreshing ? m_texts.refreshing
+                            : isArmed      ? m_texts.release
+                                           : m_texts.pull,
+                            m_isRefreshing);
         m_header->setGeometry(0, m_content->y() - kStatusRowHeight, width(), kStatusRowHeight);
         m_header->setVisible(m_offset < 0);
     }

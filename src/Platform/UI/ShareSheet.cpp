@@ -64,7 +64,9 @@ Result<QString> save(const ShareItem& item)
 void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<void(bool)> completion)
 {
     const QString text = textOf(item);
-    auto sheet = std::make_unique<Alert>(platformText("share"), text.size() > kLongestSummary ? text.left(kLongestSummary) + "…" : text, Alert::Style::actionSheet);
+    auto sheet = std::make_unique<Alert>(platformText("share"),
+                                         text.size() > kLongestSummary ? text.left(kLongestSummary) + "…" : text,
+                                         Alert::Style::actionSheet);
     const auto* image = std::get_if<QImage>(&item);
     if (image) {
         auto* preview = new ImageView(sheet.get(), *image);
@@ -78,12 +80,16 @@ void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<v
         notify(completion, true);
     };
     const auto report = [completion](const Result<QString>& name) {
-        name ? Toast::showSuccess(platformText("share_saved").arg(*name)) : Toast::showError(platformText("share_save_failed"));
+        name ? Toast::showSuccess(platformText("share_saved").arg(*name))
+             : Toast::showError(platformText("share_save_failed"));
         notify(completion, bool(name));
     };
     sheet->addAction({platformText("share_copy"), copyItem});
     if (image || isFile(item))
-        sheet->addAction({platformText("share_save"), [=] { runInBackground(qApp, [item] { return save(item); }, report); }});
+        sheet->addAction({platformText("share_save"), [=] {
+                              runInBackground(
+                                  qApp, [item] { return save(item); }, report);
+                          }});
     sheet->addAction({platformText("cancel"), [completion] { notify(completion, false); }, AlertAction::Style::cancel});
     presenter.present(std::move(sheet));
 }

@@ -104,7 +104,8 @@ void WebView::goForward()
 
 void WebView::evaluateJavaScript(const QString& script, ScriptCompletion completion)
 {
-    const auto done = guarded(this, [completion = std::move(completion)](const QVariant& result) { notify(completion, result); });
+    const auto done =
+        guarded(this, [completion = std::move(completion)](const QVariant& result) { notify(completion, result); });
     if (m_engine)
         m_engine->evaluateJavaScript(script, done);
     else

@@ -147,7 +147,8 @@ private:
 
 class Engine : public WebEngine {
 public:
-    explicit Engine(const WebDecisions& decisions) : m_view(new QWebEngineView(this)), m_page(new Page(*this, decisions))
+    explicit Engine(const WebDecisions& decisions)
+        : m_view(new QWebEngineView(this)), m_page(new Page(*this, decisions))
     {
         m_view->setPage(m_page);
         m_view->setContextMenuPolicy(Qt::NoContextMenu);

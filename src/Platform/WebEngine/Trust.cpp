@@ -26,7 +26,8 @@ bool isTrusted(const QList<QSslCertificate>& chain, const QString& host, const Q
     const Owned<X509_STORE> store(X509_STORE_new(), X509_STORE_free);
     for (const QSslCertificate& authority : authorities)
         X509_STORE_add_cert(store.get(), toX509(authority).get());
-    const Owned<STACK_OF(X509)> intermediates(sk_X509_new_null(), [](auto* stack) { sk_X509_pop_free(stack, X509_free); });
+    const Owned<STACK_OF(X509)> intermediates(sk_X509_new_null(),
+                                              [](auto* stack) { sk_X509_pop_free(stack, X509_free); });
     for (const QSslCertificate& certificate : chain.mid(1)) {
         if (auto intermediate = toX509(certificate))
             sk_X509_push(intermediates.get(), intermediate.release());

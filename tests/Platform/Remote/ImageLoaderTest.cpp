@@ -13,7 +13,8 @@ class ImageLoading : public ServiceFixture {
 protected:
     QUrl serve(const QString& path, const QColor& color, Duration delay = 0ms)
     {
-        Script answer = Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({40, 20}, color)), "image/png"));
+        Script answer =
+            Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({40, 20}, color)), "image/png"));
         answer.delay = delay;
         script(path, answer);
         return address(path);
@@ -65,7 +66,8 @@ TEST_F(ImageLoading, AFailureKeepsThePlaceholderAndIsNotRemembered)
     const QUrl url = serve("/red", Qt::red);
     const QImage placeholder = solidPicture({1, 1}, Qt::gray);
     const auto load = [&] {
-        return resultOf<Result<QImage>>([&](auto done) { loadImage(&view, url, {.placeholder = placeholder, .completion = done}); });
+        return resultOf<Result<QImage>>(
+            [&](auto done) { loadImage(&view, url, {.placeholder = placeholder, .completion = done}); });
     };
     for (const Script& failure : {Script::fail(), Script::nonsense()}) {
         script("/red", failure, 1);

@@ -49,7 +49,9 @@ protected:
 TEST_F(RealWebEngine, ShowsAPageOfTheLocalServiceAndAsksItsOwner)
 {
     QList<QUrl> navigations, responses;
-    view->decisions.allowsNavigation = [&](const WebNavigation& navigation) { return navigations << navigation.url, true; };
+    view->decisions.allowsNavigation = [&](const WebNavigation& navigation) {
+        return navigations << navigation.url, true;
+    };
     view->decisions.allowsResponse = [&](const QUrl& url) { return responses << url, true; };
     view->decisions.showDialog = [](const ScriptDialog& dialog) {
         postToMain([dialog] { dialog.answer(dialog.message + dialog.defaultText); });

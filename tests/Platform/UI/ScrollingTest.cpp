@@ -28,7 +28,10 @@ protected:
     ListView* addList(const ListLayout& layout)
     {
         auto* list = add(new ListView(screen));
-        list->addSection({.count = [this] { return count; }, .layout = layout, .cells = numberedCells(), .onSelect = [this](int index) { selected << index; }});
+        list->addSection({.count = [this] { return count; },
+                          .layout = layout,
+                          .cells = numberedCells(),
+                          .onSelect = [this](int index) { selected << index; }});
         return list;
     }
 
@@ -104,7 +107,10 @@ TEST_F(Scrolling, AWaterfallFillsTheShortestColumnAndSectionsFollowTheirHeaders)
 {
     count = 4;
     const std::vector<double> lengths{200, 50, 60, 70};
-    ListView* list = addList({.columns = 2, .lengthOf = [&](int index, double) { return lengths[index]; }, .spacing = 15, .margins = {20, 0, 20, 5}});
+    ListView* list = addList({.columns = 2,
+                              .lengthOf = [&](int index, double) { return lengths[index]; },
+                              .spacing = 15,
+                              .margins = {20, 0, 20, 5}});
     auto* header = new View;
     header->setFixedHeight(30);
     list->addSection({.count = [] { return 1; }, .layout = {.length = 44}, .cells = numberedCells(), .header = header});
