@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <opencv2/imgproc.hpp>
+
+/// Small steps that the imaging routines share. A picture is `Mat3b` in the order red, green, blue; a region is a
+/// `Mat1b` of 0 and 255.
+namespace Imaging {
+
+/// The result of `work`, or an empty one when OpenCV throws, as it does for a missing picture or too little memory.
+template <typename Work>
+auto attempt(const Work& work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        qWarning("A picture could not be processed: %s", error.what());
+        return {};
+    }
+}
+
+cv::Mat3b matrixOf(const QImage& image, const QColor& behind = Qt::white);
+QImage imageOf(const cv::Mat& matrix);
+
+cv::Mat resized(const cv::Mat& matrix, cv::Size size);
+/// The matrix itself when its longer side is no longer than that.
+cv::Mat limited(const cv::Mat& matrix, int longSide);
+cv::Mat blurred(const cv::Mat& matrix, double sigma);
+cv::Mat converted(const cv::Mat& picture, cv::ColorConversionCodes code);
+/// L*a*b*, in which distances follow the eye: 2 is barely seen, 10 is plain.
+cv::Mat3f labOf(const cv::Mat3b& picture);
+cv::Mat1f lengthsOf(const cv::Mat3f& vectors);
+
+cv::Mat1b grown(const cv::Mat1b& region, int radius);
+cv::Mat1b shrunk(const cv::Mat1b& region, int radius);
+/// The connected parts of `region` that overlap `seeds`.
+cv::Mat1b partsTouching(const cv::Mat1b& region, const cv::Mat1b& seeds);
+/// The connected parts of `region` that have at least `area` pixels.
+cv::Mat1b partsOfAtLeast(const cv::Mat1b& region, double area);
+cv::Mat1b withoutHoles(const cv::Mat1b& region);
+/// The frame along the four edges.
+cv::Mat1b borderOf(cv::Size size, int thickness);
+/// The share of `whole` that lies in `region`.
+double shareOf(const cv::Mat1b& region, const cv::Mat1b& whole);
+
+/// The value below which `share` of the region's values lie; 0 for an empty region.
+float quantile(const cv::Mat1f& values, const cv::Mat1b& region, double share);
+
+} // namespace Imaging

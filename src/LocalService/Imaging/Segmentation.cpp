@@ -1,0 +1,175 @@
+#include "LocalService/Imaging/Imaging.h"
+
+#include "LocalService/Imaging/Seeds.h"
+
+namespace Imaging {
+namespace {
+
+constexpr int kMaskSide = 2048;
+constexpr int kWorkingSide = 320;
+
+/// Paper is what is left when everything dark and narrower than an eighth of the picture is taken away.
+cv::Mat3b paperOf(const cv::Mat3b& photo)
+{
+    cv::Mat3b paper;
+    cv::morphologyEx(limited(photo, 128), paper, cv::MORPH_CLOSE, cv::Mat1b::ones(33, 33));
+    return resized(blurred(paper, 4), photo.size());
+}
+
+/// How much light the ink takes from each channel, from 0 to 1.
+cv::Mat3f absorptionOf(const cv::Mat3b& photo)
+{
+    cv::Mat3f reflected;
+    cv::divide(photo, cv::max(paperOf(photo), cv::Scalar::all(1)), reflected, 1, CV_32F);
+    return cv::Scalar::all(1) - reflected;
+}
+
+/// Weights of the channels that measure a stamp's ink. Coloured ink is told from black print by its tint.
+struct Ink {
+    cv::Matx13f weights;
+    bool isColored;
+
+    cv::Mat1f strengthIn(const cv::Mat3f& absorption) const
+    {
+        cv::Mat1f strength;
+        cv::transform(absorption, strength, weights);
+        return strength;
+    }
+};
+
+constexpr float kFaintestInk = 0.12f;
+
+Ink inkOf(const cv::Mat3f& absorption)
+{
+    cv::Mat3f tints;
+    cv::transform(absorption, tints, cv::Matx33f::eye() - cv::Matx33f::all(1 / 3.0f));
+    const cv::Mat1b colored = lengthsOf(tints) > kFaintestInk;
+    if (cv::countNonZero(colored) < absorption.total() / 500.0)
+        return {cv::Matx13f::all(1 / 3.0f), false};
+    const cv::Scalar mean = cv::mean(tints, colored);
+    const cv::Vec3f tint = cv::normalize(cv::Vec3f(mean[0], mean[1], mean[2]));
+    return {{tint[0], tint[1], tint[2]}, true};
+}
+
+/// Thin strokes of one colour on light paper.
+bool looksLikeStamp(const cv::Mat3b& reduced)
+{
+    const cv::Mat3f absorption = absorptionOf(reduced);
+    const Ink ink = inkOf(absorption);
+    const cv::Mat1b strokes = ink.strengthIn(absorption) > kFaintestInk;
+    const cv::Mat1b marked = lengthsOf(absorption) > 0.3;
+    const cv::Mat1b blots = grown(shrunk(marked, 4), 4);
+    return ink.isColored && cv::mean(converted(reduced, cv::COLOR_RGB2GRAY), ~marked)[0] > 150 &&
+           cv::mean(marked)[0] < 0.4 * 255 && shareOf(strokes, marked) > 0.4 && shareOf(blots, marked) < 0.35;
+}
+
+cv::Mat1b stampMask(const cv::Mat3b& photo, const cv::Mat3b& reduced)
+{
+    const cv::Mat1f strength = inkOf(absorptionOf(reduced)).strengthIn(absorptionOf(photo));
+    const float full = std::max(quantile(strength, strength > kFaintestInk, 0.7), kFaintestInk);
+    cv::Mat1b mask;
+    cv::Mat((strength - 0.25 * full) / (0.6 * full)).convertTo(mask, CV_8U, 255);
+    return mask;
+}
+
+cv::Mat1b grabCut(const cv::Mat3b& photo, const Seeds& seeds, int iterations)
+{
+    cv::Mat1b labels(photo.size(), cv::GC_PR_BGD);
+    labels.setTo(cv::GC_PR_FGD, seeds.likelySubject);
+    labels.setTo(cv::GC_BGD, seeds.background);
+    labels.setTo(cv::GC_FGD, seeds.subject);
+    const auto subject = [&] { return cv::Mat1b((labels & 1) > 0); };
+
+    constexpr int kFewestSamples = 16;
+    if (std::min(cv::countNonZero(subject()), cv::countNonZero(~subject())) >= kFewestSamples) {
+        // The colour models start from random clusters; one photo should always give one result.
+        cv::setRNGSeed(1);
+        cv::Mat backgroundModel;
+        cv::Mat subjectModel;
+        cv::grabCut(photo, labels, {}, backgroundModel, subjectModel, iterations, cv::GC_INIT_WITH_MASK);
+    }
+    return subject();
+}
+
+cv::Mat1b subjectOnBackdrop(const cv::Mat3b& photo, const Seeds& seeds, Subject kind)
+{
+    const cv::Mat1b region = grabCut(photo, seeds, 1);
+    const cv::Mat1b parts = partsOfAtLeast(region, cv::countNonZero(region) / 100.0);
+    // A person's eyes and teeth may match the backdrop; a handle's opening is the backdrop.
+    const cv::Mat1b holes = withoutHoles(parts) & ~parts;
+    const double smallestOpening = photo.total() / (kind == Subject::person ? 200.0 : 1000.0);
+    return (parts | holes) & ~partsOfAtLeast(partsTouching(holes, seeds.background), smallestOpening);
+}
+
+cv::Mat1b subjectInScene(const cv::Mat3b& photo, const Seeds& seeds)
+{
+    const cv::Mat1b solid = grown(shrunk(withoutHoles(grabCut(photo, seeds, 4)), 2), 2);
+    return blurred(partsTouching(solid, seeds.subject), 1.5) > 127;
+}
+
+/// Each pixel's nearby colour from within `region`.
+cv::Mat3b colorsSpreadFrom(const cv::Mat3b& photo, const cv::Mat1b& region)
+{
+    cv::Mat3f weights(photo.size(), cv::Vec3f::all(1e-5f));
+    weights.setTo(cv::Scalar::all(1), region);
+    cv::Mat3b spread;
+    cv::divide(blurred(weights.mul(cv::Mat3f(photo)), 2), blurred(weights, 2), spread, 1, CV_8U);
+    return spread;
+}
+
+/// Enlarges the region to the photo. Along its outline, a pixel's alpha is where its colour lies between the subject's
+/// and the background's; where those two are alike, the outline is merely softened.
+cv::Mat1b feathered(const cv::Mat1b& region, const cv::Mat3b& reduced, const cv::Mat3b& photo, float trust)
+{
+    const cv::Mat3b inner = resized(colorsSpreadFrom(reduced, shrunk(region, 1)), photo.size());
+    const cv::Mat3b outer = resized(colorsSpreadFrom(reduced, ~grown(region, 1)), photo.size());
+    cv::Mat1b mask = resized(blurred(region, 0.9), photo.size());
+    for (int y = 0; y < mask.rows; ++y) {
+        for (int x = 0; x < mask.cols; ++x) {
+            if (mask(y, x) == 0 || mask(y, x) == 255)
+                continue;
+            const float outline = mask(y, x) / 255.0f;
+            const cv::Vec3f span = cv::Vec3f(inner(y, x)) - cv::Vec3f(outer(y, x));
+            const float contrast = span.dot(span) + 1;
+            const float byColor = (cv::Vec3f(photo(y, x)) - cv::Vec3f(outer(y, x))).dot(span) / contrast;
+            const float weight = trust * contrast / (contrast + 15 * 15);
+            const float alpha = std::lerp(outline, std::clamp(byColor, 0.0f, 1.0f), weight);
+            // Steepened, and held back at the band's two rims, so that noise leaves no specks.
+            const float steep = (alpha - 0.5f) * std::lerp(3.0f, 1.5f, weight) + 0.5f;
+            mask(y, x) = cv::saturate_cast<uchar>(255 * std::clamp(steep, 1 - 12 * (1 - outline), 12 * outline));
+        }
+    }
+    return mask;
+}
+
+Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind)
+{
+    const cv::Mat3b reduced = limited(photo, kWorkingSide);
+    if (kind == Subject::stamp || (kind == Subject::automatic && looksLikeStamp(reduced)))
+        return {imageOf(stampMask(photo, reduced)), Subject::stamp};
+
+    const std::optional<cv::Rect> face = findFace(reduced);
+    if (const auto seeds = seedsOnPlainBackdrop(reduced)) {
+        const bool reachesBottom = cv::mean(seeds->likelySubject.row(reduced.rows - 1))[0] > 255 / 5.0;
+        if (kind == Subject::automatic)
+            kind = face && reachesBottom ? Subject::person : Subject::object;
+        if (const cv::Mat1b region = subjectOnBackdrop(reduced, *seeds, kind); cv::countNonZero(region) > 0)
+            return {imageOf(feathered(region, reduced, photo, 1)), kind};
+    }
+
+    if (kind == Subject::automatic)
+        kind = face ? Subject::person : Subject::object;
+    const cv::Rect usualFace(reduced.cols * 3 / 8, reduced.rows / 6, reduced.cols / 4, reduced.rows / 3);
+    const Seeds seeds =
+        kind == Subject::person ? seedsForPerson(reduced, face.value_or(usualFace)) : seedsForObject(reduced);
+    return {imageOf(feathered(subjectInScene(reduced, seeds), reduced, photo, 0.5f)), kind};
+}
+
+} // namespace
+
+Segmentation segment(const QImage& photo, Subject subject)
+{
+    return attempt([&] { return segmentMatrix(limited(matrixOf(photo), kMaskSide), subject); });
+}
+
+} // namespace Imaging
