@@ -68,6 +68,22 @@ QString DeviceProfile::model()
     return Settings::text("device/model", QSysInfo::currentCpuArchitecture());
 }
 
+QString DeviceProfile::family()
+{
+    return Settings::choice("device/family", {"iPhone", "iPad"});
+}
+
+bool DeviceProfile::isPad()
+{
+    return family() == "iPad";
+}
+
+std::optional<int> DeviceProfile::batteryPercent()
+{
+    const int percent = Settings::integer("device/battery", -1);
+    return percent < 0 ? std::nullopt : std::optional(percent);
+}
+
 QVersionNumber DeviceProfile::systemVersion()
 {
     return QVersionNumber::fromString(Settings::text("device/system_version", "17.0"));

@@ -24,6 +24,11 @@ int bottomInset();
 QString name();
 /// "model": the hardware's identifier.
 QString model();
+/// "family": "iPhone" or "iPad".
+QString family();
+bool isPad();
+/// "battery", in percent: none, as for a machine without one.
+std::optional<int> batteryPercent();
 /// "system_version": 17.0.
 QVersionNumber systemVersion();
 bool isSystemAtLeast(int major, int minor = 0);

@@ -27,7 +27,12 @@ class Network : public QObject {
 public:
     static Network& shared()
     {
-        static auto* const network = new Network(qApp);
+        static QPointer<Network> network;
+        if (!network) {
+            network = new Network(qApp);
+            // Ended early, so that the manager's thread is gone before Qt unloads its TLS back end.
+            qAddPostRoutine([] { delete network.data(); });
+        }
         return *network;
     }
 

@@ -135,6 +135,8 @@ private:
 
 /// The text percent-encoded so that it stays one segment of a path. None for "", "." and "..", which cannot.
 std::optional<QString> pathSegment(const QString& text);
+/// Encodes only what no query may hold; "&", "=" and "+" stay. `Request::addQuery` is the safe way to add a value.
+QString queryEncoded(const QString& text);
 
 /// The content type that goes with the name's extension.
 QByteArray contentTypeOf(const QString& fileName);

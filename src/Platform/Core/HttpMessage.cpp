@@ -111,4 +111,9 @@ std::optional<QString> pathSegment(const QString& text)
     return QUrl::toPercentEncoding(text);
 }
 
+QString queryEncoded(const QString& text)
+{
+    return QUrl::toPercentEncoding(text, "!$&'()*+,/:;=?@");
+}
+
 } // namespace Http

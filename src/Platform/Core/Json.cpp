@@ -68,3 +68,10 @@ bool Json::detail::readPlain(const QJsonValue& value, QJsonValue& result)
 {
     return assignIf(!value.isUndefined(), result, value);
 }
+
+QJsonObject Json::merged(QJsonObject base, const QJsonObject& winning)
+{
+    for (const QString& key : winning.keys())
+        base[key] = winning[key];
+    return base;
+}

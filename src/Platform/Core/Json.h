@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 
 #include <concepts>
 #include <optional>
@@ -25,8 +26,8 @@
 ///         MC_JSON_FIELDS(width, unit)                 };
 ///     };
 ///
-/// A field is a flag, a number, a text, raw JSON, a record, or an optional or list of these. An optional one may be
-/// missing or null, and is left out when it is empty. Integers are exact, and a number is never a text.
+/// A field is a flag, a number, a text, raw JSON, a record, or an optional, list or `QMap` of these. An optional one
+/// may be missing or null, and is left out when it is empty. Integers are exact, and a number is never a text.
 namespace Json {
 
 /// Any JSON text whose top level is an object or an array.
@@ -34,6 +35,8 @@ std::optional<QJsonValue> parse(const QByteArray& text);
 std::optional<QJsonObject> parseObject(const QByteArray& text);
 /// The compact text of an object or an array.
 QByteArray serialize(const QJsonValue& value);
+/// The members of both; where they share a key, `winning` has its way.
+QJsonObject merged(QJsonObject base, const QJsonObject& winning);
 
 namespace detail {
 
@@ -48,6 +51,8 @@ template <typename T>
 concept Optional = std::same_as<T, std::optional<typename T::value_type>>;
 template <typename T>
 concept List = std::same_as<T, QList<typename T::value_type>> || std::same_as<T, std::vector<typename T::value_type>>;
+template <typename T>
+concept Dictionary = std::same_as<T, QMap<QString, typename T::mapped_type>>;
 
 void visitFields(auto& field, const QStringList& keys, auto&... members)
 {
@@ -95,6 +100,15 @@ bool read(const QJsonValue& value, T& result, [[maybe_unused]] Mode mode)
                 return false;
         }
         return true;
+    } else if constexpr (Dictionary<T>) {
+        const QJsonObject object = value.toObject();
+        for (const QString& key : object.keys()) {
+            if (typename T::mapped_type element{}; read(object[key], element, mode))
+                result.insert(key, std::move(element));
+            else if (mode == Mode::strict)
+                return false;
+        }
+        return value.isObject();
     } else if constexpr (Record<T>) {
         bool isValid = value.isObject();
         result.jsonFields([&](const QString& key, auto& member) {
@@ -139,6 +153,11 @@ QJsonValue encode(T value)
         for (auto& element : value)
             array.append(encode(std::move(element)));
         return array;
+    } else if constexpr (detail::Dictionary<T>) {
+        QJsonObject object;
+        for (const QString& key : value.keys())
+            object.insert(key, encode(std::move(value[key])));
+        return object;
     } else if constexpr (detail::Record<T>) {
         QJsonObject object;
         value.jsonFields([&](const QString& key, auto& member) { object.insert(key, encode(std::move(member))); });

@@ -1,0 +1,100 @@
+#include "LocalService/Service.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/Crypto.h"
+#include "Platform/Core/Folders.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace LocalService {
+
+namespace {
+
+constexpr int kProductId = 482;
+constexpr char kLatestVersion[] = "1.0.0";
+constexpr int kNewDevice = 1;
+constexpr int kKnownDevice = 0;
+
+struct Keys {
+    QByteArray app;
+    QByteArray aes;
+};
+
+bool isSigned(const Request& request, const Keys& keys)
+{
+    const QByteArrayList fields = request.header("X-Encrypt").toUtf8().split(',');
+    const QByteArray signedText =
+        (request.path + request.method).toUtf8() + request.body + fields[0] + keys.app + keys.aes;
+    return fields.size() == 3 && fields[1] == keys.app && fields[2] == Crypto::md5Hex(signedText);
+}
+
+Reply recordInstall(Service& service, const QJsonObject& report)
+{
+    const QString device = report["device_hash"].toString();
+    if (device.isEmpty())
+        return Reply::failure(400, "The report names no device");
+    const bool isKnown = service.database().row("SELECT 1 FROM installs WHERE device = ?", {device}).has_value();
+    service.database().execute("INSERT OR REPLACE INTO installs VALUES (?, ?)",
+                               {device, QString(QJsonDocument(report).toJson(QJsonDocument::Compact))});
+    return Reply::success(QJsonObject{{"type", isKnown ? kKnownDevice : kNewDevice}});
+}
+
+Reply installReport(Service& service, const Keys& keys, const Request& request)
+{
+    if (request.header("X-Encrypt").isEmpty())
+        return recordInstall(service, request.json());
+    if (!isSigned(request, keys))
+        return Reply::failure(403, "Wrong signature", 403);
+    const QByteArray report = Crypto::aesDecrypt(QByteArray::fromBase64(request.body), keys.aes, keys.aes).valueOr({});
+    const Reply reply = recordInstall(service, QJsonDocument::fromJson(report).object());
+    return Reply::content(Crypto::aesEncrypt(reply.body, keys.aes, keys.aes)->toBase64(), "text/plain");
+}
+
+Reply latestVersion(Service& service, const Request&)
+{
+    const QJsonObject changeLog{{"en", "Sharper edges and faster cut-outs."},
+                                {"zh", "边缘更清晰，抠图更快。"},
+                                {"tw", "邊緣更清晰，去背更快。"}};
+    return Reply::success(QJsonObject{{"version", kLatestVersion},
+                                      {"install_type", "normal"},
+                                      {"change_log", QJsonArray{changeLog}},
+                                      {"audit_status", 1},
+                                      {"url", service.url()}});
+}
+
+/// Each feedback gets a folder below "feedback", with form.json and files.zip.
+Reply feedback(Service& service, const Request& request)
+{
+    const std::optional<FormPart> archive = request.part("files");
+    if (!archive)
+        return Reply::failure(400, "The archive is missing");
+    QJsonObject form;
+    for (const FormPart& part : request.parts) {
+        if (part.fileName.isEmpty())
+            form[part.name] = QString(part.content);
+    }
+    const QString folder = service.dataPath("feedback/" + Clock::now().toString("yyyyMMdd-HHmmss-") + randomHex(8));
+    const bool isKept = writeFile(folder + "/form.json", QJsonDocument(form).toJson()) &&
+                        writeFile(folder + "/files.zip", archive->content);
+    return isKept ? Reply::success() : Reply::failure(500, "The feedback could not be stored");
+}
+
+void addProduct(Service& service)
+{
+    const Keys keys{service.secret("app key", 11).toUtf8(), service.secret("aes key", 16).toUtf8()};
+    service.addSetting("app/product_id", QString::number(kProductId));
+    service.addSetting("app/key", keys.app);
+    service.addSetting("app/aes_key", keys.aes);
+    service.database().execute("CREATE TABLE IF NOT EXISTS installs (device TEXT PRIMARY KEY, report TEXT)");
+
+    const QString root = "/base/support/v2/";
+    service.route("POST", root + "client/collections", std::bind_front(installReport, std::ref(service), keys));
+    service.route("GET", root + "client/updates/\\d+", std::bind_front(latestVersion, std::ref(service)));
+    service.route("POST", root + "feedbacks", std::bind_front(feedback, std::ref(service)));
+}
+
+const EndpointGroup group(addProduct);
+
+} // namespace
+
+} // namespace LocalService

@@ -1,0 +1,108 @@
+#include "LocalService/Resources.h"
+#include "Platform/Core/Clock.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QUrlQuery>
+
+namespace LocalService {
+
+namespace {
+
+const QString kBucket = "mattecraft";
+constexpr qint64 kGrantSeconds = 3600;
+constexpr int kImageType = 1;
+
+Reply authorize(Service& service, const Request& request, const Caller& caller)
+{
+    const QJsonValue names = request.json().value("filename");
+    if (!names.isArray())
+        return Reply::failure(400, "filename must be a list");
+
+    const qint64 now = Clock::now().toSecsSinceEpoch();
+    const QString keyId = randomHex(24);
+    const QString secret = randomHex();
+    const QString token = randomHex();
+    service.database().execute("DELETE FROM storage_grants WHERE expires <= ?", {now});
+    service.database().execute("INSERT INTO storage_grants VALUES (?, ?, ?, ?, ?)",
+                               {keyId, secret, token, caller.owner(), now + kGrantSeconds});
+
+    QJsonObject objects;
+    for (const QJsonValue& name : names.toArray())
+        objects[name.toString()] = caller.owner() + '/' + randomHex() + '.' + QFileInfo(name.toString()).suffix();
+    return Reply::success(
+        QJsonObject{{"credential", QJsonObject{{"access_key_id", keyId},
+                                               {"access_key_secret", secret},
+                                               {"security_token", token},
+                                               {"expiration", now + kGrantSeconds}}},
+                    {"bucket", kBucket},
+                    {"objects", objects},
+                    {"endpoint", service.host()},
+                    {"region", "local"},
+                    {"accelerate", service.host()},
+                    {"callback", QJsonObject{{"url", service.url("/app/glimmer/callbacks/oss")},
+                                             {"body", "object=${object}&size=${size}&x:filename=${x:filename}"},
+                                             {"type", "application/x-www-form-urlencoded"}}}});
+}
+
+QString signatureOf(const Request& request, const QString& secret)
+{
+    QStringList lines{request.method, request.header("Content-MD5"), request.header("Content-Type"),
+                      request.header("Date")};
+    for (const auto& [name, value] : request.headers.asKeyValueRange()) {
+        if (name.startsWith("x-oss-"))
+            lines << name + ':' + value;
+    }
+    lines << request.path;
+    return QMessageAuthenticationCode::hash(lines.join('\n').toUtf8(), secret.toUtf8(), QCryptographicHash::Sha1)
+        .toBase64();
+}
+
+/// The owner of the live grant that signed the request.
+std::optional<QString> signerOf(Service& service, const Request& request)
+{
+    static const QRegularExpression form("^OSS (\\w+):(.+)$");
+    const QRegularExpressionMatch authorization = form.match(request.header("Authorization"));
+    const auto grant = service.database().row(
+        "SELECT * FROM storage_grants WHERE key_id = ? AND token = ? AND expires > ?",
+        {authorization.captured(1), request.header("x-oss-security-token"), Clock::now().toSecsSinceEpoch()});
+    if (!grant || authorization.captured(2) != signatureOf(request, grant->value("secret").toString()))
+        return std::nullopt;
+    return grant->value("owner").toString();
+}
+
+/// Plays the storage service and the callback that it would call.
+Reply put(Service& service, const Request& request)
+{
+    const QString objectKey = request.captures[0];
+    const std::optional<QString> owner = signerOf(service, request);
+    if (!owner || !objectKey.startsWith(*owner + '/'))
+        return Reply::failure(403, "Access denied", 403);
+
+    const auto callback = QJsonDocument::fromJson(QByteArray::fromBase64(request.header("x-oss-callback").toUtf8()));
+    const QString name =
+        QUrlQuery(callback["callbackBody"].toString()).queryItemValue("x:filename", QUrl::FullyDecoded);
+    const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.body);
+    return Reply::success(QJsonObject{{"size", resource.size},
+                                      {"url", service.fileUrl(resource.file)},
+                                      {"type", kImageType},
+                                      {"resource_id", resource.id},
+                                      {"uniqid", QFileInfo(objectKey).baseName()}});
+}
+
+void addStorage(Service& service)
+{
+    createResourcesTable(service);
+    service.database().execute("CREATE TABLE IF NOT EXISTS storage_grants "
+                               "(key_id TEXT PRIMARY KEY, secret TEXT, token TEXT, owner TEXT, expires INTEGER)");
+    service.routeSignedIn("POST", "/app/glimmer/authorizations/oss", std::bind_front(authorize, std::ref(service)));
+    service.route("PUT", '/' + kBucket + "/(.+)", std::bind_front(put, std::ref(service)));
+}
+
+const EndpointGroup group(addStorage);
+
+} // namespace
+
+} // namespace LocalService

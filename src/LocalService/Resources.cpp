@@ -1,0 +1,38 @@
+#include "LocalService/Resources.h"
+
+#include "Platform/Core/Clock.h"
+
+#include <QFileInfo>
+
+namespace LocalService {
+
+void createResourcesTable(Service& service)
+{
+    service.database().execute(
+        "CREATE TABLE IF NOT EXISTS resources "
+        "(id TEXT PRIMARY KEY, owner TEXT, file TEXT, name TEXT, size INTEGER, created_at INTEGER)");
+}
+
+Resource addResource(Service& service, const QString& owner, const QString& name, const QByteArray& content)
+{
+    const QString file = service.storeFile(content, QFileInfo(name).suffix());
+    const Resource resource{randomHex(), owner, file, name, content.size(), Clock::now()};
+    service.database().execute("INSERT INTO resources VALUES (?, ?, ?, ?, ?, ?)",
+                               {resource.id, owner, file, name, resource.size, resource.createdAt.toSecsSinceEpoch()});
+    return resource;
+}
+
+std::optional<Resource> findResource(Service& service, const QString& id)
+{
+    const auto row = service.database().row("SELECT * FROM resources WHERE id = ?", {id});
+    if (!row)
+        return std::nullopt;
+    return Resource{id,
+                    row->value("owner").toString(),
+                    row->value("file").toString(),
+                    row->value("name").toString(),
+                    row->value("size").toLongLong(),
+                    QDateTime::fromSecsSinceEpoch(row->value("created_at").toLongLong())};
+}
+
+} // namespace LocalService

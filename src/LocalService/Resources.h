@@ -1,0 +1,28 @@
+#pragma once
+
+#include "LocalService/Service.h"
+
+#include <QDateTime>
+
+namespace LocalService {
+
+/// A picture that was uploaded, or made from one: a row of the table "resources", whose columns are id, owner, file,
+/// name, size and created_at (in seconds).
+struct Resource {
+    QString id;
+    /// `Caller::owner`.
+    QString owner;
+    /// For `Service::filePath` and `Service::fileUrl`.
+    QString file;
+    /// What its owner called it.
+    QString name;
+    qint64 size = 0;
+    QDateTime createdAt;
+};
+
+void createResourcesTable(Service& service);
+/// The stored file takes the extension of `name`.
+Resource addResource(Service& service, const QString& owner, const QString& name, const QByteArray& content);
+std::optional<Resource> findResource(Service& service, const QString& id);
+
+} // namespace LocalService
