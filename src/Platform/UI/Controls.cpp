@@ -9,8 +9,6 @@
 namespace {
 
 constexpr double kSmallestTitleScale = 0.7;
-constexpr int kThumbRadius = 10;
-constexpr int kThumbShadow = 4;
 constexpr int kTrackHeight = 4;
 
 void makeTransparent(QWidget& input)
@@ -153,7 +151,7 @@ void Button::paintEvent(QPaintEvent*)
     const Theme& theme = Theme::current();
     const ButtonLook& look = currentLook();
     QPainter painter(this);
-    if (isDown())
+    if (isDown() && dimsWhenPressed)
         painter.setOpacity(theme.highlightedAlpha);
     else if (!isEnabled() && !m_disabledLook)
         painter.setOpacity(theme.disabledAlpha);
@@ -265,7 +263,8 @@ TextView::TextView(QWidget* parent, const QString& objectName, const QString& pl
     makeTransparent(*this);
 }
 
-Slider::Slider(QWidget* parent, const QString& objectName, const QString& label) : QAbstractSlider(parent)
+Slider::Slider(QWidget* parent, const QString& objectName, const QString& label, const SliderLook& look)
+    : QAbstractSlider(parent), m_look(look)
 {
     named(this, objectName, label);
     setOrientation(Qt::Horizontal);
@@ -276,7 +275,7 @@ Slider::Slider(QWidget* parent, const QString& objectName, const QString& label)
 
 QRectF Slider::track() const
 {
-    constexpr int margin = kThumbRadius + kThumbShadow;
+    const double margin = m_look.thumbRadius + m_look.thumbShadow;
     return {margin, (height() - kTrackHeight) / 2.0, width() - 2.0 * margin, kTrackHeight};
 }
 
@@ -293,13 +292,13 @@ void Slider::paintEvent(QPaintEvent*)
     painter.setOpacity(isEnabled() ? 1 : theme.disabledAlpha);
     QRectF filled = track();
     filled.setRight(thumbCenter().x());
-    Backdrop{theme.separator, kTrackHeight}.paint(painter, track());
+    Backdrop{m_look.trackColor, kTrackHeight}.paint(painter, track());
     Backdrop{theme.accent, kTrackHeight}.paint(painter, filled);
 
-    QRectF thumb(0, 0, 2 * kThumbRadius, 2 * kThumbRadius);
+    QRectF thumb(0, 0, 2 * m_look.thumbRadius, 2 * m_look.thumbRadius);
     thumb.moveCenter(thumbCenter());
-    drawShadow(painter, thumb, kThumbRadius, withAlpha(Qt::black, 0.3), kThumbShadow);
-    Backdrop{Qt::white, kThumbRadius, theme.accent, hasFocus() ? 2.0 : 0.0}.paint(painter, thumb);
+    drawShadow(painter, thumb, m_look.thumbRadius, withAlpha(Qt::black, 0.3), m_look.thumbShadow);
+    Backdrop{m_look.thumbColor, double(m_look.thumbRadius), theme.accent, hasFocus() ? 2.0 : 0.0}.paint(painter, thumb);
 }
 
 void Slider::mousePressEvent(QMouseEvent* event)

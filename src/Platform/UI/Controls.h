@@ -50,6 +50,9 @@ public:
     /// Where image and title lie within the contents margins; centred at first.
     void setAlignment(Qt::Alignment alignment);
 
+    /// Off for a button that shows a press in a way of its own.
+    bool dimsWhenPressed = true;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -100,11 +103,20 @@ public:
     TextView(QWidget* parent, const QString& objectName, const QString& placeholder = {});
 };
 
+struct SliderLook {
+    int thumbRadius = 10;
+    /// How far the thumb's shadow reaches.
+    int thumbShadow = 4;
+    QColor thumbColor = Qt::white;
+    /// Of the part that the thumb has not passed.
+    QColor trackColor = Theme::current().separator;
+};
+
 /// A horizontal slider from 0 to 100 unless told otherwise. A press moves the thumb to the pointer.
 class Slider : public QAbstractSlider {
     Q_OBJECT
 public:
-    Slider(QWidget* parent, const QString& objectName, const QString& label);
+    Slider(QWidget* parent, const QString& objectName, const QString& label, const SliderLook& look = {});
 
     QPointF thumbCenter() const;
     QSize sizeHint() const override { return {160, 32}; }
@@ -117,4 +129,6 @@ protected:
 
 private:
     QRectF track() const;
+
+    SliderLook m_look;
 };

@@ -80,6 +80,12 @@ public:
             update();
     }
 
+    void setBarHidden(bool isHidden)
+    {
+        if (std::exchange(m_isBarHidden, isHidden) != isHidden)
+            update(m_bar);
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
@@ -87,7 +93,7 @@ protected:
         QPainter painter(this);
         if (m_hasNotch)
             Backdrop{color, 2.5}.paint(painter, QRectF(width() / 2.0 - 67, height() - 13, 134, 5));
-        if (!event->rect().intersects(m_bar))
+        if (m_isBarHidden || !event->rect().intersects(m_bar))
             return;
         painter.setPen(color);
         painter.setFont(systemFont(m_hasNotch ? 15 : 12, QFont::DemiBold));
@@ -99,6 +105,7 @@ private:
     const QRect m_bar{0, 0, DeviceProfile::screenSize().width(), DeviceProfile::statusBarHeight()};
     const bool m_hasNotch = DeviceProfile::hasNotch();
     bool m_isLight = false;
+    bool m_isBarHidden = false;
     Timer m_timer;
 };
 
@@ -154,6 +161,7 @@ void PhoneWindow::resetFocus()
 void PhoneWindow::updateStatusBar()
 {
     m_statusBar->setLight(topScreen() && topScreen()->prefersLightStatusBar);
+    m_statusBar->setBarHidden(topScreen() && topScreen()->prefersStatusBarHidden);
 }
 
 void PhoneWindow::replaceScreens(std::unique_ptr<Screen> root)
@@ -177,12 +185,14 @@ void PhoneWindow::present(std::unique_ptr<Screen> screen, Animated animated, Act
         m_layers << layer;
         layer->raise();
         beginAppearances();
+        const TransitionTiming timing = layer->screen->beginPresentation(true);
         Transition::run(
             this, animated, [layer](double progress) { layer->showProgress(progress); },
             [this, completion] {
                 endAppearances();
                 notify(completion);
-            });
+            },
+            timing);
     });
 }
 
@@ -194,8 +204,11 @@ void PhoneWindow::dismiss(const Screen& screen, Animated animated, Action comple
             return notify(completion);
         const QList<Layer*> leaving = m_layers.sliced(index);
         m_layers.resize(index);
-        for (Layer* layer : leaving)
+        TransitionTiming timing;
+        for (Layer* layer : leaving) {
             layer->screen->beginAppearance(false);
+            timing = layer->screen->beginPresentation(false);
+        }
         beginAppearances();
         Transition::run(
             this, animated,
@@ -210,7 +223,8 @@ void PhoneWindow::dismiss(const Screen& screen, Animated animated, Action comple
                 }
                 endAppearances();
                 notify(completion);
-            });
+            },
+            timing);
     });
 }
 

@@ -26,7 +26,7 @@ public:
 
     /// Ends any editing.
     void resetFocus();
-    /// Follows the top screen's `prefersLightStatusBar`.
+    /// Follows the top screen's `prefersLightStatusBar` and `prefersStatusBarHidden`.
     void updateStatusBar();
 
 protected:

@@ -10,6 +10,11 @@ class TabController;
 
 enum class Animated { no, yes };
 
+struct TransitionTiming {
+    Duration duration = 300ms;
+    QEasingCurve curve = QEasingCurve::OutCubic;
+};
+
 enum class PresentationStyle {
     /// Slides up and hides what is below.
     fullScreen,
@@ -53,6 +58,7 @@ public:
 
     PresentationStyle presentationStyle = PresentationStyle::fullScreen;
     bool prefersLightStatusBar = false;
+    bool prefersStatusBarHidden = false;
 
     /// Shows `screen` over everything else, and returns it.
     template <std::derived_from<Screen> T>
@@ -88,6 +94,8 @@ protected:
     virtual void viewDidDisappear() {}
     /// The screen has really left its stack, by whatever way.
     virtual void didPop() {}
+    /// The screen is about to be presented or dismissed, and says how that is timed.
+    virtual TransitionTiming beginPresentation(bool /*isComing*/) { return {}; }
     /// Draws an overlay's way in and out, from 0 (gone) to 1 (there). It fades unless told otherwise.
     virtual void showPresentation(double progress);
 

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr Duration kDuration = 300ms;
-
 struct State {
     Animation animation;
     std::deque<Action> waitingChanges;
@@ -42,10 +40,12 @@ void Transition::perform(QObject* context, Action change)
     runChange([] {});
 }
 
-void Transition::run(QObject* context, Animated animated, Animation::Step step, Action completion)
+void Transition::run(QObject* context, Animated animated, Animation::Step step, Action completion,
+                     const TransitionTiming& timing)
 {
-    state().animation.start(kDuration, guarded(context, std::move(step)),
-                            [completion = Action(guarded(context, std::move(completion)))] { runChange(completion); });
+    state().animation.start(
+        timing.duration, guarded(context, std::move(step)),
+        [completion = Action(guarded(context, std::move(completion)))] { runChange(completion); }, timing.curve);
     if (animated == Animated::no)
         state().animation.finish();
 }

@@ -10,7 +10,8 @@ namespace Transition {
 void perform(QObject* context, Action change);
 
 /// For use inside a change: moves from 0 to 1, at once when not animated, and then completes.
-void run(QObject* context, Animated animated, Animation::Step step, Action completion);
+void run(QObject* context, Animated animated, Animation::Step step, Action completion,
+         const TransitionTiming& timing = {});
 
 bool isRunning();
 /// Jumps to the end of the running transition and of all that it leads to.
