@@ -1,0 +1,106 @@
+#include "mattecraft/Utils/Settings/QFAppSetting.h"
+
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/KeyValueCache.h"
+#include "Platform/Core/OpenUrl.h"
+#include "Platform/Core/Settings.h"
+#include "QFCommonTools/QFCommonTools.h"
+
+namespace QFAppSetting {
+
+void prepareRatingInfo()
+{
+    KeyValueStore& record = KeyValueCache::named(kRatingCacheName);
+    if (!record.contains(kCanShowAlertKey))
+        record.set(kCanShowAlertKey, true);
+    if (!record.contains(kShowedTimesKey))
+        record.set(kShowedTimesKey, 0);
+}
+
+void openSystemSettings()
+{
+    OpenUrl::open(OpenUrl::settingsUrl());
+}
+
+int productId()
+{
+    return Settings::required("app/product_id").toInt();
+}
+
+QUrl termsUrl()
+{
+    return Settings::url(QFCommonTools::isCN() ? "pages/terms_mainland" : "pages/terms_overseas");
+}
+
+QUrl privacyUrl()
+{
+    return Settings::url(QFCommonTools::isCN() ? "pages/privacy_mainland" : "pages/privacy_overseas");
+}
+
+bool preferredLanguageContains(const QString& text)
+{
+    return DeviceProfile::languageTag().contains(text);
+}
+
+bool isIndonesian()
+{
+    return preferredLanguageContains("id");
+}
+
+bool isGerman()
+{
+    return preferredLanguageContains("de");
+}
+
+bool isRussian()
+{
+    return preferredLanguageContains("ru");
+}
+
+bool isItalian()
+{
+    return preferredLanguageContains("it");
+}
+
+bool isThai()
+{
+    return preferredLanguageContains("th");
+}
+
+bool isTraditionalChinese()
+{
+    return preferredLanguageContains("-Hant");
+}
+
+bool isEnglish()
+{
+    return preferredLanguageContains("en");
+}
+
+bool isFinnish()
+{
+    return preferredLanguageContains("fi");
+}
+
+bool isCzech()
+{
+    return preferredLanguageContains("cs");
+}
+
+bool isKorean()
+{
+    return preferredLanguageContains("ko");
+}
+
+bool isJapanese()
+{
+    return preferredLanguageContains("ja");
+}
+
+bool isChineseOrJapanese()
+{
+    const QString language = QFCommonTools::languageCode();
+    return language.contains("zh") || language == "tw" || language.contains("ja");
+}
+
+} // namespace QFAppSetting

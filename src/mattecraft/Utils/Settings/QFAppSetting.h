@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QUrl>
+
+namespace QFAppSetting {
+
+/// The key-value cache of the rating prompt, and its two entries.
+inline constexpr char kRatingCacheName[] = "kCommentAlertShowInfo";
+inline constexpr char kCanShowAlertKey[] = "canShowAlert";
+inline constexpr char kShowedTimesKey[] = "showedTimes";
+
+/// Adds the entries that the rating prompt's record lacks.
+void prepareRatingInfo();
+
+void openSystemSettings();
+
+/// The product's number at the maker's services.
+int productId();
+/// These are on the mainland or the overseas web site, by region.
+QUrl termsUrl();
+QUrl privacyUrl();
+
+/// Whether the user's language tag contains the text, letter case included.
+bool preferredLanguageContains(const QString& text);
+bool isIndonesian();
+bool isGerman();
+bool isRussian();
+bool isItalian();
+bool isThai();
+bool isTraditionalChinese();
+bool isEnglish();
+bool isFinnish();
+bool isCzech();
+bool isKorean();
+bool isJapanese();
+bool isChineseOrJapanese();
+
+} // namespace QFAppSetting
