@@ -1,0 +1,170 @@
+#include "mattecraft/Widgets/CardDialog/CardDialog.h"
+
+#include "support/Fixture.h"
+#include "support/Phone.h"
+#include "support/Pictures.h"
+
+namespace {
+
+using Style = CardDialogTransitionStyle;
+
+class CardDialogTest : public Fixture {
+protected:
+    /// Presents a dialog with the buttons "Cancel", "Stay" and "Delete", and leaves it at the start of its way in.
+    void present(CardDialogOptions options = {}, const QImage& image = {})
+    {
+        options.completion = [this] { events << "completion"; };
+        auto made = std::make_unique<CardDialog>("Delete this cut-out?", "It cannot be brought back.", image, options);
+        cancel = made->addButton(std::make_unique<CancelButton>("Cancel", [this] { events << "cancel"; }));
+        stay = made->addButton(std::make_unique<DefaultButton>(
+            "Stay", [this] { events << "stay"; }, 44, false));
+        made->addButton(std::make_unique<DestructiveButton>("Delete", [this] { events << "delete"; }));
+        dialog = root->present(std::move(made));
+    }
+
+    void open(CardDialogOptions options = {}, const QImage& image = {})
+    {
+        present(std::move(options), image);
+        runFor(1s);
+    }
+
+    QRect body() const { return dialog->dialogView().stackView().geometry(); }
+    ViewPose pose() const { return poseOf(dialog->dialogView()); }
+
+    void dragDown(double share)
+    {
+        const QPoint start = body().topLeft() + QPoint(50, 20);
+        phone.drag(start, start + QPoint(0, qRound(share * dialog->height())));
+    }
+
+    QStringList events;
+    Phone phone;
+    Screen* root = phone.showRoot(std::make_unique<Screen>());
+    QPointer<CardDialog> dialog;
+    CardDialogButton* cancel = nullptr;
+    CardDialogButton* stay = nullptr;
+};
+
+TEST_F(CardDialogTest, TheBodyIsCentredOverADimmedScreenAndFollowsItsContent)
+{
+    open({.buttonAlignment = Qt::Horizontal});
+    EXPECT_EQ(body(), QRect(50, 311, 275, 189));
+    EXPECT_FALSE(cancel->needsLeftSeparator());
+    EXPECT_TRUE(stay->needsLeftSeparator());
+    const QImage shown = phone.screenshot("dialog-row");
+    EXPECT_THAT(shown.pixelColor(10, 100), IsColor(QColor(127, 127, 127), 1));
+    EXPECT_THAT(shown.pixelColor(60, 330), IsColor(Qt::white));
+
+    auto& content = static_cast<CardDialogContentView&>(dialog->content());
+    content.imageView().setImage(quadrantPicture({550, 200}));
+    content.messageLabel().setText(QString("A long message. ").repeated(12));
+    dialog->setButtonAlignment(Qt::Vertical);
+    dialog->removeButton(cancel);
+    runFor(1s);
+    EXPECT_EQ(content.imageView().size(), QSize(275, 100));
+    EXPECT_GT(content.messageLabel().height(), 4 * content.titleLabel().height());
+    EXPECT_EQ(body().height(), content.heightForWidth(275) + 44 + 45);
+    EXPECT_FALSE(phone.shows("Cancel"));
+    phone.screenshot("dialog-column");
+}
+
+TEST_F(CardDialogTest, AnActionRunsAtOnceOrAfterTheDismissalAndTheCompletionLast)
+{
+    open();
+    phone.clickText("Stay");
+    for (const int index : {-1, 3, 0})
+        dialog->performButtonAction(index);
+    phone.clickText("Delete");
+    advance(199ms);
+    EXPECT_EQ(events, QStringList({"stay", "cancel"}));
+    runFor(1s);
+    EXPECT_EQ(events, QStringList({"stay", "cancel", "delete", "completion"}));
+    EXPECT_FALSE(dialog);
+}
+
+TEST_F(CardDialogTest, ATapOutsideOrADragClosesItOnlyWhenAllowed)
+{
+    open({.closesOnOutsideTap = false, .closesOnDrag = false});
+    phone.clickAt({10, 100});
+    dragDown(0.5);
+    runFor(1s);
+    ASSERT_TRUE(dialog);
+    phone.key(Qt::Key_Escape);
+    runFor(1s);
+
+    open();
+    phone.click("dialogTitle");
+    runFor(1s);
+    ASSERT_TRUE(dialog);
+    phone.clickAt({10, 100});
+    runFor(1s);
+    EXPECT_EQ(events, QStringList({"cancel", "completion", "completion"}));
+}
+
+TEST_F(CardDialogTest, ADragClosesItFromThreeTenthsOfTheScreen)
+{
+    open();
+    for (const double share : {-0.3, 0.29}) {
+        dragDown(share);
+        EXPECT_NEAR(pose().offset.y(), std::max(share, 0.0) * dialog->height(), 1);
+        runFor(1s);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(pose(), ViewPose{});
+    }
+    dragDown(0.31);
+    runFor(1s);
+    EXPECT_FALSE(dialog);
+}
+
+TEST(InteractiveTransition, ACancelledLongDragStillMakesTheNextDismissalASlide)
+{
+    InteractiveTransition interactor;
+    interactor.handlePan({.phase = GesturePhase::changed, .translation = {0, 50}}, 100);
+    EXPECT_EQ(interactor.handlePan({GesturePhase::cancelled}, 100), InteractiveTransition::Outcome::cancel);
+    interactor.cancel(100);
+    EXPECT_TRUE(interactor.ownsDismissal());
+    EXPECT_EQ(interactor.finish(100).duration, 320ms);
+}
+
+TEST_F(CardDialogTest, EachStyleStartsFromItsOwnPoseAndComesToRest)
+{
+    const std::pair<Style, ViewPose> cases[] = {{Style::bounceUp, {.offset = {0, 812}}},
+                                                {Style::bounceDown, {.offset = {0, -812}}},
+                                                {Style::zoom, {.scale = 0.1}},
+                                                {Style::fade, {.opacity = 0}}};
+    for (const auto& [style, start] : cases) {
+        present({.transitionStyle = style});
+        EXPECT_EQ(pose(), start) << int(style);
+        advance(590ms);
+        EXPECT_NE(pose(), ViewPose{});
+        advance(10ms);
+        EXPECT_EQ(pose(), ViewPose{});
+        dialog->dismiss();
+        runFor(1s);
+    }
+}
+
+TEST_F(CardDialogTest, ItShakesDimsAPressedButtonAndMakesRoomForTheKeyboard)
+{
+    open();
+    dialog->shake();
+    advance(80ms);
+    EXPECT_GT(pose().degrees, 1);
+    phone.press(phone.centerOf(stay));
+    advance(220ms);
+    EXPECT_EQ(pose(), ViewPose{});
+    EXPECT_EQ(poseOf(*stay).opacity, 0.5);
+    phone.release(phone.centerOf(stay));
+
+    const QRect resting = body();
+    dialog->keyboardDidChange(true, 300);
+    runFor(80ms);
+    EXPECT_EQ(poseOf(*stay).opacity, 1);
+    EXPECT_EQ(body(), resting.translated(0, -150));
+    dialog->movesForKeyboard = false;
+    dialog->keyboardDidChange(true, 100);
+    runFor(80ms);
+    EXPECT_EQ(body(), resting.translated(0, -150));
+}
+
+} // namespace
