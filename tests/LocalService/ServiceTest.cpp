@@ -31,6 +31,11 @@ TEST_F(ServiceTest, ARestartKeepsTheAddressTheCertificateAndTheState)
     EXPECT_EQ(service->tokens().callerOf("token"), Caller{.id = 42});
 }
 
+TEST_F(ServiceTest, TheSettingsNameAPageThatEchoesTheCallersAddress)
+{
+    EXPECT_EQ(get(Settings::text("network/ip_echo_url")).body, R"(var returnCitySN = {"cip": "127.0.0.1"};)");
+}
+
 TEST_F(ServiceTest, APortInUseIsReported)
 {
     const auto second = Service::start({.dataFolder = homePath("second"), .port = QUrl(service().url()).port()});

@@ -13,6 +13,12 @@ Reply location(const Request&)
     return Reply::success(QJsonObject{{"country", country.isEmpty() ? "US" : country}});
 }
 
+/// The service listens on loopback only, so that is every caller's address.
+Reply ipPage(const Request&)
+{
+    return Reply::content(R"(var returnCitySN = {"cip": "127.0.0.1"};)", "text/javascript");
+}
+
 /// One service plays every gateway, whatever the region.
 void addGateways(Service& service)
 {
@@ -22,6 +28,8 @@ void addGateways(Service& service)
     for (const char* name : {"urls/member_test", "urls/member_mainland", "urls/member_global"})
         service.addSetting(name, service.url("/base/member/"));
     service.route("GET", "/base/support/location", location);
+    service.addSetting("network/ip_echo_url", service.url("/ip"));
+    service.route("GET", "/ip", ipPage);
 }
 
 const EndpointGroup group(addGateways);

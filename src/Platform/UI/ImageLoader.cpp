@@ -3,8 +3,8 @@
 #include "Platform/Core/Background.h"
 #include "Platform/Core/Crypto.h"
 #include "Platform/Core/Folders.h"
-#include "Platform/Core/Http.h"
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/ImageDownloader.h"
 #include "Platform/Core/Strings.h"
 #include "Platform/UI/View.h"
 
@@ -144,18 +144,17 @@ void ImageLoader::load(const ImageRequest& request, ImageCompletion completion)
 
 void ImageLoader::download(const ImageRequest& request, const QString& key)
 {
-    Http::Client::shared().send(
-        {.url = request.url, .acceptedStatuses = {200}}, [=, this](const Http::Response& response) {
-            if (response.failure)
-                return complete(key, Error{response.failure->message, response.status});
-            const auto decodeAndKeep = [data = response.body, path = filePath(request), size = request.size] {
-                const QImage image = ImageCodec::decode(data, size, kCover);
-                if (!image.isNull())
-                    std::ignore = writeFile(path, data);
-                return image;
-            };
-            runInBackground(qApp, decodeAndKeep, [this, key](const QImage& image) { complete(key, checked(image)); });
-        });
+    ImageDownloader::shared().download(request.url, {}, [=, this](const Result<QByteArray>& body) {
+        if (!body)
+            return complete(key, body.error());
+        const auto decodeAndKeep = [data = *body, path = filePath(request), size = request.size] {
+            const QImage image = ImageCodec::decode(data, size, kCover);
+            if (!image.isNull())
+                std::ignore = writeFile(path, data);
+            return image;
+        };
+        runInBackground(qApp, decodeAndKeep, [this, key](const QImage& image) { complete(key, checked(image)); });
+    });
 }
 
 void ImageLoader::complete(const QString& key, const Result<QImage>& result)

@@ -1,0 +1,212 @@
+#include "LocalService/Imaging/Imaging.h"
+#include "LocalService/Resources.h"
+#include "Platform/Core/ImageCodec.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+// The picture tasks, and the list of their results that a user knows as "my files".
+namespace LocalService {
+
+namespace {
+
+const QString kRoot = "/app/glimmer/";
+constexpr QSize kThumbnailBox(360, 360);
+
+enum State { failed = -1, running = 0, done = 1 };
+
+struct Outcome {
+    /// What the poll points to.
+    QImage answer;
+    int type = 0;
+};
+
+struct Kind {
+    QString path;
+    /// The request's members that name its pictures, the source first.
+    QStringList inputs;
+    Outcome (*work)(const QList<QImage>& pictures, int type);
+    /// Whether the answer is a mask for the source rather than a finished picture.
+    bool answersWithMask = false;
+};
+
+Outcome cutOut(const QList<QImage>& pictures, int type)
+{
+    const auto [mask, subject] = Imaging::segment(pictures[0], Imaging::Subject(type));
+    return {mask, int(subject)};
+}
+
+Outcome clarify(const QList<QImage>& pictures, int type)
+{
+    return {Imaging::clarify(pictures[0]), type};
+}
+
+Outcome removeMarks(const QList<QImage>& pictures, int type)
+{
+    return {Imaging::removeMarks(pictures[0], pictures[1]), type};
+}
+
+QImage masked(const QImage& photo, const QImage& mask)
+{
+    QImage cutout = photo.scaled(mask.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    cutout.setAlphaChannel(mask);
+    return cutout;
+}
+
+/// One task, on a worker thread.
+struct Job {
+    Service& service;
+    Kind kind;
+    qint64 id;
+    QList<Resource> inputs;
+    int type;
+
+    void operator()() const
+    {
+        try {
+            work();
+        } catch (const std::exception& error) {
+            qWarning("Task %lld failed: %s", id, error.what());
+        }
+        service.database().execute("UPDATE tasks SET state = ? WHERE id = ? AND state = ?", {failed, id, running});
+    }
+
+    void work() const
+    {
+        QList<QImage> pictures;
+        for (const Resource& input : inputs)
+            pictures << ImageCodec::decodeFile(service.filePath(input.file));
+        if (std::ranges::any_of(pictures, &QImage::isNull))
+            return;
+        const Outcome outcome = kind.work(pictures, type);
+        const QByteArray answer = ImageCodec::encodePng(outcome.answer);
+        if (answer.isEmpty())
+            return;
+        service.database().execute("UPDATE tasks SET state = ?, type = ?, answer = ? WHERE id = ?",
+                                   {done, outcome.type, service.storeFile(answer, "png"), id});
+
+        // Nobody waits for the copy in the user's files, so it is made last.
+        const QImage result = kind.answersWithMask ? masked(pictures[0], outcome.answer) : outcome.answer;
+        keep(kind.answersWithMask ? ImageCodec::encodePng(result) : answer);
+    }
+
+    void keep(const QByteArray& png) const
+    {
+        const QImage thumbnail = ImageCodec::decode(png, kThumbnailBox, Qt::KeepAspectRatioByExpanding);
+        const Resource result = addResource(service, inputs[0].owner, QString("result-%1.png").arg(id), png);
+        service.database().execute("UPDATE tasks SET result_id = ?, thumbnail = ? WHERE id = ?",
+                                   {result.id, service.storeFile(ImageCodec::encodePng(thumbnail), "png"), id});
+    }
+};
+
+Reply create(Service& service, const Kind& kind, const Request& request, const Caller& caller)
+{
+    QList<Resource> inputs;
+    for (const QString& name : kind.inputs) {
+        const std::optional<Resource> resource = findResource(service, request.value(name));
+        if (!resource || resource->owner != caller.owner())
+            return Reply::failure(404, "There is no such " + name);
+        inputs << *resource;
+    }
+    const int type = request.json().value("type").toInt();
+    if (type < 0 || type > int(Imaging::Subject::stamp))
+        return Reply::failure(400, "There is no such type");
+
+    const qint64 id = service.database().insert("INSERT INTO tasks (owner, kind, state) VALUES (?, ?, ?)",
+                                                {caller.owner(), kind.path, running});
+    service.runTask(Job{service, kind, id, inputs, type});
+    return Reply::success(QJsonObject{{"task_id", id}});
+}
+
+Reply poll(Service& service, const Kind& kind, const Request& request, const Caller& caller)
+{
+    const auto task = service.database().row("SELECT * FROM tasks WHERE id = ? AND kind = ? AND owner = ?",
+                                             {request.captures[0].toLongLong(), kind.path, caller.owner()});
+    if (!task)
+        return Reply::failure(404, "There is no such task");
+    QJsonObject data{{"state", task->value("state").toInt()}};
+    if (data["state"] == done) {
+        data["type"] = task->value("type").toInt();
+        data[kind.answersWithMask ? "mask" : "image"] = service.fileUrl(task->value("answer").toString());
+    }
+    return Reply::success(data);
+}
+
+const QString kResultsOfOwner = " FROM tasks JOIN resources ON resources.id = result_id WHERE resources.owner = ?";
+
+QJsonObject entryOf(const Service& service, const Database::Row& row, const Caller& caller)
+{
+    const QString id = row["result_id"].toString();
+    const QString url = service.fileUrl(row["file"].toString());
+    const QString time = QDateTime::fromSecsSinceEpoch(row["created_at"].toLongLong(), Qt::UTC).toString(Qt::ISODate);
+    return {{"resource_id", id},
+            {"task_id", row["task_id"].toString()},
+            {"user_id", QString::number(caller.id)},
+            {"created_at", time},
+            {"updated_at", time},
+            {"resource", QJsonObject{{"resource_id", id},
+                                     {"filename", row["name"].toString()},
+                                     {"size", row["size"].toLongLong()},
+                                     {"url", url},
+                                     {"image_url", url},
+                                     {"image_original_url", url},
+                                     {"image_thumb_url", service.fileUrl(row["thumbnail"].toString())}}}};
+}
+
+Reply listResults(Service& service, const Request& request, const Caller& caller)
+{
+    constexpr int kLargestPage = 100;
+    const int perPage = std::clamp(request.value("per_page").toInt(), 1, kLargestPage);
+    const qint64 skipped = qint64(std::max(request.value("page").toInt(), 1) - 1) * perPage;
+    QJsonArray entries;
+    for (const Database::Row& row : service.database().rows("SELECT tasks.id AS task_id, *" + kResultsOfOwner +
+                                                                " ORDER BY task_id DESC LIMIT ? OFFSET ?",
+                                                            {caller.owner(), perPage, skipped}))
+        entries << entryOf(service, row, caller);
+    const auto count = service.database().row("SELECT COUNT(*) AS total" + kResultsOfOwner, {caller.owner()});
+    return Reply::success(
+        QJsonObject{{"data", entries}, {"from", skipped + 1}, {"total", count->value("total").toLongLong()}});
+}
+
+Reply deleteResults(Service& service, const Request& request, const Caller& caller)
+{
+    const QJsonValue ids = request.json().value("ids");
+    if (!ids.isArray())
+        return Reply::failure(400, "ids must be a list");
+    for (const QJsonValue& value : ids.toArray()) {
+        const QString id = value.toString();
+        const auto row =
+            service.database().row("SELECT *" + kResultsOfOwner + " AND result_id = ?", {caller.owner(), id});
+        if (!row)
+            continue;
+        service.database().execute("DELETE FROM tasks WHERE result_id = ?", {id});
+        service.database().execute("DELETE FROM resources WHERE id = ?", {id});
+        for (const char* column : {"file", "answer", "thumbnail"})
+            QFile::remove(service.filePath(row->value(column).toString()));
+    }
+    return Reply::success();
+}
+
+void addTasks(Service& service)
+{
+    createResourcesTable(service);
+    service.database().execute("CREATE TABLE IF NOT EXISTS tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT, "
+                               "kind TEXT, state INTEGER, type INTEGER, answer TEXT, result_id TEXT, thumbnail TEXT)");
+    // What was running when the service last stopped would be polled for ever.
+    service.database().execute("UPDATE tasks SET state = ? WHERE state = ?", {failed, running});
+
+    for (const Kind& kind : {Kind{"tasks/segmentation", {"source_resource_id"}, cutOut, true},
+                             Kind{"tasks/scale", {"source_resource_id"}, clarify},
+                             Kind{"tasks/watermarks/image", {"source_resource_id", "mask_resource_id"}, removeMarks}}) {
+        service.routeSignedIn("POST", kRoot + kind.path, std::bind_front(create, std::ref(service), kind));
+        service.routeSignedIn("GET", kRoot + kind.path + "/(\\d+)", std::bind_front(poll, std::ref(service), kind));
+    }
+    service.routeSignedIn("GET", kRoot + "my/resources", std::bind_front(listResults, std::ref(service)));
+    service.routeSignedIn("DELETE", kRoot + "resources", std::bind_front(deleteResults, std::ref(service)));
+}
+
+const EndpointGroup group(addTasks);
+
+} // namespace
+
+} // namespace LocalService
