@@ -131,7 +131,7 @@ QSizeF Button::contentSize() const
         return image;
     const QSizeF title(textWidth(text(), look.font), QFontMetrics(look.font).height());
     const int gap = image.isEmpty() ? 0 : m_spacing;
-    if (m_imagePosition == ImagePosition::top)
+    if (m_imagePosition == ImagePosition::top || m_imagePosition == ImagePosition::bottom)
         return {std::max(image.width(), title.width()), image.height() + gap + title.height()};
     return {image.width() + gap + title.width(), std::max(image.height(), title.height())};
 }
@@ -168,6 +168,9 @@ void Button::paintEvent(QPaintEvent*)
         if (m_imagePosition == ImagePosition::top) {
             imageRect.moveTop(titleRect.top());
             titleRect.setTop(imageRect.bottom() + m_spacing);
+        } else if (m_imagePosition == ImagePosition::bottom) {
+            imageRect.moveBottom(titleRect.bottom());
+            titleRect.setBottom(imageRect.top() - m_spacing);
         } else if (m_imagePosition == ImagePosition::left) {
             imageRect.moveLeft(titleRect.left());
             titleRect.setLeft(imageRect.right() + m_spacing);

@@ -19,7 +19,7 @@ struct ButtonLook {
 class Button : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class ImagePosition { left, right, top };
+    enum class ImagePosition { left, right, top, bottom };
 
     Button(QWidget* parent, const QString& objectName, const QString& title, const ButtonLook& look = {},
            Action onTap = {});

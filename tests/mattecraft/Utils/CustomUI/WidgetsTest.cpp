@@ -1,0 +1,182 @@
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/UI/Tabs.h"
+#include "QFCommonConst/Localization.h"
+#include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
+#include "mattecraft/Utils/CustomUI/Alert/QFGifLoadingView.h"
+#include "mattecraft/Utils/CustomUI/GestureGuide.h"
+#include "mattecraft/Utils/CustomUI/QFAlphaBackgroundView.h"
+#include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
+#include "mattecraft/Utils/Extensions/ButtonExtension.h"
+#include "mattecraft/Utils/Extensions/ImageExtension.h"
+#include "mattecraft/Utils/Extensions/UIKitExtension.h"
+#include "support/Fixture.h"
+#include "support/Phone.h"
+#include "support/Pictures.h"
+
+using namespace testing;
+
+namespace {
+
+class Widgets : public Fixture {
+protected:
+    Action note(const QString& event)
+    {
+        return [this, event] { events << event; };
+    }
+
+    Phone phone;
+    QFBaseViewController* screen = phone.push(std::make_unique<QFBaseViewController>());
+    QStringList events;
+};
+
+TEST_F(Widgets, AlertButtonsRunTheirOwnHandlers)
+{
+    for (const char* button : {"Stay", "Leave"}) {
+        QFKTAlertView::showAlert(screen, "Leave?", "Your changes will be lost.", "Stay", "Leave", note("leave"), note("stay"));
+        phone.screenshot("alert");
+        phone.clickText(button);
+    }
+    QFKTAlertView::showAttributedAlert(screen, "Saved", imageNamed("alertDeleteSuccess"), "Home", "Next", note("home"), note("next"));
+    phone.screenshot("alert-sheet");
+    phone.clickText("Home");
+    EXPECT_THAT(events, ElementsAre("stay", "leave", "home"));
+    EXPECT_EQ(phone.top(), screen);
+
+    Screen* alone = phone.showRoot(std::make_unique<Screen>());
+    QFKTAlertView::showAttributedAlert(alone, "Saved", {}, "Home", "Next");
+    EXPECT_EQ(phone.top(), alone);
+}
+
+TEST_F(Widgets, TheVerticalAlertGoesAtAnyAnswer)
+{
+    const auto show = [this] {
+        auto* alert = new QFKTVerticalAlertView(screen);
+        alert->titleLabel()->setText("Delete?");
+        alert->messageLabel()->setText("The photo will be gone for good.");
+        alert->firstButton()->setText("Delete");
+        alert->secondButton()->setText("Keep");
+        alert->secondHandler = note("keep");
+        phone.screenshot("alert-vertical");
+    };
+    for (const Action& answer : std::vector<Action>{[&] { phone.clickText("Delete"); }, [&] { phone.clickAt({10, 700}); }, [&] { phone.clickText("Keep"); }}) {
+        show();
+        answer();
+        EXPECT_FALSE(phone.shows("Delete?"));
+    }
+    EXPECT_THAT(events, ElementsAre("keep"));
+}
+
+TEST_F(Widgets, TopMostFindsWhatIsPresentedButItsNavigationDoesNot)
+{
+    auto* tabs = phone.showRoot(std::make_unique<TabController>());
+    tabs->addTab({"tab", "Tab"}, std::make_unique<NavigationController>(std::make_unique<Screen>()));
+    NavigationController* stack = tabs->tabs().first();
+    EXPECT_EQ(topMost(), stack->topScreen());
+    Screen* sheet = stack->topScreen()->present(std::make_unique<Screen>(), Animated::no);
+    EXPECT_EQ(topMost(), sheet);
+    EXPECT_EQ(topMostNavigation(), stack);
+    EXPECT_EQ(topMostNavigation(sheet), nullptr);
+}
+
+TEST_F(Widgets, TheTitleViewSwitchesAndTheBackItemPops)
+{
+    screen->setTitle("Recents");
+    screen->usePopBackItem();
+    QObject::connect(&screen->titleView(), &NavigationTitleView::didTouchTitleView, [&](bool isActive) { events << (isActive ? "open" : "closed"); });
+    phone.clickText("Recents");
+    phone.click("titleView");
+    EXPECT_THAT(events, ElementsAre("open", "closed"));
+    phone.click("back");
+    EXPECT_EQ(phone.top<QFBaseViewController>(), nullptr);
+}
+
+TEST_F(Widgets, AnExpandedButtonAnswersBesideItselfWhereverItGoes)
+{
+    Button* button = closureButton(nullptr, "small", {100, 200, 20, 20}, "x", {}, {}, [&](Button*) { events << "tap"; });
+    expandSize(button, 15);
+    button->setParent(screen);
+    button->move(100, 300);
+    button->show();
+    phone.clickAt({90, 310});
+    phone.clickAt({80, 310});
+    button->hide();
+    phone.clickAt({90, 310});
+    EXPECT_THAT(events, ElementsAre("tap"));
+}
+
+TEST_F(Widgets, TheQuerySpinnerRestoresTheFirstTitle)
+{
+    Button* button = Button::filled(screen, "submit", "Submit");
+    startQueryAnimate(button);
+    startQueryAnimate(button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->text(), "");
+    stopQueryAnimate(button);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->text(), "Submit");
+}
+
+TEST_F(Widgets, TheNetworkPlaceholderReplacesItselfAndIsGoneBeforeTheRetry)
+{
+    screen->titleView().setText("Recents");
+    showNetworkErrorView(screen, note("stale"));
+    showNetworkErrorView(screen, [&] { events << (phone.shows(QFLang("key_networkTip")) ? "too early" : "retry"); });
+    EXPECT_THAT(phone.findAll("networkErrorReload"), SizeIs(1));
+    phone.screenshot("network-error");
+    phone.click("networkErrorReload");
+    EXPECT_THAT(events, ElementsAre("retry"));
+}
+
+TEST_F(Widgets, AGuideShowsUntilItIsDismissedOnceAndCompletesAfterwards)
+{
+    showGestureGuide(GestureGuideKind::manual, note("first"));
+    EXPECT_TRUE(phone.shows(QFLang("key_twoFingerZoom3")));
+    phone.screenshot("guide");
+    EXPECT_FALSE(UserDefaults::shared().flag("manualMakeBig"));
+    phone.clickAt({10, 700});
+    phone.click("guideUnderstand");
+    advance(249ms);
+    EXPECT_THAT(events, IsEmpty());
+    advance(1ms);
+    showGestureGuide(GestureGuideKind::manual, note("second"));
+    EXPECT_THAT(events, ElementsAre("first", "second"));
+    EXPECT_EQ(phone.find("gestureGuide"), nullptr);
+
+    showGestureGuide(GestureGuideKind::manualMove);
+    phone.screenshot("guide-move");
+    phone.key(Qt::Key_Escape);
+    EXPECT_TRUE(UserDefaults::shared().flag("manualMove"));
+    EXPECT_EQ(phone.top(), screen);
+}
+
+TEST_F(Widgets, TheLoadingViewPlaysOnInTheMiddleOfTheWindow)
+{
+    QFGifLoadingView::show();
+    QFGifLoadingView::show();
+    ASSERT_THAT(phone.findAll("gifLoading"), SizeIs(1));
+    EXPECT_EQ(QFGifLoadingView::shared().geometry(), QRect(137, 356, 100, 100));
+    advance(5s);
+    const QImage before = phone.screenshot("gif-loading");
+    advance(200ms);
+    EXPECT_NE(phone.screenshot(), before);
+    QFGifLoadingView::remove();
+    EXPECT_EQ(phone.find("gifLoading"), nullptr);
+}
+
+TEST_F(Widgets, TheChequerboardCountsFromItsOriginAndChosenCornersAreRounded)
+{
+    View frame;
+    frame.resize(30, 30);
+    auto* board = new QFAlphaBackgroundView(&frame);
+    board->resize(30, 30);
+    for (const QPointF white : {QPointF(0, 0), {28, 0}, {14, 14}, {29, 29}})
+        EXPECT_THAT(colorOfPoint(board, white), IsColor(Qt::white));
+    EXPECT_THAT(colorOfPoint(board, {14, 13}), IsColor(QColor(0xD1D1D1)));
+
+    roundCorners(board, {Qt::TopRightCorner}, {10, 10});
+    EXPECT_EQ(colorOfPoint(&frame, {29, 0}).alpha(), 0);
+    for (const QPointF kept : {QPointF(0, 0), {29, 29}, {0, 29}, {20, 10}, {10, 10}})
+        EXPECT_EQ(colorOfPoint(&frame, kept).alpha(), 255);
+}
+
+} // namespace
