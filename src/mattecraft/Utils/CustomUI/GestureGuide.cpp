@@ -41,7 +41,8 @@ Lesson lessonOf(GestureGuideKind kind)
 class GestureGuide : public View {
 public:
     GestureGuide(const Lesson& lesson, Action completion)
-        : View(&PhoneWindow::shared(), {withAlpha(Qt::black, 0.5)}), m_flag(lesson.flag), m_completion(std::move(completion))
+        : View(&PhoneWindow::shared(), {withAlpha(Qt::black, 0.5)}), m_flag(lesson.flag),
+          m_completion(std::move(completion))
     {
         setObjectName("gestureGuide");
         const QColor pale = withAlpha(Qt::white, 0.7);

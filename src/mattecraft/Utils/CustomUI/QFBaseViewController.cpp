@@ -39,7 +39,8 @@ void QFBaseViewController::popBackMethod()
 void QFBaseViewController::usePopBackItem()
 {
     NavigationBar& bar = navigationBar();
-    bar.setLeftItem(bar.makeImageItem("back", Theme::current().backImage, platformText("back"), [this] { popBackMethod(); }));
+    bar.setLeftItem(
+        bar.makeImageItem("back", Theme::current().backImage, platformText("back"), [this] { popBackMethod(); }));
 }
 
 NavigationTitleView& QFBaseViewController::titleView()

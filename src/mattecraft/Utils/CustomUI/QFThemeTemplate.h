@@ -108,6 +108,7 @@ struct QFThemeTemplate {
                      {palette.gray, {15, 4, 15, 4}, QFont::Bold, QColor(0xF4F4F4)},
                      palette.separator,
                      palette.yellow};
-    Table groupedTable{{palette.grayDarken, {15, 16, 15, 8}}, {palette.gray, {15, 8, 15, 2}}, palette.separator, palette.yellow};
+    Table groupedTable{
+        {palette.grayDarken, {15, 16, 15, 8}}, {palette.gray, {15, 8, 15, 2}}, palette.separator, palette.yellow};
     Badge badge{palette.red, palette.white};
 };

@@ -139,12 +139,14 @@ void layoutButtonWithEdgeInsetsStyle(Button* button, int style, int imageTitleSp
 Button* creatWhiteBarMoreInfoItem(QWidget* parent, bool isBlackStyle, Action handler)
 {
     const QImage image = imageNamed("threeDot_white");
-    return makeBarItem(parent, "moreInfo", isBlackStyle ? tinted(image, Qt::black) : image, QFLang("key_bar_more"), std::move(handler));
+    return makeBarItem(parent, "moreInfo", isBlackStyle ? tinted(image, Qt::black) : image, QFLang("key_bar_more"),
+                       std::move(handler));
 }
 
 Button* creatAddButtonItem(QWidget* parent, Action handler)
 {
-    Button* item = makeBarItem(parent, "add", imageNamed("send_topic_add", {25, 25}), QFLang("key_bar_add"), std::move(handler));
+    Button* item =
+        makeBarItem(parent, "add", imageNamed("send_topic_add", {25, 25}), QFLang("key_bar_add"), std::move(handler));
     item->setContentsMargins(4, 4, 0, 0);
     return item;
 }

@@ -49,7 +49,8 @@ QColor colorOfPoint(QWidget* view, const QPointF& point)
 
 QString eventName(const QColor& color)
 {
-    static const QHash<QRgb, QString> kNames{{0xFFFFFFFF, "白"}, {0xFF000000, "黑"}, {0xFFE50B1A, "红"}, {0xFF2388FF, "蓝"}, {0x00000000, "透明"}};
+    static const QHash<QRgb, QString> kNames{
+        {0xFFFFFFFF, "白"}, {0xFF000000, "黑"}, {0xFFE50B1A, "红"}, {0xFF2388FF, "蓝"}, {0x00000000, "透明"}};
     return color.isValid() ? kNames.value(color.rgba(), "其他") : "其他";
 }
 
@@ -67,7 +68,8 @@ std::optional<QColor> QFPointIsAlpha::colorAtPixel(const QPointF& point, const Q
     const auto stretched = [](double position, double points, int pixels) {
         return std::min(pixels - 1, int((std::trunc(position) + 0.5) / std::max(1.0, std::trunc(points)) * pixels));
     };
-    const QColor color = image.pixelColor(stretched(point.x(), size.width(), image.width()), stretched(point.y(), size.height(), image.height()));
+    const QColor color = image.pixelColor(stretched(point.x(), size.width(), image.width()),
+                                          stretched(point.y(), size.height(), image.height()));
     return QColor::fromRgba(qPremultiply(color.rgba()));
 }
 
@@ -82,7 +84,8 @@ bool QFPointIsAlpha::isAplphaSetPoint(const QPointF& point, const QImage& image,
     const std::optional<QColor> color = colorAtPixel(point, image, size);
     if (!color)
         return false;
-    qCDebug(probeLog, "Red: %f Green: %f Blue: %f alpha: %f", color->redF(), color->greenF(), color->blueF(), color->alphaF());
+    qCDebug(probeLog, "Red: %f Green: %f Blue: %f alpha: %f", color->redF(), color->greenF(), color->blueF(),
+            color->alphaF());
     return color->alphaF() >= kSolidAlpha;
 }
 

@@ -32,7 +32,8 @@ QStringList getAllMethods(const QObject& object)
     for (int index = type.methodOffset(); index < type.methodCount(); ++index) {
         const QMetaMethod method = type.method(index);
         names << method.name();
-        qDebug("方法名：%s,参数个数：%d,编码方式：%s", method.name().constData(), method.parameterCount() + kImplicitArguments, method.methodSignature().constData());
+        qDebug("方法名：%s,参数个数：%d,编码方式：%s", method.name().constData(),
+               method.parameterCount() + kImplicitArguments, method.methodSignature().constData());
     }
     return names;
 }

@@ -17,9 +17,12 @@ class NetworkErrorView : public QObject {
 public:
     NetworkErrorView(QWidget* host, Action retry)
         : QObject(host), m_host(host), m_picture(new ImageView(host, imageNamed("erasererror"))),
-          m_message(new Label(host, QFLang("key_networkTip"), systemFont(14, QFont::Medium), QFRGBHexColor(0xACACAC), Qt::AlignCenter)),
+          m_message(new Label(host, QFLang("key_networkTip"), systemFont(14, QFont::Medium), QFRGBHexColor(0xACACAC),
+                              Qt::AlignCenter)),
           m_reload(new Button(host, "networkErrorReload", QFLang("key_reload"),
-                              {.font = systemFont(14, QFont::Medium), .textColor = Qt::white, .backdrop = {Theme::current().accent, 4}}))
+                              {.font = systemFont(14, QFont::Medium),
+                               .textColor = Qt::white,
+                               .backdrop = {Theme::current().accent, 4}}))
     {
         m_message->setWordWrap(true);
         m_reload->setContentsMargins(20, 5, 20, 5);
@@ -70,7 +73,9 @@ protected:
     void draw(QPainter* painter) override
     {
         QPoint offset;
-        QImage picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage picture = sourcePixmap(Qt::LogicalCoordinates, &offset, NoPad)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (picture.isNull())
             return;
         QPainterPath outside;

@@ -19,7 +19,7 @@ namespace {
 
 class Widgets : public Fixture {
 protected:
-    Action note(const QString& event)
+    ::Action note(const QString& event)
     {
         return [this, event] { events << event; };
     }
@@ -32,11 +32,13 @@ protected:
 TEST_F(Widgets, AlertButtonsRunTheirOwnHandlers)
 {
     for (const char* button : {"Stay", "Leave"}) {
-        QFKTAlertView::showAlert(screen, "Leave?", "Your changes will be lost.", "Stay", "Leave", note("leave"), note("stay"));
+        QFKTAlertView::showAlert(screen, "Leave?", "Your changes will be lost.", "Stay", "Leave", note("leave"),
+                                 note("stay"));
         phone.screenshot("alert");
         phone.clickText(button);
     }
-    QFKTAlertView::showAttributedAlert(screen, "Saved", imageNamed("alertDeleteSuccess"), "Home", "Next", note("home"), note("next"));
+    QFKTAlertView::showAttributedAlert(screen, "Saved", imageNamed("alertDeleteSuccess"), "Home", "Next", note("home"),
+                                       note("next"));
     phone.screenshot("alert-sheet");
     phone.clickText("Home");
     EXPECT_THAT(events, ElementsAre("stay", "leave", "home"));
@@ -58,7 +60,11 @@ TEST_F(Widgets, TheVerticalAlertGoesAtAnyAnswer)
         alert->secondHandler = note("keep");
         phone.screenshot("alert-vertical");
     };
-    for (const Action& answer : std::vector<Action>{[&] { phone.clickText("Delete"); }, [&] { phone.clickAt({10, 700}); }, [&] { phone.clickText("Keep"); }}) {
+    for (const ::Action& answer : std::vector<::Action>{[&] { phone.clickText("Delete"); },
+                                                        [&] {
+                                                            phone.clickAt({10, 700});
+                                                        },
+                                                        [&] { phone.clickText("Keep"); }}) {
         show();
         answer();
         EXPECT_FALSE(phone.shows("Delete?"));
@@ -82,7 +88,8 @@ TEST_F(Widgets, TheTitleViewSwitchesAndTheBackItemPops)
 {
     screen->setTitle("Recents");
     screen->usePopBackItem();
-    QObject::connect(&screen->titleView(), &NavigationTitleView::didTouchTitleView, [&](bool isActive) { events << (isActive ? "open" : "closed"); });
+    QObject::connect(&screen->titleView(), &NavigationTitleView::didTouchTitleView,
+                     [&](bool isActive) { events << (isActive ? "open" : "closed"); });
     phone.clickText("Recents");
     phone.click("titleView");
     EXPECT_THAT(events, ElementsAre("open", "closed"));
@@ -92,7 +99,8 @@ TEST_F(Widgets, TheTitleViewSwitchesAndTheBackItemPops)
 
 TEST_F(Widgets, AnExpandedButtonAnswersBesideItselfWhereverItGoes)
 {
-    Button* button = closureButton(nullptr, "small", {100, 200, 20, 20}, "x", {}, {}, [&](Button*) { events << "tap"; });
+    Button* button =
+        closureButton(nullptr, "small", {100, 200, 20, 20}, "x", {}, {}, [&](Button*) { events << "tap"; });
     expandSize(button, 15);
     button->setParent(screen);
     button->move(100, 300);

@@ -73,7 +73,9 @@ QFKTVerticalAlertView::QFKTVerticalAlertView(QWidget* parent)
       m_titleLabel(new Label(m_card, {}, systemFont(18, QFont::Bold), Theme::current().accent, Qt::AlignCenter)),
       m_messageLabel(new Label(m_card, {}, systemFont(15), Theme::current().text, Qt::AlignCenter)),
       m_firstButton(new Button(m_card, "firstButton", {}, {.font = systemFont(17)}, [this] { didSelectButton(0); })),
-      m_secondButton(new Button(m_card, "secondButton", {}, {.font = systemFont(17), .textColor = Theme::current().secondaryText}, [this] { didSelectButton(1); }))
+      m_secondButton(new Button(m_card, "secondButton", {},
+                                {.font = systemFont(17), .textColor = Theme::current().secondaryText},
+                                [this] { didSelectButton(1); }))
 {
     m_card->setFixedWidth(alertViewWidth);
     QVBoxLayout* card = makeColumn(m_card);
@@ -107,7 +109,8 @@ void QFKTVerticalAlertView::didSelectButton(int tag)
 
 QFAlertDeleteSuccessView::QFAlertDeleteSuccessView(QWidget* parent)
     : View(parent, {Qt::white, 12}),
-      m_titleLabel(new Label(this, QFLang("key_alert_deleteSuccess"), systemFont(16, QFont::Medium), Theme::current().text, Qt::AlignCenter))
+      m_titleLabel(new Label(this, QFLang("key_alert_deleteSuccess"), systemFont(16, QFont::Medium),
+                             Theme::current().text, Qt::AlignCenter))
 {
     QVBoxLayout* column = makeColumn(this, 12, {32, 24, 32, 24});
     column->addWidget(new ImageView(this, imageNamed("alertDeleteSuccess"), ContentMode::center));
