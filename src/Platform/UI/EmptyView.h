@@ -19,6 +19,9 @@ public:
     void showContent(const Content& content);
     void showLoading(const QString& text = {});
 
+    Label* textLabel() const { return m_text; }
+    Button* actionButton() const { return m_button; }
+
 private:
     Spinner* m_spinner;
     ImageView* m_image;
