@@ -145,6 +145,11 @@ T* gestureOf(const QWidget* widget)
     return found.empty() ? nullptr : found.front();
 }
 
+const QWidget* nextOut(const QWidget* widget)
+{
+    return widget->testAttribute(Qt::WA_NoMousePropagation) ? nullptr : widget->parentWidget();
+}
+
 bool isControl(const QWidget* widget)
 {
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
@@ -155,7 +160,7 @@ bool isControl(const QWidget* widget)
 template <typename T>
 T* pressGestureAround(const QWidget* widget)
 {
-    for (; widget; widget = widget->parentWidget()) {
+    for (; widget; widget = nextOut(widget)) {
         if (T* gesture = gestureOf<T>(widget))
             return gesture;
         if (isControl(widget))
@@ -168,19 +173,13 @@ T* pressGestureAround(const QWidget* widget)
 QList<QPointer<PanGesture>> pansAround(const QWidget* widget, int fingers)
 {
     QList<QPointer<PanGesture>> pans;
-    bool isKept = false;
-    for (; widget; widget = widget->parentWidget()) {
+    for (; widget; widget = nextOut(widget)) {
         for (PanGesture* pan : gesturesOf<PanGesture>(widget)) {
-            if (pan->options.fingers != fingers)
-                continue;
-            if (pan->options.overridesChildren)
-                pans.prepend(pan);
-            else if (!isKept || fingers > 1)
-                pans.append(pan);
+            if (pan->options.fingers == fingers)
+                pans << pan;
         }
-        if (qobject_cast<const QAbstractSlider*>(widget))
+        if (fingers == 1 && (qobject_cast<const QAbstractSlider*>(widget) || widget->property(kKeepsDrags).toBool()))
             break;
-        isKept = isKept || widget->property(kKeepsDrags).toBool();
     }
     return pans;
 }
@@ -327,7 +326,7 @@ class TwoFingers {
 public:
     TwoFingers(const QWidget* widget, const QLineF& line) : m_line(line)
     {
-        for (; widget && isEmpty(); widget = widget->parentWidget()) {
+        for (; widget && isEmpty(); widget = nextOut(widget)) {
             m_pinch = gestureOf<PinchGesture>(widget);
             m_rotation = gestureOf<RotationGesture>(widget);
             for (PanGesture* pan : gesturesOf<PanGesture>(widget)) {

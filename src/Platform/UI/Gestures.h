@@ -11,7 +11,7 @@ class QWidget;
 // one finger, the right or middle button two, the wheel pinches, and Shift with the wheel rotates.
 //
 // When a gesture takes over a press, a pressed button is let go without a click. Any other widget gets
-// QEvent::UngrabMouse in place of the rest of the drag.
+// QEvent::UngrabMouse in place of the rest of the drag. No gesture sees past a widget with `Qt::WA_NoMousePropagation`.
 
 enum class GesturePhase { began, changed, ended, cancelled };
 
@@ -53,8 +53,6 @@ struct PanOptions {
     std::function<bool(QPointF start, QPointF translation)> shouldBegin;
     /// Whether to begin at the press itself, as a brush does, without waiting for movement.
     std::function<bool()> beginsOnPress;
-    /// Goes before the pans of the widget's children, as the back swipe does.
-    bool overridesChildren = false;
 };
 
 /// Owned by its widget.

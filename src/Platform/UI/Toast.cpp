@@ -66,6 +66,7 @@ Toast* Toast::showError(const QString& text, QWidget* host, Duration duration)
 Toast* Toast::showLoading(const QString& text, QWidget* host)
 {
     auto* toast = new Toast(host, text);
+    toast->setAttribute(Qt::WA_NoMousePropagation);
     toast->setSymbol(new Spinner(toast->m_card, Qt::white, kSymbolSize));
     return toast;
 }

@@ -1,5 +1,6 @@
 #include "Platform/UI/Gestures.h"
 
+#include "Platform/UI/Toast.h"
 #include "support/Fixture.h"
 #include "support/Phone.h"
 
@@ -34,6 +35,8 @@ TEST_F(Gestures, TheInnermostTapWinsAndButtonsKeepTheirs)
     phone.drag({20, 500}, {20, 600});
     addChild(new Button(screen, "button", "Go", {}, [&] { events << "button"; }));
     phone.clickAt(onChild);
+    Toast::showLoading({}, screen);
+    phone.clickAt({20, 500});
     EXPECT_THAT(events, ElementsAre("inner 50", "screen", "button"));
 }
 

@@ -20,12 +20,18 @@ bool isRoutedLink(const QUrl& url)
 BrowserScreen::BrowserScreen()
     : m_webView(new WebView(this)), m_progressView(new ProgressBar(this)),
       m_indicatorView(named(new Spinner(this, Qt::darkGray, 37), "webSpinner")), m_toolView(new ToolView(this)),
-      m_titleButton(new Button(this, "browserTitle", {}, {.font = systemFont(15, QFont::Bold), .textColor = Theme::current().barTint}, [this] { share(); }))
+      m_titleButton(new Button(this, "browserTitle", {},
+                               {.font = systemFont(15, QFont::Bold), .textColor = Theme::current().barTint},
+                               [this] { share(); }))
 {
     m_webView->decisions = {
         .allowsNavigation = [this](const WebNavigation& navigation) { return decide(navigation); },
-        .allowsResponse = [this](const QUrl& url) { return !delegate.navigationResponse || delegate.navigationResponse(url); },
-        .credential = [this](const QUrl& url, const QString& realm) { return delegate.challenge ? delegate.challenge(url, realm) : std::nullopt; },
+        .allowsResponse =
+            [this](const QUrl& url) { return !delegate.navigationResponse || delegate.navigationResponse(url); },
+        .credential =
+            [this](const QUrl& url, const QString& realm) {
+                return delegate.challenge ? delegate.challenge(url, realm) : std::nullopt;
+            },
         .showDialog = [this](const ScriptDialog& dialog) { showScriptDialog(dialog); },
     };
     m_toolView->setDelegate(this);
@@ -158,9 +164,11 @@ void BrowserScreen::showScriptDialog(const ScriptDialog& dialog)
     if (field)
         field->setText(dialog.defaultText);
     const auto accept = [answer = dialog.answer, field] { answer(field ? field->text() : QString()); };
-    alert->addAction({options.strings.confirm, accept, dialog.kind == Kind::confirm ? AlertAction::Style::normal : AlertAction::Style::cancel});
+    alert->addAction({options.strings.confirm, accept,
+                      dialog.kind == Kind::confirm ? AlertAction::Style::normal : AlertAction::Style::cancel});
     if (dialog.kind == Kind::confirm)
-        alert->addAction({options.strings.cancel, [answer = dialog.answer] { answer(std::nullopt); }, AlertAction::Style::cancel});
+        alert->addAction(
+            {options.strings.cancel, [answer = dialog.answer] { answer(std::nullopt); }, AlertAction::Style::cancel});
     showAlert(std::move(alert));
 }
 

@@ -58,9 +58,11 @@ void QFMoreViewController::styleEmptyView()
     view.textLabel()->setFont(systemFont(14, QFont::Medium));
     view.textLabel()->setTextColor(QFRGBDesignHexColor("#666666"));
     Button* button = view.actionButton();
-    button->setLook({.font = systemFont(17, QFont::Medium), .textColor = Qt::white, .backdrop = {QFRGBDesignHexColor("#00CC8F"), 10}});
+    button->setLook({.font = systemFont(17, QFont::Medium),
+                     .textColor = Qt::white,
+                     .backdrop = {QFRGBDesignHexColor("#00CC8F"), 10}});
     button->setContentsMargins(80, 12, 80, 12);
-    button->setFixedHeight(button->sizeHint().height());
+    button->setFixedHeight(QFontMetrics(button->look().font).height() + 2 * 12);
 }
 
 void QFMoreViewController::showProgress(double progress)
@@ -73,7 +75,10 @@ void QFMoreViewController::showProgress(double progress)
 
 void QFMoreViewController::showFailure()
 {
-    showEmptyView({.image = imageNamed("purchaseNoNetHolder"), .text = QFLang("key_weak_net"), .buttonTitle = QFLang("key_retry_button"), .action = [this] { reloadView(); }});
+    showEmptyView({.image = imageNamed("purchaseNoNetHolder"),
+                   .text = QFLang("key_weak_net"),
+                   .buttonTitle = QFLang("key_retry_button"),
+                   .action = [this] { reloadView(); }});
     m_progressView->raise();
     m_activityView->hide();
 }

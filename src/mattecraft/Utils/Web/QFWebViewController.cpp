@@ -61,7 +61,8 @@ QWidget* QFWebViewController::makeToolbar(QWidget* card)
     close->setAccessibleName(platformText("close"));
     close->setFixedSize(34, 34);
 
-    auto* titleLabel = new Label(toolbar, navigationBar().title(), systemFont(16, QFont::Bold), Theme::current().text, Qt::AlignCenter);
+    auto* titleLabel = new Label(toolbar, navigationBar().title(), systemFont(16, QFont::Bold), Theme::current().text,
+                                 Qt::AlignCenter);
     titleLabel->setMinimumScale(0.9);
     QHBoxLayout* row = makeRow(toolbar, 2, {5, 5, 49, 5});
     row->addWidget(close);
@@ -82,7 +83,9 @@ void QFWebViewController::handlePanning(const Pan& pan)
         return;
     if (content()->y() > height() / 2.0)
         return dismissMe();
-    m_springBack.start(700ms, [this, from = m_dragOffset](double progress) { setDragOffset(std::lerp(from, m_lastOffset, progress)); }, {}, QEasingCurve::OutBack);
+    m_springBack.start(
+        700ms, [this, from = m_dragOffset](double progress) { setDragOffset(std::lerp(from, m_lastOffset, progress)); },
+        {}, QEasingCurve::OutBack);
 }
 
 void QFWebViewController::setDragOffset(double offset)

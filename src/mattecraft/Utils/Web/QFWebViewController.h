@@ -33,5 +33,5 @@ private:
 
 void presentWithUrlRequest(Screen& presenter, const WebRequest& request, bool titleHidden, const QString& title,
                            Action completion = {}, Action dismissCompletion = {});
-void presentWithUrl(Screen& presenter, const QUrl& url, bool titleHidden, const QString& title,
-                    Action completion = {}, Action dismissCompletion = {});
+void presentWithUrl(Screen& presenter, const QUrl& url, bool titleHidden, const QString& title, Action completion = {},
+                    Action dismissCompletion = {});
