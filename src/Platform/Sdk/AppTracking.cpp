@@ -1,5 +1,6 @@
 #include "Platform/Sdk/AppTracking.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/KeyValueStore.h"
 #include "Platform/Core/MainQueue.h"
 #include "Platform/Core/Settings.h"
@@ -54,9 +55,14 @@ QString AppTracking::advertisingIdentifier()
     return identifier.value_or(standardText(QUuid()));
 }
 
+bool AppTracking::hasSearchAdsTokens()
+{
+    return DeviceProfile::isSystemAtLeast(14, 3);
+}
+
 Result<QString> AppTracking::searchAdsToken()
 {
-    if (const std::optional<QString> token = Settings::find("device/search_ads_token"))
+    if (const std::optional<QString> token = Settings::find("device/search_ads_token"); token && hasSearchAdsTokens())
         return *token;
     return Error{"There is no search-ads token"};
 }

@@ -16,7 +16,9 @@ void requestConsent(std::function<void(bool isAuthorized)> completion);
 /// The all-zero UUID unless consent was asked for and given.
 QString advertisingIdentifier();
 
-/// The search-ads token of systems from 14.3 on: the setting "device/search_ads_token".
+/// Whether the system, from 14.3 on, hands out a search-ads token in place of the details.
+bool hasSearchAdsTokens();
+/// The setting "device/search_ads_token".
 Result<QString> searchAdsToken();
 
 /// What older systems know of the search advert that led to the install, keyed by a format version.

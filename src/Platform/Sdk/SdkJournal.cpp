@@ -33,6 +33,11 @@ void SdkJournal::record(const QString& sdk, const QString& call, QJsonObject det
         file.write(Json::serialize(details) + '\n');
 }
 
+void SdkJournal::recordUrl(const QString& sdk, const QString& call, const QUrl& url)
+{
+    record(sdk, call, {{"url", url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)}});
+}
+
 QList<QJsonObject> SdkJournal::entries(const QString& sdk, const QString& call)
 {
     const std::lock_guard lock(journalMutex);

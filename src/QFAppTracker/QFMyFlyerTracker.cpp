@@ -1,0 +1,156 @@
+#include "QFAppTracker/QFMyFlyerTracker.h"
+
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/InfoList.h"
+#include "Platform/Core/Settings.h"
+#include "Platform/Sdk/AppTracking.h"
+#include "QFCommonTools/QFCommonTools.h"
+#include "QFCommonTools/QFNetwork.h"
+
+#include <QCoreApplication>
+
+using namespace QFCommonTools;
+
+namespace {
+
+constexpr int kMostRepeats = 3;
+constexpr Duration kRepeatDelay = 3s;
+
+namespace QFAppTrackerApi {
+
+QFApiProtocol uploadInfo(const QJsonObject& parameters)
+{
+    return {QFBaseDomainType::common(QFCommonDomainType::Ads), {"attributions/client", Http::Method::Post, parameters}};
+}
+
+/// None for an id that cannot be a segment of the path.
+std::optional<QFApiProtocol> myFlyerAction(const QString& trackerId, const QJsonObject& parameters)
+{
+    const std::optional<QString> segment = Http::pathSegment(trackerId);
+    if (!segment)
+        return std::nullopt;
+    QFApiProtocol api = uploadInfo(parameters);
+    api.requestModel.apiName += '/' + *segment;
+    return api;
+}
+
+} // namespace QFAppTrackerApi
+
+/// Put together here, because asking a web view would start the whole web engine at launch.
+QString browserUserAgent()
+{
+    return QString("Mozilla/5.0 (%1; CPU OS %2 like Mac OS X) Mobile").arg(deviceModel(), systemVersion().replace('.', '_'));
+}
+
+QJsonObject collectUploadInfo(const QString& productId)
+{
+    QJsonObject info{
+        {"apptype", kStoreAppType},
+        {"proid", productId},
+        {"identifier", QJsonObject{{"idfa", AppTracking::advertisingIdentifier()},
+                                   {"ua", browserUserAgent() + appName() + appVersion()}}},
+        {"os", QJsonObject{{"version", systemVersion()}, {"lang", DeviceProfile::languageTag()}, {"type", "2"}}},
+        {"device", QJsonObject{{"hash", deviceUUID()}, {"brand", DeviceProfile::family()}, {"model", deviceModel()}}}};
+    if (const Result<QString> token = AppTracking::searchAdsToken())
+        info["apple_ads_token"] = *token;
+    return info;
+}
+
+void sendAction(QFMyFlyerAction action, const QString& trackerId)
+{
+    const char* name = action == QFMyFlyerAction::activate ? "activate" : "register";
+    const std::optional<QFApiProtocol> api = QFAppTrackerApi::myFlyerAction(trackerId, {{"action", name}});
+    if (!api)
+        return;
+    QFNetwork::shared().request<QFMyFlyerTrackerContent>(*api, [](const QFResult<QFMyFlyerTrackerContent>& content) {
+        if (content)
+            logI("自归因事件：" + Json::toText(*content));
+        else
+            logE("自归因事件出错：" + content.error().description());
+    });
+}
+
+QUrl fingerprintUrl()
+{
+    const QString time = QString::number(Clock::now().addMSecs(500).toSecsSinceEpoch());
+    const QSize screen = DeviceProfile::screenSize();
+    const std::pair<QString, QString> facts[] = {{"ot", "4"},
+                                                 {"ov", systemVersion()},
+                                                 {"mt", time},
+                                                 {"ct", time},
+                                                 {"cl", DeviceProfile::languageTag()},
+                                                 {"tz", currentTimeToString("ZZZ")},
+                                                 {"sw", QString::number(screen.width())},
+                                                 {"sh", QString::number(screen.height())},
+                                                 {"pn", InfoList::text("CFBundleIdentifier").value_or("")}};
+    // The service expects the "+" of the time zone as it is.
+    QStringList items;
+    for (const auto& [key, value] : facts)
+        items << key + '=' + Http::queryEncoded(value);
+    QUrl url = Settings::url("urls/fingerprint");
+    url.setQuery(items.join('&'));
+    return url;
+}
+
+} // namespace
+
+QFMyFlyerTracker& QFMyFlyerTracker::shared()
+{
+    static QFMyFlyerTracker tracker;
+    return tracker;
+}
+
+void QFMyFlyerTracker::startActivationReport(const QString& productId, Action completion)
+{
+    putBehavior(rawValue(ProductInitKey::attributionRequest), {{"type", 1}});
+    requestAttribution(collectUploadInfo(productId), 0, completion);
+}
+
+void QFMyFlyerTracker::track(QFMyFlyerAction action, const std::function<void(const QFMyFlyerEvent&)>& observer) const
+{
+    if (action == QFMyFlyerAction::none)
+        return;
+    const QFMyFlyerTrackerContent content = trackerContent.value_or(QFMyFlyerTrackerContent());
+    notify(observer, QFMyFlyerEvent{action, {{"attribution_id", content.id.value_or("")},
+                                             {"apptype", content.result.value_or("")}}});
+    if (content.id)
+        sendAction(action, *content.id);
+}
+
+void QFMyFlyerTracker::fetchFingerprintAppType(std::function<void(const std::optional<QString>&)> completion) const
+{
+    Http::Client::shared().send({.url = fingerprintUrl()}, [completion](const Http::Response& response) {
+        const QJsonObject reply = response.json();
+        const bool isSuccess = reply["status"] == QFNetwork::kSuccessStatus;
+        notify(completion, isSuccess ? Json::decode<QString>(reply["data"]["apptype"]) : std::nullopt);
+    });
+}
+
+void QFMyFlyerTracker::requestAttribution(const QJsonObject& parameters, int repeatCount, const Action& completion)
+{
+    const auto handle = [=, this](const QFResult<QFMyFlyerTrackerContent>& content) {
+        if (!content)
+            logE("获取归因结果出错：" + content.error().description());
+        else if (!content->isAttributed() && content->asksForRepeat() && repeatCount < kMostRepeats)
+            return after(kRepeatDelay, qApp, [=, this] { requestAttribution(parameters, repeatCount + 1, completion); });
+        else
+            finishAttribution(*content);
+        notify(completion);
+    };
+    QFNetwork::shared().request<QFMyFlyerTrackerContent>(QFAppTrackerApi::uploadInfo(parameters), handle);
+}
+
+void QFMyFlyerTracker::finishAttribution(const QFMyFlyerTrackerContent& content)
+{
+    QJsonObject response{{"type", "1"},
+                         {"status", 1},
+                         {"attribute_status", int(content.isAttributed())},
+                         {"attribute_apptype", content.result.value_or(kStoreAppType)},
+                         {"vendor_status", content.http_status.value_or(0)}};
+    if (content.isAttributed()) {
+        response["attribute_id"] = content.id.value_or("");
+        trackerContent = content;
+        track(QFMyFlyerAction::activate);
+    }
+    putBehavior(rawValue(ProductInitKey::attributionResponse), response);
+}
