@@ -28,8 +28,8 @@ void QFAttributionManager::handleConversionData(const Result<QJsonObject>& data)
         conversionModel.isFirstLaunch = isFirstLaunch.toBool(isFirstLaunch.toDouble() != 0);
         conversionModel.isOrganic = data->value("af_status").toString("organic").toLower() == "organic";
         if (!conversionModel.isOrganic)
-            conversionModel.appType
-                = data->value("af_channel").toString(data->value("media_source").toString(kStoreAppType));
+            conversionModel.appType =
+                data->value("af_channel").toString(data->value("media_source").toString(kStoreAppType));
     }
     QFAdsTrackerManager::shared().sourceFinished();
 }

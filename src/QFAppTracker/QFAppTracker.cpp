@@ -33,12 +33,13 @@ void configureAttribution()
     const QString storeAppId = InfoList::text("AttributionAppID").value_or("");
     if (storeAppId.isEmpty())
         return;
-    AttributionSdk::configure(
-        {.storeAppId = storeAppId,
-         .consentWait = kSdkConsentWait,
-         .collectsSearchAds = false,
-         .collectsPlatformAds = false,
-         .delegate = [](const Result<QJsonObject>& data) { QFAttributionManager::shared().handleConversionData(data); }});
+    AttributionSdk::configure({.storeAppId = storeAppId,
+                               .consentWait = kSdkConsentWait,
+                               .collectsSearchAds = false,
+                               .collectsPlatformAds = false,
+                               .delegate = [](const Result<QJsonObject>& data) {
+                                   QFAttributionManager::shared().handleConversionData(data);
+                               }});
 }
 
 void reportActivation(const QString& productId)

@@ -39,7 +39,8 @@ std::optional<QFApiProtocol> myFlyerAction(const QString& trackerId, const QJson
 /// Put together here, because asking a web view would start the whole web engine at launch.
 QString browserUserAgent()
 {
-    return QString("Mozilla/5.0 (%1; CPU OS %2 like Mac OS X) Mobile").arg(deviceModel(), systemVersion().replace('.', '_'));
+    return QString("Mozilla/5.0 (%1; CPU OS %2 like Mac OS X) Mobile")
+        .arg(deviceModel(), systemVersion().replace('.', '_'));
 }
 
 QJsonObject collectUploadInfo(const QString& productId)
@@ -111,8 +112,9 @@ void QFMyFlyerTracker::track(QFMyFlyerAction action, const std::function<void(co
     if (action == QFMyFlyerAction::none)
         return;
     const QFMyFlyerTrackerContent content = trackerContent.value_or(QFMyFlyerTrackerContent());
-    notify(observer, QFMyFlyerEvent{action, {{"attribution_id", content.id.value_or("")},
-                                             {"apptype", content.result.value_or("")}}});
+    notify(observer,
+           QFMyFlyerEvent{action,
+                          {{"attribution_id", content.id.value_or("")}, {"apptype", content.result.value_or("")}}});
     if (content.id)
         sendAction(action, *content.id);
 }
@@ -132,7 +134,8 @@ void QFMyFlyerTracker::requestAttribution(const QJsonObject& parameters, int rep
         if (!content)
             logE("获取归因结果出错：" + content.error().description());
         else if (!content->isAttributed() && content->asksForRepeat() && repeatCount < kMostRepeats)
-            return after(kRepeatDelay, qApp, [=, this] { requestAttribution(parameters, repeatCount + 1, completion); });
+            return after(kRepeatDelay, qApp,
+                         [=, this] { requestAttribution(parameters, repeatCount + 1, completion); });
         else
             finishAttribution(*content);
         notify(completion);

@@ -50,7 +50,8 @@ TEST_F(AdvertsTest, TheRingCountsTicksAndCanBePausedAndTapped)
     std::vector<int> values;
     int ends = 0;
     int taps = 0;
-    QObject::connect(&ring, &QFCountdownRingView::timerDidUpdateCounterValue, [&](int value) { values.push_back(value); });
+    QObject::connect(&ring, &QFCountdownRingView::timerDidUpdateCounterValue,
+                     [&](int value) { values.push_back(value); });
     QObject::connect(&ring, &QFCountdownRingView::timerDidEnd, [&] { ++ends; });
     QObject::connect(&ring, &QFCountdownRingView::timerDidTap, [&] { ++taps; });
 

@@ -62,11 +62,15 @@ TEST_F(AttributionTest, AnAttributedInstallIsActivatedAndRegisteredUnderItsId)
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0].body + actions[1].body, R"({"action":"activate"}{"action":"register"})");
     EXPECT_EQ(sentIdentifier(), kNoIdentifier);
-    EXPECT_TRUE(lastRequest(kActivation).json().value("identifier")["ua"].toString().endsWith("MobileMatte Craft1.0.0"));
+    EXPECT_TRUE(
+        lastRequest(kActivation).json().value("identifier")["ua"].toString().endsWith("MobileMatte Craft1.0.0"));
     EXPECT_THAT(usageEvents("attribution_request"), ElementsAre(QJsonObject{{"type", 1}}));
-    EXPECT_THAT(usageEvents("attribution_response"),
-                ElementsAre(QJsonObject{{"type", "1"}, {"status", 1}, {"attribute_status", 1}, {"attribute_apptype", "x"},
-                                        {"attribute_id", "t1"}, {"vendor_status", 0}}));
+    EXPECT_THAT(usageEvents("attribution_response"), ElementsAre(QJsonObject{{"type", "1"},
+                                                                             {"status", 1},
+                                                                             {"attribute_status", 1},
+                                                                             {"attribute_apptype", "x"},
+                                                                             {"attribute_id", "t1"},
+                                                                             {"vendor_status", 0}}));
 }
 
 TEST_F(AttributionTest, WithConsentTheLocalServiceGetsTheIdentifierAndAttributes)
@@ -135,9 +139,11 @@ TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvert)
     ASSERT_EQ(conversions.size(), 1);
     EXPECT_EQ(conversions[0].appType, "ads-apple-flyer");
     EXPECT_FALSE(lastRequest(kActivation).json().contains("apple_ads_token"));
-    EXPECT_EQ(usageEvents("attribution_response").at(0),
-              (QJsonObject{{"type", "0"}, {"attribute_apptype", "ads-apple-flyer"}, {"attribute_status", 1},
-                           {"status", 1}, {"firstDownlaod", true}}));
+    EXPECT_EQ(usageEvents("attribution_response").at(0), (QJsonObject{{"type", "0"},
+                                                                      {"attribute_apptype", "ads-apple-flyer"},
+                                                                      {"attribute_status", 1},
+                                                                      {"status", 1},
+                                                                      {"firstDownlaod", true}}));
 }
 
 TEST_F(AttributionTest, WithoutAStoreIdTheSdkNeverAnswers)

@@ -9,7 +9,8 @@ constexpr char kAppType[] = "appstore";
 
 Reply attribution(const QString& id)
 {
-    return Reply::success(QJsonObject{{"id", id}, {"result", kAppType}, {"state", 1}, {"http_status", 200}, {"retry", 0}});
+    return Reply::success(
+        QJsonObject{{"id", id}, {"result", kAppType}, {"state", 1}, {"http_status", 200}, {"retry", 0}});
 }
 
 Reply attribute(Service& service, const Request& request)
@@ -35,12 +36,14 @@ void addAttribution(Service& service)
     service.addSetting("info/AttributionDevKey", service.secret("attribution key", 22));
     service.addSetting("info/AttributionAppID", "1");
     service.addSetting("urls/fingerprint", service.url("/api/client/info"));
-    service.database().execute("CREATE TABLE IF NOT EXISTS attributions (device TEXT PRIMARY KEY, id TEXT, last_action TEXT)");
+    service.database().execute(
+        "CREATE TABLE IF NOT EXISTS attributions (device TEXT PRIMARY KEY, id TEXT, last_action TEXT)");
 
     service.route("POST", "/base/flyer/attributions/client", std::bind_front(attribute, std::ref(service)));
     service.route("POST", "/base/flyer/attributions/client/(.+)", std::bind_front(recordAction, std::ref(service)));
-    service.route("GET", "/api/client/info",
-                  [](const Request&) { return Reply::success(QJsonObject{{"apptype", kAppType}}); });
+    service.route("GET", "/api/client/info", [](const Request&) {
+        return Reply::success(QJsonObject{{"apptype", kAppType}});
+    });
 }
 
 const EndpointGroup group(addAttribution);
