@@ -11,10 +11,16 @@
 
 namespace {
 
+Action showSettingsPage;
+
 bool openOnDesktop(const QUrl& url)
 {
     if (url != OpenUrl::settingsUrl())
         return QDesktopServices::openUrl(url);
+    if (showSettingsPage) {
+        showSettingsPage();
+        return true;
+    }
     const QString path = Settings::filePath();
     return (QFile::exists(path) || writeFile(path, {})) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
@@ -50,6 +56,11 @@ bool OpenUrl::open(const QUrl& url)
 QUrl OpenUrl::settingsUrl()
 {
     return QUrl("app-settings:");
+}
+
+void OpenUrl::setSettingsPage(Action show)
+{
+    showSettingsPage = std::move(show);
 }
 
 void OpenUrl::setOpener(Handler opener)

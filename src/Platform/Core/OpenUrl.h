@@ -16,6 +16,8 @@ bool canOpen(const QUrl& url);
 bool open(const QUrl& url);
 /// Opening this shows the app's settings.
 QUrl settingsUrl();
+/// Shows those settings inside the window. Without it, the desktop opens the settings file.
+void setSettingsPage(std::function<void()> show);
 /// Takes the desktop's place, as tests do.
 void setOpener(Handler opener);
 

@@ -1,0 +1,162 @@
+#include "Platform/Photos/PhotoImageManager.h"
+
+#include "Platform/Core/Background.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/Folders.h"
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/Reachability.h"
+#include "Platform/Core/Strings.h"
+
+#include <QImageReader>
+
+namespace {
+
+using Reason = PhotoRequestFailure::Reason;
+using DataResult = Result<PhotoData, PhotoRequestFailure>;
+using ImageResult = Result<QImage, PhotoRequestFailure>;
+
+constexpr qsizetype kMemoryBytes = 64 * 1024 * 1024;
+/// Few, so that the cells which scroll by are cancelled before their turn comes.
+constexpr int kConcurrentDecodes = 4;
+constexpr Duration kDownloadDuration = 600ms;
+
+QString versionOf(const PhotoAsset& asset)
+{
+    return QString::number(asset.modificationTime) + ' ' + asset.filePath;
+}
+
+QString memoryKey(const PhotoAsset& asset, QSize size)
+{
+    return QString("%1x%2 ").arg(size.width()).arg(size.height()) + versionOf(asset);
+}
+
+ImageResult resultOf(const QImage& image)
+{
+    return image.isNull() ? ImageResult(PhotoRequestFailure{Reason::unreadable}) : image;
+}
+
+DataResult readPhoto(const QString& path)
+{
+    if (ImageCodec::sizeOfFile(path).isValid()) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        if (const Result<QByteArray> content = readFile(path))
+            return PhotoData{*content, reader.transformation()};
+    }
+    return PhotoRequestFailure{Reason::unreadable};
+}
+
+} // namespace
+
+QString PhotoRequestFailure::message() const
+{
+    const bool isAboutCloud = reason == Reason::inCloud || reason == Reason::downloadFailed;
+    return isAboutCloud ? platformText("photos_download_failed") : platformText("photos_unreadable");
+}
+
+PhotoImageManager& PhotoImageManager::shared()
+{
+    static PhotoImageManager manager;
+    return manager;
+}
+
+PhotoImageManager::PhotoImageManager() : m_memory(kMemoryBytes) {}
+
+PhotoRequestId PhotoImageManager::requestThumbnail(const PhotoAsset& asset, QSize size, ImageCompletion completion)
+{
+    const PhotoRequestId id = ++m_lastId;
+    if (asset.isCloudPlaceholder) {
+        notify(completion, PhotoRequestFailure{Reason::inCloud});
+    } else if (const QImage* known = m_memory.object(memoryKey(asset, size))) {
+        notify(completion, *known);
+    } else {
+        m_thumbnails[id] = {asset, size, std::move(completion)};
+        startThumbnails();
+    }
+    return id;
+}
+
+void PhotoImageManager::startThumbnails()
+{
+    for (auto& [id, request] : m_thumbnails) {
+        if (m_decodingCount == kConcurrentDecodes)
+            return;
+        if (std::exchange(request.isStarted, true))
+            continue;
+        ++m_decodingCount;
+        runInBackground(
+            qApp,
+            [path = request.asset.filePath, size = request.size] {
+                return ImageCodec::decodeFile(path, size, Qt::KeepAspectRatioByExpanding);
+            },
+            [this, id = id, asset = request.asset, size = request.size](const QImage& image) {
+                --m_decodingCount;
+                if (image.isNull())
+                    m_damaged << versionOf(asset);
+                else
+                    m_memory.insert(memoryKey(asset, size), new QImage(image), image.sizeInBytes());
+                if (const auto wanted = m_thumbnails.extract(id))
+                    notify(wanted.mapped().completion, resultOf(image));
+                startThumbnails();
+            });
+    }
+}
+
+PhotoRequestId PhotoImageManager::requestFullImage(const PhotoAsset& asset, ImageCompletion completion)
+{
+    return requestData(asset, true, [completion](const DataResult& photo) {
+        if (!photo)
+            return notify(completion, photo.error());
+        runInBackground(
+            qApp, [data = photo->data] { return resultOf(ImageCodec::decode(data)); },
+            [completion](const ImageResult& image) { notify(completion, image); });
+    });
+}
+
+PhotoRequestId PhotoImageManager::requestData(const PhotoAsset& asset, bool allowsNetwork, DataCompletion completion,
+                                              Progress progress)
+{
+    const PhotoRequestId id = ++m_lastId;
+    m_dataRequests[id] = std::move(completion);
+    if (!asset.isCloudPlaceholder) {
+        readData(id, asset.filePath);
+    } else if (!allowsNetwork) {
+        postToMain([this, id] { completeData(id, PhotoRequestFailure{Reason::inCloud}); });
+    } else {
+        const auto report = [this, id, progress](double fraction) {
+            if (!Reachability::shared().isReachable())
+                postToMain([this, id] { completeData(id, PhotoRequestFailure{Reason::downloadFailed}); });
+            else if (m_dataRequests.contains(id))
+                notify(progress, fraction);
+        };
+        postToMain([=, this] {
+            animate(
+                qApp, kDownloadDuration, report, [=, this] { readData(id, asset.filePath); }, QEasingCurve::Linear);
+        });
+    }
+    return id;
+}
+
+void PhotoImageManager::readData(PhotoRequestId id, const QString& path)
+{
+    runInBackground(
+        qApp, [path] { return readPhoto(path); }, [this, id](const DataResult& photo) { completeData(id, photo); });
+}
+
+void PhotoImageManager::completeData(PhotoRequestId id, const DataResult& result)
+{
+    if (const auto request = m_dataRequests.extract(id))
+        notify(request.mapped(), result);
+}
+
+void PhotoImageManager::cancel(PhotoRequestId id)
+{
+    m_thumbnails.erase(id);
+    if (const auto request = m_dataRequests.extract(id))
+        postToMain([completion = request.mapped()] { notify(completion, PhotoRequestFailure{Reason::cancelled}); });
+}
+
+bool PhotoImageManager::isUnreadable(const PhotoAsset& asset) const
+{
+    return m_damaged.contains(versionOf(asset)) || asset.pixelSize().isEmpty();
+}
