@@ -38,7 +38,9 @@ bool isOwn(const QUrl& url)
 bool OpenUrl::canOpen(const QUrl& url)
 {
     static const QStringList builtIn = {"http", "https", "mailto", "tel", settingsUrl().scheme()};
-    return isOwn(url) || builtIn.contains(url.scheme()) || DeviceProfile::installedApps().contains(url.scheme());
+    // WeChat answers to a second scheme, by which its SDK tells that it takes universal links.
+    const QString app = url.scheme() == "weixinulapi" ? "weixin" : url.scheme();
+    return isOwn(url) || builtIn.contains(url.scheme()) || DeviceProfile::installedApps().contains(app);
 }
 
 bool OpenUrl::open(const QUrl& url)

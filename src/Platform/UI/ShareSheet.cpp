@@ -30,15 +30,30 @@ QString textOf(const ShareItem& item)
     return std::holds_alternative<QString>(item) ? std::get<QString>(item) : QString();
 }
 
-void copy(const ShareItem& item)
+bool isSavable(const ShareItem& item)
+{
+    return isFile(item) || std::holds_alternative<QImage>(item);
+}
+
+QString textOf(const QList<ShareItem>& items)
+{
+    QStringList texts;
+    for (const ShareItem& item : items)
+        texts << textOf(item);
+    texts.removeAll(QString());
+    return texts.join('\n');
+}
+
+void copy(QList<ShareItem> items, const ShareItem& attachment)
 {
     auto data = std::make_unique<QMimeData>();
-    if (const auto* image = std::get_if<QImage>(&item))
+    if (const auto* image = std::get_if<QImage>(&attachment))
         data->setImageData(*image);
-    else if (isFile(item))
-        data->setUrls({std::get<QUrl>(item)});
-    else
-        data->setText(textOf(item));
+    else if (isFile(attachment))
+        data->setUrls({std::get<QUrl>(attachment)});
+    items.removeIf(isSavable);
+    if (!items.isEmpty())
+        data->setText(textOf(items));
     QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
@@ -63,7 +78,14 @@ Result<QString> save(const ShareItem& item)
 
 void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<void(bool)> completion)
 {
-    const QString text = textOf(item);
+    presentShareSheet(presenter, QList{item}, std::move(completion));
+}
+
+void presentShareSheet(Screen& presenter, const QList<ShareItem>& items, std::function<void(bool)> completion)
+{
+    const auto savable = std::ranges::find_if(items, isSavable);
+    const ShareItem item = savable == items.end() ? ShareItem() : *savable;
+    const QString text = textOf(items);
     auto sheet = std::make_unique<Alert>(platformText("share"),
                                          text.size() > kLongestSummary ? text.left(kLongestSummary) + "…" : text,
                                          Alert::Style::actionSheet);
@@ -74,8 +96,8 @@ void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<v
         sheet->addAccessory(preview);
     }
 
-    const auto copyItem = [item, completion] {
-        copy(item);
+    const auto copyItem = [=] {
+        copy(items, item);
         Toast::showSuccess(platformText("share_copied"));
         notify(completion, true);
     };
@@ -85,7 +107,7 @@ void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<v
         notify(completion, bool(name));
     };
     sheet->addAction({platformText("share_copy"), copyItem});
-    if (image || isFile(item))
+    if (isSavable(item))
         sheet->addAction({platformText("share_save"), [=] {
                               runInBackground(
                                   qApp, [item] { return save(item); }, report);

@@ -12,3 +12,6 @@ using ShareItem = std::variant<QString, QImage, QUrl>;
 /// Offers to copy the item, and to save a picture or a file in the user's Downloads folder, where nothing is
 /// overwritten. `completion` hears whether one of them was done.
 void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<void(bool isDone)> completion = {});
+/// The same for several: their texts are copied together, with the first picture or file, which can also be saved.
+void presentShareSheet(Screen& presenter, const QList<ShareItem>& items,
+                       std::function<void(bool isDone)> completion = {});

@@ -2,8 +2,6 @@
 
 #include "Platform/Core/UserDefaults.h"
 
-#include <algorithm>
-
 namespace {
 
 /// In the order of the cases.
@@ -36,13 +34,6 @@ const QStringList kNames<QFLastLoginType> = {"WeChat", "Ding",      "Apple",    
 template <>
 const QStringList kNames<QFSMSScene> = {"register", "bind", "rebind", "resetpwd", "login"};
 
-template <typename Enum>
-std::optional<Enum> among(std::initializer_list<Enum> cases, int number)
-{
-    const auto found = std::ranges::find(cases, static_cast<Enum>(number));
-    return found == cases.end() ? std::nullopt : std::optional(*found);
-}
-
 } // namespace
 
 QString rawValue(QFLoginType type)
@@ -74,21 +65,21 @@ template std::optional<QFSMSScene> fromRawValue(const QString&);
 template <>
 std::optional<QFSMSMethod> fromRawValue(int number)
 {
-    return among({QFSMSMethod::PhoneNumber, QFSMSMethod::Email}, number);
+    return caseAmong({QFSMSMethod::PhoneNumber, QFSMSMethod::Email}, number);
 }
 
 template <>
 std::optional<QFUserLoginMethod> fromRawValue(int number)
 {
     using enum QFUserLoginMethod;
-    return among({pwdLessForTelephone, pwdForTelephone, pwdLessForEmail, pwdForEmail}, number);
+    return caseAmong({pwdLessForTelephone, pwdForTelephone, pwdLessForEmail, pwdForEmail}, number);
 }
 
 template <>
 std::optional<QFUserDeleteErrorCode> fromRawValue(int number)
 {
     using enum QFUserDeleteErrorCode;
-    return among({noError, checkPassword, passwordError, programError, unknown}, number);
+    return caseAmong({noError, checkPassword, passwordError, programError, unknown}, number);
 }
 
 void storeLastLoginType(QFLastLoginType type)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 /// The way a user signs in, or the account flow that a screen is in.
@@ -78,6 +79,13 @@ template <>
 std::optional<QFUserLoginMethod> fromRawValue(int number);
 template <>
 std::optional<QFUserDeleteErrorCode> fromRawValue(int number);
+
+template <typename Enum>
+std::optional<Enum> caseAmong(std::initializer_list<Enum> cases, int number)
+{
+    const auto found = std::ranges::find(cases, static_cast<Enum>(number));
+    return found == cases.end() ? std::nullopt : std::optional(*found);
+}
 
 /// The user default that holds the raw value of the last `QFLastLoginType`.
 inline constexpr char kUserLoginType[] = "kUserLoginType";

@@ -1,0 +1,113 @@
+#include "QFShareLib/Kit/ToastNotice.h"
+
+#include "Platform/UI/PhoneWindow.h"
+#include "QFShareLib/Configuration.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
+#include "QFShareLib/Kit/NoticeParts.h"
+
+namespace {
+
+constexpr Duration kFade = 200ms;
+/// What a notice's text leaves free of the screen's width.
+constexpr int kTextMargin = 82;
+
+constexpr QSize kTextPadding(50, 30);
+constexpr int kTipPadding = 18;
+constexpr int kBubbleHeight = 27;
+constexpr int kTipHeight = 33;
+constexpr QRect kTipArrow(10, kTipHeight - 7, 8, 7);
+
+QFNoticeWindow* showCentered(QFNoticeWindow* notice)
+{
+    notice->move(contentRect(notice->size(), notice->parentWidget()->rect(), ContentMode::center).topLeft().toPoint());
+    notice->show();
+    return notice;
+}
+
+int roomForText()
+{
+    return PhoneWindow::shared().width() - kTextMargin;
+}
+
+void hideAfter(Duration delay, QFNoticeWindow* notice)
+{
+    after(delay, notice, [notice] { notice->fadeOut(); });
+}
+
+} // namespace
+
+QFNoticeWindow::QFNoticeWindow(const QString& objectName) : View(&PhoneWindow::shared())
+{
+    setObjectName(objectName);
+}
+
+void QFNoticeWindow::fadeIn()
+{
+    setOpacity(this, 0);
+    m_fade.start(kFade, [this](double progress) { setOpacity(this, progress); });
+}
+
+void QFNoticeWindow::fadeOut()
+{
+    if (!std::exchange(m_isLeaving, true))
+        m_fade.start(
+            kFade, [this](double progress) { setOpacity(this, 1 - progress); }, [this] { discard(this); });
+}
+
+void QFNoticeWindow::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+QFNoticeWindow* ToastNotice::showWait()
+{
+    auto* notice = new QFNoticeWindow("waitNotice");
+    notice->resize(makeWaitPanel(notice)->size());
+    notice->fadeIn();
+    return showCentered(notice);
+}
+
+QFNoticeWindow* ToastNotice::showText(const QString& text, Duration delay)
+{
+    auto* notice = new QFNoticeWindow("textNotice");
+    notice->setBackdrop(noticeBackdrop());
+    Label* label = makeNoticeLabel(notice, text, systemFont(16, QFont::Bold), roomForText());
+    notice->resize(label->size() + kTextPadding);
+    label->move(kTextPadding.width() / 2, kTextPadding.height() / 2);
+    hideAfter(delay, notice);
+    return showCentered(notice);
+}
+
+QFNoticeWindow* ToastNotice::showTip(const QString& text, const QPoint& corner, const QColor& background,
+                                     const QString& arrowImageName)
+{
+    clearAll();
+    const QFCustomUIMaker& theme = QFShareLibUI::shared().customUIMaker;
+    auto* notice = new QFNoticeWindow("tipNotice");
+    notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const QImage arrow = loginBundleImage(arrowImageName.isEmpty() ? "tipsRowIcon" : arrowImageName);
+    (new ImageView(notice, arrow, ContentMode::fill))->setGeometry(kTipArrow);
+
+    Label* bubble = makeNoticeLabel(notice, text, systemFont(12, QFont::Bold), roomForText());
+    bubble->setTextColor(theme.privacyTipsLabelTextColor);
+    bubble->setBackdrop({background.isValid() ? background : theme.privacyTipsBackgroundColor, 4});
+    bubble->resize(bubble->width() + kTipPadding, kBubbleHeight);
+
+    notice->setGeometry(corner.x(), corner.y() - kTipHeight, bubble->width(), kTipHeight);
+    notice->show();
+    hideAfter(kDefaultDelay, notice);
+    return notice;
+}
+
+void ToastNotice::clearAll()
+{
+    for (QFNoticeWindow* notice : PhoneWindow::shared().findChildren<QFNoticeWindow*>(Qt::FindDirectChildrenOnly))
+        discard(notice);
+}
+
+void ToastNotice::hideAnimated(QFNoticeWindow* notice)
+{
+    if (notice)
+        notice->fadeOut();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "QFShareLib/Account/LoginReports.h"
+#include "QFShareLib/Configuration.h"
+
+#include <memory>
+
+struct QFApiProtocol;
+
+/// The base of the managers that log in through a platform's SDK. Each is one object for the life of the process.
+class QFLoginBaseManager {
+public:
+    using ResultClosure = std::function<void(bool)>;
+
+    /// Hears how the login ended.
+    ResultClosure loginClosure;
+    /// Hears true when the platform has done its part.
+    ResultClosure thirdPartyLoginCloure;
+    /// Null for a platform that the app has not configured.
+    std::shared_ptr<QFBaseConfigMaker> configMaker;
+
+    /// A login that is still under way reports to the new ones.
+    void setClosures(ResultClosure result, ResultClosure handOver);
+
+    /// Null unless the settings are of that kind.
+    template <typename Maker>
+    const Maker* config() const
+    {
+        return dynamic_cast<const Maker*>(configMaker.get());
+    }
+
+protected:
+    /// The product's name at the login service: the configured one, else that of this product, else `fallback`.
+    QString accountName(const QString& ofThisProduct, const QString& fallback = {}) const;
+};
+
+/// What the social logins have in common: their usage events, and the way from a credential to a session.
+class QFSocialLoginManager : public QFLoginBaseManager {
+protected:
+    struct Platform {
+        QFLastLoginType lastLoginType;
+        EventRegion region;
+        QString failureMethod;
+        QString successMethod;
+        /// What the log calls it.
+        QString logName;
+        /// For a platform that needs its own app.
+        QString notInstalledKey;
+    };
+
+    explicit QFSocialLoginManager(Platform platform) : m_platform(std::move(platform)) {}
+
+    /// Sends the account request and ends the login with its outcome.
+    void exchange(const QFApiProtocol& request);
+    /// Signals the hand-over first.
+    void handOverAndExchange(const QFApiProtocol& request);
+
+    void fail();
+    void reportSdkError(const QString& code) const;
+    void failWithSdkError(const QString& code);
+    /// For an answer from the platform's app; a notice follows.
+    void failWithAnswer(int errorCode);
+    void failAsNotInstalled();
+    /// Only a missing app and a refusal have one.
+    void showPlatformNotice(int code) const;
+
+private:
+    const Platform m_platform;
+};
