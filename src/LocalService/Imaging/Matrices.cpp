@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <mutex>
+
 namespace Imaging {
 namespace {
 
@@ -72,6 +74,10 @@ cv::Mat converted(const cv::Mat& picture, cv::ColorConversionCodes code)
 
 cv::Mat3f labOf(const cv::Mat3b& picture)
 {
+    // OpenCV builds its tables on first use, without a lock, and tasks run side by side.
+    static std::once_flag tablesAreBuilt;
+    std::call_once(tablesAreBuilt, [] { converted(cv::Mat3f::zeros(1, 1), cv::COLOR_RGB2Lab); });
+
     cv::Mat3f floats;
     picture.convertTo(floats, CV_32F, 1 / 255.0);
     return converted(floats, cv::COLOR_RGB2Lab);
