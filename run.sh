@@ -50,9 +50,14 @@ if names_real_hosts; then
     export MATTECRAFT_SETTINGS=$own_settings
 else
     start_service
-    # The user's own settings, such as a device profile, go on top of the service's.
     export MATTECRAFT_SETTINGS=$service_data/app.ini
-    { cat "$service_data/settings.ini"; echo; cat "$own_settings" 2>/dev/null || true; } >"$MATTECRAFT_SETTINGS"
+    {
+        cat "$service_data/settings.ini"
+        # The local service is within reach even when the desktop is offline.
+        printf '\n[device]\nnetwork=wifi\n\n'
+        # The user's own settings, such as a device profile, come last and so win.
+        [[ ! -f $own_settings ]] || cat "$own_settings"
+    } >"$MATTECRAFT_SETTINGS"
 fi
 
 build/bin/mattecraft "$photos"
