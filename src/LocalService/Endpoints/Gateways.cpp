@@ -27,6 +27,8 @@ void addGateways(Service& service)
         service.addSetting(name, service.host());
     for (const char* name : {"urls/member_test", "urls/member_mainland", "urls/member_global"})
         service.addSetting(name, service.url("/base/member/"));
+    // Loopback works while the machine is offline.
+    service.addSetting("device/network", "wifi");
     service.route("GET", "/base/support/location", location);
     service.addSetting("network/ip_echo_url", service.url("/ip"));
     service.route("GET", "/ip", ipPage);

@@ -1,18 +1,15 @@
 #include "support/Account/AccountFixture.h"
 
-#include "Platform/Core/Folders.h"
-#include "mattecraft/Utils/Account/DBManager.h"
-#include "mattecraft/Utils/Account/NetworkManager.h"
-#include "mattecraft/Utils/Settings/CommonConfig.h"
-#include "mattecraft/Utils/Settings/QFAppSetting.h"
+#include "Platform/Core/UserDefaults.h"
+#include "mattecraft/Utils/CustomUI/QFThemeTemplate.h"
+#include "mattecraft/Utils/Services/AppServices.h"
 
 void AccountFixture::SetUp()
 {
-    DBManager::shared().open(Folders::documents());
-    QFCommonTools::setup(QFAppSetting::productId(), false, std::make_shared<NetworkManager>(3),
-                         std::make_shared<CommonConfig>());
-    QFAppSetting::prepareRatingInfo();
-    UserCenter::shared().setup();
+    // With the install's channel known, the tracker sends nothing while the test runs.
+    UserDefaults::shared().set("QFCommonBridge_attributeAppType", "appstore");
+    startAppServices();
+    QFThemeTemplate::shared().apply();
     settle();
     ASSERT_TRUE(UserCenter::shared().guestToken);
     scripting().forgetRequests();

@@ -72,17 +72,16 @@ void UserCenter::saveUser(bool isSuccess, const std::optional<QFUserContent>& co
 
 void UserCenter::loginWithSavedAccount(const Completion& completion)
 {
-    const QStringList tokenParts = apiToken.value_or(QString()).split(',');
-    if (tokenParts.size() < 2) {
+    const std::optional<QString> userId = userIdIn(apiToken);
+    if (!userId) {
         notify(completion, false);
         return;
     }
-    const QString& userId = tokenParts[1];
-    QFNetwork::shared().request<QFUser>(UserCenterApi::getUserInfo(userId),
+    QFNetwork::shared().request<QFUser>(UserCenterApi::getUserInfo(*userId),
                                         [this, token = apiToken, userId, completion](const QFResult<QFUser>& result) {
                                             // The reply says nothing about an account that has signed in since.
                                             if (apiToken == token)
-                                                handleLoginResponse(result, userId, completion);
+                                                handleLoginResponse(result, *userId, completion);
                                             else
                                                 notify(completion, false);
                                         });
@@ -123,6 +122,11 @@ std::optional<QFUserContent> UserCenter::rememberedLogin() const
     if (content)
         content->api_token = apiToken;
     return content;
+}
+
+std::optional<QString> UserCenter::userIdIn(const std::optional<QString>& token)
+{
+    return token && token->contains(',') ? std::optional(token->section(',', 1, 1)) : std::nullopt;
 }
 
 void UserCenter::loadLoggedInUser()

@@ -31,7 +31,9 @@ public:
     /// That record, with the current token.
     std::optional<QFUserContent> rememberedLogin() const;
 
-    /// Its second comma-separated part is the user id.
+    /// A token's second comma-separated part.
+    static std::optional<QString> userIdIn(const std::optional<QString>& token);
+
     std::optional<QString> apiToken;
     /// The device's anonymous token, which requests carry while there is no `apiToken`.
     std::optional<QString> guestToken;

@@ -1,0 +1,3 @@
+#include "mattecraft/Sections/Main/Common/VersionUpdate/VersionUpdate.h"
+
+void VersionUpdate::handleVersionContent(bool, const std::optional<QFVersionContent>&) {}

@@ -1,0 +1,98 @@
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/UI/Toast.h"
+#include "QFShareLib/QFShareLib.h"
+#include "mattecraft/Sections/Main/Common/LastLogin/LastLoginInfoController.h"
+#include "mattecraft/Utils/Account/DBManager.h"
+#include "support/Account/AccountFixture.h"
+
+namespace {
+
+class LastLoginTest : public AccountFixture {
+protected:
+    /// Signs Ada in and out again, then has a feature ask for a login.
+    void returnAfterLoginBy(const QString& type)
+    {
+        ada = signIn();
+        UserDefaults::shared().set("kUserLoginType", type);
+        account.clearUserInfo();
+        settle();
+        opener = phone.push(std::make_unique<Screen>());
+        requestLogin(opener, [this] { ++continuations; });
+        ASSERT_TRUE(phone.top<LastLoginInfoController>());
+    }
+
+    /// The component starts nothing for "Twitter", which leaves the result to the test.
+    void logInAgainYielding(const std::optional<QFUserContent>& content)
+    {
+        phone.click("loginLastUser");
+        QFShareLib::loginResultCallback(true, content);
+        settle();
+    }
+
+    UserCenter& account = UserCenter::shared();
+    QFUserContent ada;
+    Screen* opener = nullptr;
+    int continuations = 0;
+};
+
+} // namespace
+
+TEST_F(LastLoginTest, LoggingInAgainRefreshesTheAccountAndReturnsToTheOpener)
+{
+    returnAfterLoginBy("Twitter");
+    phone.screenshot("last-login");
+    EXPECT_TRUE(phone.shows("Ada"));
+
+    logInAgainYielding(ada);
+
+    EXPECT_EQ(lastRequest("users/").bearerToken(), ada.api_token);
+    EXPECT_EQ(DBManager::shared().selectLoggedInUser().value().apiToken, ada.api_token);
+    EXPECT_EQ(account.rememberedLogin(), ada);
+    EXPECT_EQ(phone.top(), opener);
+    EXPECT_EQ(continuations, 1);
+}
+
+TEST_F(LastLoginTest, AGuestIsLoggedInAgainUnderTheDevicesId)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    returnAfterLoginBy("tourist");
+    phone.screenshot("last-login-zh");
+
+    phone.click("loginLastUser");
+    settle();
+
+    EXPECT_EQ(DBManager::shared().selectLoggedInUser().value().user.nickname, "游客");
+    EXPECT_EQ(phone.top(), opener);
+    EXPECT_EQ(continuations, 1);
+}
+
+TEST_F(LastLoginTest, NoRecordNoTokenOrARefusedRefreshSignsNobodyIn)
+{
+    returnAfterLoginBy("Twitter");
+    script("users/", Script::fail());
+
+    const std::optional<QFUserContent> results[] = {std::nullopt, QFUserContent{.user = ada.user}, ada};
+    for (const auto& content : results) {
+        logInAgainYielding(content);
+        EXPECT_FALSE(account.isLogin);
+        EXPECT_FALSE(account.apiToken);
+        EXPECT_FALSE(account.rememberedLogin());
+        EXPECT_TRUE(phone.top<LastLoginInfoController>());
+    }
+    EXPECT_EQ(continuations, 0);
+}
+
+TEST_F(LastLoginTest, APlatformLoginShowsAWaitUntilItsResult)
+{
+    returnAfterLoginBy("Apple");
+    phone.click("loginLastUser");
+    EXPECT_EQ(Toast::all().size(), 1);
+
+    NotificationCenter::shared().post("Notification.login.thirdPartyLoginStatusDidChange");
+    EXPECT_FALSE(account.isLogin);
+
+    QFShareLib::loginResultCallback(false, std::nullopt);
+    advance(1s);
+    EXPECT_TRUE(Toast::all().isEmpty());
+}
