@@ -19,7 +19,8 @@ void emptyTemporaryFolder()
     // An empty path would mean the working directory.
     if (folder.isEmpty())
         return;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         QFCommonTools::deleteFile(folder + '/' + name);
 }
 

@@ -45,7 +45,8 @@ TEST_F(BridgeTest, AFirstLaunchReportsAndThenReportsAgainUnderTheAttributedChann
 {
     Settings::set("device/family", "iPad");
     Settings::set("device/install_channel", "poster");
-    script("attributions/client$", Script::reply(Reply::success(QJsonObject{{"id", "77"}, {"result", "poster"}, {"state", 1}})));
+    script("attributions/client$",
+           Script::reply(Reply::success(QJsonObject{{"id", "77"}, {"result", "poster"}, {"state", 1}})));
     setUpBridge();
     ASSERT_TRUE(runUntil([] { return usageEvents("installation_response").size() == 2; }));
 
@@ -109,7 +110,8 @@ TEST_F(BridgeTest, OnlyTheLatestLoginHearsTheResultAndOnlyANewAccountIsTracked)
     QList<bool> results;
     // The component starts nothing for this type, which leaves the results to the test.
     QFCommonBridge::account::loginWithLastType("QQ", "", "", nullptr, [](bool, auto) { FAIL(); });
-    QFCommonBridge::account::loginWithLastType("QQ", "", "", nullptr, [&](bool isSuccess, auto) { results << isSuccess; });
+    QFCommonBridge::account::loginWithLastType("QQ", "", "", nullptr,
+                                               [&](bool isSuccess, auto) { results << isSuccess; });
 
     QFShareLib::loginResultCallback(false, std::nullopt);
     QFShareLib::loginResultCallback(true, QFUserContent{.user = QFUser{.created_at = 1, .last_login_time = 2}});

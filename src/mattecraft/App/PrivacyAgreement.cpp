@@ -34,8 +34,9 @@ void declinePrivacy(Screen* dialog)
     PhoneWindow* window = &PhoneWindow::shared();
     // The app is off limits without consent, even for this moment.
     window->rootScreen()->setEnabled(false);
-    animate(window, kFadeOut, [window](double progress) { window->setWindowOpacity(1 - progress); },
-            [] { QCoreApplication::exit(0); }, QEasingCurve::InOutQuad);
+    animate(
+        window, kFadeOut, [window](double progress) { window->setWindowOpacity(1 - progress); },
+        [] { QCoreApplication::exit(0); }, QEasingCurve::InOutQuad);
 }
 
 void openAgreementLink(const QUrl& url, const QString& titleKey)

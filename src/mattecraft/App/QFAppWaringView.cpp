@@ -52,17 +52,20 @@ QFAppWaringView::QFAppWaringView(QWidget* parent)
     : View(parent, {Qt::white, kCornerRadius}), m_descLabel(makeConsentText(this))
 {
     setObjectName("consentDialog");
-    auto* title = new Label(this, QFLang("key_service_privacy"), systemFont(15, QFont::Bold), Qt::black, Qt::AlignCenter);
+    auto* title =
+        new Label(this, QFLang("key_service_privacy"), systemFont(15, QFont::Bold), Qt::black, Qt::AlignCenter);
     title->setMinimumScale(0.5);
     title->setFixedHeight(40);
     connect(m_descLabel, &QLabel::linkActivated, this, &QFAppWaringView::handleLink);
 
-    auto* agree = new Button(this, "agree", QFLang("key_accepty"),
-                             {.font = systemFont(15), .textColor = Qt::white, .backdrop = {kQFThemeGreen, kCornerRadius}},
-                             [this] { notify(selectAgree); });
+    auto* agree =
+        new Button(this, "agree", QFLang("key_accepty"),
+                   {.font = systemFont(15), .textColor = Qt::white, .backdrop = {kQFThemeGreen, kCornerRadius}},
+                   [this] { notify(selectAgree); });
     agree->setFixedHeight(35);
-    auto* disagree = new Button(this, "disagree", QFLang("key_disAccepty"),
-                                {.font = systemFont(10), .textColor = QColor(0xAAAAAA)}, [this] { notify(selectDisagree); });
+    auto* disagree =
+        new Button(this, "disagree", QFLang("key_disAccepty"), {.font = systemFont(10), .textColor = QColor(0xAAAAAA)},
+                   [this] { notify(selectDisagree); });
     disagree->setFixedHeight(25);
 
     QVBoxLayout* column = makeColumn(this, 0, {10, 5, 10, 10});

@@ -34,7 +34,8 @@ void QFLaunchViewController::viewDidLoad()
 {
     if (const std::optional<QString> picture = launchImageName(Qt::PortraitOrientation))
         fillParent(named(new ImageView(this, imageNamed(*picture), ContentMode::aspectFill), "launchPicture"));
-    auto* name = new Label(this, QFLang("key_lunch_appname"), systemFont(34, QFont::Bold), kQFThemeGreen, Qt::AlignCenter);
+    auto* name =
+        new Label(this, QFLang("key_lunch_appname"), systemFont(34, QFont::Bold), kQFThemeGreen, Qt::AlignCenter);
     auto* motto = new Label(this, QFLang("key_lunch_login"), systemFont(17), QFRGBHexColor(0x333333), Qt::AlignCenter);
     motto->setMinimumScale(0.5);
 

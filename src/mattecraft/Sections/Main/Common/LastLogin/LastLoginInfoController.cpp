@@ -55,17 +55,20 @@ void LastLoginInfoController::viewDidLoad()
 
 void LastLoginInfoController::buildViews(const QFUser& user)
 {
-    auto* title = new Label(this, QFLang("key_lastLogin"), systemFont(20, QFont::Medium), hexColor("222222"), Qt::AlignCenter);
+    auto* title =
+        new Label(this, QFLang("key_lastLogin"), systemFont(20, QFont::Medium), hexColor("222222"), Qt::AlignCenter);
     title->setWordWrap(true);
-    auto* nickname = new Label(this, user.nickname.value_or(QString()), systemFont(16, QFont::Medium), hexColor("333333"), Qt::AlignCenter);
+    auto* nickname = new Label(this, user.nickname.value_or(QString()), systemFont(16, QFont::Medium),
+                               hexColor("333333"), Qt::AlignCenter);
 
     auto* background = new ImageView(this, imageNamed("goToLogin"), ContentMode::fill);
     background->setFixedSize(kLoginButtonSize);
     fillParent(new Button(background, "loginLastUser", QFLang("key_oneClickLogin"),
                           {.font = systemFont(16, QFont::Medium), .textColor = Qt::white},
                           [this, user] { loginLastUser(user); }));
-    auto* other = new Button(this, "loginOther", QFLang("key_otherAccount"),
-                             {.font = systemFont(13, QFont::Medium), .textColor = kQFThemeGreen}, [this] { loginOther(); });
+    auto* other =
+        new Button(this, "loginOther", QFLang("key_otherAccount"),
+                   {.font = systemFont(13, QFont::Medium), .textColor = kQFThemeGreen}, [this] { loginOther(); });
     other->setMinimumHeight(28);
 
     // The title lies 90 points below the screen's top, which is behind the transparent bar.
@@ -97,15 +100,17 @@ void LastLoginInfoController::loginLastUser(const QFUser& user)
     if (isPlatformLogin(type)) {
         Toast::showLoading({}, this);
         if (!m_statusObservation)
-            m_statusObservation = NotificationCenter::shared().observe(kThirdPartyStatusNotification, this, [this] { thirdLoginStatus(); });
+            m_statusObservation = NotificationCenter::shared().observe(kThirdPartyStatusNotification, this,
+                                                                       [this] { thirdLoginStatus(); });
     }
-    QFCommonBridge::account::loginWithLastType(type, user.telephone.value_or(""), user.email.value_or(""), this, handleResult);
+    QFCommonBridge::account::loginWithLastType(type, user.telephone.value_or(""), user.email.value_or(""), this,
+                                               handleResult);
 }
 
 void LastLoginInfoController::loginOther()
 {
-    QFCommonBridge::account::showLogin(this, kOffersGuestLogin,
-        guarded(this, [this](bool isSuccess, const std::optional<QFUserContent>& content) {
+    QFCommonBridge::account::showLogin(
+        this, kOffersGuestLogin, guarded(this, [this](bool isSuccess, const std::optional<QFUserContent>& content) {
             if (isSuccess && content)
                 completeLogin(*content);
         }));
@@ -165,10 +170,10 @@ void requestLogin(Screen* opener, Action onSuccess)
         return;
     }
     QFCommonBridge::account::showLogin(opener, kOffersGuestLogin,
-        [proceed](bool isSuccess, const std::optional<QFUserContent>& content) {
-            UserCenter::shared().saveUser(isSuccess, content, [&](bool isSaved) {
-                if (isSaved)
-                    proceed();
-            });
-        });
+                                       [proceed](bool isSuccess, const std::optional<QFUserContent>& content) {
+                                           UserCenter::shared().saveUser(isSuccess, content, [&](bool isSaved) {
+                                               if (isSaved)
+                                                   proceed();
+                                           });
+                                       });
 }
