@@ -1,0 +1,17 @@
+#pragma once
+
+#include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
+
+/// Says that a cut-out failed. Present it as the root of a navigation controller; it dismisses itself after either
+/// of its buttons, "errorBack" and "errorRetry".
+class QFEraserErrrorViewController : public QFBaseViewController {
+public:
+    /// Going back also forgets the picked photo.
+    std::function<void(bool isBack)> closeHandle;
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void leave(bool isBack);
+};
