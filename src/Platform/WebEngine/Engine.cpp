@@ -1,4 +1,5 @@
 #include "Platform/Core/Certificates.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/UI/WebEngine.h"
 #include "Platform/WebEngine/Trust.h"
@@ -33,6 +34,7 @@ QWebEngineProfile* sharedProfile()
     profile->setPersistentStoragePath(Folders::support() + "/Web");
     profile->setCachePath(Folders::caches() + "/Web");
     profile->setHttpUserAgent(profile->httpUserAgent() + " Mobile");
+    profile->setHttpAcceptLanguage(DeviceProfile::languageTag());
 
     QWebEngineSettings* settings = profile->settings();
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
