@@ -43,3 +43,10 @@ void EmptyView::showLoading(const QString& text)
     showContent({.text = text});
     m_spinner->show();
 }
+
+void EmptyView::setTextLooks(const QFont& textFont, const QColor& textColor, const QColor& detailColor)
+{
+    m_text->setFont(textFont);
+    m_text->setTextColor(textColor);
+    m_detail->setTextColor(detailColor);
+}

@@ -18,6 +18,7 @@ public:
 
     void showContent(const Content& content);
     void showLoading(const QString& text = {});
+    void setTextLooks(const QFont& textFont, const QColor& textColor, const QColor& detailColor);
 
     Label* textLabel() const { return m_text; }
     Button* actionButton() const { return m_button; }

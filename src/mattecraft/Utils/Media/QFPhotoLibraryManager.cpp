@@ -49,6 +49,7 @@ void QFPhotoLibraryManager::loadAlbums(std::function<void(const QFAlbumList&)> c
         }
         albums = list;
         iCloudUploadArray.clear();
+        emit albumsChanged();
         notify(completion, list);
     });
 }

@@ -24,6 +24,7 @@ using QFMediaList = QList<std::shared_ptr<QFMediaModel>>;
 
 /// The screens' way to the albums. Main thread only.
 class QFPhotoLibraryManager : public QObject {
+    Q_OBJECT
 public:
     /// Each newest first.
     struct Media {
@@ -52,6 +53,9 @@ public:
     std::shared_ptr<QFMediaModel> currentModel;
     QFMediaList selectedList;
     bool downloadICloudAsset = false;
+
+signals:
+    void albumsChanged();
 
 private:
     QFPhotoLibraryManager();

@@ -1,0 +1,67 @@
+#include "mattecraft/Utils/Picker/OpenPicker.h"
+
+#include "Platform/UI/Modal.h"
+#include "QFCommonConst/Localization.h"
+#include "mattecraft/Utils/Media/QFPhotoLibraryManager.h"
+#include "mattecraft/Utils/Picker/QFAssetPickerViewController.h"
+#include "mattecraft/Utils/Settings/QFAppSetting.h"
+
+namespace {
+
+void showSettingsAlert(Screen& screen)
+{
+    auto alert = std::make_unique<Alert>(QFLang("key_no_album_access"));
+    alert->addAction({.title = QFLang("key_cancel_setting"), .color = QColor(0x333333)});
+    alert->addAction(
+        {.title = QFLang("key_go_to_setting"), .handler = QFAppSetting::openSystemSettings, .color = QColor(0x295CF5)});
+    screen.present(std::move(alert));
+}
+
+std::unique_ptr<QFAssetPickerViewController> makePicker(const ShowPhotoToCutType& type, bool isLimited,
+                                                        PickerSettings options = {})
+{
+    options.columnNumber = 3;
+    options.orderByDate = Sort::newestFirst;
+    auto picker = std::make_unique<QFAssetPickerViewController>(std::make_shared<PickerManager>(options));
+    picker->type = type;
+    picker->isLimited = isLimited;
+    return picker;
+}
+
+} // namespace
+
+void checkPhotoAuthorization(Screen& screen, std::function<void(bool)> completion)
+{
+    auto goOn = guarded(&screen, [completion](PhotoAccess access) {
+        if (isGranted(access))
+            notify(completion, access == PhotoAccess::limited);
+    });
+    const PhotoAccess access = PhotoLibrary::shared().authorizationStatus();
+    if (access == PhotoAccess::notDetermined)
+        PhotoLibrary::shared().requestAuthorization(goOn);
+    else if (isGranted(access))
+        goOn(access);
+    else
+        showSettingsAlert(screen);
+}
+
+void pushAssetPicker(Screen& screen, const ShowPhotoToCutType& type, bool isLimited)
+{
+    if (NavigationController* stack = screen.navigationController())
+        stack->push(makePicker(type, isLimited));
+}
+
+void openAssetPicker(Screen& screen, const ShowPhotoToCutType& type)
+{
+    checkPhotoAuthorization(screen, [&screen, type](bool isLimited) { pushAssetPicker(screen, type, isLimited); });
+}
+
+void openAttachmentPicker(Screen& screen, int limit, std::function<void(const QList<Asset>&)> didFinishPicking)
+{
+    checkPhotoAuthorization(screen, [=, &screen](bool isLimited) {
+        auto picker = makePicker(ShowPhotoToCutType::consultAddPicture, isLimited, {.selectLimit = std::max(limit, 0)});
+        picker->didFinishPicking = guarded(&screen, didFinishPicking);
+        picker->presentationStyle = PresentationStyle::pageSheet;
+        screen.present(std::move(picker));
+    });
+}

@@ -1,0 +1,63 @@
+#include "mattecraft/Utils/Picker/PhotoGridScreen.h"
+
+#include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/UI/Gestures.h"
+#include "Platform/UI/Toast.h"
+#include "QFCommonConst/Localization.h"
+#include "mattecraft/Utils/Settings/AppConstants.h"
+#include "mattecraft/Utils/Settings/QFAppSetting.h"
+
+PhotoGridScreen::PhotoGridScreen()
+    : m_grid(named(new ListView(this), "photoGrid")),
+      m_headerView(new Label(this, QFLang("key_accessPhotos"), systemFont(13), kQFThemeGreen, Qt::AlignCenter))
+{
+    m_headerView->setObjectName("accessHeader");
+    m_headerView->setBackdrop({withAlpha(kQFThemeGreen, 0.08)});
+    m_headerView->setContentsMargins(16, 10, 16, 10);
+    m_headerView->setWordWrap(true);
+    m_headerView->hide();
+    addTapGesture(m_headerView, Action(QFAppSetting::openSystemSettings));
+}
+
+void PhotoGridScreen::viewDidLayout()
+{
+    const int top = safeAreaInsets().top();
+    m_headerView->setGeometry(0, top, width(), m_headerView->heightForWidth(width()));
+    const int gridTop = top + (m_headerView->isHidden() ? 0 : m_headerView->height());
+    m_grid->setGeometry(0, gridTop, width(), height() - gridTop);
+    m_grid->setInsets({0, 0, 0, safeAreaInsets().bottom() + m_bottomReserve});
+}
+
+void PhotoGridScreen::setBottomReserve(int height)
+{
+    m_bottomReserve = height;
+    viewDidLayout();
+}
+
+Button* PhotoGridScreen::makeBarButton(const QString& objectName, const QString& title, Action onTap)
+{
+    Button* button = navigationBar().makeItem(objectName, title, std::move(onTap));
+    button->setLook({.font = systemFont(14), .textColor = QColor(0x222222)});
+    return button;
+}
+
+void PhotoGridScreen::showHeaderView()
+{
+    m_headerView->show();
+    m_headerView->raise();
+    viewDidLayout();
+}
+
+void PhotoGridScreen::showNoPhotos()
+{
+    showEmptyView({.text = QFLang("key_noPhoto"), .detail = QFLang("key_noPhotoOperation")});
+    m_headerView->raise();
+}
+
+bool PhotoGridScreen::refuseUnreadable(const PhotoAsset& asset)
+{
+    if (!PhotoImageManager::shared().isUnreadable(asset))
+        return false;
+    Toast::showError(PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message(), this);
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Photos/PhotoAsset.h"
+#include "Platform/UI/Lists.h"
+#include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
+#include "mattecraft/Utils/Routes/ShowPhotoToCutType.h"
+
+/// What the picker and the photo grid share: a grid named "photoGrid", under a note about limited access.
+class PhotoGridScreen : public QFBaseViewController {
+    Q_OBJECT
+public:
+    // The opener sets these before the screen is shown.
+    ShowPhotoToCutType type;
+    /// The user has granted access to selected photos only.
+    bool isLimited = false;
+
+protected:
+    PhotoGridScreen();
+
+    void viewDidLayout() override;
+
+    ListView& grid() const { return *m_grid; }
+    /// Keeps that much free below the last row, beside the safe area.
+    void setBottomReserve(int height);
+    Button* makeBarButton(const QString& objectName, const QString& title, Action onTap);
+    /// The note is named "accessHeader", and a tap on it opens the settings.
+    void showHeaderView();
+    void showNoPhotos();
+    /// Tells the user, and answers true, when the photo is known to be no picture.
+    bool refuseUnreadable(const PhotoAsset& asset);
+
+private:
+    ListView* m_grid;
+    Label* m_headerView;
+    int m_bottomReserve = 0;
+};
