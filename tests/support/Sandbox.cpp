@@ -18,7 +18,6 @@ Sandbox::Sandbox(int& argc, char** argv)
     qputenv("LC_ALL", "C.UTF-8");
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     m_application = std::make_unique<QApplication>(argc, argv);
     WebView::setEngineFactory([](const WebDecisions& decisions) { return new FakeWebEngine(decisions); });
     OpenUrl::setOpener([](const QUrl& url) {

@@ -132,7 +132,8 @@ std::vector<T*> gesturesOf(const QWidget* widget)
     if (!widget->isEnabled())
         return found;
     for (QObject* child : widget->children()) {
-        if (auto* gesture = child->isWidgetType() ? nullptr : dynamic_cast<T*>(child); gesture && gesture->isEnabled())
+        // The web engine's objects have no type information for a plain `dynamic_cast`.
+        if (auto* gesture = dynamic_cast<T*>(qobject_cast<Gesture*>(child)); gesture && gesture->isEnabled())
             found.push_back(gesture);
     }
     return found;

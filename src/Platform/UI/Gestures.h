@@ -57,6 +57,7 @@ struct PanOptions {
 
 /// Owned by its widget.
 class Gesture : public QObject {
+    Q_OBJECT
 public:
     using QObject::QObject;
 

@@ -108,7 +108,7 @@ private:
     void commit();
     void fail(int code, const QString& message);
 
-    WebEngine* m_engine = nullptr;
+    QPointer<WebEngine> m_engine;
     QUrl m_url;
     QString m_title;
     Timer m_timeout;

@@ -1,6 +1,7 @@
 #include "Platform/Core/Certificates.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Folders.h"
+#include "Platform/UI/Gestures.h"
 #include "Platform/UI/WebEngine.h"
 #include "Platform/WebEngine/Trust.h"
 
@@ -8,6 +9,7 @@
 #include <QAuthenticator>
 #include <QBoxLayout>
 #include <QEventLoop>
+#include <QOpenGLContext>
 #include <QWebEngineCertificateError>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -19,11 +21,22 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+// Exported by Qt Gui, but declared only in a private header.
+void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace {
 
 constexpr int kAbortedError = -3;
 /// The engine has no signal for a page that begins to arrive, so a script in each new document says so.
 constexpr char kCommitMessage[] = "mattecraft: document created";
+
+/// The engine reads the shared OpenGL context's format even when it draws in software. Qt makes that context only
+/// while the application starts, at the price of loading the graphics driver; one that is never created will do.
+void provideShareContext()
+{
+    if (!QOpenGLContext::globalShareContext())
+        qt_gl_set_global_share_context(new QOpenGLContext(qApp));
+}
 
 QWebEngineProfile* sharedProfile()
 {
@@ -42,8 +55,10 @@ QWebEngineProfile* sharedProfile()
     // Only so that they reach `acceptNavigationRequest`, which reports and refuses them.
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
 
+    // It also keeps links and pictures from being dragged out, since a drag scrolls.
     QWebEngineScript script;
-    script.setSourceCode(QString("console.debug('%1')").arg(kCommitMessage));
+    script.setSourceCode(
+        QString("console.debug('%1'); addEventListener('dragstart', e => e.preventDefault())").arg(kCommitMessage));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     profile->scripts()->insert(script);
@@ -157,7 +172,10 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins({});
         layout->addWidget(m_view);
+        addPanGesture(this, [this](const Pan& pan) { scroll(pan); }, {.directions = Qt::Vertical});
 
+        // The engine's libraries shut down before the window is destroyed, and no page may be left by then.
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
         connect(m_page, &Page::urlChanged, this, &Engine::urlChanged);
         connect(m_page, &Page::titleChanged, this, &Engine::reportTitle);
         connect(m_page, &Page::loadProgress, this, [this](int percent) { emit progressChanged(percent / 100.0); });
@@ -192,6 +210,17 @@ public:
     }
 
 private:
+    /// As a turn of the wheel, so that it reaches whichever part of the page scrolls.
+    void scroll(const Pan& pan)
+    {
+        constexpr int kWheelAnglePerPoint = 2;
+        const QPoint distance(0, qRound(pan.delta.y()));
+        QWheelEvent event(pan.position, mapToGlobal(pan.position), distance, distance * kWheelAnglePerPoint,
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        if (QWidget* content = m_view->focusProxy())
+            QCoreApplication::sendEvent(content, &event);
+    }
+
     void reportTitle(const QString& title)
     {
         // For a document without a title the engine offers its address.
@@ -224,5 +253,6 @@ private:
 
 WebEngine* createWebEngine(const WebDecisions& decisions)
 {
+    provideShareContext();
     return new Engine(decisions);
 }

@@ -6,8 +6,6 @@
 /// Usage: mattecraft [PHOTO_FOLDER]
 int main(int argc, char** argv)
 {
-    // The web engine, which is loaded later, needs this from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const QApplication application(argc, argv);
     if (const QString photos = QApplication::arguments().value(1); !photos.isEmpty())
         Settings::set("photos/folder", photos);

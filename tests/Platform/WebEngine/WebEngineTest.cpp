@@ -57,11 +57,14 @@ TEST_F(RealWebEngine, ShowsAPageOfTheLocalServiceAndAsksItsOwner)
         postToMain([dialog] { dialog.answer(dialog.message + dialog.defaultText); });
     };
 
-    const QUrl url = serve("/page", "<title>Terms</title><body style='background:#00f'><a href='mailto:a@b.c'>x</a>");
+    const QUrl url =
+        serve("/page", "<title>Terms</title><body style='background:#00f;height:3000px'><a href='mailto:a@b.c'>x</a>");
     ASSERT_TRUE(open(url));
     EXPECT_EQ(view->title(), "Terms");
     EXPECT_THAT(responses, ElementsAre(url));
     EXPECT_TRUE(waitFor([&] { return phone.screenshot().pixelColor(200, 400) == Qt::blue; }));
+    phone.drag({200, 500}, {200, 400});
+    EXPECT_TRUE(waitFor([&] { return evaluate("scrollY").toInt() > 0; }));
     EXPECT_EQ(evaluate("prompt('a', 'b')"), "ab");
     evaluate("document.links[0].click()");
     EXPECT_TRUE(waitFor([&] { return navigations.contains(QUrl("mailto:a@b.c")); }));
@@ -70,6 +73,11 @@ TEST_F(RealWebEngine, ShowsAPageOfTheLocalServiceAndAsksItsOwner)
     EXPECT_TRUE(open(serve("/missing", "<p>No such page", 404)));
     EXPECT_EQ(view->title(), "");
     EXPECT_TRUE(view->canGoBack());
+
+    const QPointer<WebView> alive = view;
+    view->decisions.showDialog = [this](const ScriptDialog&) { postToMain([this] { delete view; }); };
+    view->evaluateJavaScript("alert('nobody answers')");
+    EXPECT_TRUE(waitFor([&] { return !alive; }));
 }
 
 TEST_F(RealWebEngine, RefusesLocalFilesAndCertificatesThatDoNotVerify)
