@@ -3,14 +3,17 @@
 #include "Platform/Core/Folders.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
-#include "mattecraft/Sections/Main/Eraser/View/BackgroundPhotoSheet.h"
 #include "mattecraft/Sections/Main/Eraser/View/QFImageSelectedCollectionViewCell.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
+#include "mattecraft/Utils/Extensions/UIKitExtension.h"
+#include "mattecraft/Utils/Picker/OpenPicker.h"
 
 namespace {
 
 using Cell = QFImageSelectedCollectionViewCell;
 using Photo = std::shared_ptr<QFMediaModel>;
+
+constexpr int kMostPhotosAtOnce = 9;
 
 QStringList backgroundColors()
 {
@@ -119,7 +122,7 @@ void QFImageSelectedView::fillCell(Cell& cell, int index) const
 void QFImageSelectedView::pick(Item item)
 {
     if (std::holds_alternative<AddPhoto>(item))
-        return pickBackgroundPhoto(guarded(this, [this](const PhotoAsset& asset) { addPhoto(asset); }));
+        return addPhotos();
 
     forgetPick();
     mark(identityOf(item));
@@ -137,13 +140,20 @@ void QFImageSelectedView::pick(Item item)
     }
 }
 
-void QFImageSelectedView::addPhoto(const PhotoAsset& asset)
+void QFImageSelectedView::addPhotos()
 {
-    const auto photo = std::make_shared<QFMediaModel>();
-    photo->asset = asset;
-    QList<Photo>& photos = QFEraserManager::shared().customImageBackgoundList;
-    photos.removeIf([&](const Photo& other) { return other->asset == asset; });
-    photos.prepend(photo);
-    showPhotos();
-    pick(photo);
+    const auto didPick = [this](const QList<Asset>& assets) {
+        if (assets.isEmpty())
+            return;
+        QList<Photo>& photos = QFEraserManager::shared().customImageBackgoundList;
+        for (const Asset& asset : assets) {
+            photos.removeIf([&](const Photo& photo) { return photo->asset == asset.phAsset; });
+            photos.prepend(std::make_shared<QFMediaModel>());
+            photos.first()->asset = asset.phAsset;
+        }
+        showPhotos();
+        pick(photos.first());
+    };
+    if (Screen* screen = topMost())
+        openAttachmentPicker(*screen, kMostPhotosAtOnce, guarded(this, didPick));
 }

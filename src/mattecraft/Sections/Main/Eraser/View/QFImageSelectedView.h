@@ -47,7 +47,7 @@ private:
     void fillCell(QFImageSelectedCollectionViewCell& cell, int index) const;
     void mark(const QString& identity);
     void pick(Item item);
-    void addPhoto(const PhotoAsset& asset);
+    void addPhotos();
 
     QList<Item> m_items;
     /// The identity of the marked item, whichever row it is in.

@@ -1,0 +1,92 @@
+#include "mattecraft/Sections/Main/Common/QuickTools/AlbumSaving.h"
+
+#include "Platform/Core/Background.h"
+#include "Platform/Photos/PhotoLibrary.h"
+#include "Platform/UI/Navigation.h"
+#include "Platform/UI/Toast.h"
+#include "QFCommonBridge/Log/LogServices.h"
+#include "QFCommonConst/Localization.h"
+#include "mattecraft/Sections/Main/Common/LastLogin/LastLoginInfoController.h"
+#include "mattecraft/Utils/Account/UserCenter.h"
+#include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
+
+namespace {
+
+/// One call of `saveToAlbum`. It deletes itself when it is over, or goes with its screen.
+class Saving : public QObject {
+public:
+    Saving(Screen& screen, QList<AlbumPicture> pictures, Action didSaveAll)
+        : QObject(&screen), m_screen(screen), m_pictures(std::move(pictures)), m_didSaveAll(std::move(didSaveAll)),
+          m_toast(Toast::showLoading(QFLang("key_album_saving"), &screen))
+    {
+    }
+
+    void saveNext()
+    {
+        if (m_pictures.isEmpty())
+            return succeed();
+        runInBackground(this, m_pictures.first().encode, [this](const QByteArray& data) {
+            PhotoLibrary::shared().saveImageData(data, guarded(this, std::bind_front(&Saving::didWrite, this)));
+        });
+    }
+
+private:
+    void didWrite(const Result<PhotoAsset>& saved)
+    {
+        if (!saved)
+            return fail(saved.error());
+        notify(m_pictures.takeFirst().didSave);
+        saveNext();
+    }
+
+    void succeed()
+    {
+        end();
+        notify(m_didSaveAll);
+        QFKTAlertView::showAttributedAlert(
+            &m_screen, QFLang("key_alert_saved"), imageNamed("alreadsaveicon"), QFLang("key_alert_gohome"),
+            QFLang("key_close"),
+            guarded(&m_screen, [screen = &m_screen] { screen->navigationController()->popToRoot(); }));
+    }
+
+    void fail(const Error& error)
+    {
+        end();
+        QFCommonBridge::QFLocalLog::info("图片保存错误信息 + " + error.message);
+        Toast::showError(QFLang("save_failed"));
+    }
+
+    void end()
+    {
+        if (m_toast)
+            m_toast->dismiss();
+        deleteLater();
+    }
+
+    Screen& m_screen;
+    QList<AlbumPicture> m_pictures;
+    Action m_didSaveAll;
+    QPointer<Toast> m_toast;
+};
+
+} // namespace
+
+void saveToAlbum(Screen& screen, const QList<AlbumPicture>& pictures, Action didSaveAll)
+{
+    const auto save = [=, &screen] { (new Saving(screen, pictures, didSaveAll))->saveNext(); };
+    if (UserCenter::shared().isLogin)
+        save();
+    else
+        requestLogin(&screen, save);
+}
+
+Button* addSaveItem(Screen& screen, const QString& title, Action onTap)
+{
+    const ButtonLook look{
+        .font = systemFont(14, QFont::Medium), .textColor = Qt::white, .backdrop = {Theme::current().accent, 4}};
+    auto* button = new Button(&screen, "save", title, look, std::move(onTap));
+    button->setFixedSize(textWidth(title, look.font) + 24, 28);
+    button->setEnabled(false);
+    screen.navigationBar().setRightItems({button});
+    return button;
+}

@@ -1,0 +1,63 @@
+#include "mattecraft/Sections/Main/Common/QuickTools/RetouchScreen.h"
+
+#include "Platform/Core/Background.h"
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/ImageDownloader.h"
+#include "Platform/Photos/PhotoImageManager.h"
+#include "QFCommonConst/Localization.h"
+
+namespace {
+
+constexpr QSize kLargestPhoto(2048, 2048);
+constexpr Duration kDownloadTimeLimit = 25s;
+
+} // namespace
+
+void RetouchScreen::loadPhoto(const std::optional<PhotoAsset>& asset, std::function<void(const QImage&)> completion)
+{
+    const QString unreadable = PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message();
+    if (!asset)
+        return showFailure(unreadable);
+
+    const auto didDecode = [=, this](const QImage& photo) {
+        if (photo.isNull())
+            return showFailure(unreadable);
+        hideEmptyView();
+        completion(photo);
+    };
+    const auto didRead = [=, this](const Result<PhotoData, PhotoRequestFailure>& file) {
+        if (!file)
+            return showFailure(file.error().message(), [=, this] { loadPhoto(asset, completion); });
+        runInBackground(
+            this, [data = file->data] { return ImageCodec::decode(data, kLargestPhoto); }, didDecode);
+    };
+    emptyView().setBackground(Qt::white);
+    showEmptyViewWithLoading();
+    PhotoImageManager::shared().requestData(*asset, true, guarded(this, didRead));
+}
+
+std::function<void(const std::optional<QUrl>&)>
+RetouchScreen::downloading(std::function<void(const std::optional<Retouched>&)> completion)
+{
+    const auto didDownload = [=, this](const Result<QByteArray>& download) {
+        const auto decode = [data = download.valueOr({})] {
+            const QImage image = ImageCodec::decode(data);
+            return image.isNull() ? std::nullopt : std::optional(Retouched{data, image});
+        };
+        runInBackground(this, decode, completion);
+    };
+    return guarded(this, [=, this](const std::optional<QUrl>& url) {
+        if (!url)
+            return completion(std::nullopt);
+        ImageDownloader::shared().setDownloadTimeout(kDownloadTimeLimit);
+        ImageDownloader::shared().download(*url, {}, guarded(this, didDownload));
+    });
+}
+
+void RetouchScreen::showFailure(const QString& text, Action retry)
+{
+    showEmptyView({.image = imageNamed("cutout_failed"),
+                   .text = text,
+                   .buttonTitle = retry ? QFLang("key_retry_button") : QString(),
+                   .action = retry});
+}
