@@ -2,6 +2,7 @@
 
 #include "Platform/UI/PhoneWindow.h"
 #include "QFCommonBridge/QFCommonBridge.h"
+#include "mattecraft/App/Destinations.h"
 #include "mattecraft/App/PrivacyAgreement.h"
 #include "mattecraft/App/QFRootTabController.h"
 #include "mattecraft/Sections/Main/Common/VersionUpdate/VersionUpdate.h"
@@ -14,6 +15,7 @@
 void AppDelegate::willFinishLaunching()
 {
     startAppServices();
+    installPhotoDestinations();
     QFAppDelegate::willFinishLaunching();
 }
 

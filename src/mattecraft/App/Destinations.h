@@ -1,0 +1,4 @@
+#pragma once
+
+/// Tells the pickers which screens a picked photo goes on to.
+void installPhotoDestinations();
