@@ -2,32 +2,174 @@
 
 #include "Platform/Core/Clock.h"
 
+#include <QFile>
+#include <openssl/evp.h>
+
 namespace LocalService {
+
+namespace {
+
+constexpr int kHashRounds = 100'000;
+
+/// "salt:digest".
+QString hashOf(const QString& password, const QString& salt)
+{
+    const QByteArray secret = password.toUtf8();
+    const QByteArray saltBytes = salt.toUtf8();
+    QByteArray digest(32, 0);
+    if (!PKCS5_PBKDF2_HMAC(secret.data(), secret.size(), reinterpret_cast<const uchar*>(saltBytes.data()),
+                           saltBytes.size(), kHashRounds, EVP_sha256(), digest.size(),
+                           reinterpret_cast<uchar*>(digest.data())))
+        throw std::runtime_error("Cannot hash a password");
+    return salt + ':' + digest.toHex();
+}
+
+QVariant orNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant() : text;
+}
+
+} // namespace
+
+Contact Contact::of(const Request& request)
+{
+    const bool isEmail = request.json().contains("email");
+    return {isEmail, request.value(isEmail ? "email" : "telephone").trimmed().toLower()};
+}
+
+bool Contact::isWellFormed() const
+{
+    const QString pattern = isEmail ? R"([^\s@\p{C}]+@[^\s@\p{C}]+\.[^\s@.\p{C}]+)" : "[0-9]{5,15}";
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(address).hasMatch();
+}
+
+Reply Contact::malformed() const
+{
+    return isEmail ? Reply::failure(AccountStatus::badEmail, "This is no e-mail address")
+                   : Reply::failure(AccountStatus::badTelephone, "This is no phone number");
+}
+
+Users::Profile profileOf(const Request& request, const Contact& contact)
+{
+    Users::Profile profile{.region = request.value("region"), .language = request.value("language")};
+    (contact.isEmail ? profile.email : profile.telephone) = contact.address;
+    if (!profile.telephone.isEmpty())
+        profile.countryCode = request.value("country_code").remove('+');
+    return profile;
+}
+
+void Users::createTables()
+{
+    m_service.database().execute(R"(CREATE TABLE IF NOT EXISTS users (
+        id INTEGER PRIMARY KEY AUTOINCREMENT, nickname TEXT, avatar TEXT, region TEXT, country_code TEXT,
+        telephone TEXT, email TEXT, language TEXT, password_hash TEXT, created_at INTEGER, last_login_time INTEGER))");
+    m_service.database().execute("CREATE TABLE IF NOT EXISTS identities "
+                                 "(platform TEXT, subject TEXT, user_id INTEGER, PRIMARY KEY (platform, subject))");
+}
 
 qint64 Users::create(const Profile& profile)
 {
     const qint64 now = Clock::now().toSecsSinceEpoch();
-    return m_service.database().insert(
-        "INSERT INTO users (nickname, email, telephone, created_at, last_login_time) VALUES (?, ?, ?, ?, ?)",
-        {profile.nickname, profile.email, profile.telephone, now, now});
+    const qint64 id =
+        m_service.database().insert("INSERT INTO users (created_at, last_login_time) VALUES (?, ?)", {now, now});
+    update(id, profile);
+    return id;
+}
+
+std::optional<qint64> Users::find(const Contact& contact) const
+{
+    const auto row = m_service.database().row(contact.isEmail ? "SELECT id FROM users WHERE email = ? COLLATE NOCASE"
+                                                              : "SELECT id FROM users WHERE telephone = ?",
+                                              {contact.address});
+    return row ? std::optional(row->value("id").toLongLong()) : std::nullopt;
 }
 
 std::optional<QJsonObject> Users::record(qint64 id) const
 {
-    const auto row = m_service.database().row(R"(
+    const QString query = R"(
         SELECT id AS user_id, nickname, avatar, region, country_code, telephone, email, language, created_at,
                last_login_time, 1 AS status, password_hash IS NOT NULL AS has_password
-        FROM users WHERE id = ?)",
-                                              {id});
+        FROM users WHERE id = ?)";
+    const auto row = m_service.database().row(query, {id});
     return row ? std::optional(QJsonObject::fromVariantMap(*row)) : std::nullopt;
+}
+
+void Users::update(qint64 id, const Profile& profile, const QString& avatar)
+{
+    const QString statement = R"(
+        UPDATE users SET nickname = IFNULL(?, nickname), email = IFNULL(?, email), telephone = IFNULL(?, telephone),
+                         country_code = IFNULL(?, country_code), region = IFNULL(?, region),
+                         language = IFNULL(?, language), avatar = IFNULL(?, avatar)
+        WHERE id = ?)";
+    m_service.database().execute(statement, {orNull(profile.nickname), orNull(profile.email), orNull(profile.telephone),
+                                             orNull(profile.countryCode), orNull(profile.region),
+                                             orNull(profile.language), orNull(avatar), id});
+}
+
+void Users::remove(qint64 id)
+{
+    Database& database = m_service.database();
+    const Caller caller{.id = id};
+    const QString files = R"(SELECT file FROM resources WHERE owner = ?1 UNION SELECT answer FROM tasks WHERE owner = ?1
+                             UNION SELECT thumbnail FROM tasks WHERE owner = ?1)";
+    for (const Database::Row& row : database.rows(files, {caller.owner()}))
+        QFile::remove(m_service.filePath(row["file"].toString()));
+    database.execute("DELETE FROM resources WHERE owner = ?", {caller.owner()});
+    database.execute("DELETE FROM tasks WHERE owner = ?", {caller.owner()});
+    database.execute("DELETE FROM identities WHERE user_id = ?", {id});
+    database.execute("DELETE FROM users WHERE id = ?", {id});
+    m_service.tokens().revokeAll(caller);
+}
+
+qint64 Users::findOrCreate(const QString& platform, const QString& subject, const Profile& profile)
+{
+    Database& database = m_service.database();
+    if (const auto row =
+            database.row("SELECT * FROM identities WHERE platform = ? AND subject = ?", {platform, subject}))
+        return row->value("user_id").toLongLong();
+    const qint64 id = create(profile);
+    database.execute("INSERT INTO identities VALUES (?, ?, ?)", {platform, subject, id});
+    return id;
+}
+
+void Users::setPassword(qint64 id, const QString& password)
+{
+    m_service.database().execute("UPDATE users SET password_hash = ? WHERE id = ?",
+                                 {hashOf(password, randomHex()), id});
+}
+
+bool Users::hasPassword(qint64 id) const
+{
+    return !passwordHash(id).isEmpty();
+}
+
+bool Users::isPassword(qint64 id, const QString& password) const
+{
+    const QString stored = passwordHash(id);
+    return hashOf(password, stored.section(':', 0, 0)) == stored;
+}
+
+QString Users::passwordHash(qint64 id) const
+{
+    const auto row = m_service.database().row("SELECT password_hash FROM users WHERE id = ?", {id});
+    return row ? row->value("password_hash").toString() : QString();
 }
 
 QJsonObject Users::signIn(qint64 id)
 {
-    const QJsonObject user = record(id).value_or(QJsonObject());
-    m_service.database().execute("UPDATE users SET last_login_time = ? WHERE id = ?",
+    const Caller caller{.id = id};
+    const QJsonObject answer = session(caller, issueToken(caller));
+    // The app takes equal times for a first login, so even one in the same second must leave a later time.
+    m_service.database().execute("UPDATE users SET last_login_time = MAX(?, created_at + 1) WHERE id = ?",
                                  {Clock::now().toSecsSinceEpoch(), id});
-    return {{"api_token", issueToken({.id = id})}, {"user", user}};
+    return answer;
+}
+
+QJsonObject Users::session(const Caller& caller, const QString& token) const
+{
+    if (caller.isGuest)
+        return {{"api_token", token}, {"device_id", caller.id}};
+    return {{"api_token", token}, {"user", record(caller.id).value_or(QJsonObject())}};
 }
 
 QString Users::issueToken(const Caller& caller)

@@ -4,28 +4,87 @@
 
 namespace LocalService {
 
-/// The accounts in the table "users".
+/// The statuses with which the account endpoints refuse a request.
+namespace AccountStatus {
+enum : int {
+    badRequest = 400,
+    notYours = 403,
+    notFound = -200,
+    notAllowed = -201,
+    alreadyRegistered = -203,
+    alreadyBound = -204,
+    wrongPassword = -205,
+    boundElsewhere = -206,
+    badToken = -207,
+    passwordsDiffer = -209,
+    passwordNeeded = -228,
+    wrongCode = -303,
+    tooManyWrongCodes = -307,
+    badEmail = 600100,
+    badTelephone = 600200,
+    badPassword = 600300,
+};
+}
+
+/// The phone number or e-mail address that a request names. A number stands without its calling code, since a
+/// password login sends none.
+struct Contact {
+    bool isEmail = false;
+    QString address;
+
+    static Contact of(const Request& request);
+    bool isWellFormed() const;
+    /// The reply for one that is not.
+    Reply malformed() const;
+};
+
+/// The accounts in the table "users", and the platforms' identities that lead to them.
 class Users {
 public:
     struct Profile {
         QString nickname;
         QString email;
         QString telephone;
+        QString countryCode;
+        QString region;
+        QString language;
     };
 
     explicit Users(Service& service) : m_service(service) {}
+    void createTables();
 
     /// Returns the new account's id.
     qint64 create(const Profile& profile);
+    std::optional<qint64> find(const Contact& contact) const;
     /// The account as the app reads it.
     std::optional<QJsonObject> record(qint64 id) const;
+    /// Changes what is not empty.
+    void update(qint64 id, const Profile& profile, const QString& avatar = {});
+    /// With its tokens, identities and pictures.
+    void remove(qint64 id);
+
+    /// The account of that user of a social platform, which is made at the first login.
+    qint64 findOrCreate(const QString& platform, const QString& subject, const Profile& profile);
+
+    /// Only a salted hash is kept.
+    void setPassword(qint64 id, const QString& password);
+    bool hasPassword(qint64 id) const;
+    bool isPassword(qint64 id, const QString& password) const;
+
     /// What a successful login answers: a new token, and the account as it was before this login.
     QJsonObject signIn(qint64 id);
+    /// The same for a token that the caller already has.
+    QJsonObject session(const Caller& caller, const QString& token) const;
     /// A new token, whose second comma-separated part is the caller's id.
     QString issueToken(const Caller& caller);
 
 private:
+    QString passwordHash(qint64 id) const;
+
     Service& m_service;
 };
+
+/// What a request says of a new or changed account. The nickname is left empty.
+Users::Profile profileOf(const Request& request, const Contact& contact = {});
 
 } // namespace LocalService

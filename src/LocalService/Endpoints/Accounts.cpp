@@ -1,42 +1,17 @@
-#include "LocalService/Users.h"
+// What a signed-in caller can do with their own account. The ways to sign in are in Logins.cpp.
+
+#include "LocalService/Resources.h"
+#include "LocalService/VerificationCodes.h"
+#include "Platform/Core/ImageCodec.h"
 
 namespace LocalService {
 
 namespace {
 
-constexpr int kGuestLoginType = 27;
+using AccountHandler = Reply (*)(Service&, const Request&, const Caller&);
 
-void addTables(Database& database)
+Reply fetchUser(Service& service, const Request&, const Caller& caller)
 {
-    database.execute("CREATE TABLE IF NOT EXISTS devices (id INTEGER PRIMARY KEY, hash TEXT NOT NULL UNIQUE)");
-    database.execute(R"(CREATE TABLE IF NOT EXISTS users (
-        id INTEGER PRIMARY KEY AUTOINCREMENT, nickname TEXT, avatar TEXT, region TEXT, country_code TEXT,
-        telephone TEXT, email TEXT, language TEXT, password_hash TEXT, created_at INTEGER, last_login_time INTEGER))");
-}
-
-/// A device is the same guest each time, so it finds its files again.
-Reply signInAsGuest(Service& service, const Request& request)
-{
-    const QString hash = request.value("device_hash");
-    if (hash.isEmpty())
-        return Reply::failure(400, "device_hash is required");
-    service.database().execute("INSERT OR IGNORE INTO devices (hash) VALUES (?)", {hash});
-    const qint64 id = service.database().row("SELECT id FROM devices WHERE hash = ?", {hash})->value("id").toLongLong();
-    return Reply::success(
-        QJsonObject{{"api_token", Users(service).issueToken({.id = id, .isGuest = true})}, {"device_id", id}});
-}
-
-Reply logIn(Service& service, const Request& request)
-{
-    if (request.value("type").toInt() == kGuestLoginType)
-        return signInAsGuest(service, request);
-    return Reply::failure(400, "Unknown login type");
-}
-
-Reply fetchUser(Service& service, const Request& request, const Caller& caller)
-{
-    if (request.captures[0].toLongLong() != caller.id)
-        return Reply::failure(403, "This is not your account");
     // The app fills these in for a guest.
     if (caller.isGuest)
         return Reply::success(QJsonObject{{"user_id", 0}, {"nickname", ""}});
@@ -44,11 +19,73 @@ Reply fetchUser(Service& service, const Request& request, const Caller& caller)
     return user ? Reply::success(*user) : Reply::unauthorized();
 }
 
+Reply changeUser(Service& service, const Request& request, const Caller& caller)
+{
+    Users users(service);
+    users.update(caller.id, {.nickname = request.value("nickname")}, request.value("avatar"));
+    return Reply::success(users.session(caller, request.bearerToken()));
+}
+
+/// A phone number is proved by a code. The app has none for an e-mail address.
+Reply bindContact(Service& service, const Request& request, const Caller& caller)
+{
+    Users users(service);
+    const Contact contact = Contact::of(request);
+    if (!contact.isWellFormed())
+        return contact.malformed();
+    if (const std::optional<qint64> owner = users.find(contact)) {
+        return Reply::failure(owner == caller.id ? AccountStatus::alreadyBound : AccountStatus::boundElsewhere,
+                              "The address belongs to an account");
+    }
+    if (!contact.isEmail) {
+        if (const auto refusal =
+                VerificationCodes(service.database()).redeem(contact, "bind", request.value("captcha")))
+            return *refusal;
+    }
+    users.update(caller.id, profileOf(request, contact));
+    return fetchUser(service, request, caller);
+}
+
+Reply uploadAvatar(Service& service, const Request& request, const Caller& caller)
+{
+    const FormPart file = request.part("file").value_or(FormPart());
+    if (!ImageCodec::sizeOf(file.content).isValid())
+        return Reply::failure(AccountStatus::badRequest, "The file is no picture");
+    const Resource picture = addResource(service, caller.owner(), file.fileName, file.content);
+    return Reply::success(QJsonObject{{"avatar", service.fileUrl(picture.file)}});
+}
+
+Reply deleteUser(Service& service, const Request& request, const Caller& caller)
+{
+    Users users(service);
+    const QString password = request.value("password");
+    if (users.hasPassword(caller.id) && !users.isPassword(caller.id, password)) {
+        return password.isEmpty() ? Reply::failure(AccountStatus::passwordNeeded, "The password is needed")
+                                  : Reply::failure(AccountStatus::wrongPassword, "The password is wrong");
+    }
+    users.remove(caller.id);
+    return Reply::success();
+}
+
 void addAccounts(Service& service)
 {
-    addTables(service.database());
-    service.route("POST", "/base/passport/v1/api/login", std::bind_front(logIn, std::ref(service)));
-    service.routeSignedIn("GET", R"(/base/passport/v1/api/users/(\d+))", std::bind_front(fetchUser, std::ref(service)));
+    Users(service).createTables();
+    // Guests and users are numbered apart, so a guest must never reach the user of the same number.
+    const auto route = [&service](const QString& method, const QString& tail, AccountHandler handler) {
+        service.routeSignedIn(method, R"(/base/passport/v1/api/users/(\d+))" + tail,
+                              [&service, handler](const Request& request, const Caller& caller) {
+                                  if (request.captures[0].toLongLong() != caller.id)
+                                      return Reply::failure(AccountStatus::notYours, "This is not your account");
+                                  if (caller.isGuest && request.method != "GET")
+                                      return Reply::failure(AccountStatus::notAllowed, "A guest has no account");
+                                  return handler(service, request, caller);
+                              });
+    };
+    route("GET", {}, fetchUser);
+    route("PUT", {}, changeUser);
+    route("DELETE", {}, deleteUser);
+    route("PUT", "/contactinfo", bindContact);
+    route("POST", "/avatar", uploadAvatar);
 }
 
 const EndpointGroup group(addAccounts);

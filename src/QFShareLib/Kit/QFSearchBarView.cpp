@@ -1,0 +1,17 @@
+#include "QFShareLib/Kit/QFSearchBarView.h"
+
+#include "Platform/UI/PhoneWindow.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
+
+QFSearchBarView::QFSearchBarView(QWidget* parent)
+    : View(parent, {QColor(0xF6F6F6), 10}), m_textField(new TextField(this, "searchField", loginText("key_SMS_Search")))
+{
+    auto* searchIcon = new ImageView(this, loginBundleImage("search"));
+    searchIcon->setFixedSize(18, 18);
+    QHBoxLayout* row = makeRow(this, 10, {9, 0, 9, 0});
+    row->addWidget(searchIcon);
+    row->addWidget(m_textField);
+
+    connect(m_textField, &QLineEdit::textChanged, this, [this](const QString& text) { notify(inputClosure, text); });
+    connect(m_textField, &QLineEdit::returnPressed, this, [] { PhoneWindow::shared().resetFocus(); });
+}

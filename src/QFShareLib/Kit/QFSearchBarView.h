@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/UI/Controls.h"
+
+/// The rounded search field of the classic country picker. Its field is named "searchField".
+class QFSearchBarView : public View {
+public:
+    explicit QFSearchBarView(QWidget* parent = nullptr);
+
+    /// Hears the whole text at every change.
+    std::function<void(const QString&)> inputClosure;
+
+    TextField* textField() const { return m_textField; }
+
+private:
+    TextField* m_textField;
+};

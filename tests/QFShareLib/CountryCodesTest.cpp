@@ -1,0 +1,70 @@
+#include "Platform/Core/Reachability.h"
+#include "support/Login/LoginFixture.h"
+
+namespace {
+
+class CountryCodesTest : public LoginFixture {
+protected:
+    std::optional<CountryCodeList> download(const std::optional<QString>& language = {})
+    {
+        return resultOf<std::optional<CountryCodeList>>([&](auto done) { downloadCountryCodes(language, done); });
+    }
+};
+
+} // namespace
+
+TEST_F(CountryCodesTest, TheDevicesRegionIsSelectedOnceAndNamedInItsLanguage)
+{
+    beInMainland();
+    launch();
+
+    ASSERT_TRUE(hub().selectedCode);
+    EXPECT_EQ(hub().selectedCode->countryName, "中国");
+    EXPECT_EQ(hub().selectedCode->code, "86");
+    EXPECT_GT(hub().countryCodes->size(), 200);
+    EXPECT_EQ(hub().countryCodes->at(selectedCountryCodeIndex().value()), hub().selectedCode);
+
+    hub().loadCountryCodes();
+    settle();
+    EXPECT_TRUE(requests().isEmpty());
+
+    hub().selectedCode->region = "ZZ";
+    EXPECT_EQ(selectedCountryCodeIndex(), std::nullopt);
+}
+
+TEST_F(CountryCodesTest, OnlyRowsWithARealNameAreKeptInTheirOrder)
+{
+    launch();
+    script("country.json", Script::body(R"({"JP": "Japan", "US": "United States", "XA": "🇦🇽"})"));
+    script("telephones.json", Script::body(R"([
+        {"country_codes": ["US", "JP"], "telephone_code": "1"}, {"country_codes": [], "telephone_code": "2"},
+        {"country_codes": ["FR"], "telephone_code": "33"}, {"country_codes": ["XA"], "telephone_code": "3"},
+        {"telephone_code": "4"}, {"country_codes": ["JP"], "telephone_code": null}])"));
+
+    const CountryCodeList codes = download().value();
+
+    ASSERT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes[0], QFShareCountryCode(codes[0].id, "United States", "1", "US"));
+    EXPECT_EQ(codes[1], QFShareCountryCode(codes[1].id, "Japan", std::nullopt, "JP"));
+    EXPECT_NE(codes[0].id, codes[1].id);
+}
+
+TEST_F(CountryCodesTest, EveryFailureYieldsTheStoredCopy)
+{
+    script("country.json", Script::fail(), 1);
+    launch();
+    EXPECT_FALSE(hub().countryCodes);
+    const std::optional<CountryCodeList> stored = download();
+
+    const QList<std::pair<QString, Script>> failures = {
+        {"country.json", Script::reply({.httpStatus = 404, .body = R"({"error": "Not found"})"})},
+        {"country.json", Script::body(R"({"US": 1})")},
+        {"telephones.json", Script::reply({.httpStatus = 500, .body = "[]"})},
+        {"telephones.json", Script::nonsense()}};
+    for (const auto& [pattern, failure] : failures) {
+        script(pattern, failure, 1);
+        EXPECT_EQ(download("de"), stored);
+    }
+    Reachability::shared().simulate(Reachability::Status::notReachable);
+    EXPECT_EQ(download(), stored);
+}

@@ -1,0 +1,332 @@
+#include "Platform/Core/OpenUrl.h"
+#include "Platform/Core/Reachability.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Sdk/SdkJournal.h"
+#include "QFShareLib/Account/QFShareCenterApi.h"
+#include "QFShareLib/Kit/ToastNotice.h"
+#include "QFShareLib/Login/MainlandManagers.h"
+#include "support/Login/LoginFixture.h"
+#include "support/Pictures.h"
+
+#include <QClipboard>
+#include <QUrlQuery>
+
+namespace {
+
+using enum QFLoginType;
+
+class SocialLoginTest : public LoginFixture {
+protected:
+    SocialLoginTest() { installSocialApps(); }
+
+    void logIn(QFLoginType type)
+    {
+        outcomes.clear();
+        hub().login(type, phone.top(), [this](bool isSuccess) { outcomes << isSuccess; });
+        settle();
+    }
+
+    /// Allows the pending login, but keeps its answer from the app.
+    QUrl interceptAnswer()
+    {
+        QUrl answer;
+        OpenUrl::setReceiver([&](const QUrl& url) { return !(answer = url).isEmpty(); });
+        allowStandIn();
+        OpenUrl::setReceiver({});
+        return answer;
+    }
+
+    QList<bool> outcomes;
+};
+
+struct Platform {
+    QFLoginType type;
+    QString lastLoginType;
+    QString eventPrefix;
+    QString successMethod;
+    int requestType;
+    QJsonValue account;
+    QString credentialKey;
+    /// The "code" of the event that a cancellation sends.
+    QString cancelCode;
+};
+
+void PrintTo(const Platform& platform, std::ostream* stream)
+{
+    *stream << platform.lastLoginType.toStdString();
+}
+
+class EachPlatformTest : public SocialLoginTest, public testing::WithParamInterface<Platform> {};
+
+const QJsonValue kAbsent = QJsonValue::Undefined;
+
+INSTANTIATE_TEST_SUITE_P(
+    All, EachPlatformTest,
+    testing::Values(
+        Platform{WeChat, "WeChat", "cn", " WeChat", 7, "tarvexapp", "code", "-2"},
+        Platform{QQ, "QQ", "cn", " QQ", 5, kAbsent, "access_token", "-2"},
+        Platform{DingTalk, "Ding", "cn", "dingDing", 9, "tarvex", "code", "-207"},
+        Platform{facebook, "FaceBook", "overseas", "Facebook", 11, "tarvex", "access_token", "-2"},
+        Platform{google, "Google", "overseas", "Google", 10, kAbsent, "id_token", "The user cancelled the login"},
+        Platform{twitter, "Twitter", "overseas", "Twitter", 12, "", "access_secret", "The user cancelled the login"},
+        Platform{appleId, "Apple", "overseas", "Apple", 13, kAbsent, "id_token", "1001"}),
+    testing::PrintToStringParamName());
+
+class ScriptedAppleSdk : public AppleIdSdk {
+public:
+    explicit ScriptedAppleSdk(std::optional<Credential> credential) : m_credential(std::move(credential)) {}
+
+    void authorize(const QList<Scope>&, std::function<void(const Result<std::optional<Credential>>&)> done) override
+    {
+        postToMain([done, credential = m_credential] { done(credential); });
+    }
+
+private:
+    std::optional<Credential> m_credential;
+};
+
+QUrl withQueryItem(QUrl url, const QString& key, const QString& value)
+{
+    QUrlQuery query(url);
+    query.removeQueryItem(key);
+    query.addQueryItem(key, value);
+    url.setQuery(query);
+    return url;
+}
+
+} // namespace
+
+TEST_P(EachPlatformTest, AllowingGivesASessionForTheSameAccountEachTime)
+{
+    const Platform& platform = GetParam();
+    launch();
+    logIn(platform.type);
+    phone.screenshot("stand-in-" + platform.lastLoginType);
+    ToastNotice::showWait();
+    allowStandIn();
+
+    ASSERT_EQ(outcomes, QList{true});
+    const QFUserContent session = hub().userContent().value();
+    const QJsonObject body = sentBody();
+    EXPECT_EQ(body["type"], platform.requestType);
+    EXPECT_EQ(body["account"], platform.account);
+    EXPECT_EQ(QFShareNetTools::shared().apiToken, session.api_token);
+    EXPECT_EQ(lastLoginType(), platform.lastLoginType);
+    EXPECT_FALSE(phone.find("waitNotice"));
+
+    const QString logs = logText() + logText("NetLog");
+    EXPECT_TRUE(logs.contains("登录 数据回调"));
+    EXPECT_FALSE(logs.contains(*session.api_token));
+    EXPECT_FALSE(logs.contains(body[platform.credentialKey].toString()));
+
+    logIn(platform.type);
+    allowStandIn();
+    EXPECT_EQ(hub().userContent()->user->user_id, session.user->user_id);
+    EXPECT_EQ(usageEvents(platform.eventPrefix + "_account_success"),
+              QList<QJsonObject>({{{"method", platform.successMethod}, {"isFirstRegister", true}},
+                                  {{"method", platform.successMethod}, {"isFirstRegister", false}}}));
+}
+
+TEST_P(EachPlatformTest, EveryOtherEndingReportsFalseOnce)
+{
+    const Platform& platform = GetParam();
+    const auto lastFailure = [&] { return usageEvents(platform.eventPrefix + "_account_fail").last(); };
+    launch();
+
+    logIn(platform.type);
+    cancelStandIn();
+    EXPECT_EQ(outcomes, QList{false});
+    EXPECT_EQ(lastFailure()["code"], platform.cancelCode);
+
+    logIn(platform.type);
+    failStandIn();
+    EXPECT_EQ(outcomes, QList{false});
+
+    script("login$", Script::reply(Reply::failure(-202, "Blocked")), 1);
+    logIn(platform.type);
+    allowStandIn();
+    EXPECT_EQ(outcomes, QList{false});
+    EXPECT_EQ(lastFailure(),
+              QJsonObject({{"method", platform.successMethod.trimmed()}, {"reason", "api error"}, {"code", "-202"}}));
+    EXPECT_EQ(lastLoginType(), std::nullopt);
+
+    for (const char* body : {R"({"status": 200})", R"({"status": 200, "data": {"api_token": 5}})"}) {
+        script("login$", Script::body(body), 1);
+        logIn(platform.type);
+        allowStandIn();
+        EXPECT_EQ(outcomes, QList{false});
+    }
+    EXPECT_EQ(hub().userContent(), std::nullopt);
+    EXPECT_TRUE(usageEvents(platform.eventPrefix + "_account_success").isEmpty());
+}
+
+TEST_F(SocialLoginTest, APlatformThatIsNotConfiguredReportsFalse)
+{
+    launch({});
+    EXPECT_FALSE(QFWeChatLoginManager::shared().isInitSucc);
+    for (const QFLoginType type : {WeChat, QQ, DingTalk, facebook, google, twitter}) {
+        logIn(type);
+        EXPECT_EQ(outcomes, QList{false}) << rawValue(type).toStdString();
+    }
+    EXPECT_FALSE(logText().contains("向微信发起授权请求成功"));
+    EXPECT_FALSE(QFShareLib::openURLWithOptions(QUrl("mattecraft://weixin/wechat-id?kind=share")));
+}
+
+TEST_F(SocialLoginTest, AMissingAppAndARefusalShowANotice)
+{
+    launch();
+    EXPECT_TRUE(QFWeChatLoginManager::shared().isInitSucc);
+    logIn(WeChat);
+    failStandIn();
+    EXPECT_TRUE(phone.shows("Authorisation was denied: -4"));
+
+    Settings::set("device/installed_apps", "tim");
+    EXPECT_TRUE(QFShareLib::isQQInstalled());
+    Settings::set("device/installed_apps", "");
+    for (const auto& [type, name] : {std::pair{WeChat, "WeChat"}, {QQ, "QQ"}, {DingTalk, "DingTalk"}}) {
+        logIn(type);
+        EXPECT_EQ(outcomes, QList{false});
+        EXPECT_TRUE(phone.shows(name + QString(" is not installed: -5001")));
+        EXPECT_EQ(usageEvents("cn_account_fail").last()["code"], "-5001");
+    }
+}
+
+TEST_F(SocialLoginTest, WeChatHeedsOnlyTheAnswerToThePendingLogin)
+{
+    launch();
+    logIn(WeChat);
+    const QUrl stale = interceptAnswer();
+    logIn(WeChat);
+    const QUrl answer = interceptAnswer();
+
+    for (const QUrl& url : {stale, withQueryItem(answer, "state", "456"), withQueryItem(answer, "state", "")})
+        QFShareLib::openURLWithOptions(url);
+    settle();
+    EXPECT_TRUE(outcomes.isEmpty() && requests().isEmpty());
+
+    EXPECT_TRUE(QFShareLib::continueUserActivity(answer));
+    QFShareLib::openURLWithSourceApplication(answer);
+    settle();
+    EXPECT_EQ(outcomes, QList{true});
+
+    logIn(WeChat);
+    QFShareLib::openURLWithOptions(withQueryItem(interceptAnswer(), "code", ""));
+    EXPECT_EQ(outcomes, QList{false});
+}
+
+TEST_F(SocialLoginTest, AnAddressGoesToQQAloneOrToThePlatformsWhoseIdItHolds)
+{
+    launch();
+    EXPECT_TRUE(QFShareLib::openURLWithOptions(QUrl("mattecraft://weixin/wechat-id?kind=share&via=facebook-id")));
+    EXPECT_FALSE(QFShareLib::openURLWithOptions(QUrl("mattecraft://weixin/other-id?kind=share")));
+    EXPECT_FALSE(QFShareLib::openURLWithOptions(QUrl("mattecraft://qq/wechat-id?kind=authorization&code=x")));
+    EXPECT_FALSE(QFShareLib::openURLWithOptions(QUrl("mattecraft://dingtalk/dingtalk-id?kind=authorization&code=x")));
+    EXPECT_FALSE(QFShareLib::continueUserActivity({}));
+    settle();
+    EXPECT_TRUE(requests().isEmpty());
+}
+
+TEST_F(SocialLoginTest, QQWithoutANetworkReportsFalse)
+{
+    launch();
+    Reachability::shared().simulate(Reachability::Status::notReachable);
+    logIn(QQ);
+    EXPECT_EQ(outcomes, QList{false});
+}
+
+TEST_F(SocialLoginTest, AnAppleCredentialGivesTheNameOrEndsTheLogin)
+{
+    using Credential = AppleIdSdk::Credential;
+    beInMainland();
+    launch();
+    const auto logInWith = [&](const std::optional<Credential>& credential) {
+        AppleIdSdk::install(std::make_unique<ScriptedAppleSdk>(credential));
+        logIn(appleId);
+        EXPECT_EQ(outcomes, QList{false});
+    };
+
+    logInWith(std::nullopt);
+    logInWith(Credential{.identityToken = "\xFF"});
+    EXPECT_EQ(usageEvents("cn_account_fail"),
+              QList<QJsonObject>({{{"method", "Apple"}, {"reason", "sdk error"}, {"code", "-6"}}}));
+    logInWith(Credential{.givenName = "Ada", .email = "a@b.cn", .identityToken = "t"});
+    EXPECT_EQ(sentBody()["nickname"], "Ada ");
+    logInWith(Credential{.email = "a@b.cn", .identityToken = "t"});
+    EXPECT_EQ(sentBody()["nickname"], "a@b.cn");
+
+    Settings::set("device/system_version", "12.4");
+    logIn(appleId);
+    EXPECT_TRUE(outcomes.isEmpty());
+}
+
+TEST_F(SocialLoginTest, HiddenLogsStayOutOfTheFileAndAreMaskedOnTheConsole)
+{
+    UserDefaults::shared().set("QFShareLibHideLogs", true);
+    testing::internal::CaptureStderr();
+    launch();
+    logIn(google);
+    allowStandIn();
+    const QString console = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+    EXPECT_TRUE(console.contains("api_token"));
+    EXPECT_FALSE(console.contains(*hub().userContent()->api_token));
+    EXPECT_FALSE(logText().contains("QFShareLib配置完成"));
+    EXPECT_TRUE(logText().contains("开始Google登录"));
+}
+
+TEST_F(SocialLoginTest, SharesReachTheirPlatformAndAreNoLogins)
+{
+    launch();
+    logIn(DingTalk);
+    allowStandIn();
+    const QString link = "https://example.com/a";
+    const QImage picture = quadrantPicture({8, 8});
+    QList<bool> passedOn;
+    const auto record = [&](bool wasPassedOn) { passedOn << wasPassedOn; };
+
+    const QList<std::tuple<Action, QString, QJsonObject>> shares = {
+        {[&] { QFShareLib::shareWeChatWeb(link, "T", "D", picture, true, record); },
+         "weixin",
+         {{"kind", "webPage"}, {"destination", "timeline"}, {"url", link}, {"hasThumbnail", true}}},
+        {[&] { QFShareLib::shareWeChatImage({}, "png", false, record); },
+         "weixin",
+         {{"kind", "image"}, {"destination", "chat"}, {"description", "description"}, {"hasThumbnail", false}}},
+        {[&] { QFShareLib::shareWeChatMiniProgram(link, "U", "P", "png", true, "T", record); },
+         "weixin",
+         {{"description", "T"}, {"userName", "U"}, {"path", "P"}, {"withShareTicket", true}}},
+        {[&] { QFShareLib::shareQQNews(link, "T", "D", {}); }, "qq", {{"url", link}, {"description", "D"}}},
+        {[&] { QFShareLib::shareQQImages(QList<QByteArray>(2, "png"), "T"); },
+         "qq",
+         {{"destination", "qzone"}, {"images", 2}}},
+        {[&] { QFShareLib::shareDingTalkWeb(link, "T", "D", {}); }, "dingtalk", {{"url", link}, {"title", "T"}}},
+        {[&] { QFShareLib::shareFacebookLink(link); }, "facebook", {{"url", link}}},
+        {[&] { QFShareLib::shareTwitter("T", "no address", picture, nullptr); },
+         "twitter",
+         {{"title", "T"}, {"url", ""}}}};
+    for (const auto& [share, platform, expected] : shares) {
+        share();
+        allowStandIn();
+        const QJsonObject shared = SdkJournal::entries("share").last();
+        EXPECT_EQ(shared["call"], platform);
+        for (const QString& key : expected.keys())
+            EXPECT_EQ(shared[key], expected[key]) << platform.toStdString();
+    }
+    QFShareLib::shareFacebookLink("");
+
+    EXPECT_FALSE(phone.find("alert"));
+    EXPECT_EQ(passedOn, QList<bool>(3, true));
+    EXPECT_EQ(outcomes, QList{true});
+    EXPECT_TRUE(usageEvents("cn_account_fail").isEmpty());
+}
+
+TEST_F(SocialLoginTest, TheSystemSheetOffersAllItemsTogether)
+{
+    launch();
+    QFShareLib::shareSystem("Look", QUrl("https://example.com"), quadrantPicture({8, 8}), phone.top(),
+                            [&](bool isDone) { outcomes << isDone; });
+    phone.click("alertAction0");
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Look\nhttps://example.com");
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    EXPECT_EQ(outcomes, QList{true});
+}
