@@ -110,8 +110,9 @@ void PhotoLibrary::presentAccessChoice(bool isPrompt)
                                 isPrompt ? Alert::Style::alert : Alert::Style::actionSheet);
     alert->addAction({platformText("photos_access_all"), [this] { decide(PhotoAccess::authorized); }});
     if (offersLimitedAccess())
-        alert->addAction({platformText("photos_access_selected"), [this, presenter] {
-                              presentLimitedLibraryPicker(*presenter, [this] { decide(PhotoAccess::limited); });
+        alert->addAction({platformText("photos_access_selected"), [this] {
+                              presentLimitedLibraryPicker(*PhoneWindow::shared().topScreen(),
+                                                          [this] { decide(PhotoAccess::limited); });
                           }});
     alert->addAction({platformText("photos_access_none"), [this] { decide(PhotoAccess::denied); },
                       isPrompt ? AlertAction::Style::cancel : AlertAction::Style::destructive});
