@@ -9,6 +9,8 @@ namespace {
 
 constexpr double kCornerRadius = 12;
 constexpr double kHandleRadius = 17;
+/// Low enough to keep clear of a face.
+constexpr double kHandleLevel = 0.72;
 constexpr double kCaptionInset = 10;
 constexpr double kKeyStep = 0.05;
 constexpr Duration kSweepDuration = 700ms;
@@ -126,7 +128,7 @@ void BeforeAfterView::paintDivider(QPainter& painter, double x) const
     const QRectF frame = pictureRect();
     painter.fillRect(QRectF(x - 1, frame.top(), 2, frame.height()), Qt::white);
     QRectF handle(0, 0, 2 * kHandleRadius, 2 * kHandleRadius);
-    handle.moveCenter({x, frame.center().y()});
+    handle.moveCenter({x, frame.top() + frame.height() * kHandleLevel});
     drawShadow(painter, handle, kHandleRadius, withAlpha(Qt::black, 0.25), 5);
     Backdrop{Qt::white, kHandleRadius, Theme::current().accent, hasFocus() ? 2.0 : 0.0}.paint(painter, handle);
     const QImage arrows = imageNamed("clear_divider");

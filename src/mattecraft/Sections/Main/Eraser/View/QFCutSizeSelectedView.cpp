@@ -60,7 +60,7 @@ protected:
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(outline, 3, 3);
 
-        const QRectF line(3, outlineCenter + (hasPixels ? 19 : 22), width() - 6, 16);
+        const QRectF line(5, outlineCenter + (hasPixels ? 19 : 22), width() - 10, 16);
         painter.setFont(systemFont(12));
         drawFittedText(painter, line, Qt::AlignCenter, titleOf(m_preset), 0.7);
         if (!hasPixels)
@@ -83,7 +83,7 @@ QFCutImageTypesCollectionView::QFCutImageTypesCollectionView(QWidget* parent) : 
     setObjectName("cutSizes");
     setShowsIndicator(false);
     addSection({.count = [this] { return m_presets.size(); },
-                .layout = {.length = 72, .spacing = 8, .margins = {16, 9, 16, 8}},
+                .layout = {.length = 76, .spacing = 8, .margins = {16, 9, 16, 8}},
                 .cells = cellsOf<PresetCell>([this](PresetCell& cell, int index) {
                     cell.showPreset(m_presets[index], m_presets[index].des == selectedCellIdentidier);
                 }),
