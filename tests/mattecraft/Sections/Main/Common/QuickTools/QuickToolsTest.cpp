@@ -136,8 +136,9 @@ TEST_F(BatchTest, NoPhotoWaitsForEver)
         Script script;
         int times;
         int failures;
-    } cases[] = {{"GET .*segmentation/2$", Script::reply(Reply::success(QJsonObject{{"state", 0}})), LocalService::Scripting::kAlways, 1},
-{"oss$", Script::fail(), 1, 3},
+    } cases[] = {{"GET .*segmentation/2$", Script::reply(Reply::success(QJsonObject{{"state", 0}})),
+                  LocalService::Scripting::kAlways, 1},
+                 {"oss$", Script::fail(), 1, 3},
                  {"^PUT", Script::fail(403), 1, 1},
                  {"POST .*segmentation$", Script::fail(), 1, 1}};
     addPhotos(3);
@@ -151,7 +152,8 @@ TEST_F(BatchTest, NoPhotoWaitsForEver)
 
 TEST_F(BatchTest, AnUnreadablePhotoDoesNotFailTheOthers)
 {
-    const QList<Asset> assets{{photos.addFile("broken.jpg", "no picture")}, {photos.add("a.png", subjectPhoto({90, 90}))}};
+    const QList<Asset> assets{{photos.addFile("broken.jpg", "no picture")},
+                              {photos.add("a.png", subjectPhoto({90, 90}))}};
     phone.push(std::make_unique<QFBatchEraserVC>(std::make_shared<PickerManager>(), assets));
     waitForOutcomes();
     EXPECT_TRUE(phone.shows("1 of 2 cut out"));
@@ -246,8 +248,10 @@ TEST_F(ClarityTest, TheGuideLeadsToAResultThatIsComparedAndSaved)
     EXPECT_TRUE(UserDefaults::shared().flag("firstPhotoClear"));
 
     script("POST .*scale$", Script::fail(), 1);
-    script("GET .*scale/", Script::reply(Reply::success(QJsonObject{{"state", 1}, {"image", service().url("/clear")}})));
-    script("/clear$", Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({600, 400}, Qt::blue)), "image/png")));
+    script("GET .*scale/",
+           Script::reply(Reply::success(QJsonObject{{"state", 1}, {"image", service().url("/clear")}})));
+    script("/clear$",
+           Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({600, 400}, Qt::blue)), "image/png")));
     tap("choosePhoto");
     tap("photoGrid_0");
     phone.screenshot("clarity-failed");
@@ -267,8 +271,8 @@ TEST_F(ClarityTest, TheGuideLeadsToAResultThatIsComparedAndSaved)
 
     tap("save");
     EXPECT_THAT(photos.lastSaved(), LooksLike(solidPicture({600, 400}, Qt::blue)));
-    for (const char* event : {"click_display_drag_select_image", "clear_portrait_successed", "touch_clear_display_drag2",
-                              "click_clear_successed_hdsave"})
+    for (const char* event : {"click_display_drag_select_image", "clear_portrait_successed",
+                              "touch_clear_display_drag2", "click_clear_successed_hdsave"})
         EXPECT_THAT(usageEvents(event), SizeIs(1)) << event;
 }
 

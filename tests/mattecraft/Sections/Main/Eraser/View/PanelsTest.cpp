@@ -60,7 +60,9 @@ protected:
 
     QFMaterialModel material(const QString& title)
     {
-        return {.template_url = title + ".zip", .title = title, .thumbnails = QFTemplateResources{QFThumbnail{service().url("/thumbs/" + title)}}};
+        return {.template_url = title + ".zip",
+                .title = title,
+                .thumbnails = QFTemplateResources{QFThumbnail{service().url("/thumbs/" + title)}}};
     }
 
     void actionForManual() override { reports << "manual"; }
@@ -287,11 +289,13 @@ TEST_F(PanelsTest, AnOwnPhotoIsAddedOnceAndReplacesTheEarlierPick)
 
 TEST_F(PanelsTest, TemplatesLoadWithTheirTabAndAFailedRowCanBeRetried)
 {
-    script("categories$", Script::reply(Reply::success(QJsonArray{QJsonObject{{"category_id", 7}, {"title", "Studio"}}})));
+    script("categories$",
+           Script::reply(Reply::success(QJsonArray{QJsonObject{{"category_id", 7}, {"title", "Studio"}}})));
     script("categories/7/templates$", Script::fail(), 1);
     const QJsonValue items = Json::encode(QList{material("mint"), material("lost")});
     script("categories/7/templates$", Script::reply(Reply::success(QJsonObject{{"items", items}})));
-    script("thumbs/mint", Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({9, 9}, Qt::green)), "image/png")));
+    script("thumbs/mint",
+           Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({9, 9}, Qt::green)), "image/png")));
     auto* chooser = place(new QFImageBackgroundSelectedView(screen, false), kEditorBackgroundPanelHeight);
     chooser->imageCollectionView()->selecteMaterialReturn = [this](const auto& picked) { reports << *picked.title; };
 
@@ -308,7 +312,8 @@ TEST_F(PanelsTest, TemplatesLoadWithTheirTabAndAFailedRowCanBeRetried)
 
 TEST_F(PanelsTest, AReusedCellDropsThePictureThatItWasWaitingFor)
 {
-    script("thumbs/", Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({9, 9}, Qt::green)), "image/png")));
+    script("thumbs/",
+           Script::reply(Reply::content(ImageCodec::encodePng(solidPicture({9, 9}, Qt::green)), "image/png")));
     QFMediaModel photo;
     photo.asset = photos.add("late.png", solidPicture({60, 40}, Qt::cyan));
     QFCubicPhotoModel cubic{.layers = {{QFLayer{.path = photo.asset->filePath, .type = "background"}}}};
