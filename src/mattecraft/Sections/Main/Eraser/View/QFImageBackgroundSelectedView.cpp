@@ -1,10 +1,9 @@
 #include "mattecraft/Sections/Main/Eraser/View/QFImageBackgroundSelectedView.h"
 
 #include "QFCommonConst/Localization.h"
-#include "QFCommonTools/QFNetwork.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/Main/Eraser/View/TabStrip.h"
-#include "mattecraft/Utils/Api/MatteCraftApi.h"
+#include "mattecraft/Sections/Main/Template/Model/TemplateRequests.h"
 
 namespace {
 
@@ -90,26 +89,22 @@ std::shared_ptr<QFCategoriesThemeModel> QFImageBackgroundSelectedView::currentCa
 void QFImageBackgroundSelectedView::loadCategories()
 {
     m_isLoadingCategories = true;
-    QFNetwork::shared().request(
-        MatteCraftApi::TemplateCategories(kCategoriesType), guarded(this, [this](const QFResult<QJsonObject>& reply) {
-            m_isLoadingCategories = false;
-            const auto categories =
-                reply ? Json::decodeLeniently<QList<QFCategoriesThemeModel>>(reply->value("data")) : std::nullopt;
-            if (!categories)
-                return;
-            for (const QFCategoriesThemeModel& category : *categories)
-                m_categories << std::make_shared<QFCategoriesThemeModel>(category);
-            QFEraserManager::shared().imageBackgroundList = m_categories;
-            showTabs();
-        }));
+    requestTemplateCategories(kCategoriesType,
+                              guarded(this, [this](const std::optional<TemplateCategories>& categories) {
+                                  m_isLoadingCategories = false;
+                                  if (!categories)
+                                      return;
+                                  for (const QFCategoriesThemeModel& category : *categories)
+                                      m_categories << std::make_shared<QFCategoriesThemeModel>(category);
+                                  QFEraserManager::shared().imageBackgroundList = m_categories;
+                                  showTabs();
+                              }));
 }
 
 void QFImageBackgroundSelectedView::loadTemplates(const std::shared_ptr<QFCategoriesThemeModel>& category)
 {
     showStatus(QFLang("key_busy"));
-    const auto didLoad = [this, category](const QFResult<QJsonObject>& reply) {
-        const auto templates =
-            reply ? Json::decodeLeniently<QList<QFMaterialModel>>(reply->value("data")["items"]) : std::nullopt;
+    const auto didLoad = [this, category](const std::optional<Templates>& templates) {
         if (templates)
             category->templates = *templates;
         if (category != currentCategory())
@@ -119,8 +114,7 @@ void QFImageBackgroundSelectedView::loadTemplates(const std::shared_ptr<QFCatego
         else
             showStatus(templates ? QFLang("key_background_noTemplates") : QFLang("key_background_retry"), !templates);
     };
-    QFNetwork::shared().request(MatteCraftApi::CategorieTemplate(1, kTemplatesInRow, category->id.value_or(0)),
-                                guarded(this, didLoad));
+    requestTemplates(*category, 1, kTemplatesInRow, guarded(this, didLoad));
 }
 
 void QFImageBackgroundSelectedView::showStatus(const QString& text, bool offersRetry)
