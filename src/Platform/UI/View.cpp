@@ -82,6 +82,8 @@ Label::Label(QWidget* parent, const QString& text, const QFont& font, const QCol
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
+    // Inside a button it would take on the button's text colour.
+    setForegroundRole(QPalette::WindowText);
     setText(text);
     setFont(font);
     setTextColor(color);
