@@ -73,7 +73,7 @@ void QFHomeViewController::handleEntrance(QFHomeEntranceTableViewCell::Tag tag)
         break;
     case QFHomeEntranceTableViewCell::photoClear:
         QFEraserBehaviorLog::log(Event::click_home_clear_portrait);
-        if (UserDefaults::shared().contains("firstPhotoClear"))
+        if (UserDefaults::shared().contains(kFirstPhotoClearKey))
             pickPhotos(ShowPhotoToCutType::clear);
         else
             navigationController()->push(std::make_unique<QFPhotoClearGuideViewController>());
