@@ -1,0 +1,151 @@
+#include "QFShareLib/Core/SignIn.h"
+
+#include "Platform/Core/Clock.h"
+#include "QFCommonTools/Log.h"
+#include "QFCommonTools/QFNetwork.h"
+#include "QFShareLib/Account/LoginReports.h"
+#include "QFShareLib/Account/QFShareCenterApi.h"
+#include "QFShareLib/Core/Countries.h"
+#include "QFShareLib/Login/QFLoginManagerCenter.h"
+
+namespace {
+
+using Reply = QFResult<QJsonObject>;
+
+bool storeSession(const QJsonObject& reply)
+{
+    return QFLoginManagerCenter::shared().storeSession(reply);
+}
+
+bool storeUser(const QJsonObject& reply)
+{
+    const std::optional<QFUser> user = Json::decode<QFUser>(reply["data"]);
+    if (std::optional<QFUserContent> session = QFLoginManagerCenter::shared().userContent(); user && session) {
+        session->user = user;
+        QFLoginManagerCenter::shared().setUserContent(session);
+    }
+    return user.has_value();
+}
+
+void send(const QObject* context, const SignInRequest& request, bool (*store)(const QJsonObject&),
+          const SignInCompletion& completion)
+{
+    if (request.lastLoginType)
+        storeLastLoginType(*request.lastLoginType);
+    const auto handleReply = [completion, store, failureLog = request.failureLog,
+                              replyLog = request.replyLog](const Reply& reply) {
+        if (!reply) {
+            QFCommonTools::logE(failureLog + reply.error().description());
+            return completion(SignInFailure{reply.error()});
+        }
+        if (!replyLog.isEmpty())
+            componentLog(replyLog + Json::serialize(*reply));
+        completion(store(*reply) ? SignInResult(Done()) : SignInFailure());
+    };
+    QFNetwork::shared().request(request.api, guarded(context, handleReply));
+}
+
+QFSMSScene sceneOf(QFLoginType way)
+{
+    using enum QFLoginType;
+    switch (way) {
+    case phoneForReset:
+    case emailForReset:
+        return QFSMSScene::resetPassword;
+    case bindPhoneNumber:
+    case bindEmail:
+        return QFSMSScene::bind;
+    case phoneForRegister:
+    case emailForRegister:
+        return QFSMSScene::register_;
+    default:
+        return QFSMSScene::login;
+    }
+}
+
+} // namespace
+
+QFUserErrorCode SignInFailure::code(QFUserErrorCode unmapped) const
+{
+    if (!error)
+        return QFUserErrorCode::unknow;
+    const bool isServiceStatus = error->errorType == QFErrorType::serverError;
+    const QFUserErrorCode code =
+        fromRawValue<QFUserErrorCode>(error->code).value_or(isServiceStatus ? unmapped : QFUserErrorCode::unknow);
+    return code == QFUserErrorCode::noError ? QFUserErrorCode::unknow : code;
+}
+
+void signIn(const QObject* context, const SignInRequest& request, SignInCompletion completion)
+{
+    send(context, request, storeSession, completion);
+}
+
+void bindContact(const QObject* context, const SignInRequest& request, SignInCompletion completion)
+{
+    send(context, request, storeUser, completion);
+}
+
+std::optional<qint64> signedInUserID()
+{
+    const std::optional<QFUserContent> session = QFLoginManagerCenter::shared().userContent();
+    return session && session->user ? session->user->user_id : std::nullopt;
+}
+
+bool sendsCodeByEmail(QFLoginType way)
+{
+    using enum QFLoginType;
+    return !QList{phoneNumberPasswordLess, phoneForReset, phoneForRegister, bindPhoneNumber}.contains(way);
+}
+
+void requestCode(const QObject* context, const QString& account, QFLoginType way,
+                 std::function<void(QFSMSErrorCode)> completion)
+{
+    const auto handleReply = [completion](const Reply& reply) {
+        if (reply) {
+            componentLog("验证码回调 " + Json::serialize(*reply));
+            return completion(QFSMSErrorCode::noError);
+        }
+        QFCommonTools::logE("验证码发送失败 ，原因 ：" + reply.error().description());
+        const auto code = fromRawValue<QFSMSErrorCode>(reply.error().code);
+        // A failure's status may happen to be the number of `noError`.
+        completion(code && code != QFSMSErrorCode::noError ? *code : QFSMSErrorCode::unknow);
+    };
+    componentLog("开始发送验证码");
+    QFNetwork::shared().request(QFShareCenterApi::sendVerificationCode(QString(account).remove(' '), sceneOf(way),
+                                                                       sendsCodeByEmail(way), selectedCallingCode()),
+                                guarded(context, handleReply));
+}
+
+void signInAsGuest(std::function<void(bool)> completion)
+{
+    QFNetwork::shared().request(QFShareCenterApi::touristLogin(), [completion](const Reply& reply) {
+        if (!reply) {
+            QFCommonTools::logE(reply.error().description());
+            reportLoginFailure(kGuestMethod, FailureReason::api, QString::number(reply.error().code));
+        }
+        const bool isSuccess = reply && storeSession(*reply);
+        notify(completion, isSuccess);
+        storeLastLoginType(QFLastLoginType::tourist);
+    });
+}
+
+void runEnding(QObject* context, Ending steps, const EndingActions& actions)
+{
+    while (!steps.isEmpty()) {
+        switch (const EndingStep step = steps.takeFirst()) {
+        case EndingStep::event:
+            notify(actions.event);
+            break;
+        case EndingStep::callback:
+            notify(actions.callback);
+            break;
+        case EndingStep::close:
+            notify(actions.close);
+            break;
+        case EndingStep::shortPause:
+        case EndingStep::longPause:
+            return after(step == EndingStep::shortPause ? 20ms : 300ms, context,
+                         [=] { runEnding(context, steps, actions); });
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#include "QFShareLib/Fields/GuestCard.h"
+
+#include "Platform/Core/DeviceProfile.h"
+#include "QFShareLib/Configuration.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
+#include "QFShareLib/Kit/LoginMetrics.h"
+
+namespace {
+
+constexpr int kTextInset = 20;
+constexpr int kRowHeight = 42;
+constexpr QColor kInk(3, 3, 3);
+constexpr QColor kRowText(51, 51, 51);
+constexpr QColor kWarning(243, 71, 71);
+constexpr QColor kRule(77, 77, 77, 33);
+
+} // namespace
+
+GuestCard::GuestCard(QWidget* parent, ScreenSet set, std::function<void(Choice)> didChoose)
+    : View(parent, {Qt::white, 12}), m_column(makeColumn(this)),
+      m_countdown(Countdown::forGuest(set), [this] { refreshGuestRow(); })
+{
+    const bool isClassic = set == ScreenSet::classic;
+    setObjectName("guestCard");
+    setFixedWidth(DeviceProfile::screenSize().width() - 2 * guestHorizontalInset);
+    addText("key_suggestTitle", systemFont(16, QFont::Medium), isClassic ? kRowText : kInk, 18, Qt::AlignHCenter);
+    addText("key_goodLogin2", systemFont(13), isClassic ? kInk : kWarning, 10, Qt::AlignLeft);
+    addText("key_goodLogin3", systemFont(13), kWarning, 5, Qt::AlignLeft);
+    m_column->addSpacing(isClassic ? 25 : 20);
+
+    addRow("guestCardAccount", "key_accountLogin", std::bind_front(didChoose, Choice::account));
+    m_guestRow = addRow("guestCardContinue", "key_guestLoginor", std::bind_front(didChoose, Choice::guest));
+    m_guestRow->setDisabledLook(
+        {.font = m_guestRow->look().font, .textColor = isClassic ? QColor(0xBCBCBC) : withAlpha(kRowText, 0.6)});
+    addRow("guestCardCancel", "key_cancel_setting", std::bind_front(didChoose, Choice::cancel));
+    setFixedHeight(m_column->sizeHint().height());
+
+    if (QFShareLibUIMaker::shared().isTouristTimeCountDown)
+        m_countdown.start();
+}
+
+void GuestCard::addText(const QString& key, const QFont& font, const QColor& color, int spaceAbove,
+                        Qt::Alignment alignment)
+{
+    auto* label = new Label(this, loginText(key), font, color, alignment);
+    label->setWordWrap(true);
+    label->setContentsMargins(kTextInset, spaceAbove, kTextInset, 0);
+    label->setFixedHeight(label->heightForWidth(width()));
+    m_column->addWidget(label);
+}
+
+Button* GuestCard::addRow(const QString& name, const QString& key, Action onTap)
+{
+    auto* row =
+        new Button(this, name, loginText(key), {.font = systemFont(16), .textColor = kRowText}, std::move(onTap));
+    row->setFixedHeight(kRowHeight);
+    m_column->addWidget(makeHairline(this, Qt::Horizontal, kRule));
+    m_column->addWidget(row);
+    return row;
+}
+
+void GuestCard::refreshGuestRow()
+{
+    QString title = loginText("key_guestLoginor");
+    if (m_countdown.isRunning())
+        title += '(' + QString::number(m_countdown.seconds()) + loginText("key_goodLogin4");
+    m_guestRow->setText(title);
+    m_guestRow->setEnabled(!m_countdown.isRunning());
+}

@@ -1,0 +1,169 @@
+#include "QFShareLib/Fields/LoginControls.h"
+
+#include "QFShareLib/Configuration.h"
+#include "QFShareLib/Core/SocialLogins.h"
+#include "QFShareLib/Kit/LinkTextView.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
+#include "QFShareLib/Kit/LoginMetrics.h"
+
+namespace {
+
+constexpr QColor kPromptColor(153, 153, 153);
+constexpr QColor kGuestLinkColor(143, 143, 143);
+constexpr QSize kCheckMarkSize(16, 16);
+/// Around the mark, so that it is easy to hit.
+constexpr int kCheckBoxPadding = 7;
+/// The icons are 20 points wide and 50 apart.
+constexpr QSize kKindButtonSize(44, 26);
+constexpr int kKindButtonSpacing = 26;
+
+const QFCustomUIMaker& theme()
+{
+    return QFShareLibUI::shared().customUIMaker;
+}
+
+Button* makeKindButton(QWidget* parent, const QString& name, const QString& labelKey, const QImage& normal,
+                       const QImage& chosen)
+{
+    auto* button = new Button(parent, name, {}, {.image = normal});
+    button->setSelectedLook({.image = chosen});
+    button->setAccessibleName(loginText(labelKey));
+    button->setFixedSize(kKindButtonSize);
+    return button;
+}
+
+void centerInRow(QWidget* parent, int spacing, const QList<QWidget*>& widgets)
+{
+    QHBoxLayout* row = makeRow(parent, spacing);
+    row->addStretch();
+    for (QWidget* widget : widgets)
+        row->addWidget(widget);
+    row->addStretch();
+}
+
+} // namespace
+
+Label* makeLoginTitle(QWidget* parent, const QString& title)
+{
+    const QFont font = systemFont(loginTitleFontSize(), loginTitleFontWeight);
+    return named(new Label(parent, title, font, theme().pageTitleColor, Qt::AlignCenter), "loginTitle");
+}
+
+Button* makePrimaryButton(QWidget* parent, const QString& name, const QString& title, ScreenSet set, Action onTap)
+{
+    const bool isClassic = set == ScreenSet::classic;
+    const QFont font = systemFont((isClassic ? 17 : 16) * loginLayoutScale(), QFont::Medium);
+    const auto filled = [&](const QColor& color) {
+        return ButtonLook{.font = font, .textColor = Qt::white, .backdrop = {color, loginCornerRadius}};
+    };
+    const QColor blue = QFCustomUIMaker::kBlue;
+    auto* button = new Button(parent, name, title, filled(isClassic ? theme().normalLoginButtonBackgroundColor : blue),
+                              std::move(onTap));
+    button->setDisabledLook(filled(isClassic ? theme().disableLoginButtonBackgroundColor : withAlpha(blue, 0.6)));
+    button->setFixedHeight(loginButtonHeight);
+    return button;
+}
+
+Button* makeLink(QWidget* parent, const QString& name, const QString& title, Action onTap, const QColor& color)
+{
+    const ButtonLook look{.font = systemFont(15 * loginLayoutScale()),
+                          .textColor = color.isValid() ? color : theme().switchBtnTitleColor};
+    return new Button(parent, name, title, look, std::move(onTap));
+}
+
+QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& linkName, const QString& linkTitle,
+                       Action onTap)
+{
+    auto* widget = new QWidget(parent);
+    Button* link = makeLink(widget, linkName, linkTitle, std::move(onTap), QFCustomUIMaker::kBlue);
+    QHBoxLayout* row = makeRow(widget, 5, {rowHorizontalInset, 0, rowHorizontalInset, 0});
+    row->addWidget(new Label(widget, prompt, link->look().font, kPromptColor));
+    row->addWidget(link);
+    row->addStretch();
+    return widget;
+}
+
+AgreementLine::AgreementLine(QWidget* parent) : QWidget(parent)
+{
+    const auto mark = [](const QImage& image) {
+        return ButtonLook{.image = scaledTo(image, kCheckMarkSize, ScaleMode::stretch, 2)};
+    };
+    m_checkBox = new Button(this, "agreement", {}, mark(theme().privacyTipsUnCheckBoxImage));
+    m_checkBox->setSelectedLook(mark(theme().privacyTipsCheckBoxImage));
+    m_checkBox->setCheckable(true);
+    connect(m_checkBox, &Button::toggled, m_checkBox, &Button::setSelected);
+    m_checkBox->setFixedSize(kCheckMarkSize.grownBy(QMargins() + kCheckBoxPadding));
+
+    auto* statement = new TextLabelWithHyperlink(this);
+    statement->setFocusPolicy(Qt::NoFocus);
+    m_checkBox->setAccessibleName(statement->text());
+
+    QHBoxLayout* row = makeRow(this, 0, {rowHorizontalInset - kCheckBoxPadding, 0, rowHorizontalInset, 0});
+    row->addWidget(m_checkBox, 0, Qt::AlignTop);
+    QVBoxLayout* text = makeColumn(nullptr, 0, {0, kCheckBoxPadding, 0, 0});
+    text->addWidget(statement);
+    text->addStretch();
+    row->addLayout(text, 1);
+}
+
+KindSwitch::KindSwitch(QWidget* parent, bool isPhoneFirst, ScreenSet set, std::function<void(bool)> didChoose)
+    : QWidget(parent), m_phone(makeKindButton(this, "phoneKind", "key_login_phone", theme().switchPhoneNormalIcon,
+                                              theme().switchPhoneHoverIcon)),
+      m_email(makeKindButton(this, "emailKind", "key_login_email", theme().switchEmailNormalIcon,
+                             theme().switchEmailHoverIcon))
+{
+    for (Button* button : {m_phone, m_email}) {
+        button->onTap([=, this] {
+            if (button->isSelected() && set == ScreenSet::classic)
+                return;
+            select(button == m_phone);
+            notify(didChoose, isPhone());
+        });
+    }
+    centerInRow(this, kKindButtonSpacing, {isPhoneFirst ? m_phone : m_email, isPhoneFirst ? m_email : m_phone});
+    select(isPhoneFirst);
+}
+
+void KindSwitch::select(bool isPhone)
+{
+    m_phone->setSelected(isPhone);
+    m_email->setSelected(!isPhone);
+}
+
+SocialIconRow::SocialIconRow(QWidget* parent, const std::function<void(QFLoginType)>& startLogin) : QWidget(parent)
+{
+    QList<QWidget*> icons;
+    for (const SocialLogin& login : offeredSocialLogins()) {
+        icons << Button::icon(this, "social_" + login.iconName, login.iconName, loginText(login.nameKey),
+                              [startLogin, type = login.loginType] { notify(startLogin, type); });
+        icons.last()->setFixedSize(socialItemSize, socialItemSize);
+    }
+    centerInRow(this, socialItemSpacing, icons);
+}
+
+QWidget* makeSocialCaption(QWidget* parent)
+{
+    auto* caption = new QWidget(parent);
+    const auto makeRule = [caption] {
+        View* rule = makeHairline(caption, Qt::Horizontal, kPromptColor);
+        rule->setFixedWidth(30);
+        return rule;
+    };
+    auto* label = new Label(caption, loginText("ket_login_orContinueWith"), systemFont(15), kPromptColor);
+    centerInRow(caption, 6, {makeRule(), label, makeRule()});
+    return caption;
+}
+
+Button* makeGuestLink(QWidget* parent, Action onTap)
+{
+    const ButtonLook look{.font = systemFont(16 * loginLayoutScale()), .textColor = kGuestLinkColor};
+    return new Button(parent, "guestLogin", loginText("key_guestLoginor"), look, std::move(onTap));
+}
+
+void hideKeepingSpace(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+    widget->hide();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Platform/UI/Controls.h"
+#include "QFShareLib/Core/ScreenSet.h"
+#include "QFShareLib/Records/LoginVocabulary.h"
+
+/// A screen's centred heading, named "loginTitle".
+Label* makeLoginTitle(QWidget* parent, const QString& title);
+
+/// The blue button that sends a form. It is pale while it is disabled.
+Button* makePrimaryButton(QWidget* parent, const QString& name, const QString& title, ScreenSet set, Action onTap);
+
+/// A text that leads to another screen, in the theme's colour for these unless it is given one.
+Button* makeLink(QWidget* parent, const QString& name, const QString& title, Action onTap, const QColor& color = {});
+
+/// A question in grey and the link that answers it, at the left of a row.
+QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& linkName, const QString& linkTitle,
+                       Action onTap);
+
+/// The check box "agreement", unticked at first, beside the statement with its two links.
+class AgreementLine : public QWidget {
+public:
+    explicit AgreementLine(QWidget* parent);
+
+    bool isTicked() const { return m_checkBox->isChecked(); }
+    /// Its mark of 16 points lies in the middle, and lines up with the input rows.
+    Button* checkBox() const { return m_checkBox; }
+
+private:
+    Button* m_checkBox;
+};
+
+/// The two centred icons "phoneKind" and "emailKind". The first is chosen at first.
+class KindSwitch : public QWidget {
+public:
+    /// Only a declarative one reports a tap on the kind that is in use.
+    KindSwitch(QWidget* parent, bool isPhoneFirst, ScreenSet set, std::function<void(bool isPhone)> didChoose);
+
+    bool isPhone() const { return m_phone->isSelected(); }
+
+private:
+    void select(bool isPhone);
+
+    Button* m_phone;
+    Button* m_email;
+};
+
+/// The centred icons of the social logins that are offered as it is made, each named "social_<icon name>".
+class SocialIconRow : public QWidget {
+public:
+    SocialIconRow(QWidget* parent, const std::function<void(QFLoginType)>& startLogin);
+};
+
+/// "Or continue with" between two short lines.
+QWidget* makeSocialCaption(QWidget* parent);
+/// The grey link "guestLogin".
+Button* makeGuestLink(QWidget* parent, Action onTap);
+
+/// Hides a widget of a layout, but keeps its place free.
+void hideKeepingSpace(QWidget* widget);
