@@ -1,0 +1,188 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/CompositionView.h"
+
+#include "Platform/UI/View.h"
+#include "QFCommonTools/DeviceFacts.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
+#include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
+
+#include <ranges>
+
+CompositionView::CompositionView(QWidget* parent) : QGraphicsView(parent)
+{
+    m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    setScene(&m_scene);
+    setInteractive(false);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(NoFrame);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportUpdateMode(FullViewportUpdate);
+    viewport()->setAutoFillBackground(false);
+    setFrame({});
+}
+
+CompositionView::~CompositionView()
+{
+    // The scene goes before the base class does.
+    setScene(nullptr);
+}
+
+void CompositionView::setFrame(const QRectF& frame)
+{
+    m_frame = frame;
+    setGeometry({frame.topLeft().toPoint(), frame.size().toSize().expandedTo({1, 1})});
+    setSceneRect(rect());
+    viewport()->update();
+    emit frameChanged();
+}
+
+void CompositionView::rescale(const QRectF& frame)
+{
+    if (!m_frame.isEmpty() && !frame.isEmpty()) {
+        const double factor = frame.height() / m_frame.height();
+        const double shift = EditorGeometry::layerShift(factor, QFCommonTools::phoneType());
+        for (Layer* layer : std::as_const(m_cutouts))
+            layer->setFrame(EditorGeometry::scaled(layer->frame(), factor).translated(shift, shift));
+        for (Layer* layer : std::as_const(m_foregrounds))
+            layer->setFrame(EditorGeometry::scaled(layer->frame(), factor));
+    }
+    setFrame(frame);
+}
+
+void CompositionView::setBackground(const Background& background)
+{
+    m_background = background;
+    viewport()->update();
+}
+
+QList<CompositionView::Layer*> CompositionView::stackedLayers() const
+{
+    QList<Layer*> layers = m_cutouts + m_foregrounds;
+    std::ranges::sort(layers, {}, &Layer::zValue);
+    return layers;
+}
+
+CompositionView::Layer* CompositionView::addCutout(std::unique_ptr<Layer> layer, qsizetype index)
+{
+    m_cutouts.insert(index, layer.get());
+    return adopt(std::move(layer));
+}
+
+void CompositionView::addForeground(const QImage& picture, const QRectF& frame)
+{
+    m_foregrounds << adopt(std::make_unique<Layer>(QFPhotoEditContentViewType::foreContent, picture, frame));
+}
+
+CompositionView::Layer* CompositionView::adopt(std::unique_ptr<Layer> layer)
+{
+    connect(layer.get(), &Layer::placementChanged, this, &CompositionView::noteChange);
+    bringToFront(layer.get());
+    m_scene.addItem(layer.get());
+    return layer.release();
+}
+
+void CompositionView::bringToFront(Layer* layer)
+{
+    layer->setZValue(++m_topZ);
+}
+
+void CompositionView::removeLayer(Layer* layer)
+{
+    m_cutouts.removeOne(layer);
+    m_foregrounds.removeOne(layer);
+    if (m_selected == layer)
+        m_selected = nullptr;
+    delete layer;
+    noteChange();
+}
+
+void CompositionView::removeForegroundLayers()
+{
+    qDeleteAll(std::exchange(m_foregrounds, {}));
+}
+
+void CompositionView::clear()
+{
+    for (Layer* layer : stackedLayers())
+        removeLayer(layer);
+    setBackground({});
+}
+
+CompositionView::Layer* CompositionView::cutoutAt(const QPointF& point) const
+{
+    Layer* framing = nullptr;
+    const QList<Layer*> layers = stackedLayers();
+    for (Layer* layer : layers | std::views::reverse) {
+        if (!m_cutouts.contains(layer) || !layer->contains(layer->mapFromScene(point)))
+            continue;
+        if (layer->isSolidAt(point))
+            return layer;
+        if (!framing)
+            framing = layer;
+    }
+    return framing;
+}
+
+void CompositionView::select(Layer* layer)
+{
+    m_selected = m_showsButtons ? layer : nullptr;
+    noteChange();
+}
+
+void CompositionView::setShowsButtonsWhenClicked(bool shows)
+{
+    m_showsButtons = shows;
+    select(nullptr);
+}
+
+void CompositionView::drawCenterGuideLines(bool vertical, bool horizontal)
+{
+    m_showsVerticalLine = vertical;
+    m_showsHorizontalLine = horizontal;
+    viewport()->update();
+    if (vertical && horizontal)
+        QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::touch_successed2_center_line);
+}
+
+Composition CompositionView::composition() const
+{
+    Composition result{m_background, m_frame.size(), {}};
+    for (const Layer* layer : stackedLayers())
+        result.layers.push_back(layer->placed());
+    return result;
+}
+
+void CompositionView::noteChange()
+{
+    viewport()->update();
+    emit layersChanged();
+}
+
+void CompositionView::drawBackground(QPainter* painter, const QRectF&)
+{
+    painter->fillRect(sceneRect(), m_background.color);
+    m_backgroundDrawer.draw(*painter, sceneRect(), m_background.picture);
+}
+
+void CompositionView::drawForeground(QPainter* painter, const QRectF&)
+{
+    constexpr double kGuideWidth = 2;
+    const QColor accent = Theme::current().accent;
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    if (const Layer* marked = m_showsButtons ? m_selected : firstLayer()) {
+        // White under the dashes keeps them visible on any background.
+        const QPolygonF border = marked->mapToScene(marked->pictureRect());
+        for (const QPen& pen : {QPen(Qt::white, 1), QPen(accent, 1, Qt::DashLine)}) {
+            painter->setPen(pen);
+            painter->drawPolygon(border);
+        }
+    }
+
+    painter->setPen(QPen(accent, kGuideWidth));
+    if (m_showsVerticalLine)
+        painter->drawLine(QLineF(m_frame.width() / 2, 0, m_frame.width() / 2, m_frame.height()));
+    if (m_showsHorizontalLine)
+        painter->drawLine(QLineF(0, m_frame.height() / 2, m_frame.width(), m_frame.height() / 2));
+}

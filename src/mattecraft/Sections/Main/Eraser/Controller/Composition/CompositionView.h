@@ -1,0 +1,85 @@
+#pragma once
+
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/QFPhotoEditContentView.h"
+
+#include <QGraphicsView>
+
+/// The background with the layers on it, and which of them is selected. `LayerControls` lets the user work them.
+class CompositionView : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    using Layer = QFPhotoEditContentView;
+    static constexpr qsizetype kMaximumCutoutCount = 5;
+
+    explicit CompositionView(QWidget* parent = nullptr);
+    ~CompositionView() override;
+
+    /// In the parent's coordinates. The widget takes the nearest whole points; the layers go by the exact size.
+    QRectF frame() const { return m_frame; }
+    void setFrame(const QRectF& frame);
+    /// Takes the new frame, and scales the layers along with the height.
+    void rescale(const QRectF& frame);
+
+    const Background& background() const { return m_background; }
+    void setBackground(const Background& background);
+
+    /// The cut-outs, newest first; those of a template's slots in the slots' order.
+    const QList<Layer*>& photoContainer() const { return m_cutouts; }
+    const QList<Layer*>& foregroundPhotoContainer() const { return m_foregrounds; }
+    /// Back to front.
+    QList<Layer*> stackedLayers() const;
+    /// Null when there is no cut-out.
+    Layer* firstLayer() const { return m_cutouts.value(0); }
+
+    // Each of these lies on top of all that is there.
+    Layer* addCutout(std::unique_ptr<Layer> layer, qsizetype index = 0);
+    void addForeground(const QImage& picture, const QRectF& frame);
+
+    void bringToFront(Layer* layer);
+    void removeLayer(Layer* layer);
+    void removeForegroundLayers();
+    void clear();
+
+    /// The uppermost cut-out that is solid at the point, else the uppermost whose frame holds it.
+    Layer* cutoutAt(const QPointF& point) const;
+    Layer* selectedLayer() const { return m_selected; }
+    /// Null selects none.
+    void select(Layer* layer);
+    /// What manual erase works on: the selected layer, else the first.
+    Layer* targetLayer() const { return m_selected ? m_selected : firstLayer(); }
+    /// While it is off, nothing can be selected, and a border marks the first layer as the one being adjusted.
+    bool showsButtonsWhenClicked() const { return m_showsButtons; }
+    void setShowsButtonsWhenClicked(bool shows);
+
+    /// Shows the composition's vertical and horizontal centre line.
+    void drawCenterGuideLines(bool vertical, bool horizontal);
+
+    /// All that a saved picture shows.
+    Composition composition() const;
+
+signals:
+    void frameChanged();
+    /// The selection, or the place of some layer.
+    void layersChanged();
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& area) override;
+    void drawForeground(QPainter* painter, const QRectF& area) override;
+
+private:
+    Layer* adopt(std::unique_ptr<Layer> layer);
+    void noteChange();
+
+    QGraphicsScene m_scene;
+    QRectF m_frame;
+    Background m_background;
+    PictureDrawer m_backgroundDrawer;
+    QList<Layer*> m_cutouts;
+    QList<Layer*> m_foregrounds;
+    Layer* m_selected = nullptr;
+    double m_topZ = 0;
+    bool m_showsButtons = true;
+    bool m_showsVerticalLine = false;
+    bool m_showsHorizontalLine = false;
+};

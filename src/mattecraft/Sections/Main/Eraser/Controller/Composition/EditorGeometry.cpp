@@ -1,0 +1,114 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace EditorGeometry {
+
+namespace {
+
+constexpr double kSideMargin = 14;
+constexpr QMarginsF kLayerMargins(kLayerMargin, kLayerMargin, kLayerMargin, kLayerMargin);
+
+/// A template's rectangle in the container, on whole points horizontally.
+QRectF templateRect(const QRectF& pixels, const QSizeF& background, const QSizeF& container)
+{
+    const QRectF rect = shownRect(pixels, background, container);
+    return {std::floor(rect.x()), rect.y(), std::ceil(rect.width()), rect.height()};
+}
+
+} // namespace
+
+QRectF fitRect(const QSizeF& picture, double reserve, const Stage& stage)
+{
+    if (picture.isEmpty())
+        return {};
+    const double ratio = picture.width() / picture.height();
+    const double room = stage.screen.height() - stage.topBar - reserve - stage.bottomInset;
+
+    double width = stage.screen.width() - (stage.hasSideMargins ? 2 * kSideMargin : 0);
+    double height = width * picture.height() / picture.width();
+    if (ratio < 1) {
+        constexpr double kStep = 0.9;
+        height = room;
+        do
+            height = std::ceil(height * kStep);
+        while (ratio * height > stage.screen.width());
+        width = std::ceil(ratio * height);
+    }
+    return {std::floor((stage.screen.width() - width) / 2), (room - height) / 2 + stage.topBar, width, height};
+}
+
+QRectF colorSquare(const Stage& stage)
+{
+    const double side = stage.screen.width() - 2 * kSideMargin;
+    const double room = stage.screen.height() - stage.topBar - kBottomBarReserve;
+    return {kSideMargin, (room - stage.screen.width()) / 2 + stage.topBar, side, side};
+}
+
+QRectF frameAround(const QRectF& pictureRect)
+{
+    return pictureRect + kLayerMargins;
+}
+
+QRectF pictureArea(const QRectF& frame)
+{
+    // A frame that was scaled down can be smaller than its margins.
+    const QSizeF size = (frame - kLayerMargins).size().expandedTo({1, 1});
+    return {frame.center() - QPointF(size.width(), size.height()) / 2, size};
+}
+
+QRectF scaled(const QRectF& rect, double factor)
+{
+    return {rect.topLeft() * factor, rect.size() * factor};
+}
+
+QRectF shownRect(const QRectF& pixels, const QSizeF& picture, const QSizeF& shownSize)
+{
+    const auto across = [&](double length) { return length * shownSize.width() / picture.width(); };
+    const auto down = [&](double length) { return length * shownSize.height() / picture.height(); };
+    return {across(pixels.x()), down(pixels.y()), across(pixels.width()), down(pixels.height())};
+}
+
+double layerShift(double factor, const QString& phoneType)
+{
+    const auto isNamed = [&](const char* name) { return phoneType.contains(name); };
+    const bool isReversed = std::ranges::any_of(std::array{"iPhone6", "iPhone7", "iPhone8", "Simulator"}, isNamed);
+    return (isReversed ? 1 : -1) * kLayerMargin / 2 * (1 - factor);
+}
+
+QSizeF sizeOnBackground(const QSizeF& cutout, const QSizeF& background, const QSizeF& container)
+{
+    constexpr double kStep = 0.95;
+    const double room = container.height() - 2 * kLayerMargin;
+    QSizeF size = cutout * (std::min(0.5, cutout.width() / background.width()) * container.width() / cutout.width());
+    do
+        size *= kStep;
+    while (room > 0 && size.height() >= room);
+    return size;
+}
+
+QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container)
+{
+    // A slot without a size takes the cut-out as it is.
+    const QRectF pixels(slot.topLeft(), slot.isEmpty() ? cutout : slot.size());
+    const QRectF place = templateRect(pixels, background, container);
+    const double share = std::min(1.0, std::max(cutout.width() / pixels.width(), cutout.height() / pixels.height()));
+    return frameAround({place.topLeft(), cutout.scaled(place.size() * share, Qt::KeepAspectRatio)});
+}
+
+QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container)
+{
+    return frameAround(templateRect(pixels, background, container));
+}
+
+QRectF frameAfterCrop(const QRectF& frame, const QRectF& kept, const QSizeF& newSize)
+{
+    const double factor =
+        kept.height() > kept.width() ? newSize.height() / kept.height() : newSize.width() / kept.width();
+    return frameAround(scaled(pictureArea(frame).translated(-kept.topLeft()), factor));
+}
+
+} // namespace EditorGeometry

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QRectF>
+
+/// Where the composition lies on the screen, and the layers in the composition. Measures are in points unless they
+/// are those of a picture.
+namespace EditorGeometry {
+
+/// A layer's frame is its picture's rectangle with this much room for the handles on every side.
+inline constexpr double kLayerMargin = 16;
+
+// What the composition leaves free below itself, above the bottom inset.
+inline constexpr int kBottomBarReserve = 90;
+inline constexpr int kAdjustPanelHeight = 155;
+inline constexpr int kBackgroundPanelHeight = 186;
+inline constexpr int kManualPanelHeight = 208;
+
+/// The screen as the editor finds it at the moment.
+struct Stage {
+    QSizeF screen;
+    /// The status bar, and the navigation bar while that shows.
+    double topBar = 0;
+    double bottomInset = 0;
+    /// An editor that opened on a plain colour keeps wide pictures off the screen's edges.
+    bool hasSideMargins = false;
+};
+
+/// The place of a picture between the top bar and the reserve.
+QRectF fitRect(const QSizeF& picture, double reserve, const Stage& stage);
+/// The place of the square on which an editor opens with a plain colour.
+QRectF colorSquare(const Stage& stage);
+
+QRectF frameAround(const QRectF& pictureRect);
+QRectF pictureArea(const QRectF& frame);
+/// Origin and size alike.
+QRectF scaled(const QRectF& rect, double factor);
+/// Where a rectangle of the picture lies when the picture is shown at `shownSize`.
+QRectF shownRect(const QRectF& pixels, const QSizeF& picture, const QSizeF& shownSize);
+
+/// How far cut-out layers move, along both axes, after the composition was scaled by `factor`.
+double layerShift(double factor, const QString& phoneType);
+/// The size at which a cut-out is shown on a new background: at most half its width, and less than its height.
+QSizeF sizeOnBackground(const QSizeF& cutout, const QSizeF& background, const QSizeF& container);
+
+/// The frame of a cut-out in a template's slot, which is in the background's pixels. A cut-out is never enlarged.
+QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container);
+QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container);
+
+/// The frame with which a layer's picture keeps its place when `kept`, a part of the container, is shown at
+/// `newSize`.
+QRectF frameAfterCrop(const QRectF& frame, const QRectF& kept, const QSizeF& newSize);
+
+} // namespace EditorGeometry
