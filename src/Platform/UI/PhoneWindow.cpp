@@ -1,6 +1,7 @@
 #include "Platform/UI/PhoneWindow.h"
 
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/Transition.h"
 
 #include <QApplication>
@@ -282,6 +283,8 @@ void PhoneWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && topScreen() && !Transition::isRunning())
         topScreen()->goBack();
+    else if (event->key() == Qt::Key_Print)
+        NotificationCenter::shared().post(kUserDidTakeScreenshotNotification);
 }
 
 bool PhoneWindow::focusNextPrevChild(bool next)

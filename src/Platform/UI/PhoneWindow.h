@@ -2,6 +2,9 @@
 
 #include "Platform/UI/Screen.h"
 
+/// Posted when the user presses the screenshot key.
+inline constexpr char kUserDidTakeScreenshotNotification[] = "userDidTakeScreenshot";
+
 /// The app's one window, as large as the phone's screen: a root screen, what is presented over it, and the status bar.
 /// A widget that is made its child lies over all screens.
 class PhoneWindow : public QWidget {

@@ -1,6 +1,7 @@
 #include "mattecraft/App/Destinations.h"
 
 #include "mattecraft/Sections/Main/Eraser/Batch/QFBatchEraserVC.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/QFPhotoPreViewController.h"
 #include "mattecraft/Sections/RemoveMosaic/QFRemoveMosaicController.h"
 #include "mattecraft/Sections/photoClear/QFPhotoClearViewController.h"
 #include "mattecraft/Utils/Routes/PhotoDestinations.h"
@@ -8,6 +9,7 @@
 void installPhotoDestinations()
 {
     PhotoDestinations& destinations = PhotoDestinations::shared();
+    destinations.editor = [](const auto& option) { return std::make_unique<QFPhotoPreViewController>(option); };
     destinations.batch = [](const auto& manager, const QList<Asset>& assets, const ShowPhotoToCutType& type) {
         auto screen = std::make_unique<QFBatchEraserVC>(manager, assets);
         screen->type = type;

@@ -25,10 +25,10 @@ bool isDrawable(QSize size)
 
 } // namespace
 
-std::optional<Background> Background::cropped(const QRect& pixels, std::optional<QSize> newSize) const
+std::optional<Background> Background::cropped(const QRect& pixels, QSize newSize) const
 {
     const QRect kept = pixels & QRect({}, size);
-    Background result{newSize.value_or(kept.size()), color, {}};
+    Background result{newSize, color, {}};
     if (kept.isEmpty() || !isDrawable(result.size))
         return std::nullopt;
     if (picture.isNull())
@@ -39,10 +39,11 @@ std::optional<Background> Background::cropped(const QRect& pixels, std::optional
 
 bool Composition::allLayersUntransformed() const
 {
-    return std::ranges::all_of(layers, [](const auto& layer) { return layer.transform.type() <= QTransform::TxTranslate; });
+    return std::ranges::all_of(layers,
+                               [](const auto& layer) { return layer.transform.type() <= QTransform::TxTranslate; });
 }
 
-QImage compose(const Composition& composition, QSize size, const QBrush& underlay)
+QImage compose(const Composition& composition, QSize size)
 {
     if (!isDrawable(size) || composition.shownSize.isEmpty())
         return {};
@@ -58,11 +59,6 @@ QImage compose(const Composition& composition, QSize size, const QBrush& underla
     for (const PlacedPicture& layer : composition.layers) {
         painter.setTransform(layer.transform * toPixels);
         PictureDrawer().draw(painter, layer.rect, withLook(layer.picture, layer.look));
-    }
-    if (underlay != Qt::transparent) {
-        painter.resetTransform();
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.fillRect(result.rect(), underlay);
     }
     return result;
 }

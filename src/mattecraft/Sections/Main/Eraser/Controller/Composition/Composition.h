@@ -17,8 +17,8 @@ struct Background {
     static Background ofPicture(const QImage& picture) { return {picture.size(), Qt::white, picture}; }
 
     bool isTransparent() const { return color.alpha() == 0; }
-    /// A part of it, stretched to `newSize` if there is one. None when that is empty or too large to be drawn.
-    std::optional<Background> cropped(const QRect& pixels, std::optional<QSize> newSize = {}) const;
+    /// A part of it, stretched to `newSize`. None when either is empty or too large to be drawn.
+    std::optional<Background> cropped(const QRect& pixels, QSize newSize) const;
 
     QSize size{0, 0};
     QColor color = Qt::transparent;
@@ -46,8 +46,8 @@ struct Composition {
     std::vector<PlacedPicture> layers;
 };
 
-/// Draws the composition at that size, over `underlay`. Null when no such picture can be made.
-QImage compose(const Composition& composition, QSize size, const QBrush& underlay = Qt::transparent);
+/// Draws the composition at that size. Null when no such picture can be made.
+QImage compose(const Composition& composition, QSize size);
 
 /// The picture with its saturation, brightness, smoothing and whitening applied, in that order.
 QImage withLook(QImage picture, const QFBeautyOptionState& look);

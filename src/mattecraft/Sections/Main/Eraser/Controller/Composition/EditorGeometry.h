@@ -9,11 +9,8 @@ namespace EditorGeometry {
 /// A layer's frame is its picture's rectangle with this much room for the handles on every side.
 inline constexpr double kLayerMargin = 16;
 
-// What the composition leaves free below itself, above the bottom inset.
+/// What the composition leaves free for the bottom bar, above the bottom inset. A panel reserves its own height.
 inline constexpr int kBottomBarReserve = 90;
-inline constexpr int kAdjustPanelHeight = 155;
-inline constexpr int kBackgroundPanelHeight = 186;
-inline constexpr int kManualPanelHeight = 208;
 
 /// The screen as the editor finds it at the moment.
 struct Stage {

@@ -42,9 +42,8 @@ bool isUnderWay(GesturePhase phase)
 } // namespace
 
 LayerControls::LayerControls(CompositionView& view)
-    : QObject(&view), m_view(view),
-      m_closeBtn(makeHandle(view, "closeBtn", "layer_remove", QFLang("key_layer_remove"),
-                            [this] { m_view.removeLayer(m_view.selectedLayer()); })),
+    : QObject(&view), m_view(view), m_closeBtn(makeHandle(view, "closeBtn", "layer_remove", QFLang("key_layer_remove"),
+                                                          [this] { m_view.removeLayer(m_view.selectedLayer()); })),
       m_copyImageBtn(
           makeHandle(view, "copyImageBtn", "layer_copy", QFLang("key_layer_copy"), [this] { copySelected(); })),
       m_reverseImageBtn(makeHandle(view, "reverseImageBtn", "layer_mirror", QFLang("key_layer_mirror"),

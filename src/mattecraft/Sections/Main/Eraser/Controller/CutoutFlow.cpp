@@ -1,0 +1,269 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/CutoutFlow.h"
+
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "QFCommonBridge/Log/LogServices.h"
+#include "QFCommonConst/Localization.h"
+#include "QFCommonTools/QFNetwork.h"
+#include "QFRenderLib/QFCutImageAlpha.h"
+#include "QFRenderLib/QFPhotoRenderTools.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/ManualTips.h"
+#include "mattecraft/Sections/Main/Eraser/View/QFEraserErrrorViewController.h"
+#include "mattecraft/Utils/Api/MatteCraftApi.h"
+#include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
+#include "mattecraft/Utils/Media/QFPhotoTools.h"
+#include "mattecraft/Utils/Picker/QFPhotoViewController.h"
+#include "mattecraft/Utils/Routes/PhotoDestinations.h"
+
+using QFEraserBehaviorLog::Event;
+
+namespace {
+
+constexpr QSize kLargestPhoto(2000, 2000);
+constexpr Duration kFailureNoticeTime = 1500ms;
+constexpr int kFirstProgress = 5;
+constexpr int kLastProgress = 99;
+
+std::optional<PhotoAsset> pickedAsset()
+{
+    const auto& model = QFEraserManager::shared().photoModel;
+    return model ? model->asset : std::nullopt;
+}
+
+struct CroppedResult {
+    Cutout cutout;
+    QByteArray png;
+};
+
+/// None when the mask shows nothing.
+std::optional<CroppedResult> croppedToSubject(const QFEraserManager::CutoutResult& result)
+{
+    const QRect subject = QFCutImageAlpha::getProperImage(result.maskImage);
+    if (subject.isEmpty())
+        return std::nullopt;
+    const QImage picture = result.cutoutImage.copy(subject);
+    return CroppedResult{{.image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                          .cropRect = subject,
+                          .photoSize = result.cutoutImage.size(),
+                          .source = {.grayImage = result.maskImage.convertToFormat(QImage::Format_Grayscale8),
+                                     .file_id = result.fileId(),
+                                     .cutout_type = int(*result.cutoutType())}},
+                         ImageCodec::encodePng(picture)};
+}
+
+} // namespace
+
+CutoutFlow::CutoutFlow(EditorViews& views, EditorState& state, Templates& templates, ManualTips& tips)
+    : m_views(views), m_state(state), m_tips(tips), m_placement(views, state, templates)
+{
+    NotificationCenter::shared().observe(kAddNewEraserNotification, this, [this] { startNewEraser(); });
+}
+
+void CutoutFlow::addNewEraser()
+{
+    if (!m_views.layerControls->checkRoomForLayer())
+        return;
+    m_state.isNewEraser = true;
+    QFPhotoLibraryManager::shared().requestAuthorization(
+        guarded(this, [this](const QFAlbumList& albums, bool isLimited) {
+            // A second tap may have come while the albums were read.
+            if (!m_views.screen.isOnScreen())
+                return;
+            auto grid = std::make_unique<QFPhotoViewController>();
+            grid->qfAlbumModel = albums.value(0);
+            grid->isNewEraser = true;
+            grid->isLimited = isLimited;
+            m_views.screen.navigationController()->push(std::move(grid));
+        }));
+}
+
+void CutoutFlow::pickReplacement()
+{
+    if (m_views.isPanelOpen())
+        return;
+    m_views.screen.navigationController()->push(
+        std::make_unique<QFPhotoViewController>(guarded(this, [this](QFEraserManager&) { loadSourcePhoto(true); })));
+}
+
+void CutoutFlow::startNewEraser()
+{
+    m_views.setCompositionVisible(false);
+    m_views.preImageView->show();
+    loadSourcePhoto(false);
+}
+
+void CutoutFlow::loadSourcePhoto(bool replacing)
+{
+    const std::optional<PhotoAsset> asset = pickedAsset();
+    if (!asset)
+        return;
+    m_purpose = replacing ? CutoutPurpose::replacement : CutoutPurpose::newLayer;
+    m_views.bottomBar->hide();
+
+    const auto decode = [this](const QByteArray& data, auto) {
+        runInBackground(
+            this, [data] { return QFPhotoRenderTools::zipInputImage(ImageCodec::decode(data), kLargestPhoto); },
+            [this](const QImage& photo) { showPhoto(photo); });
+    };
+    const auto fail = [this](const PhotoRequestFailure& failure) {
+        QFCommonBridge::localLog::info("本地图片icloud加载失败" + failure.message() + " ");
+        showPhoto({});
+    };
+    const auto showDownload = [this](double fraction) {
+        showWaiting(QString("%1%").arg(int(fraction * 100)), &m_views.screen);
+    };
+    QFPhotoTools::requestImageData(*asset, guarded(this, decode), guarded(this, fail), guarded(this, showDownload));
+}
+
+void CutoutFlow::showPhoto(const QImage& photo)
+{
+    hideWaiting();
+    if (photo.isNull()) {
+        Toast::showError("icloud image downloading error", &m_views.screen);
+        return after(kFailureNoticeTime, this, [this] { m_views.screen.popBackMethod(); });
+    }
+    if (m_purpose == CutoutPurpose::newLayer)
+        m_views.preImageView->setImage(photo);
+    m_state.originalImage = photo;
+    startCutout();
+}
+
+void CutoutFlow::startCutout()
+{
+    if (!m_state.isNewEraser)
+        m_views.configureNavigationItems(QFEditorNavigationMode::hidden);
+    showWaiting(progressText(kFirstProgress), nullptr);
+
+    const auto send = guarded(this, [this](const std::optional<QByteArray>& data) { sendPhotoDataForCutout(data); });
+    const std::optional<PhotoAsset> asset = pickedAsset();
+    // Later, since the failure page that asked for a retry is still closing.
+    if (!asset)
+        return postToMain(this, [this] { showCutoutFailure(m_purpose); });
+    QFPhotoTools::requestImageData(
+        *asset, [send](const QByteArray& data, auto) { QFEraserManager::resizeForUpload(data, send); },
+        guarded(this, [this](const PhotoRequestFailure&) { showCutoutFailure(m_purpose); }));
+    QFEraserBehaviorLog::log(Event::startRemove);
+}
+
+void CutoutFlow::sendPhotoDataForCutout(const std::optional<QByteArray>& data)
+{
+    if (!data)
+        return showCutoutFailure(m_purpose);
+    QFEraserManager::cutout(*data, guarded(this, [this](int percent) { showWaiting(progressText(percent), nullptr); }),
+                            guarded(this, [this](const CutoutResult& result) {
+                                handleCutoutResult(result, m_purpose);
+                                notify(onAnswer);
+                            }));
+}
+
+void CutoutFlow::requestRecut(int type)
+{
+    const QFPhotoEditContentView* layer = m_views.containerView->firstLayer();
+    if (!layer || !layer->source.file_id || layer->source.originalImage.isNull())
+        return;
+    showWaiting(QFLang("re_cutout"), &m_views.screen);
+    runInBackground(
+        this, [photo = layer->source.originalImage] { return ImageCodec::encodePng(photo); },
+        [this, type, fileId = *layer->source.file_id](const QByteArray& png) { requestReCutout(type, fileId, png); });
+}
+
+void CutoutFlow::requestReCutout(int type, const QString& fileId, const QByteArray& photoData)
+{
+    const auto complete = [flow = QPointer(this)](const CutoutResult& result) {
+        if (flow)
+            flow->handleCutoutResult(result, CutoutPurpose::recut);
+        if (result.success)
+            QFEraserBehaviorLog::log(Event::successed_recutout);
+    };
+    QFNetwork::shared().request(
+        MatteCraftApi::CutoutTask(fileId, type), [=, startTime = Clock::uptime()](const QFResult<QJsonObject>& reply) {
+            QFEraserManager::didCreateCutoutTask(reply, {}, complete, photoData, fileId, startTime);
+        });
+}
+
+void CutoutFlow::handleCutoutResult(const CutoutResult& result, CutoutPurpose purpose)
+{
+    if (!result.success || !result.cutoutType() || result.cutoutImage.isNull() || result.maskImage.isNull())
+        return showCutoutFailure(purpose);
+
+    // The client has taken all toasts away, but the user has to wait a moment longer.
+    hideWaiting();
+    showWaiting(purpose == CutoutPurpose::recut ? QFLang("re_cutout") : progressText(kLastProgress), nullptr);
+    runInBackground(this, std::bind_front(croppedToSubject, result),
+                    [this, purpose](std::optional<CroppedResult> cropped) {
+                        if (!cropped) {
+                            QFEraserBehaviorLog::log(Event::click_remove_failed);
+                            return showCutoutFailure(purpose);
+                        }
+                        cropped->cutout.source.imagePath = QFEraserManager::saveTempPNG(cropped->png);
+                        showCutout(cropped->cutout, purpose);
+                    });
+}
+
+void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
+{
+    hideWaiting();
+    m_placement.place(cutout, purpose);
+    returnToEditing();
+    m_tips.offerAfterResult();
+    if (!m_state.isTemplateOpening())
+        QFEraserBehaviorLog::log(m_state.isWhiteOpening() ? Event::successed_one_click_white_bg
+                                                          : Event::successed_one_click_cutout);
+}
+
+void CutoutFlow::showCutoutFailure(CutoutPurpose purpose)
+{
+    hideWaiting();
+    if (purpose == CutoutPurpose::recut)
+        Toast::showInfo(QFLang("cutout_failed_tip"), &m_views.screen, kFailureNoticeTime);
+    else
+        showCutoutErrorPage();
+}
+
+void CutoutFlow::showCutoutErrorPage()
+{
+    auto page = std::make_unique<QFEraserErrrorViewController>();
+    page->closeHandle = guarded(this, [this](bool isBack) {
+        const auto isCutOut = [](const auto* layer) { return !layer->source.imagePath.isEmpty(); };
+        if (!isBack)
+            startCutout();
+        else if (std::ranges::any_of(m_views.containerView->photoContainer(), isCutOut))
+            returnToEditing();
+        else
+            m_views.screen.popBackMethod();
+    });
+    m_views.screen.present(std::make_unique<NavigationController>(std::move(page)), Animated::no);
+}
+
+void CutoutFlow::returnToEditing()
+{
+    m_views.preImageView->hide();
+    m_views.preImageView->setImage({});
+    m_views.setCompositionVisible(true);
+    m_views.bottomBar->show();
+    m_views.addNewEraserBtn->show();
+    m_views.configureNavigationItems(QFEditorNavigationMode::save);
+}
+
+QString CutoutFlow::progressText(int percent) const
+{
+    const QString text = m_state.isColorOpening()      ? QFLang("white_pic_being")
+                         : m_state.isTemplateOpening() ? QFLang("key_generating")
+                                                       : QFLang("key_eraser_ing");
+    // The blanks keep the toast's width while the number grows.
+    return QString("%1 %2%").arg(text).arg(percent) + QString(percent == kFirstProgress ? 5 : 3, ' ');
+}
+
+void CutoutFlow::showWaiting(const QString& text, QWidget* host)
+{
+    if (m_waiting)
+        m_waiting->setText(text);
+    else
+        m_waiting = Toast::showLoading(text, host);
+}
+
+void CutoutFlow::hideWaiting()
+{
+    if (Toast* toast = std::exchange(m_waiting, nullptr))
+        toast->dismiss();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/UI/Popup.h"
+#include "Platform/UI/Screen.h"
+
+/// The editor's title, named "cutoutType", which opens the menu "cutoutType_1" (people), "cutoutType_2" (objects) and
+/// "cutoutType_3" (graphics). It starts hidden.
+class CutoutTypeMenu : public View {
+public:
+    explicit CutoutTypeMenu(Screen& screen);
+
+    /// The type to mark in the menu. With none it does not open.
+    std::function<std::optional<int>()> currentType;
+    /// Another type than that was chosen.
+    std::function<void(int type)> onChoose;
+
+private:
+    class Arrow;
+
+    void addItem(const QString& title, const QString& imageName);
+    void toggle();
+
+    Arrow* m_arrow;
+    PopupMenu* m_menu;
+};

@@ -1,0 +1,189 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/EditorViews.h"
+
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/UI/Toast.h"
+#include "QFCommonConst/QFCommonConst.h"
+#include "mattecraft/Sections/Main/Eraser/View/EditorPanel.h"
+#include "mattecraft/Utils/CustomUI/QFAlphaBackgroundView.h"
+
+namespace {
+
+constexpr int kShadowReach = 8;
+constexpr QMargins kShadowMargins(kShadowReach, kShadowReach, kShadowReach, kShadowReach);
+
+/// The chequerboard behind the composition, with room around it for its shadow.
+class CompositionBackdrop : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRect board = rect() - kShadowMargins;
+        QPainter painter(this);
+        drawShadow(painter, board, 0, QColor::fromRgbF(0.74F, 0.74F, 0.74F, 0.5F), kShadowReach);
+        painter.setBrushOrigin(board.topLeft());
+        painter.fillRect(board, QFAlphaBackgroundView::brush());
+    }
+};
+
+class Veil : public QWidget {
+public:
+    explicit Veil(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_NoMousePropagation); }
+
+protected:
+    void keyPressEvent(QKeyEvent*) override {}
+};
+
+Button* makeSaveButton(NavigationBar& bar, const QString& name, const QString& title, int padding)
+{
+    constexpr int kHeight = 28;
+    const QFont font = systemFont(14, QFont::Medium);
+    auto* button =
+        new Button(&bar, name, title, {.font = font, .textColor = Qt::white, .backdrop = {Theme::current().accent, 4}});
+    button->setFixedSize(textWidth(title, font) + padding, kHeight);
+    button->hide();
+    return button;
+}
+
+} // namespace
+
+EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
+    : screen(screen), preImageView(named(new ImageView(&screen), "preImageView")),
+      containerView(named(new CompositionView(&screen), "containerView", QFLang("key_editor_picture"))),
+      layerControls(new LayerControls(*containerView)),
+      addNewEraserBtn(
+          Button::icon(containerView->viewport(), "addNewEraserBtn", "addNewEraser", QFLang("key_addCutout"))),
+      bottomBar(new QFChangeBottomView(&screen, isWhiteImageStyle)),
+      saveBtn(makeSaveButton(screen.navigationBar(), "saveBtn", QFLang("key_save_hd"), 15)),
+      templateSaveBtn(makeSaveButton(screen.navigationBar(), "templateSaveBtn", QFLang("key_eraser_save"), 20)),
+      closeBtn(screen.navigationBar().makeImageItem("eraserViewBack", "closeIcon", QFLang("key_close"), {})),
+      m_isWhiteImageStyle(isWhiteImageStyle), m_alphaView(named(new CompositionBackdrop(&screen), "alphaView")),
+      m_indicatorLabel(named(new Label(&screen, {}, systemFont(12), Qt::white, Qt::AlignCenter), "indicatorLabel"))
+{
+    screen.setBackground(Qt::white);
+    preImageView->setGeometry(screen.contentsRect());
+    m_alphaView->lower();
+    m_indicatorLabel->setBackdrop({withAlpha(Qt::black, 0.49), 3});
+    m_indicatorLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const int barHeight = (DeviceProfile::hasNotch() ? 54 : 72) + DeviceProfile::bottomInset();
+    bottomBar->setGeometry(0, screen.height() - barHeight, screen.width(), barHeight);
+    bottomBar->hide();
+
+    QObject::connect(containerView, &CompositionView::frameChanged, containerView, [this] { followComposition(); });
+    setCompositionVisible(false);
+}
+
+EditorGeometry::Stage EditorViews::stage() const
+{
+    const int navigationBar = screen.isNavigationBarHidden() ? 0 : NavigationBar::contentHeight();
+    return {.screen = kQFScreenSize(),
+            .topBar = double(DeviceProfile::statusBarHeight() + navigationBar),
+            .bottomInset = double(DeviceProfile::bottomInset()),
+            .hasSideMargins = m_isWhiteImageStyle};
+}
+
+QRectF EditorViews::fitRect(const QSizeF& picture) const
+{
+    return EditorGeometry::fitRect(picture, m_reserve, stage());
+}
+
+void EditorViews::relayoutComposition()
+{
+    containerView->rescale(fitRect(containerView->background().size));
+}
+
+void EditorViews::showBackground(const Background& background)
+{
+    if (containerView->frame().isEmpty())
+        setCompositionVisible(true);
+    containerView->setBackground(background);
+    containerView->setFrame(fitRect(background.size));
+    showSize(background.size);
+}
+
+void EditorViews::setSizeLabelText(const QString& text)
+{
+    m_indicatorLabel->setText(text);
+    followComposition();
+}
+
+void EditorViews::showSize(QSize size)
+{
+    setSizeLabelText(QString("%1x%2px").arg(size.width()).arg(size.height()));
+}
+
+void EditorViews::setCompositionVisible(bool isVisible)
+{
+    for (QWidget* view : std::initializer_list<QWidget*>{m_alphaView, containerView, m_indicatorLabel})
+        view->setVisible(isVisible);
+}
+
+void EditorViews::followComposition()
+{
+    constexpr QPoint kLabelOffset(8, 8);
+    constexpr QSize kSmallestLabel(80, 22);
+    constexpr int kLabelPadding = 12;
+    constexpr int kButtonSide = 30;
+    constexpr int kButtonReach = kButtonSide + 16;
+
+    const QRect frame = containerView->geometry();
+    m_alphaView->setGeometry(frame + kShadowMargins);
+    const int labelWidth = textWidth(m_indicatorLabel->text(), m_indicatorLabel->font()) + kLabelPadding;
+    m_indicatorLabel->setGeometry({frame.topLeft() + kLabelOffset, kSmallestLabel.expandedTo({labelWidth, 0})});
+    addNewEraserBtn->setGeometry(frame.width() - kButtonReach, frame.height() - kButtonReach, kButtonSide, kButtonSide);
+}
+
+void EditorViews::preparePanel(EditorPanel& panel)
+{
+    panel.hide();
+    screen.addEscapeButton(panel.cancelButton());
+}
+
+void EditorViews::openPanel(EditorPanel& panel, int height, bool hidesNavigationBar)
+{
+    m_panel = &panel;
+    m_reserve = height;
+    panel.setGeometry(0, screen.height() - DeviceProfile::bottomInset() - height, screen.width(), height);
+    panel.raise();
+    panel.show();
+    bottomBar->hide();
+    addNewEraserBtn->hide();
+    configureNavigationItems(QFEditorNavigationMode::hidden);
+    screen.setNavigationBarHidden(hidesNavigationBar);
+}
+
+void EditorViews::closePanel()
+{
+    if (QWidget* panel = std::exchange(m_panel, nullptr))
+        panel->hide();
+    m_reserve = EditorGeometry::kBottomBarReserve;
+    bottomBar->show();
+    addNewEraserBtn->show();
+    configureNavigationItems(QFEditorNavigationMode::save);
+}
+
+QWidget* EditorViews::showVeil()
+{
+    QWidget* veil = named(new Veil(&screen), "editorBusy");
+    fillParent(veil);
+    veil->raise();
+    veil->setFocus();
+    // Most work is over before a toast could be read.
+    after(300ms, veil, [veil] { Toast::showLoading(QFLang("key_edit_processing"), veil); });
+    return veil;
+}
+
+void EditorViews::configureNavigationItems(QFEditorNavigationMode mode)
+{
+    using enum QFEditorNavigationMode;
+    m_navigationMode = mode;
+    NavigationBar& bar = screen.navigationBar();
+    bar.setHidesBackButton(mode == hidden);
+    bar.setLeftItem(mode == saveAndClose ? closeBtn : nullptr);
+    if (mode == hidden)
+        return bar.setRightItems({});
+    bar.setRightItems({mode == templateSave ? templateSaveBtn : saveBtn});
+    screen.setNavigationBarHidden(false);
+}

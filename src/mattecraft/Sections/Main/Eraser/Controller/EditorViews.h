@@ -1,0 +1,78 @@
+#pragma once
+
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/LayerControls.h"
+#include "mattecraft/Sections/Main/Eraser/View/QFChangeBottomView.h"
+#include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
+
+class EditorPanel;
+
+enum class QFEditorNavigationMode : quint8 { hidden = 0, save = 1, templateSave = 2, saveAndClose = 4 };
+
+/// The views that the editor's flows and tools share, and how they are laid out. The screen owns the widgets.
+class EditorViews {
+public:
+    EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle);
+
+    EditorGeometry::Stage stage() const;
+    /// The place of a picture above the open panel, or else above the bottom bar.
+    QRectF fitRect(const QSizeF& picture) const;
+    /// Moves the composition to that place, and scales its layers with it.
+    void relayoutComposition();
+    /// Shows a background in its place, and its size in the label. The first one reveals the composition.
+    void showBackground(const Background& background);
+    void setSizeLabelText(const QString& text);
+    /// Such as "1000x800px".
+    void showSize(QSize size);
+    /// With its chequerboard and the size label.
+    void setCompositionVisible(bool isVisible);
+
+    /// Hides a panel until it is opened, and has Esc cancel it.
+    template <std::derived_from<EditorPanel> Panel>
+    Panel* addPanel(Panel* panel)
+    {
+        preparePanel(*panel);
+        return panel;
+    }
+    /// Slips a panel of that height, without the bottom inset, in place of the bottom bar and the bar's buttons.
+    void openPanel(EditorPanel& panel, int height, bool hidesNavigationBar);
+    void closePanel();
+    bool isPanelOpen() const { return m_panel; }
+
+    /// Runs short work in the background, while a veil named "editorBusy" keeps all input from the editor.
+    template <typename Work, typename Completion>
+    void whileWaiting(Work work, Completion done)
+    {
+        QWidget* veil = showVeil();
+        runInBackground(veil, std::move(work), [veil, done = std::move(done)](auto result) {
+            discard(veil);
+            done(std::move(result));
+        });
+    }
+
+    void configureNavigationItems(QFEditorNavigationMode mode);
+    QFEditorNavigationMode navigationMode() const { return m_navigationMode; }
+
+    QFBaseViewController& screen;
+    /// Shows the picked photo while it is being cut out.
+    ImageView* const preImageView;
+    CompositionView* const containerView;
+    LayerControls* const layerControls;
+    Button* const addNewEraserBtn;
+    QFChangeBottomView* const bottomBar;
+    Button* const saveBtn;
+    Button* const templateSaveBtn;
+    Button* const closeBtn;
+
+private:
+    void preparePanel(EditorPanel& panel);
+    void followComposition();
+    QWidget* showVeil();
+
+    const bool m_isWhiteImageStyle;
+    QWidget* const m_alphaView;
+    Label* const m_indicatorLabel;
+    QWidget* m_panel = nullptr;
+    int m_reserve = EditorGeometry::kBottomBarReserve;
+    QFEditorNavigationMode m_navigationMode = QFEditorNavigationMode::hidden;
+};

@@ -1,0 +1,81 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/ManualTips.h"
+
+#include "Platform/Core/UserDefaults.h"
+#include "QFCommonConst/QFCommonConst.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/Templates.h"
+#include "mattecraft/Utils/CustomUI/GestureGuide.h"
+
+namespace {
+
+constexpr char kSizeTipFlag[] = "kManualPopupTipsSize";
+constexpr char kTemplateTipFlag[] = "kManualPopupTipsTemplate";
+constexpr char kNormalTipFlag[] = "kManualPopupTipsNormal";
+constexpr double kShopPictureWidth = 800;
+
+bool hasSeen(const QString& flag)
+{
+    return UserDefaults::shared().flag(flag);
+}
+
+bool isCoupleTemplate(const QFCubicPhotoModel& model)
+{
+    const QFTitle title = model.languages.value_or(QFLanguage()).title.value_or(QFTitle());
+    return title.en.value_or("").startsWith("couple", Qt::CaseInsensitive) || title.zh.value_or("").startsWith("情侣");
+}
+
+PopupStyle bubbleStyle()
+{
+    PopupStyle style = TipBubble::defaultStyle();
+    style.backdrop.cornerRadius = 3;
+    style.maximumWidth = int(0.71 * kQFScreenWidth());
+    style.margin = 21;
+    return style;
+}
+
+} // namespace
+
+ManualTips::ManualTips(EditorViews& views, const EditorState& state)
+    : m_views(views), m_state(state),
+      m_manualTipsPopupView(new TipBubble(&views.screen, QFLang("key_keepHead"), bubbleStyle()))
+{
+    m_manualTipsPopupView->label()->setFont(systemFont(15, QFont::Medium));
+}
+
+void ManualTips::offerAfterResult()
+{
+    if (hasSeen("resultMakeBig"))
+        showManualTipsIfNeeded();
+    showGestureGuide(GestureGuideKind::result,
+                     guarded(this, [this] { after(750ms, this, [this] { showManualTipsIfNeeded(); }); }));
+}
+
+void ManualTips::showManualTipsIfNeeded(const std::optional<QFMaterialModel>& material)
+{
+    const QFEreaserPageEditOption& option = m_state.pageEditOption;
+    if (option.defaultContainerWidth == kShopPictureWidth && !hasSeen(kSizeTipFlag)) {
+        UserDefaults::shared().set(kSizeTipFlag, true);
+        after(150ms, this, [this] {
+            if (!m_views.isPanelOpen())
+                m_views.bottomBar->showPopupView();
+        });
+    }
+
+    if (m_state.isTemplateOpening() && option.materialModel && !hasSeen(kTemplateTipFlag)) {
+        if (const auto model = Templates::unpacked(*option.materialModel)) {
+            if (isCoupleTemplate(*model))
+                showCoupleTip(kTemplateTipFlag);
+            return;
+        }
+    }
+
+    const auto chosen = material && !hasSeen(kNormalTipFlag) ? Templates::unpacked(*material) : std::nullopt;
+    if (chosen && isCoupleTemplate(*chosen))
+        showCoupleTip(kNormalTipFlag);
+}
+
+void ManualTips::showCoupleTip(const QString& flag)
+{
+    UserDefaults::shared().set(flag, true);
+    m_manualTipsPopupView->showFrom(m_views.bottomBar->manualBtn());
+    after(3s, this, [this] { m_manualTipsPopupView->dismiss(); });
+}

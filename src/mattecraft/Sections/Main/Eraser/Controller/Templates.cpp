@@ -1,0 +1,207 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/Templates.h"
+
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/Zip.h"
+#include "QFCommonBridge/Log/LogServices.h"
+#include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
+
+using QFCommonBridge::localLog;
+using Layer = QFPhotoEditContentView;
+
+namespace {
+
+constexpr Duration kTimeToReadFailure = 2s;
+
+QList<QFLayer> withPictures(QList<QFLayer> layers)
+{
+    for (QFLayer& layer : layers) {
+        if (layer.path)
+            layer.image = ImageCodec::decodeFile(*layer.path);
+    }
+    return layers;
+}
+
+QList<QFLayer> ofType(QList<QFLayer> layers, const QString& type)
+{
+    layers.removeIf([&](const QFLayer& layer) { return layer.type != type; });
+    return layers;
+}
+
+/// In the background's pixels.
+QRectF rectOf(const QFLayer& layer)
+{
+    const QList<qint64> position = layer.position.value_or(QList<qint64>());
+    return {double(position.value(0)), double(position.value(position.size() - 1)), double(layer.width.value_or(0)),
+            double(layer.height.value_or(0))};
+}
+
+Layer* layerForSlot(const QList<Layer*>& layers, qsizetype slot)
+{
+    const auto madeFor = [&](qsizetype index) {
+        const auto found = std::ranges::find(layers, std::optional(index), &Layer::cutoutIndex);
+        return found == layers.end() ? nullptr : *found;
+    };
+    return madeFor(0) ? madeFor(slot) : layers.value(slot);
+}
+
+} // namespace
+
+std::optional<QFCubicPhotoModel> Templates::unpacked(const QFMaterialModel& material)
+{
+    const std::optional<TemplatePaths> paths = localPaths(material);
+    return paths ? QFFileTools::loadCubicPhotoModel(paths->folder) : std::nullopt;
+}
+
+bool Templates::applyIfUnpacked(const QFMaterialModel& material)
+{
+    const std::optional<QFCubicPhotoModel> model = unpacked(material);
+    if (model)
+        applyCubicTemplate(*model);
+    return model.has_value();
+}
+
+void Templates::loadTemplatePackage(const QFMaterialModel& material)
+{
+    const std::optional<TemplatePaths> paths = localPaths(material);
+    if (!paths || !QUrl(*material.template_url).isValid()) {
+        localLog::info(material.template_url.value_or("下载失败"));
+        Toast::showError("download url error");
+    } else if (QFile::exists(paths->archive)) {
+        unpack(*paths, [=, this] { download(material, *paths); });
+    } else {
+        localLog::info(material.title.value_or("解压文件未找到,进行下载"));
+        download(material, *paths);
+    }
+}
+
+void Templates::cancel()
+{
+    m_request = std::make_unique<QObject>();
+    m_download.cancel();
+    hideProgress();
+}
+
+void Templates::unpack(const TemplatePaths& paths, Action otherwise)
+{
+    runInBackground(
+        m_request.get(),
+        [paths] {
+            return Zip::unpack(paths.archive, paths.folder) ? QFFileTools::loadCubicPhotoModel(paths.folder)
+                                                            : std::nullopt;
+        },
+        [this, otherwise](const std::optional<QFCubicPhotoModel>& model) {
+            model ? applyCubicTemplate(*model) : otherwise();
+        });
+}
+
+void Templates::download(const QFMaterialModel& material, const TemplatePaths& paths)
+{
+    CompositionView* view = m_views.containerView;
+    m_progress = Toast::showLoading({}, view->frame().isEmpty() ? static_cast<QWidget*>(&m_views.screen) : view);
+
+    Http::Request request{.url = *material.template_url};
+    request.downloadProgress = guarded(m_request.get(), [this](qint64 done, qint64 total) {
+        if (m_progress && total > 0)
+            m_progress->setText(QString("%1%").arg(done * 100 / total));
+    });
+    m_download = Http::Client::shared().download(request, paths.archive,
+                                                 guarded(m_request.get(), [=, this](const Http::Response& response) {
+                                                     if (response.failure)
+                                                         reportDownloadFailure(material, *response.failure);
+                                                     else
+                                                         unpack(paths, [this] { hideProgress(); });
+                                                 }));
+}
+
+void Templates::reportDownloadFailure(const QFMaterialModel& material, const Http::Failure& failure)
+{
+    hideProgress();
+    Toast::showError(failure.message);
+    localLog::info(failure.message);
+    QFEraserBehaviorLog::logLoadFailure(QFEraserBehaviorLog::Event::click_background_templatesName_failed,
+                                        material.title.value_or(""), failure);
+    after(kTimeToReadFailure, &m_views.screen, [&screen = m_views.screen] { screen.popBackMethod(); });
+}
+
+void Templates::hideProgress()
+{
+    if (Toast* toast = std::exchange(m_progress, nullptr))
+        toast->dismiss();
+}
+
+void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
+{
+    const QList<QFLayer> layers =
+        model.hasTemplate ? model.layers.value_or(QList<QFLayer>()) : QList{QFLayer{.path = model.backimagePath}};
+    runInBackground(m_request.get(), std::bind_front(withPictures, layers),
+                    [this, hasTemplate = model.hasTemplate](const QList<QFLayer>& loaded) {
+                        hideProgress();
+                        m_views.containerView->removeForegroundLayers();
+                        if (loaded.isEmpty() || loaded.first().image.isNull())
+                            return;
+                        if (!hasTemplate)
+                            applyBackgroundPicture(loaded.first().image);
+                        else if (loaded.first().type == "background")
+                            layoutTemplateLayers(loaded);
+                    });
+}
+
+void Templates::applyBackgroundPicture(const QImage& picture)
+{
+    m_views.showBackground(Background::ofPicture(picture));
+    const CompositionView& view = *m_views.containerView;
+    for (Layer* layer : view.photoContainer())
+        layer->setPictureSize(
+            EditorGeometry::sizeOnBackground(layer->image().size(), picture.size(), view.frame().size()));
+}
+
+void Templates::layoutTemplateLayers(const QList<QFLayer>& layers)
+{
+    CompositionView& view = *m_views.containerView;
+    m_views.showBackground(Background::ofPicture(layers.first().image));
+
+    const QList<QFLayer> slotList = ofType(layers, "cutout");
+    if (view.photoContainer().isEmpty() && !addSlotLayers(slotList))
+        return;
+    moveIntoSlots(slotList);
+
+    for (const QFLayer& foreground : ofType(layers, "foreground")) {
+        if (foreground.position && !foreground.image.isNull()) {
+            view.addForeground(foreground.image, EditorGeometry::foregroundFrame(
+                                                     rectOf(foreground), view.background().size, view.frame().size()));
+        }
+    }
+}
+
+bool Templates::addSlotLayers(const QList<QFLayer>& slotList)
+{
+    CompositionView& view = *m_views.containerView;
+    for (qsizetype index = 0; index < slotList.size(); ++index) {
+        const QFLayer& slot = slotList[index];
+        if (slot.image.isNull())
+            return false;
+        const auto type = index == 0 && slotList.size() > 1 ? QFPhotoEditContentViewType::copiedContent
+                                                            : QFPhotoEditContentViewType::baseContent;
+        const QRectF frame =
+            EditorGeometry::slotFrame(slot.image.size(), rectOf(slot), view.background().size, view.frame().size());
+        Layer* layer = view.addCutout(std::make_unique<Layer>(type, slot.image, frame), index);
+        layer->cutoutIndex = index;
+        m_views.layerControls->showReplaceTip(layer);
+        m_views.configureNavigationItems(QFEditorNavigationMode::templateSave);
+    }
+    return true;
+}
+
+void Templates::moveIntoSlots(const QList<QFLayer>& slotList)
+{
+    const CompositionView& view = *m_views.containerView;
+    for (qsizetype index = 0; index < slotList.size(); ++index) {
+        Layer* layer = layerForSlot(view.photoContainer(), index);
+        if (!layer || !slotList[index].position)
+            continue;
+        if (m_state.isTemplateOpening())
+            layer->resetScaleAndRotation();
+        layer->setFrame(EditorGeometry::slotFrame(layer->image().size(), rectOf(slotList[index]),
+                                                  view.background().size, view.frame().size()));
+    }
+}

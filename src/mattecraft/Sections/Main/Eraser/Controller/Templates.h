@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Platform/Core/Http.h"
+#include "Platform/UI/Toast.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/EditorState.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/EditorViews.h"
+#include "mattecraft/Sections/Main/Template/Packages/QFFileTools.h"
+
+/// Fetches a template's package and lays the template out: its background, the cut-outs in its slots, and its
+/// foregrounds. Files are unpacked and decoded in the background.
+class Templates {
+public:
+    Templates(EditorViews& views, const EditorState& state) : m_views(views), m_state(state) {}
+    ~Templates() { m_download.cancel(); }
+
+    /// The description of a template that lies unpacked in the cache.
+    static std::optional<QFCubicPhotoModel> unpacked(const QFMaterialModel& material);
+
+    /// False when the template is not unpacked.
+    bool applyIfUnpacked(const QFMaterialModel& material);
+    /// Applies it from its cached archive, or else downloads that first. A failed download closes the editor.
+    void loadTemplatePackage(const QFMaterialModel& material);
+    /// Drops the template that is on its way.
+    void cancel();
+
+    /// Shows a plain picture as the background, and sizes the cut-outs to suit it.
+    void applyBackgroundPicture(const QImage& picture);
+
+private:
+    void unpack(const TemplatePaths& paths, Action otherwise);
+    void download(const QFMaterialModel& material, const TemplatePaths& paths);
+    void reportDownloadFailure(const QFMaterialModel& material, const Http::Failure& failure);
+    void hideProgress();
+
+    void applyCubicTemplate(const QFCubicPhotoModel& model);
+    void layoutTemplateLayers(const QList<QFLayer>& layers);
+    bool addSlotLayers(const QList<QFLayer>& slotList);
+    void moveIntoSlots(const QList<QFLayer>& slotList);
+
+    EditorViews& m_views;
+    const EditorState& m_state;
+    /// Lives as long as the template on its way is wanted.
+    std::unique_ptr<QObject> m_request = std::make_unique<QObject>();
+    Http::Task m_download;
+    QPointer<Toast> m_progress;
+};

@@ -1,0 +1,145 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/Tools/BackgroundChooser.h"
+
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/UI/Toast.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/ManualTips.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/Templates.h"
+#include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
+
+using Layer = QFPhotoEditContentView;
+
+BackgroundChooser::BackgroundChooser(EditorViews& views, EditorState& state, Templates& templates, ManualTips& tips)
+    : m_views(views), m_state(state), m_templates(templates), m_tips(tips),
+      m_panel(views.addPanel(new QFImageBackgroundSelectedView(&views.screen, state.isColorOpening())))
+{
+    QFImageSelectedView& list = *m_panel->imageCollectionView();
+    list.selectedImagePhotoModelReturn = std::bind_front(&BackgroundChooser::backgroundPhotoPicked, this);
+    list.selecteMaterialReturn = std::bind_front(&BackgroundChooser::backgroundMaterialPicked, this);
+    list.selectedColorReturn = std::bind_front(&BackgroundChooser::backgroundColorPicked, this);
+    m_panel->selectedSureHandle = std::bind_front(&BackgroundChooser::finishBackgroundChooser, this);
+}
+
+void BackgroundChooser::showBackgroundPanel()
+{
+    m_savedBackground = m_views.containerView->background();
+    for (const Layer* layer : m_views.containerView->foregroundPhotoContainer())
+        m_savedForegrounds.push_back({layer->image(), layer->frame()});
+    m_views.openPanel(*m_panel, kEditorBackgroundPanelHeight, true);
+    m_views.relayoutComposition();
+    QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::click_pictureBackground_button);
+}
+
+void BackgroundChooser::backgroundPhotoPicked(const QFMediaModel& photo)
+{
+    dropPendingPick();
+    m_photoRequest = std::make_unique<QObject>();
+    const auto show = [this](const QImage& picture) {
+        if (picture.isNull())
+            return;
+        m_views.containerView->removeForegroundLayers();
+        resetLayerTransforms();
+        m_templates.applyBackgroundPicture(picture);
+    };
+    if (photo.asset) {
+        PhotoImageManager::shared().requestFullImage(
+            *photo.asset, guarded(m_photoRequest.get(), [show](const auto& picture) { show(picture.valueOr({})); }));
+    } else if (photo.fileURL) {
+        m_state.pageEditOption.materialModel.reset();
+        runInBackground(
+            m_photoRequest.get(), [path = photo.fileURL->toLocalFile()] { return ImageCodec::decodeFile(path); }, show);
+    }
+}
+
+void BackgroundChooser::backgroundMaterialPicked(const QFMaterialModel& material)
+{
+    if (!material.template_url) {
+        Toast::showError({});
+        return;
+    }
+    dropPendingPick();
+    resetLayerTransforms();
+    if (!m_templates.applyIfUnpacked(material))
+        m_templates.loadTemplatePackage(material);
+}
+
+void BackgroundChooser::backgroundColorPicked(const QColor& color)
+{
+    dropPendingPick();
+    CompositionView& view = *m_views.containerView;
+    view.removeForegroundLayers();
+    view.setBackground({view.background().size, color});
+    m_views.showSize(view.background().size);
+}
+
+void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
+{
+    CompositionView& view = *m_views.containerView;
+    const Background savedBackground = std::exchange(m_savedBackground, {});
+    const std::vector<Foreground> savedForegrounds = std::exchange(m_savedForegrounds, {});
+    m_views.closePanel();
+    if (!isConfirmed) {
+        dropPendingPick();
+        m_panel->imageCollectionView()->clearSelection();
+        view.removeForegroundLayers();
+        view.setBackground(savedBackground);
+        m_views.showSize(savedBackground.size);
+    }
+
+    m_views.relayoutComposition();
+    if (shouldRecenter(isConfirmed)) {
+        for (Layer* layer : view.photoContainer())
+            layer->setPos(view.frame().width() / 2, view.frame().height() / 2);
+    }
+
+    if (isConfirmed)
+        return recordChoice();
+    for (const Foreground& foreground : savedForegrounds)
+        view.addForeground(foreground.picture, foreground.frame);
+}
+
+void BackgroundChooser::dropPendingPick()
+{
+    m_photoRequest.reset();
+    m_templates.cancel();
+}
+
+void BackgroundChooser::resetLayerTransforms()
+{
+    for (Layer* layer : m_views.containerView->photoContainer())
+        layer->resetScaleAndRotation();
+}
+
+bool BackgroundChooser::shouldRecenter(bool isConfirmed) const
+{
+    using enum SelectBackgroundPhotoType;
+    if (m_state.selectBackgroundPhotoType == local || m_state.selectBackgroundPhotoType == design)
+        return isConfirmed && m_panel->selectedCurrentThemeType() == QFSelectedCurrentThemeType::color;
+    return !isConfirmed && !m_panel->imageCollectionView()->selectedCustomColor;
+}
+
+void BackgroundChooser::recordChoice()
+{
+    // It goes by the latest pick, which is what shows, whichever tab the user has gone on to.
+    const QFImageSelectedView& list = *m_panel->imageCollectionView();
+    if (list.selectedCustomColor) {
+        m_state.selectBackgroundPhotoType = SelectBackgroundPhotoType::color;
+        m_state.bUsedBgForEraserImage = true;
+        m_state.pageEditOption.materialModel.reset();
+    } else if (list.selectedCustomAlbumImage.value_or(false)) {
+        recordPicture(SelectBackgroundPhotoType::local, "album");
+    } else if (list.selectedMaterial) {
+        recordPicture(SelectBackgroundPhotoType::design, list.selectedMaterial->title.value_or(""));
+        m_state.pageEditOption.materialModel = list.selectedMaterial;
+        m_tips.showManualTipsIfNeeded(list.selectedMaterial);
+    }
+}
+
+void BackgroundChooser::recordPicture(SelectBackgroundPhotoType type, const QString& name)
+{
+    QFEraserBehaviorLog::logTemplateName(name);
+    m_state.selectBackgroundPhotoType = type;
+    m_state.bUsedBgForEraserImage = true;
+    m_state.selectedCutdentidier = EditorState::kFreeSize;
+    m_state.needHighQulitySave = true;
+}

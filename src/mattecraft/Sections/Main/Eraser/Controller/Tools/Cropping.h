@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Photos/QFPictureKit/CropEditorScreen.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/EditorState.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/EditorViews.h"
+#include "mattecraft/Sections/Main/Eraser/View/QFCutSizeSelectedView.h"
+
+/// Cuts the background to a ratio or an output size. The layers stay movable, and keep their places on it.
+class Cropping : public QObject {
+public:
+    Cropping(EditorViews& views, EditorState& state);
+
+    void openResizeEditor();
+
+private:
+    void showCropEditor(const QImage& picture);
+    void cropPresetChosen(const QFCutTypeModel& preset);
+    void showCustomSizeAlert();
+    void finishResizeEditor(bool isDone);
+    void applyCropResult(const Background& cropped, const QRect& pixels);
+    void close();
+
+    EditorViews& m_views;
+    EditorState& m_state;
+    QFCutSizeSelectedView* m_panel;
+    CropEditorScreen* m_cropEditor = nullptr;
+    /// Of the preset that the panel marks.
+    CropOption m_presetOption;
+};

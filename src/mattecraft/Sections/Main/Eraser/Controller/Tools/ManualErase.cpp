@@ -1,0 +1,87 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/Tools/ManualErase.h"
+
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/UI/Toast.h"
+#include "QFCommonConst/Localization.h"
+#include "QFRenderLib/QFCutImageAlpha.h"
+#include "QFRenderLib/QFPhotoRenderTools.h"
+#include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
+#include "mattecraft/Utils/CustomUI/GestureGuide.h"
+#include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
+
+using QFEraserBehaviorLog::Event;
+
+struct ManualErase::Refined {
+    QImage image;
+    QByteArray png;
+};
+
+ManualErase::ManualErase(EditorViews& views)
+    : m_views(views), m_panel(views.addPanel(new QFManualOperateEreaserView(&views.screen))),
+      m_painter(views.screen, *m_panel)
+{
+    m_panel->selectedSureHandle = std::bind_front(&ManualErase::finishManualErase, this);
+}
+
+void ManualErase::openManualEdit()
+{
+    QFEraserBehaviorLog::log(Event::click_successPage_optimize);
+    m_layer = m_views.containerView->targetLayer();
+    if (!m_layer)
+        return;
+    const LayerSource& source = m_layer->source;
+    if (source.originalImage.isNull()) {
+        Toast::showInfo(QFLang("key_noOptimize"));
+        return;
+    }
+
+    m_views.openPanel(*m_panel, kEditorManualPanelHeight, true);
+    m_views.setCompositionVisible(false);
+    m_painter.begin(source.originalImage, m_views.fitRect(source.originalImage.size()).toRect(), source.editPaths.get(),
+                    source.grayImage);
+    showGestureGuide(GestureGuideKind::manual);
+}
+
+void ManualErase::finishManualErase(bool isConfirmed)
+{
+    if (!isConfirmed || !m_layer)
+        return close();
+    m_layer->source.editPaths = std::make_shared<EditPaths>(m_painter.editPaths());
+    if (m_painter.takeAutomaticFillFlag())
+        QFEraserBehaviorLog::log(Event::use_optimization_magicBrush);
+
+    m_views.whileWaiting(std::bind_front(renderManualCutout, m_layer->source.originalImage, m_painter.painting()),
+                         [this](const std::optional<Refined>& refined) {
+                             if (refined && m_layer)
+                                 applyManualCutout(*refined);
+                             close();
+                         });
+}
+
+std::optional<ManualErase::Refined> ManualErase::renderManualCutout(const QImage& photo, const QImage& painting)
+{
+    const QImage merged = QFPhotoRenderTools::mergedImage(photo, Raster::resizedOpaque(painting, photo.size()), true);
+    const QRect subject = QFCutImageAlpha::getProperImage(QFCutImageAlpha::grayImageOfAlpha(merged));
+    if (subject.isEmpty())
+        return std::nullopt;
+    const QImage picture = merged.copy(subject);
+    return Refined{picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), ImageCodec::encodePng(picture)};
+}
+
+void ManualErase::applyManualCutout(const Refined& refined)
+{
+    QFEraserManager::shared().mutableEraserImageFilePaths.removeAll(m_layer->source.imagePath);
+    m_layer->source.imagePath = QFEraserManager::saveTempPNG(refined.png);
+
+    const double pointsPerPixel = m_layer->pictureRect().width() / m_layer->image().width();
+    m_layer->setImage(refined.image);
+    m_layer->setPictureSize(QSizeF(refined.image.size()) * pointsPerPixel);
+}
+
+void ManualErase::close()
+{
+    m_painter.end();
+    m_views.containerView->select(nullptr);
+    m_views.setCompositionVisible(true);
+    m_views.closePanel();
+}
