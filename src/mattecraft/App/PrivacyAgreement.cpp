@@ -16,10 +16,12 @@ constexpr Duration kFadeOut = 500ms;
 /// The dialog's title, buttons and gaps.
 constexpr int kHeightBesideText = 170;
 
-QRect dialogFrame(const QSize& screen, int height)
+QRect dialogFrame(const QSize& screen, const QFAppWaringView& view)
 {
     const int margin = screen.width() == 375 ? 40 : qRound(screen.width() * 0.16);
-    return {margin, (screen.height() - height) / 2, screen.width() - 2 * margin, height};
+    const int width = screen.width() - 2 * margin;
+    const int height = view.measuredTextHeight(width) + kHeightBesideText;
+    return {margin, (screen.height() - height) / 2, width, height};
 }
 
 void agreePrivacy(Screen* dialog)
@@ -57,8 +59,7 @@ void showPrivacyAgreement()
     auto screen = std::make_unique<ModalScreen>();
     ModalScreen* dialog = screen.get();
     QFAppWaringView* view = dialog->setContent(new QFAppWaringView(dialog));
-    const int height = view->measuredTextHeight() + kHeightBesideText;
-    dialog->contentFrame = [height](const QRect& bounds) { return dialogFrame(bounds.size(), height); };
+    dialog->contentFrame = [view](const QRect& bounds) { return dialogFrame(bounds.size(), *view); };
     dialog->isModal = true;
 
     view->selectAgree = [dialog] { agreePrivacy(dialog); };

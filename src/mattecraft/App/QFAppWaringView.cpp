@@ -10,6 +10,7 @@ namespace {
 constexpr char kTermsLink[] = "gotoService";
 constexpr char kPrivacyLink[] = "gotoPrivacy2";
 constexpr double kCornerRadius = 5;
+constexpr int kSideMargin = 20;
 
 void linkFirstOccurrence(QString& html, const QString& name, const QString& link)
 {
@@ -68,7 +69,7 @@ QFAppWaringView::QFAppWaringView(QWidget* parent)
                    [this] { notify(selectDisagree); });
     disagree->setFixedHeight(25);
 
-    QVBoxLayout* column = makeColumn(this, 0, {10, 5, 10, 10});
+    QVBoxLayout* column = makeColumn(this, 0, {kSideMargin, 5, kSideMargin, 10});
     column->addWidget(title);
     column->addWidget(m_descLabel, 1);
     column->addSpacing(25);
@@ -77,9 +78,9 @@ QFAppWaringView::QFAppWaringView(QWidget* parent)
     column->addWidget(disagree);
 }
 
-int QFAppWaringView::measuredTextHeight() const
+int QFAppWaringView::measuredTextHeight(int dialogWidth) const
 {
-    return m_descLabel->heightForWidth(kQFScreenWidth() - 140);
+    return m_descLabel->heightForWidth(std::min(kQFScreenWidth() - 140, dialogWidth - 2 * kSideMargin));
 }
 
 void QFAppWaringView::handleLink(const QString& link)

@@ -8,8 +8,9 @@ class QFAppWaringView : public View {
 public:
     explicit QFAppWaringView(QWidget* parent = nullptr);
 
-    /// What the text needs when it is 140 points narrower than the screen.
-    int measuredTextHeight() const;
+    /// What the text needs when it is 140 points narrower than the screen, or in a dialog of that width if that is
+    /// more.
+    int measuredTextHeight(int dialogWidth) const;
 
     Action selectAgree;
     Action selectDisagree;

@@ -1,12 +1,15 @@
 #include "mattecraft/App/QFLaunchViewController.h"
 
 #include "Platform/Core/InfoList.h"
+#include "Platform/UI/PhoneWindow.h"
 #include "QFCommonConst/QFCommonConst.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
 #include <QJsonArray>
 
 namespace {
+
+constexpr Duration kDissolve = 350ms;
 
 int distanceAboveName()
 {
@@ -43,4 +46,17 @@ void QFLaunchViewController::viewDidLoad()
     column->addWidget(name);
     column->addWidget(motto);
     column->addStretch();
+}
+
+void showLaunchScreen()
+{
+    auto* screen = named(new QFLaunchViewController, "launchScreen");
+    screen->setParent(&PhoneWindow::shared());
+    screen->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fillParent(screen);
+    screen->loadViewIfNeeded();
+    // The curve keeps it nearly opaque for the first half, so that it is seen rather than flickers.
+    animate(
+        screen, kDissolve, [screen](double progress) { setOpacity(screen, 1 - progress); },
+        [screen] { discard(screen); }, QEasingCurve::InQuart);
 }

@@ -12,3 +12,7 @@ public:
 protected:
     void viewDidLoad() override;
 };
+
+/// Opens the window on the launch screen, which then dissolves into what lies below. It holds nothing up: clicks and
+/// keys reach the app from the first moment.
+void showLaunchScreen();

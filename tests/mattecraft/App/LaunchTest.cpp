@@ -80,6 +80,8 @@ TEST_F(LaunchTest, DecliningFadesOutAndEndsTheProgram)
     launch();
     phone.screenshot("agreement-zh");
     EXPECT_EQ(dialogFrame().x(), 66);
+    const QWidget* text = phone.find("consentText");
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 
     phone.click("disagree");
     advance(490ms);
@@ -111,6 +113,21 @@ TEST_F(LaunchTest, IncomingAddressesReachTheTrackerOnceAndOnlyUniversalLinksAreA
 
     EXPECT_EQ(SdkJournal::entries("attribution", "openUrl").size(), 1);
     EXPECT_EQ(SdkJournal::entries("attribution", "userActivity").size(), 1);
+}
+
+TEST_F(LaunchTest, TheLaunchScreenDissolvesAndTakesNoClickMeanwhile)
+{
+    launchAgreed();
+    showLaunchScreen();
+    const QPointer<QWidget> screen = phone.window().findChild<QWidget*>("launchScreen");
+    ASSERT_TRUE(screen && screen->isVisible());
+    EXPECT_TRUE(screen->findChild<ImageView*>("launchPicture"));
+    EXPECT_FALSE(screen->isAncestorOf(phone.window().childAt(phone.window().rect().center())));
+
+    advance(400ms);
+
+    EXPECT_FALSE(screen && screen->isVisible());
+    expectWorkingTabs();
 }
 
 TEST_F(LaunchTest, TheLaunchScreenFindsThePictureOfItsSize)

@@ -1,5 +1,6 @@
 #include "Platform/Core/Settings.h"
 #include "mattecraft/App/AppDelegate.h"
+#include "mattecraft/App/QFLaunchViewController.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
 
     AppDelegate delegate;
     delegate.launch();
+    showLaunchScreen();
     return QApplication::exec();
 }
