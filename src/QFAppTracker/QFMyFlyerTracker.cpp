@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMostRepeats = 3;
 constexpr Duration kRepeatDelay = 3s;
+const QStringList kActionNames = {"activate", "register", "none"};
 
 namespace QFAppTrackerApi {
 
@@ -57,20 +58,6 @@ QJsonObject collectUploadInfo(const QString& productId)
     return info;
 }
 
-void sendAction(QFMyFlyerAction action, const QString& trackerId)
-{
-    const char* name = action == QFMyFlyerAction::activate ? "activate" : "register";
-    const std::optional<QFApiProtocol> api = QFAppTrackerApi::myFlyerAction(trackerId, {{"action", name}});
-    if (!api)
-        return;
-    QFNetwork::shared().request<QFMyFlyerTrackerContent>(*api, [](const QFResult<QFMyFlyerTrackerContent>& content) {
-        if (content)
-            logI("自归因事件：" + Json::toText(*content));
-        else
-            logE("自归因事件出错：" + content.error().description());
-    });
-}
-
 QUrl fingerprintUrl()
 {
     const QString time = QString::number(Clock::now().addMSecs(500).toSecsSinceEpoch());
@@ -95,6 +82,17 @@ QUrl fingerprintUrl()
 
 } // namespace
 
+QString rawValue(QFMyFlyerAction action)
+{
+    return kActionNames[qToUnderlying(action)];
+}
+
+std::optional<QFMyFlyerAction> myFlyerActionOf(const QString& name)
+{
+    const qsizetype index = kActionNames.indexOf(name);
+    return index < 0 ? std::nullopt : std::optional(QFMyFlyerAction(index));
+}
+
 QFMyFlyerTracker& QFMyFlyerTracker::shared()
 {
     static QFMyFlyerTracker tracker;
@@ -117,6 +115,19 @@ void QFMyFlyerTracker::track(QFMyFlyerAction action, const std::function<void(co
                           {{"attribution_id", content.id.value_or("")}, {"apptype", content.result.value_or("")}}});
     if (content.id)
         sendAction(action, *content.id);
+}
+
+void QFMyFlyerTracker::sendAction(QFMyFlyerAction action, const QString& trackerId,
+                                  std::function<void(const QFMyFlyerTrackerContent&)> completion)
+{
+    const auto handle = [completion](const QFResult<QFMyFlyerTrackerContent>& content) {
+        if (!content)
+            return logE("自归因事件出错：" + content.error().description());
+        logI("自归因事件：" + Json::toText(*content));
+        notify(completion, *content);
+    };
+    if (const auto api = QFAppTrackerApi::myFlyerAction(trackerId, {{"action", rawValue(action)}}))
+        QFNetwork::shared().request<QFMyFlyerTrackerContent>(*api, handle);
 }
 
 void QFMyFlyerTracker::fetchFingerprintAppType(std::function<void(const std::optional<QString>&)> completion) const

@@ -30,6 +30,10 @@ struct QFAppleIadContent {
 
 enum class QFMyFlyerAction { activate, register_, none };
 
+/// The action's name at the service, and the action of such a name.
+QString rawValue(QFMyFlyerAction action);
+std::optional<QFMyFlyerAction> myFlyerActionOf(const QString& name);
+
 struct QFMyFlyerEvent {
     QFMyFlyerAction action;
     QJsonObject track_info;
@@ -44,6 +48,9 @@ public:
     void startActivationReport(const QString& productId, Action completion);
     /// Posts the action if the install has a tracker id, and else drops it.
     void track(QFMyFlyerAction action, const std::function<void(const QFMyFlyerEvent&)>& observer = {}) const;
+    /// Posts one action. `completion` runs only when the service has taken it.
+    static void sendAction(QFMyFlyerAction action, const QString& trackerId,
+                           std::function<void(const QFMyFlyerTrackerContent&)> completion = {});
     /// Asks the download service whether it has seen this device.
     void fetchFingerprintAppType(std::function<void(const std::optional<QString>& appType)> completion) const;
 

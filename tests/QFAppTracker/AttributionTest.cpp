@@ -168,6 +168,21 @@ TEST_F(AttributionTest, ATrackerIdCannotLeaveItsPathSegment)
     EXPECT_EQ(lastRequest().target, "/base/flyer/attributions/client/..%2Fa%20b%3Fc");
 }
 
+TEST_F(AttributionTest, OnlyAnActionThatTheServiceTakesCompletes)
+{
+    QStringList takenUnder;
+    const auto note = [&](const QFMyFlyerTrackerContent& content) { takenUnder << content.id.value_or(""); };
+    script("client/t1$", Script::body(R"({"status": 200, "data": {"id": "t1"}})"));
+
+    for (const char* id : {"unknown", "t1"})
+        QFMyFlyerTracker::sendAction(myFlyerActionOf("register").value(), id, note);
+    settle();
+
+    EXPECT_THAT(takenUnder, ElementsAre("t1"));
+    EXPECT_EQ(lastRequest("client/t1$").json()["action"], "register");
+    EXPECT_EQ(myFlyerActionOf("Register"), std::nullopt);
+}
+
 TEST_F(AttributionTest, EachSdkGetsEventsInItsOwnWords)
 {
     QFAppTracker::logEvent({});
