@@ -45,7 +45,7 @@ QFResult<QByteArray> bodyOf(const Http::Response& response)
         return response.body;
     const auto& [kind, message] = *response.failure;
     const int code = kind == Http::Failure::Kind::RefusedStatus ? response.status : kTransportFailureCode;
-    return QFError{message, code, QFErrorType::netError};
+    return QFError{message.isEmpty() ? kDisconnected : message, code, QFErrorType::netError};
 }
 
 QFResult<QJsonObject> decodeDictionary(const QByteArray& body)

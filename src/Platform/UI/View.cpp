@@ -249,6 +249,8 @@ void setOpacity(QWidget* widget, double opacity)
 
 void fillParent(QWidget* child)
 {
+    if (!child->parentWidget())
+        return qWarning("Error! `superview` was nil – call `addSubview(view: UIView)`");
     new ParentFiller(child);
     child->setGeometry(child->parentWidget()->rect());
     child->show();
