@@ -22,12 +22,6 @@ constexpr char kCacheName[] = "kUserInfo";
 constexpr char kCachedUserKey[] = "user";
 constexpr char kLoginRecordKey[] = "UserInfo";
 
-template <typename T>
-std::optional<T> storedModel(const KeyValueStore& store, const QString& key)
-{
-    return Json::fromText<T>(store.text(key).value_or(QString()).toUtf8());
-}
-
 /// Shows later who signed the user out.
 void logCallStack()
 {
@@ -107,21 +101,13 @@ void UserCenter::cacheUserInfo() const
 
 std::optional<QFUser> UserCenter::cachedUser()
 {
-    return storedModel<QFUser>(KeyValueCache::named(kCacheName), kCachedUserKey);
+    return Json::fromText<QFUser>(KeyValueCache::named(kCacheName).text(kCachedUserKey).value_or(QString()).toUtf8());
 }
 
 void UserCenter::rememberLogin(QFUserContent content)
 {
     content.api_token = "";
     UserDefaults::shared().set(kLoginRecordKey, QString(Json::toText(content)));
-}
-
-std::optional<QFUserContent> UserCenter::rememberedLogin() const
-{
-    auto content = storedModel<QFUserContent>(UserDefaults::shared(), kLoginRecordKey);
-    if (content)
-        content->api_token = apiToken;
-    return content;
 }
 
 std::optional<QString> UserCenter::userIdIn(const std::optional<QString>& token)

@@ -28,8 +28,6 @@ public:
     static std::optional<QFUser> cachedUser();
     /// Keeps a login's record, less its token, as the user default "UserInfo" until the user signs out.
     static void rememberLogin(QFUserContent content);
-    /// That record, with the current token.
-    std::optional<QFUserContent> rememberedLogin() const;
 
     /// A token's second comma-separated part.
     static std::optional<QString> userIdIn(const std::optional<QString>& token);

@@ -81,7 +81,8 @@ TEST_F(UserCenterTest, WithoutARecordOrAUsableTokenItCompletesWithFalse)
 TEST_F(UserCenterTest, AFailedRefreshSignsOutButRemembersWhoItWas)
 {
     const QFUserContent content = signIn();
-    EXPECT_EQ(account.rememberedLogin(), content);
+    EXPECT_EQ(Json::fromText<QFUserContent>(UserDefaults::shared().text("UserInfo").value().toUtf8()),
+              (QFUserContent{.api_token = "", .device_id = content.device_id, .user = content.user}));
     EXPECT_FALSE(UserDefaults::shared().text("UserInfo").value().contains(*content.api_token));
     const auto oldGuestToken = account.guestToken;
     script("users/", Script::fail());

@@ -7,22 +7,22 @@
 #include "Platform/UI/Toast.h"
 #include "QFCommonBridge/QFCommonBridge.h"
 #include "QFCommonConst/QFCommonConst.h"
+#include "QFShareLib/Records/LoginVocabulary.h"
 #include "mattecraft/Utils/Account/UserCenter.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
 namespace {
 
-constexpr char kLoginTypeKey[] = "kUserLoginType";
 constexpr char kThirdPartyStatusNotification[] = "Notification.login.thirdPartyLoginStatusDidChange";
 constexpr bool kOffersGuestLogin = true;
 constexpr int kAvatarSize = 78;
 constexpr QSize kLoginButtonSize(263, 45);
 
 /// Whether that way of logging in leaves the app for a while.
-bool isPlatformLogin(const QString& type)
+bool isPlatformLogin(QFLastLoginType kind)
 {
-    static const QStringList platforms = {"WeChat", "Ding", "Apple", "FaceBook", "Google"};
-    return platforms.contains(type);
+    using enum QFLastLoginType;
+    return QList{WeChat, Ding, Apple, FaceBook, Google}.contains(kind);
 }
 
 ImageView* makeAvatar(QWidget* parent, const std::optional<QString>& address)
@@ -40,7 +40,7 @@ ImageView* makeAvatar(QWidget* parent, const std::optional<QString>& address)
 
 bool LastLoginInfoController::shouldBeOffered()
 {
-    return UserDefaults::shared().text(kLoginTypeKey) && !UserCenter::shared().isLogin;
+    return UserDefaults::shared().text(kUserLoginType) && !UserCenter::shared().isLogin;
 }
 
 void LastLoginInfoController::viewDidLoad()
@@ -92,12 +92,13 @@ void LastLoginInfoController::loginLastUser(const QFUser& user)
             completeLogin(*content);
         Toast::hideAll();
     });
-    const QString type = UserDefaults::shared().text(kLoginTypeKey).value_or(QString());
-    if (type == "quickLogin") {
+    const QString type = UserDefaults::shared().text(kUserLoginType).value_or(QString());
+    const auto kind = fromRawValue<QFLastLoginType>(type).value_or(QFLastLoginType::pwd);
+    if (kind == QFLastLoginType::quickLogin) {
         QFCommonBridge::account::showLogin(this, kOffersGuestLogin, handleResult);
         return;
     }
-    if (isPlatformLogin(type)) {
+    if (isPlatformLogin(kind)) {
         Toast::showLoading({}, this);
         if (!m_statusObservation)
             m_statusObservation = NotificationCenter::shared().observe(kThirdPartyStatusNotification, this,

@@ -48,7 +48,8 @@ TEST_F(LastLoginTest, LoggingInAgainRefreshesTheAccountAndReturnsToTheOpener)
 
     EXPECT_EQ(lastRequest("users/").bearerToken(), ada.api_token);
     EXPECT_EQ(DBManager::shared().selectLoggedInUser().value().apiToken, ada.api_token);
-    EXPECT_EQ(account.rememberedLogin(), ada);
+    EXPECT_EQ(Json::fromText<QFUserContent>(UserDefaults::shared().text("UserInfo").value().toUtf8()),
+              (QFUserContent{.api_token = "", .device_id = ada.device_id, .user = ada.user}));
     EXPECT_EQ(phone.top(), opener);
     EXPECT_EQ(continuations, 1);
 }
@@ -77,7 +78,7 @@ TEST_F(LastLoginTest, NoRecordNoTokenOrARefusedRefreshSignsNobodyIn)
         logInAgainYielding(content);
         EXPECT_FALSE(account.isLogin);
         EXPECT_FALSE(account.apiToken);
-        EXPECT_FALSE(account.rememberedLogin());
+        EXPECT_FALSE(UserDefaults::shared().contains("UserInfo"));
         EXPECT_TRUE(phone.top<LastLoginInfoController>());
     }
     EXPECT_EQ(continuations, 0);
