@@ -10,8 +10,9 @@ set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 
 # Designated initialisers that leave fields at their defaults are the house style.
 add_compile_options(-fPIC -Wall -Wextra -Werror -Wno-missing-field-initializers)
-# GCC 12 reports overlapping copies inside std::string that cannot happen.
-add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+# When it optimises, GCC 12 reports faults inside std::string and std::optional that cannot happen.
+add_compile_options("$<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-maybe-uninitialized>"
+                    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 set(MATTECRAFT_SANITIZERS "" CACHE STRING "Value for -fsanitize=, or empty")
 if(MATTECRAFT_SANITIZERS)

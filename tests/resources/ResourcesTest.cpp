@@ -18,7 +18,8 @@ QStringList literalsInSources(const QString& pattern)
 {
     const QRegularExpression expression(pattern);
     QStringList literals;
-    for (QDirIterator files(SOURCE_FOLDER, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+    for (QDirIterator files(SOURCE_FOLDER, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+         files.hasNext();) {
         const QString source = readFile(files.next()).valueOr({});
         for (const QRegularExpressionMatch& match : expression.globalMatch(source))
             literals << match.captured(1);
@@ -80,7 +81,8 @@ TEST(ResourcesTest, EveryKeyThatTheCodeUsesHasAText)
     };
     for (const auto& use : uses) {
         const auto isMissing = [&](const QString& key) {
-            return std::ranges::none_of(use.second, [&](const QString& table) { return Strings::find(table, key).has_value(); });
+            return std::ranges::none_of(use.second,
+                                        [&](const QString& table) { return Strings::find(table, key).has_value(); });
         };
         EXPECT_THAT(those(literalsInSources(use.first), isMissing), IsEmpty());
     }
