@@ -112,7 +112,11 @@ TextField* Alert::addTextField(const QString& objectName, const QString& placeho
     auto* field = new TextField(m_header, objectName, placeholder);
     field->setBackdrop({Qt::white, 6, Theme::current().separator, 1});
     field->setFixedHeight(34);
-    connect(field, &QLineEdit::returnPressed, this, [this] { choose(m_actions.size() - 1); });
+    // Through the button, which does nothing while it is disabled.
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+        if (auto* last = findChild<Button*>("alertAction" + QString::number(m_actions.size() - 1)))
+            last->click();
+    });
     addAccessory(field);
     return field;
 }

@@ -1,0 +1,34 @@
+#include "mattecraft/Sections/UserCenter/Controller/QFCustomerCenterController.h"
+
+#include "Platform/UI/Toast.h"
+#include "Platform/UI/WebView.h"
+#include "QFCommonConst/Localization.h"
+#include "QFCommonTools/DeviceFacts.h"
+#include "mattecraft/Sections/UserCenter/Model/Support.h"
+#include "mattecraft/Sections/UserCenter/View/QFSeriveCenterBottomView.h"
+
+void QFCustomerCenterController::viewDidLoad()
+{
+    setTitle(QFLang("key_help_feedback"));
+    const QUrl page = Support::helpPage();
+    if (!isWebAddress(page))
+        return;
+    setBackground(QColor(0xF7F7F7));
+
+    constexpr int kBlockHeight = QFSeriveCenterBottomView::kHeight;
+    const QString language = QFCommonTools::languageCode();
+    const int gap = language == "zh" || language == "tw" ? kBlockHeight : 72;
+    auto* webView = named(new WebView(this), "helpPage", navigationBar().title());
+    webView->setGeometry(rect() - QMargins(0, safeAreaInsets().top(), 0, gap));
+    webView->load({page});
+
+    Toast* indicator = Toast::showLoading({}, webView);
+    connect(webView, &WebView::finished, indicator, &Toast::dismiss);
+    connect(webView, &WebView::failed, indicator, &Toast::dismiss);
+
+    after(600ms, this, [this] {
+        auto* block = new QFSeriveCenterBottomView(this, SeriveCenterLocation::china, true);
+        block->setGeometry(0, height() - kBlockHeight, width(), kBlockHeight);
+        block->show();
+    });
+}

@@ -1,0 +1,50 @@
+#include "mattecraft/Sections/UserCenter/View/Elements.h"
+
+#include "Platform/UI/Navigation.h"
+#include "Platform/UI/ScrollView.h"
+
+Label* makeParagraph(QWidget* parent, const QString& text, const QFont& font, const QColor& color)
+{
+    auto* label = new Label(parent, text, font, color);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString span(const QString& text, const QColor& color, int fontSize)
+{
+    const QString size = fontSize > 0 ? QString("font-size:%1px").arg(fontSize) : QString();
+    return QString("<span style='white-space:pre-wrap;color:%1;%2'>%3</span>")
+        .arg(color.name(), size, text.toHtmlEscaped());
+}
+
+void setRichText(Label* label, const QString& spans)
+{
+    label->setTextFormat(Qt::RichText);
+    label->setText(spans);
+}
+
+QVBoxLayout* makeScrollingColumn(Screen* screen, const QMargins& margins)
+{
+    auto* scrollView = new ScrollView(screen);
+    makeColumn(screen)->addWidget(scrollView, 1);
+    return makeColumn(scrollView->content(), 0, margins);
+}
+
+void popIfOnTop(Screen* screen)
+{
+    NavigationController* stack = screen ? screen->navigationController() : nullptr;
+    if (stack && stack->topScreen() == screen)
+        stack->pop();
+}
+
+LinkButton::LinkButton(QWidget* parent, const QString& objectName, const QString& title, Action onTap)
+    : Button(parent, objectName, title, {.font = systemFont(14), .textColor = kGreyText}, std::move(onTap))
+{
+}
+
+void LinkButton::paintEvent(QPaintEvent* event)
+{
+    Button::paintEvent(event);
+    const double length = std::min(textWidth(text(), look().font), width());
+    QPainter(this).fillRect(QRectF((width() - length) / 2, height() / 2 + 9, length, 1), QColor(0x999999));
+}
