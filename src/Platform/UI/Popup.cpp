@@ -37,9 +37,11 @@ void Popup::showFrom(QWidget* source)
     const int y =
         m_style.side == PopupStyle::Side::below ? anchor.bottom() + 1 + gap : anchor.top() - gap - size.height();
 
-    const int rim = std::max(m_style.shadow.alpha() > 0 ? kShadowReach : 0, m_style.arrow.height());
-    setGeometry(QRect({x, y}, size).adjusted(-rim, -rim, rim, rim));
-    m_card->setGeometry({{rim, rim}, size});
+    // No wider than what is drawn around the card, since it keeps presses from what lies below.
+    const int side = m_style.shadow.alpha() > 0 ? kShadowReach : 0;
+    const int end = std::max(side, m_style.arrow.height());
+    setGeometry(QRect({x, y}, size).adjusted(-side, -end, side, end));
+    m_card->setGeometry({{side, end}, size});
     m_arrowX = anchor.center().x() - this->x();
     raise();
     show();
