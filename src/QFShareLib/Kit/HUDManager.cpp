@@ -25,6 +25,13 @@ void HUDManager::show(const QString& text, QFHudProgressType kind)
     after(kShowTime, this, [this] { setPresented(false); });
 }
 
+void HUDManager::showLoading()
+{
+    message.clear();
+    type = QFHudProgressType::loading;
+    setPresented(true);
+}
+
 QFHUDPane::QFHUDPane(QWidget* parent, const HUDManager& hudManager) : View(parent)
 {
     if (hudManager.type == QFHudProgressType::loading) {

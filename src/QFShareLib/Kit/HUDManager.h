@@ -17,6 +17,8 @@ public:
     void setPresented(bool isPresented);
     /// Shows it now and hides the HUD two seconds later, whatever that shows by then.
     void show(const QString& text, QFHudProgressType kind = QFHudProgressType::text);
+    /// Shows the spinner until something hides or replaces it.
+    void showLoading();
 
 signals:
     void changed();

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/PhoneWindow.h"
 #include "QFCommonBridge/QFCommonBridge.h"
+#include "QFShareLib/Declarative/DeclarativeScreens.h"
 #include "mattecraft/App/Destinations.h"
 #include "mattecraft/App/PrivacyAgreement.h"
 #include "mattecraft/App/QFRootTabController.h"
@@ -14,6 +15,7 @@
 
 void AppDelegate::willFinishLaunching()
 {
+    installDeclarativeLoginScreens();
     startAppServices();
     installPhotoDestinations();
     QFAppDelegate::willFinishLaunching();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/UI/Lists.h"
+#include "Platform/UI/Screen.h"
+#include "QFShareLib/Account/CountryCodes.h"
+
+/// The hub's countries with the chosen one marked, named "countries". A tap makes a country the hub's choice.
+class QFConutryMacCodePane : public ListView {
+public:
+    QFConutryMacCodePane(QWidget* parent, bool isEmailType, Action selectedClosure);
+
+    /// An empty text shows them all, with the chosen one on top.
+    void search(const QString& text);
+
+private:
+    const bool m_isEmailType;
+    CountryCodeList m_countries;
+};
+
+/// The sheet with that list below a search field.
+class QFCountryPhoneCodePane : public Screen {
+public:
+    /// `didClose` runs however the sheet goes; its only result is the hub's choice.
+    static void presentOver(Screen& presenter, Action didClose);
+
+    explicit QFCountryPhoneCodePane(Action didClose) : m_didClose(std::move(didClose)) {}
+
+protected:
+    void viewDidLoad() override;
+    void viewWillDisappear() override { notify(m_didClose); }
+
+private:
+    const Action m_didClose;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Hands the login entry its two declarative roots.
+void installDeclarativeLoginScreens();

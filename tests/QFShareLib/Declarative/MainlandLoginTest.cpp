@@ -1,0 +1,191 @@
+#include "DeclarativeFixture.h"
+#include "Platform/UI/Lists.h"
+
+namespace {
+
+constexpr char kSuccess[] = "cn_account_success";
+constexpr char kNumber[] = "13800138000";
+
+class MainlandLogin : public DeclarativeFixture {
+protected:
+    MainlandLogin()
+    {
+        beInMainland();
+        installSocialApps();
+    }
+
+    void reachBinding()
+    {
+        openLogin();
+        QFShareLibUIMaker::shared().hasBindingPhoneOrEmail = true;
+        phone.click("agreement");
+        phone.click("social_wechat");
+        allowStandIn();
+        EXPECT_EQ(textOf("loginTitle"), loginText("key_binding_phone"));
+        EXPECT_TRUE(results.isEmpty());
+    }
+};
+
+TEST_F(MainlandLogin, SignsInWithACode)
+{
+    openLogin();
+    phone.screenshot("login-mainland");
+    phone.type("account", "1380013800");
+    EXPECT_FALSE(isEnabled("sendCode"));
+    phone.key(Qt::Key_0);
+    tap("sendCode");
+    EXPECT_EQ(sentBody("captcha$"), QJsonObject({{"telephone", kNumber}, {"country_code", "86"}, {"scene", "login"}}));
+    EXPECT_EQ(textOf("sendCode"), "59s");
+    EXPECT_TRUE(phone.find("code")->hasFocus());
+    phone.screenshot("login-code-sent");
+
+    const QString code = sentCode(kNumber);
+    phone.type("code", code + "99");
+    phone.click("agreement");
+    tap("submit");
+    EXPECT_EQ(sentBody(), QJsonObject({{"type", 1},
+                                       {"region", "CN"},
+                                       {"country_code", "86"},
+                                       {"telephone", kNumber},
+                                       {"captcha", code}}));
+    expectSignedIn(kSuccess, "VerificationCode", "phoneCode");
+}
+
+TEST_F(MainlandLogin, TheSendButtonFollowsTheNumber)
+{
+    openLogin();
+    phone.type("account", "12000000000");
+    tap("sendCode");
+    EXPECT_TRUE(says("key_alert_invalidTelephone"));
+    EXPECT_TRUE(requests().isEmpty());
+
+    answerWith("captcha$", 200);
+    phone.type("account", kNumber);
+    tap("sendCode");
+    advance(59s);
+    tap("sendCode");
+    EXPECT_EQ(requests().size(), 2);
+    phone.click("accountClear");
+    EXPECT_EQ(textOf("sendCode"), loginText("key_login_getcode"));
+    EXPECT_FALSE(isEnabled("sendCode"));
+}
+
+TEST_F(MainlandLogin, ChecksThePasswordAndStartsEachPaneAfresh)
+{
+    openLogin();
+    addAccount(kNumber, "secret1");
+    phone.type("account", kNumber);
+    phone.click("agreement");
+    phone.click("passwordLogin");
+    phone.click("agreement");
+    for (const int length : {5, 21, 6, 20}) {
+        const bool isSent = length == 6 || length == 20;
+        scripting().forgetRequests();
+        submit(kNumber, QString(length, 'x'));
+        EXPECT_EQ(requests().size(), isSent);
+        EXPECT_TRUE(says(isSent ? "key_alert_passwordError" : "ket_login_passwordCount")) << length;
+        EXPECT_EQ(textOf("password").size(), length);
+    }
+    phone.screenshot("login-password");
+
+    phone.click("codeLogin");
+    EXPECT_EQ(textOf("account"), "");
+    EXPECT_FALSE(phone.find<Button>("agreement")->isChecked());
+
+    phone.click("passwordLogin");
+    phone.click("agreement");
+    submit(kNumber, "secret1");
+    expectSignedIn(kSuccess, "password", "pwd");
+}
+
+TEST_F(MainlandLogin, PicksACountry)
+{
+    beInMainland("en-CN");
+    openLogin();
+    phone.click("callingCode");
+    auto* list = phone.find<ListView>("countries");
+    const int china = *selectedCountryCodeIndex();
+    EXPECT_EQ(list->visibleItems().first(), china);
+    EXPECT_EQ(list->cellAt(china)->findChild<Label*>()->textColor(), QColor(0x4A88FF));
+    EXPECT_EQ(phone.findAll("countryTick").size(), 1);
+    phone.screenshot("login-countries");
+    phone.type("searchField", "81");
+    phone.click("closePicker");
+    EXPECT_EQ(textOf("callingCode"), "+86");
+
+    phone.click("callingCode");
+    phone.type("searchField", "81");
+    phone.clickText("Japan +81");
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(textOf("callingCode"), "+81");
+    phone.type("account", "123456");
+    EXPECT_TRUE(isEnabled("sendCode"));
+}
+
+TEST_F(MainlandLogin, AFailedGuestLoginStaysSilent)
+{
+    openLogin();
+    QFShareLibUIMaker::shared().isTouristTimeCountDown = false;
+    script("login$", Script::fail(), 1);
+    phone.click("agreement");
+    phone.click("guestLogin");
+    phone.screenshot("login-guest-mainland");
+    tap("guestCardContinue");
+    EXPECT_TRUE(isOpen() && results.isEmpty());
+    EXPECT_FALSE(phone.find("hudText") || phone.find("hudLoading"));
+
+    phone.click("guestLogin");
+    tap("guestCardContinue");
+    expectSignedIn(kSuccess, "tourist", "tourist");
+}
+
+TEST_F(MainlandLogin, BindsANumberAfterASocialLogin)
+{
+    reachBinding();
+    phone.screenshot("login-binding");
+    const auto token = hub().userContent()->api_token;
+    script("captcha$", Script::body(R"({"status": -206})"), 1);
+    phone.type("account", kNumber);
+    tap("sendCode");
+    EXPECT_TRUE(says("key_error_alreadyPhoneBoundAnotherUser"));
+
+    enterCodeFor(kNumber);
+    tap("submit");
+    EXPECT_EQ(sentBody("contactinfo$")["country_code"], "+86");
+    ASSERT_NO_FATAL_FAILURE(expectSignedIn(kSuccess, "bindPhone", "phoneCode"));
+    EXPECT_EQ(results[0].content->api_token, token);
+    EXPECT_EQ(results[0].content->user->telephone, kNumber);
+}
+
+TEST_F(MainlandLogin, ClosingTheBindingKeepsTheLogin)
+{
+    reachBinding();
+    tap("loginClose");
+    expectSignedIn(kSuccess, " WeChat", "WeChat");
+}
+
+TEST_F(MainlandLogin, ClosingTheBindingWithoutASessionIsNoLogin)
+{
+    reachBinding();
+    hub().setUserContent(std::nullopt);
+    tap("loginClose");
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].isSuccess);
+}
+
+TEST_F(MainlandLogin, OverTheOneClickPageClosingReturnsToItAndSuccessClosesBoth)
+{
+    insertSim();
+    openLogin();
+    phone.click("otherLogin");
+    tap("loginClose");
+    EXPECT_TRUE(results.isEmpty());
+
+    phone.click("otherLogin");
+    enterCodeFor(kNumber);
+    phone.click("agreement");
+    tap("submit");
+    expectSignedIn(kSuccess, "VerificationCode", "phoneCode");
+}
+
+} // namespace

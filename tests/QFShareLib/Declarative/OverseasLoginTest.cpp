@@ -1,0 +1,245 @@
+#include "DeclarativeFixture.h"
+#include "Platform/Core/Reachability.h"
+
+namespace {
+
+constexpr char kSuccess[] = "overseas_account_success";
+
+class OverseasLogin : public DeclarativeFixture {};
+
+TEST_F(OverseasLogin, SignsInByEmailFromTheKeyboard)
+{
+    openLogin();
+    addAccount("a@b.com", "secret1");
+    phone.screenshot("login-overseas");
+    EXPECT_EQ(phone.find<QLineEdit>("account")->placeholderText(), "Email/Phone");
+    phone.click("agreement");
+    phone.type("account", "a@b.com");
+    EXPECT_FALSE(isEnabled("submit"));
+    phone.key(Qt::Key_Tab);
+    EXPECT_TRUE(phone.find("password")->hasFocus());
+    phone.type("password", "secret1");
+    phone.key(Qt::Key_Return);
+    runFor(20ms);
+
+    EXPECT_EQ(sentBody(), QJsonObject({{"type", 4}, {"email", "a@b.com"}, {"password", "secret1"}, {"region", "CN"}}));
+    expectSignedIn(kSuccess, "mailbox", "pwd");
+}
+
+TEST_F(OverseasLogin, NothingStartsWithoutAgreementOrNetwork)
+{
+    openLogin();
+    phone.type("account", "a@b.com");
+    phone.type("password", "secret1");
+    const QStringList starters{"submit", "social_google", "guestLogin"};
+    Reachability::shared().simulate(Reachability::Status::notReachable);
+    for (const char* key : {"key_check_privacypolicy", "ket_alert_networkError"}) {
+        for (const QString& name : starters) {
+            phone.click(name);
+            phone.screenshot(QString("login-") + key);
+            advance(1999ms);
+            EXPECT_TRUE(says(key)) << name.toStdString();
+            advance(1ms);
+            EXPECT_FALSE(says(key));
+            EXPECT_TRUE(isOpen());
+        }
+        phone.click("agreement");
+    }
+    settle();
+    EXPECT_TRUE(requests().isEmpty());
+    EXPECT_FALSE(lastLoginType());
+}
+
+TEST_F(OverseasLogin, ClosingReportsFailureOnceEvenIfAReplyFollows)
+{
+    openLogin();
+    addAccount("a@b.com", "secret1");
+    script("login$", Script::slow(100ms));
+    phone.click("agreement");
+    submit("a@b.com", "secret1");
+    EXPECT_TRUE(phone.find("hudLoading"));
+    phone.key(Qt::Key_Escape);
+    runFor(1s);
+
+    EXPECT_FALSE(isOpen());
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].isSuccess || results[0].content);
+}
+
+TEST_F(OverseasLogin, AReplyWithoutARecordEndsTheWait)
+{
+    openLogin();
+    answerWith("login$", 200);
+    phone.click("agreement");
+    submit("a@b.com", "secret1");
+    EXPECT_TRUE(says("key_alert_foundUnkownError"));
+    EXPECT_FALSE(phone.find("hudLoading"));
+    EXPECT_TRUE(isOpen() && results.isEmpty() && !hub().userContent());
+}
+
+TEST_F(OverseasLogin, OnlyTheNamedProductChecksTheAddress)
+{
+    openLogin();
+    phone.click("agreement");
+    submit("5550100", "secret1");
+    EXPECT_EQ(sentBody()["telephone"], "5550100");
+
+    Settings::set("app/account_check_product_id", QString::number(QFCommonTools::productID()));
+    tap("submit");
+    EXPECT_TRUE(says("key_alert_invalidEmail"));
+    EXPECT_EQ(requests().size(), 1);
+}
+
+TEST_F(OverseasLogin, ThePasswordFieldKeepsWhatIsTypedUntilItIsCleared)
+{
+    openLogin();
+    auto* password = phone.find<QLineEdit>("password");
+    EXPECT_FALSE(phone.find("passwordClear"));
+    phone.type("password", "-1abcdef");
+    EXPECT_NE(password->displayText(), "-1abcdef");
+    phone.click("passwordEye");
+    EXPECT_EQ(password->displayText(), "-1abcdef");
+    EXPECT_TRUE(password->hasFocus());
+    phone.click("passwordClear");
+    EXPECT_EQ(password->text(), "");
+}
+
+TEST_F(OverseasLogin, ASocialAccountWithoutAnAddressEndsSignedIn)
+{
+    openLogin();
+    QFShareLibUIMaker::shared().hasBindingPhoneOrEmail = true;
+    script("login$", Script::body(R"({"status": 200, "data": {"api_token": "t", "user": {"user_id": 7}}})"));
+    phone.click("agreement");
+    phone.click("social_facebook");
+    cancelStandIn();
+    EXPECT_TRUE(isOpen() && results.isEmpty());
+
+    phone.click("social_facebook");
+    allowStandIn();
+    runFor(20ms);
+    EXPECT_FALSE(isOpen());
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].isSuccess);
+}
+
+TEST_F(OverseasLogin, AGuestWaitsOutTheSuggestion)
+{
+    openLogin();
+    phone.click("agreement");
+    phone.click("guestLogin");
+    advance(10s);
+    phone.click("guestCardCancel");
+    phone.click("guestLogin");
+    EXPECT_EQ(textOf("guestCardContinue"), "Continue as guest(30s)");
+    phone.screenshot("login-guest");
+    advance(28s);
+    EXPECT_FALSE(isEnabled("guestCardContinue"));
+    advance(1s);
+    tap("guestCardContinue");
+
+    EXPECT_EQ(sentBody()["type"], 27);
+    EXPECT_EQ(sentBody()["platform"], 4);
+    expectSignedIn(kSuccess, "tourist", "tourist");
+}
+
+TEST_F(OverseasLogin, OffersNoGuestLoginUnlessAskedTo)
+{
+    openLogin(false);
+    EXPECT_FALSE(phone.find("guestLogin"));
+}
+
+TEST_F(OverseasLogin, ResetsAPasswordByEmail)
+{
+    openLogin();
+    addAccount("a@b.com", "secret1");
+    phone.click("forgotPassword");
+    enterCodeFor("a@b.com");
+    EXPECT_EQ(sentBody("captcha$")["email"], "a@b.com");
+    EXPECT_EQ(sentBody("captcha$")["scene"], "resetpwd");
+    const QString code = textOf("code");
+    phone.click("agreement");
+    advance(2s);
+    phone.screenshot("login-reset");
+
+    submit("a+b@b.com", "secret2");
+    EXPECT_TRUE(says("key_alert_invalidEmail"));
+    submit("a@b.com", "short");
+    EXPECT_TRUE(says("ket_login_passwordCount"));
+    submit("a@b.com", "secret2");
+    EXPECT_EQ(requests("^PUT").size(), 1);
+    EXPECT_EQ(sentBody("^PUT .*v1/api/users/password$"),
+              QJsonObject({{"email", "a@b.com"}, {"captcha", code}, {"password", "secret2"}}));
+    expectSignedIn(kSuccess, "emailForReset", "pwd");
+}
+
+TEST_F(OverseasLogin, OnlyTheKindSwitchEndsTheCountdownOfAReset)
+{
+    openLogin();
+    addAccount("a@b.com");
+    phone.click("forgotPassword");
+    enterCodeFor("a@b.com");
+    phone.type("password", "secret2");
+    phone.type("account", "a");
+    EXPECT_EQ(textOf("sendCode"), "59s");
+
+    phone.click("emailKind");
+    EXPECT_EQ(textOf("account") + textOf("code") + textOf("password"), "");
+    EXPECT_EQ(textOf("sendCode"), "Get Code");
+    EXPECT_FALSE(isEnabled("sendCode"));
+
+    answerWith("captcha$", -230);
+    phone.type("account", "nonsense");
+    tap("sendCode");
+    EXPECT_TRUE(says("key_alert_invalidEmail"));
+    EXPECT_TRUE(isEnabled("sendCode"));
+
+    phone.click("loginBack");
+    EXPECT_TRUE(phone.find("createAccount"));
+}
+
+TEST_F(OverseasLogin, RegistersByEmail)
+{
+    openLogin();
+    addAccount("old@b.com", "secret1");
+    phone.click("createAccount");
+    submit("old@b.com", "secret1");
+    EXPECT_TRUE(says("key_check_privacypolicy"));
+    EXPECT_TRUE(requests().isEmpty());
+    phone.screenshot("login-register");
+
+    phone.click("agreement");
+    tap("submit");
+    EXPECT_TRUE(says("key_login_areadyregister"));
+    submit("new@b.com", "secret1");
+    EXPECT_EQ(sentBody(), QJsonObject({{"type", 4},
+                                       {"register", 1},
+                                       {"email", "new@b.com"},
+                                       {"password", "secret1"},
+                                       {"password_confirm", "secret1"}}));
+    expectSignedIn(kSuccess, "emailForRegister", "pwd");
+}
+
+TEST_F(OverseasLogin, RegistersByPhoneWithACodeFromThePanel)
+{
+    openLogin();
+    phone.click("createAccount");
+    phone.click("phoneKind");
+    phone.click("callingCode");
+    phone.click("closePicker");
+    ASSERT_TRUE(phone.find("codePanel"));
+    phone.screenshot("login-code-panel");
+    const qsizetype neighbour = *selectedCountryCodeIndex() + 1;
+    const QString code = *hub().countryCodes->at(neighbour).code;
+    phone.click("countries_" + QString::number(neighbour));
+    EXPECT_FALSE(phone.find("codePanel"));
+    EXPECT_EQ(textOf("callingCode"), '+' + code);
+
+    phone.click("agreement");
+    submit("555-0100", "secret1");
+    EXPECT_TRUE(says("key_alert_invalidTelephone"));
+    submit("5550100123", "secret1");
+    EXPECT_EQ(sentBody("register$")["country_code"], code);
+    expectSignedIn(kSuccess, "phoneForRegister", "pwd");
+}
+
+} // namespace
