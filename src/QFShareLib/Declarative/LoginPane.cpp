@@ -47,7 +47,8 @@ void LoginPane::addBarButton(Button* button, Qt::Alignment side)
 
 void LoginPane::addCloseButton(Action action)
 {
-    addBarButton(Button::icon(m_bar, "loginClose", "syClose", platformText("close"), std::move(action)), Qt::AlignRight);
+    addBarButton(Button::icon(m_bar, "loginClose", "syClose", platformText("close"), std::move(action)),
+                 Qt::AlignRight);
 }
 
 void LoginPane::addBackButton(Action action)
@@ -90,7 +91,8 @@ Button* LoginPane::addPrimaryButton(const QString& titleKey, const QList<LoginFi
     return button;
 }
 
-void LoginPane::addOtherWays(QWidget* caption, bool needTouristLogin, const Ending& guestEnding, Action didLogInSocially)
+void LoginPane::addOtherWays(QWidget* caption, bool needTouristLogin, const Ending& guestEnding,
+                             Action didLogInSocially)
 {
     const auto suggestAccount = [this, guestEnding] {
         if (passesGate())
@@ -154,10 +156,10 @@ void LoginPane::startSocialLogin(QFLoginType type, const Action& didSucceed)
     if (!passesGate())
         return;
     QFLoginManagerCenter::shared().login(type, currentViewController(), guarded(this, [=, this](bool isSuccess) {
-        m_hudManager.setPresented(false);
-        if (isSuccess)
-            didSucceed();
-    }));
+                                             m_hudManager.setPresented(false);
+                                             if (isSuccess)
+                                                 didSucceed();
+                                         }));
 }
 
 void LoginPane::startGuestLogin(const Ending& ending)
@@ -174,10 +176,11 @@ void LoginPane::finish(const LoginSuccess& success)
 {
     if (std::exchange(m_hasEnded, true))
         return;
-    runEnding(m_host.controller, success.ending,
-              {.event = [success] { reportLoginSuccess(success.method, success.region); },
-               .callback = [] { QFShareLib::notifyLoginResult(QFLoginManagerCenter::shared().userContent().has_value()); },
-               .close = [host = m_host] { host.close(); }});
+    runEnding(
+        m_host.controller, success.ending,
+        {.event = [success] { reportLoginSuccess(success.method, success.region); },
+         .callback = [] { QFShareLib::notifyLoginResult(QFLoginManagerCenter::shared().userContent().has_value()); },
+         .close = [host = m_host] { host.close(); }});
 }
 
 void LoginPane::cancel(Animated animated)

@@ -24,7 +24,8 @@ private:
             return new QFPasswordLessPane(host, m_needTouristLogin,
                                           [this](bool mustBind) { switchTo(mustBind ? binding : password); });
         case password:
-            return new QFPasswordPane(host, [this](bool hasForgotten) { switchTo(hasForgotten ? forgot : phoneNumber); });
+            return new QFPasswordPane(host,
+                                      [this](bool hasForgotten) { switchTo(hasForgotten ? forgot : phoneNumber); });
         case forgot:
             return new QFForgotPane(host, [this] { switchTo(password); });
         case binding:
@@ -56,7 +57,8 @@ private:
             return new QFRegisterPane(host, back);
         if (m_loginType == forgot)
             return new QFForgotPane(host, back);
-        return new QFPasswordOverseasPane(host, m_needTouristLogin, [this](QFLoginOverseasType type) { switchTo(type); });
+        return new QFPasswordOverseasPane(host, m_needTouristLogin,
+                                          [this](QFLoginOverseasType type) { switchTo(type); });
     }
 
     void switchTo(QFLoginOverseasType type)

@@ -61,8 +61,9 @@ QFPasswordPane::QFPasswordPane(const QFHostWrapper& host, const std::function<vo
     addCloseButton([this] { cancel(); });
     addPrivacyRow();
     addPrimaryButton("key_login_login", {m_account, m_password}, [this] { login(); });
-    addLinks(makeLink(this, "codeLogin", loginText("key_login_message"), std::bind_front(smsOrForgotClosure, false)),
-             makeLink(this, "forgotPassword", loginText("key_login_forget"), std::bind_front(smsOrForgotClosure, true)));
+    addLinks(
+        makeLink(this, "codeLogin", loginText("key_login_message"), std::bind_front(smsOrForgotClosure, false)),
+        makeLink(this, "forgotPassword", loginText("key_login_forget"), std::bind_front(smsOrForgotClosure, true)));
     addFreeSpace();
 }
 
@@ -91,7 +92,8 @@ QFPhoneBindingPane::QFPhoneBindingPane(const QFHostWrapper& host)
 {
     addCloseButton([this] { finish(kSocialSuccess); });
     m_phoneNumber->onChange([this] { m_verifyCode->followAccount(); });
-    addPrimaryButton("key_binding_phone", {m_phoneNumber, m_verifyCode}, [this] { bind(); }, privacyRowHeight);
+    addPrimaryButton(
+        "key_binding_phone", {m_phoneNumber, m_verifyCode}, [this] { bind(); }, privacyRowHeight);
 
     auto* tip = new Label(this, loginText("key_binding_phonetips"), systemFont(14), 0x666666, Qt::AlignCenter);
     tip->setWordWrap(true);

@@ -43,11 +43,9 @@ TEST_F(MainlandLogin, SignsInWithACode)
     phone.type("code", code + "99");
     phone.click("agreement");
     tap("submit");
-    EXPECT_EQ(sentBody(), QJsonObject({{"type", 1},
-                                       {"region", "CN"},
-                                       {"country_code", "86"},
-                                       {"telephone", kNumber},
-                                       {"captcha", code}}));
+    EXPECT_EQ(sentBody(),
+              QJsonObject(
+                  {{"type", 1}, {"region", "CN"}, {"country_code", "86"}, {"telephone", kNumber}, {"captcha", code}}));
     expectSignedIn(kSuccess, "VerificationCode", "phoneCode");
 }
 
