@@ -1,5 +1,6 @@
 #include "mattecraft/App/Destinations.h"
 
+#include "mattecraft/Sections/IDCardMade/QFIDCardMadeController.h"
 #include "mattecraft/Sections/Main/Eraser/Batch/QFBatchEraserVC.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/QFPhotoPreViewController.h"
 #include "mattecraft/Sections/RemoveMosaic/QFRemoveMosaicController.h"
@@ -10,6 +11,7 @@ void installPhotoDestinations()
 {
     PhotoDestinations& destinations = PhotoDestinations::shared();
     destinations.editor = [](const auto& option) { return std::make_unique<QFPhotoPreViewController>(option); };
+    destinations.idPhotoMaker = [](const auto& standard) { return std::make_unique<QFIDCardMadeController>(standard); };
     destinations.batch = [](const auto& manager, const QList<Asset>& assets, const ShowPhotoToCutType& type) {
         auto screen = std::make_unique<QFBatchEraserVC>(manager, assets);
         screen->type = type;

@@ -1,11 +1,20 @@
 #pragma once
 
-#include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
-#include "mattecraft/Utils/Media/QFPhotoLibraryManager.h"
+#include "mattecraft/Sections/IDCardMade/StandardChooser.h"
 
-/// Where the user chooses an ID photo's size standard.
-class QFIDPhotoHomeVC : public QFBaseViewController {
+/// The way into the ID-photo maker: the popular standards, below the search and the change of colour.
+class QFIDPhotoHomeVC : public StandardChooser {
     Q_OBJECT
-public:
-    std::shared_ptr<QFAlbumModel> userAlbum;
+protected:
+    void viewDidLoad() override;
+
+private:
+    QWidget* makeHeaderView();
+    QWidget* makeFooterView();
+
+    void searchIdPhoto();
+    void gotoChangeColor();
+    void gotoResize();
+
+    IDPhotoStandards m_dataSource;
 };

@@ -1,0 +1,129 @@
+#include "mattecraft/Sections/IDCardMade/QFIDPhotoSearchVC.h"
+
+#include "Platform/UI/Lists.h"
+#include "QFCommonConst/QFCommonConst.h"
+#include "mattecraft/Sections/IDCardMade/StandardViews.h"
+#include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kTagsTop = 40;
+constexpr int kTagHeight = 44;
+constexpr int kTagPadding = 10;
+constexpr int kTagRowGap = 10;
+constexpr int kWidestTagText = 200;
+constexpr QColor kTextColor(0x33, 0x33, 0x33);
+
+/// Right of the tag before it, or at the start of a new row. The first tag has a null `previous`.
+QRect tagFrame(const QRect& previous, int textWidth)
+{
+    const QSize size(std::min(textWidth, kWidestTagText) + 2 * kTagPadding, kTagHeight);
+    if (previous.isNull())
+        return {{kMargin, kTagsTop}, size};
+    const int x = previous.x() + previous.width() + kMargin;
+    if (x + size.width() + kMargin <= kQFScreenWidth())
+        return {{x, previous.y()}, size};
+    return {{kMargin, previous.y() + kTagHeight + kTagRowGap}, size};
+}
+
+} // namespace
+
+QFIDPhotoSearchVC::QFIDPhotoSearchVC()
+{
+    setNavigationBarHidden(true);
+}
+
+void QFIDPhotoSearchVC::viewDidLoad()
+{
+    setBackground(Qt::white);
+    m_allDatas = allStandards();
+    m_hotView = makeHotView();
+    m_tableView = makeTable("matches", m_searchDatas);
+    m_noResultView = makeNoResultView();
+
+    QVBoxLayout* column = makeColumn(this, 10, {0, 10, 0, 0});
+    column->addWidget(makeSearchView());
+    column->addWidget(m_hotView, 1);
+    column->addWidget(m_tableView, 1);
+    column->addWidget(m_noResultView, 1);
+    showOnly(m_hotView);
+}
+
+void QFIDPhotoSearchVC::viewDidAppear()
+{
+    m_textField->setFocus();
+}
+
+QWidget* QFIDPhotoSearchVC::makeSearchView()
+{
+    auto* view = new QWidget(this);
+    m_textField = new TextField(view, "standardQuery", QFLang("key_search_IDphoto"));
+    m_textField->setFont(systemFont(18));
+    m_textField->setColors(QColor(0x666666), kSearchPlaceholderColor);
+    m_textField->addClearButton();
+    connect(m_textField, &TextField::textEdited, this, &QFIDPhotoSearchVC::search);
+    connect(m_textField, &TextField::returnPressed, this, [this] { setFocus(); });
+
+    auto* cancel =
+        new Button(view, "cancelSearch", QFLang("key_text_cancel"), {.font = systemFont(16), .textColor = kTextColor},
+                   [this] { navigationController()->pop(); });
+    cancel->setFixedSize(50, 30);
+    addEscapeButton(cancel);
+
+    QHBoxLayout* row = makeRow(view, 6, {10, 0, 14, 0});
+    row->addWidget(makeSearchBox(view, m_textField, 10), 1);
+    row->addWidget(cancel);
+    return view;
+}
+
+QWidget* QFIDPhotoSearchVC::makeHotView()
+{
+    auto* view = named(new QWidget(this), "hotStandards");
+    makePopularCaption(view, {kMargin, 0});
+
+    const ButtonLook look{.font = systemFont(14), .textColor = kTextColor, .backdrop = {QColor(0xF5F5F5), 8}};
+    QRect frame;
+    for (int index = 0; const QFIDPhotoModel& standard : hotStandards()) {
+        auto* tag = new Button(view, QString("hotStandard_%1").arg(index++), tagTitle(standard), look,
+                               [this, standard] { didSelect(standard); });
+        frame = tagFrame(frame, textWidth(tag->text(), look.font));
+        tag->setGeometry(frame);
+    }
+    return view;
+}
+
+QWidget* QFIDPhotoSearchVC::makeNoResultView()
+{
+    auto* view = named(new QWidget(this), "noResult");
+    QVBoxLayout* column = makeColumn(view, 10, {10, 45, 10, 0});
+    column->addWidget(new Label(view, QFLang("key_not_found"), systemFont(16), kTextColor, Qt::AlignCenter));
+    column->addSpacing(5);
+    // A label has no line spacing, so each line gets its own.
+    for (const QString& line : QFLang("key_not_found2").split('\n')) {
+        auto* label = new Label(view, line, systemFont(14), QColor(0x999999), Qt::AlignCenter);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    column->addStretch();
+    return view;
+}
+
+void QFIDPhotoSearchVC::search(const QString& text)
+{
+    if (text.isEmpty())
+        return showOnly(m_hotView);
+
+    m_searchDatas = matchingStandards(m_allDatas, text);
+    m_tableView->reload();
+    m_tableView->setOffset(0);
+    showOnly(m_searchDatas.isEmpty() ? m_noResultView : m_tableView);
+    if (m_searchDatas.isEmpty())
+        QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::enter_search_noresult_size, {{"text", text}});
+}
+
+void QFIDPhotoSearchVC::showOnly(QWidget* shown)
+{
+    for (QWidget* part : std::initializer_list<QWidget*>{m_hotView, m_tableView, m_noResultView})
+        part->setVisible(part == shown);
+}
