@@ -1,5 +1,6 @@
 #include "mattecraft/Sections/Main/Eraser/View/QFChangeBottomView.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "QFCommonConst/QFCommonConst.h"
 #include "mattecraft/Sections/Main/Eraser/View/EditorPanel.h"
 
@@ -68,7 +69,7 @@ void QFChangeBottomView::resizeEvent(QResizeEvent*)
 void QFChangeBottomView::arrange()
 {
     const double slot = (width() - 2 * kSideMargin) / (double(m_tools.size()) - 1 + m_whiteningShare);
-    const int buttonHeight = height() - kQFSafeAreaBottomHeight() - kTopMargin;
+    const int buttonHeight = height() - DeviceProfile::bottomInset() - kTopMargin;
     double left = kSideMargin;
     for (Button* tool : std::as_const(m_tools)) {
         const double right = left + slot * (tool == m_whiteningBtn ? m_whiteningShare : 1);

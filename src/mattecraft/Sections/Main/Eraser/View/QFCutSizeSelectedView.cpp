@@ -1,5 +1,6 @@
 #include "mattecraft/Sections/Main/Eraser/View/QFCutSizeSelectedView.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Folders.h"
 #include "QFCommonConst/QFCommonConst.h"
 #include "QFCommonTools/DeviceFacts.h"
@@ -108,7 +109,7 @@ QFCutSizeSelectedView::QFCutSizeSelectedView(QWidget* parent, bool isWhiteImage)
       m_themeCollectionView(new TabStrip(this, "sizeTabs")),
       m_cutsTypeCollectionView(new QFCutImageTypesCollectionView(this))
 {
-    layout()->setContentsMargins(0, 0, 0, kQFSafeAreaBottomHeight());
+    layout()->setContentsMargins(0, 0, 0, DeviceProfile::bottomInset());
     body()->addWidget(m_themeCollectionView);
     body()->addWidget(m_cutsTypeCollectionView, 1);
     m_themeCollectionView->setTitles({QFLang("key_sizes_ratio"), QFLang("key_sizes_shop"), QFLang("key_sizes_id")});

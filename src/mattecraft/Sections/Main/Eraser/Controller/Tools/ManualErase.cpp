@@ -50,12 +50,13 @@ void ManualErase::finishManualErase(bool isConfirmed)
     if (m_painter.takeAutomaticFillFlag())
         QFEraserBehaviorLog::log(Event::use_optimization_magicBrush);
 
-    m_views.whileWaiting(std::bind_front(renderManualCutout, m_layer->source.originalImage, m_painter.painting()),
-                         [this](const std::optional<Refined>& refined) {
-                             if (refined && m_layer)
-                                 applyManualCutout(*refined);
-                             close();
-                         });
+    m_views.whileWaiting(
+        std::bind_front(renderManualCutout, m_layer->source.originalImage, m_painter.canvas().picture()),
+        [this](const std::optional<Refined>& refined) {
+            if (refined && m_layer)
+                applyManualCutout(*refined);
+            close();
+        });
 }
 
 std::optional<ManualErase::Refined> ManualErase::renderManualCutout(const QImage& photo, const QImage& painting)

@@ -25,8 +25,8 @@ public:
     /// Hides the view and lets go of the pictures.
     void end();
 
-    /// Premultiplied, so its red level is the mask.
-    QImage painting() const { return m_canvas.picture(); }
+    /// The red level of its picture is the mask.
+    Canvas& canvas() { return m_canvas; }
     EditPaths editPaths() const { return {m_canvas.data().elements, m_canvas.textures()}; }
     /// Whether the automatic fill was used since this was last asked.
     bool takeAutomaticFillFlag() { return std::exchange(m_haveUsedAutomaticButton, false); }

@@ -1,0 +1,77 @@
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/Composition.h"
+
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
+#include "support/Pictures.h"
+
+using namespace EditorGeometry;
+
+TEST(EditorGeometryTest, PicturesFitBetweenTheBars)
+{
+    Stage stage{.screen = {390, 844}, .topBar = 91, .bottomInset = 34};
+    EXPECT_EQ(fitRect({500, 500}, 90, stage), QRectF(0, 210.5, 390, 390));
+    EXPECT_EQ(fitRect({500, 1000}, 90, stage), QRectF(53, 122, 284, 567)) << "shrinks once although it fits";
+    EXPECT_EQ(fitRect({900, 1000}, 90, stage).size(), QSizeF(373, 414));
+    stage.hasSideMargins = true;
+    EXPECT_EQ(fitRect({500, 500}, 90, stage), QRectF(14, 224.5, 362, 362));
+}
+
+TEST(EditorGeometryTest, TheLayerShiftTurnsRoundOnlyForNamesWithoutABlank)
+{
+    EXPECT_DOUBLE_EQ(layerShift(0.75, "iPhone 8"), -2);
+    EXPECT_DOUBLE_EQ(layerShift(0.75, "Simulator x64"), 2);
+}
+
+TEST(EditorGeometryTest, CutOutsShrinkForANewBackground)
+{
+    EXPECT_EQ(sizeOnBackground({200, 100}, {1000, 1000}, {400, 400}), QSizeF(76, 38));
+    EXPECT_EQ(sizeOnBackground({1000, 500}, {1000, 1000}, {400, 400}), QSizeF(190, 95));
+    EXPECT_LT(sizeOnBackground({500, 2000}, {1000, 1000}, {400, 400}).height(), 368);
+    EXPECT_EQ(sizeOnBackground({200, 100}, {1000, 50}, {400, 20}), QSizeF(76, 38)) << "there is no room at all";
+}
+
+TEST(EditorGeometryTest, ASmallCutOutIsNotEnlargedToItsSlot)
+{
+    EXPECT_EQ(pictureArea(slotFrame({100, 150}, {100, 200, 400, 600}, {1000, 1000}, {390, 390})),
+              QRectF(39, 78, 39, 58.5));
+}
+
+TEST(CompositionTest, OnlyATransformedCompositionIsEnlarged)
+{
+    const struct {
+        QSize background;
+        bool isTransformed;
+        OutputRules rules;
+        QSize expected;
+    } cases[] = {
+        {{300, 200}, false, {true, QSize(2000, 2000)}, {300, 200}},
+        {{1000, 500}, true, {false, QSize(2000, 1500)}, {2000, 1000}},
+        {{1000, 500}, true, {false, QSize(2000, 400)}, {1000, 500}},
+        {{300, 200}, true, {false}, {300, 200}},
+        {{300, 200}, true, {true}, {600, 400}},
+        {{295, 413}, true, {true}, {295, 413}},
+    };
+    for (const auto& [background, isTransformed, rules, expected] : cases) {
+        const PlacedPicture layer{.transform = QTransform().translate(5, 5).rotate(isTransformed ? 10 : 0)};
+        EXPECT_EQ(outputSize({{background}, {}, {layer}}, rules), expected);
+    }
+}
+
+TEST(CompositionTest, AnUnmovedLayerKeepsEveryPixel)
+{
+    const QImage picture = noisePicture({501, 333});
+    const PlacedPicture layer{.picture = picture, .rect = shownRect({101, 203, 501, 333}, {1000, 800}, {375, 300})};
+
+    const QImage result = compose({{{1000, 800}}, {375, 300}, {layer}}, {1000, 800});
+
+    EXPECT_THAT(result.copy(101, 203, 501, 333), LooksLike(picture));
+}
+
+TEST(CompositionTest, ACutThatCannotBeDrawnFails)
+{
+    const Background background = Background::ofPicture(quadrantPicture({100, 100}));
+    EXPECT_FALSE(background.cropped({200, 0, 50, 50}, {50, 50}));
+    EXPECT_FALSE(background.cropped({0, 0, 50, 50}, {0, 50}));
+    EXPECT_FALSE(background.cropped({0, 0, 50, 50}, {60'000, 60'000}));
+    EXPECT_THAT(background.cropped({50, 0, 50, 50}, {1, 10'000}).value().picture,
+                LooksLike(solidPicture({1, 10'000}, Qt::green)));
+}

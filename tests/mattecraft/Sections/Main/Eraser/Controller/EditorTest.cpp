@@ -1,0 +1,302 @@
+#include "EditorFixture.h"
+
+#include "Platform/Core/Folders.h"
+#include "Platform/UI/Toast.h"
+#include "QFCommonConst/Localization.h"
+#include "QFShareLib/QFShareLib.h"
+#include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
+
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class EditorTest : public EditorFixture {
+protected:
+    bool isHome() { return phone.top()->navigationController()->screens().size() == 1; }
+
+    const QFEreaserPageEditOption white{
+        .defaultContainerWidth = 800, .defaultContainerHeight = 800, .defaultContainerColor = QColor(Qt::white)};
+};
+
+TEST_F(EditorTest, APhotoIsCutOutAndSavedAsATransparentPng)
+{
+    script(kCreateTask, Script::slow(1s), 1);
+    push();
+    ASSERT_TRUE(runUntil([&] { return !requests(kCreateTask).isEmpty(); }));
+    EXPECT_TRUE(Toast::all().at(0)->text().startsWith(QFLang("key_eraser_ing")));
+    EXPECT_FALSE(phone.find("back"));
+    phone.screenshot("editor-cutting");
+    waitUntilShown("manualBtn");
+
+    EXPECT_EQ(view().frame(), QRectF(0, 249.5, 390, 312));
+    EXPECT_EQ(layer().frame(), QRectF(23, 62, 227, 188));
+    EXPECT_TRUE(phone.shows("1000x800px"));
+    EXPECT_THAT(Toast::all(), IsEmpty());
+    phone.screenshot("editor-result");
+
+    tap("saveBtn");
+    EXPECT_TRUE(phone.shows(QFLang("key_alert_saved")));
+    EXPECT_EQ(savedFormat(), "png");
+    QImage expected = solidPicture(kPhotoSize, Qt::transparent);
+    QPainter(&expected).drawImage(kSubject, quadrantPicture(kPhotoSize), kSubject);
+    EXPECT_THAT(photos.lastSaved(), LooksLike(expected));
+    for (const char* event : {"startRemove", "removeSuccess", "successed_one_click_cutout", "saveSucess",
+                              "click_saveTransparentPicture_button", "save_backgroundtype_portrait"})
+        EXPECT_THAT(usageEvents(event), SizeIs(1)) << event;
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").at(0),
+              QJsonObject({{"_background_", "透明"}, {"_size_", "自定义"}}));
+
+    phone.clickText(QFLang("key_alert_gohome"));
+    runFor(1s);
+    EXPECT_TRUE(isHome());
+    EXPECT_FALSE(QFEraserManager::shared().photoModel);
+}
+
+TEST_F(EditorTest, PhotosAreTurnedUprightAndFitted)
+{
+    QFEraserManager::shared().photoModel->asset =
+        photos.addFile("turned.jpg", jpegWithOrientation(quadrantPicture({2400, 600}), 6));
+    serveMask({100, 100, 300, 1500}, {500, 2000});
+    open();
+    EXPECT_TRUE(phone.shows("500x2000px"));
+    EXPECT_EQ(layer().source.originalImage.size(), QSize(500, 2000));
+}
+
+TEST_F(EditorTest, TheWhiteOpeningSavesASquareJpegAndShowsItsTipOnce)
+{
+    serveMask({100, 200, 600, 300});
+    open(white);
+    runFor(1s);
+
+    EXPECT_EQ(view().frame(), QRectF(14, 227.5, 362, 362));
+    EXPECT_EQ(layer().mapRectToScene(layer().pictureRect()), QRectF(0, 90.5, 362, 181));
+    EXPECT_TRUE(phone.shows("800*800px"));
+    EXPECT_TRUE(phone.shows(QFLang("white_pic_tip")));
+    phone.screenshot("editor-white");
+
+    const QImage saved = save();
+    EXPECT_EQ(savedFormat(), "jpeg");
+    EXPECT_EQ(saved.size(), QSize(800, 800));
+    EXPECT_THAT(saved.pixelColor(0, 0), IsColor(Qt::white));
+    EXPECT_THAT(saved.pixelColor(10, 210), IsColor(Qt::red, 3));
+    EXPECT_EQ(usageEvents("click_successed2_save_hd").at(0), QJsonObject({{"_background_", "白"}, {"_size_", "800"}}));
+
+    phone.top<QFPhotoPreViewController>()->popBackMethod();
+    pick(quadrantPicture(kPhotoSize));
+    open(white);
+    runFor(1s);
+    EXPECT_FALSE(phone.shows(QFLang("white_pic_tip")));
+}
+
+TEST_F(EditorTest, AnotherTypeIsCutWithoutAnUploadIntoTheSameFrame)
+{
+    open();
+    const QString resourceId = lastRequest(kCreateTask).value("source_resource_id");
+    phone.clickAt(pointOf({300, 300}));
+    tap("reverseImageBtn");
+    serveMask({400, 200, 500, 400}, kPhotoSize, 2);
+
+    tap("cutoutType");
+    runFor(1s);
+    phone.screenshot("editor-menu");
+    phone.clickText(QFLang("items"));
+    runFor(5s);
+
+    EXPECT_THAT(requests(kCreateTask), SizeIs(2));
+    EXPECT_EQ(lastRequest(kCreateTask).json()["type"], 2);
+    EXPECT_EQ(lastRequest(kCreateTask).value("source_resource_id"), resourceId);
+    EXPECT_THAT(requests("^PUT"), SizeIs(1));
+    EXPECT_EQ(layer().frame(), QRectF(23, 62, 227, 188));
+    EXPECT_THAT(usageEvents("successed_recutout"), SizeIs(1));
+    EXPECT_FALSE(phone.find("whiteningBtn"));
+    expectSavedAsShown();
+    EXPECT_THAT(photos.lastSaved().pixelColor(450, 300), IsColor(Qt::green)) << "still mirrored";
+    EXPECT_THAT(photos.lastSaved().pixelColor(550, 300), IsColor(Qt::red));
+
+    tap("cutoutType");
+    phone.clickText(QFLang("items"));
+    runFor(2s);
+    EXPECT_THAT(requests(kCreateTask), SizeIs(2));
+}
+
+TEST_F(EditorTest, AFailedCutOutCanBeRetriedAndAFailedReCutKeepsTheLayer)
+{
+    script(kCreateTask, Script::fail(), 1);
+    push();
+    waitUntilShown("errorRetry");
+    EXPECT_THAT(Toast::all(), IsEmpty());
+    phone.click("errorRetry");
+    waitUntilShown("manualBtn");
+    const QImage cutout = layer().image();
+
+    script(kCreateTask, Script::fail(), 1);
+    tap("cutoutType");
+    tap("cutoutType_3");
+    runFor(1400ms);
+    EXPECT_TRUE(phone.shows(QFLang("cutout_failed_tip")));
+    runFor(200ms);
+    EXPECT_THAT(Toast::all(), IsEmpty());
+    EXPECT_THAT(layer().image(), LooksLike(cutout));
+}
+
+TEST_F(EditorTest, NoUnusableResultTrapsTheUser)
+{
+    serveMask({0, 0, -1, -1});
+    push();
+    waitUntilShown("errorRetry");
+    EXPECT_THAT(usageEvents("click_remove_failed"), SizeIs(1));
+
+    serveMask(kSubject, kPhotoSize, 77);
+    phone.click("errorRetry");
+    waitUntilShown("errorRetry");
+
+    QFile::remove(QFEraserManager::shared().photoModel->asset->filePath);
+    phone.click("errorRetry");
+    waitUntilShown("errorRetry");
+
+    EXPECT_THAT(Toast::all(), IsEmpty());
+    tap("errorBack");
+    EXPECT_TRUE(isHome());
+}
+
+TEST_F(EditorTest, APhotoThatCannotBeReadClosesTheEditor)
+{
+    QFEraserManager::shared().photoModel->asset = photos.addFile("broken.png", "no picture");
+    push();
+    runFor(1s);
+    EXPECT_TRUE(phone.shows("icloud image downloading error"));
+    runFor(1s);
+    EXPECT_TRUE(isHome());
+}
+
+TEST_F(EditorTest, UpToFiveLayersAreSavedAsTheyAreStacked)
+{
+    open();
+    addLayer(Qt::magenta, {300, 300, 400, 200});
+    addLayer(Qt::cyan, {450, 250, 200, 400});
+    phone.clickAt(pointOf({550, 620}));
+    tap("copyImageBtn");
+    addLayer(Qt::black, {50, 350, 800, 40});
+    ASSERT_THAT(view().photoContainer(), SizeIs(5));
+
+    expectSavedAsShown();
+    EXPECT_THAT(photos.lastSaved().pixelColor(470, 450), IsColor(Qt::cyan));
+    EXPECT_THAT(photos.lastSaved().pixelColor(470, 370), IsColor(Qt::black));
+    EXPECT_THAT(usageEvents("use_successPage_addCutout"), SizeIs(1));
+
+    tap("addNewEraserBtn");
+    EXPECT_TRUE(phone.shows(QFLang("key_editPhoto_maxFiveLayers")));
+    EXPECT_TRUE(phone.top<QFPhotoPreViewController>());
+    runFor(3s);
+    phone.clickAt(pointOf({350, 450}));
+    phone.screenshot("editor-layers");
+    tap("copyImageBtn");
+    EXPECT_THAT(view().photoContainer(), SizeIs(5));
+    tap("closeBtn");
+    EXPECT_THAT(save().pixelColor(350, 450), IsColor(Qt::blue));
+}
+
+TEST_F(EditorTest, BackFromAFailedAddedLayerShowsTheEarlierOnes)
+{
+    open();
+    script(kCreateTask, Script::fail());
+    tap("addNewEraserBtn");
+    phone.click("photoGrid_0");
+    waitUntilShown("errorBack");
+    tap("errorBack");
+
+    EXPECT_TRUE(phone.find("containerView"));
+    EXPECT_FALSE(phone.find("preImageView"));
+    expectSavedAsShown();
+}
+
+TEST_F(EditorTest, LayersAreMovedScaledAndTurnedAndSavedSo)
+{
+    open();
+    phone.press(pointOf({350, 400}));
+    phone.moveTo(pointOf({505, 395}));
+    EXPECT_EQ(layer().pos(), QPointF(195, 156)) << "snaps to the centre";
+    EXPECT_THAT(usageEvents("touch_successed2_center_line"), SizeIs(1));
+    EXPECT_FALSE(phone.find("closeBtn")) << "the first cut-out stays";
+    phone.screenshot("editor-drag");
+    phone.release(pointOf({505, 395}));
+
+    const QPoint handle = phone.centerOf(phone.find("scaleImageBtn"));
+    phone.drag(handle, handle - QPoint(39, 31));
+    EXPECT_NEAR(layer().scale(), 0.6, 0.01);
+    phone.wheel(pointOf({900, 100}), 2);
+    runFor(1s);
+    phone.wheel(pointOf({900, 100}), 6, Qt::ShiftModifier);
+    runFor(1s);
+    EXPECT_NEAR(layer().scale(), 0.6 * 1.21, 0.01);
+    EXPECT_EQ(layer().rotation(), 30);
+    for (const char* event :
+         {"touch_cutout_singefinger_zoom", "touch_cutout_twofinger_zoom", "touch_cutout_twofinger_rotate"})
+        EXPECT_THAT(usageEvents(event), SizeIs(1)) << event;
+    phone.screenshot("editor-turned");
+
+    tap("copyImageBtn");
+    phone.clickAt(pointOf({900, 100}));
+    EXPECT_FALSE(phone.find("scaleImageBtn"));
+    expectSavedAsShown();
+    EXPECT_THAT(usageEvents("use_successPage_addCutout"), IsEmpty()) << "a copy is no further cut-out";
+}
+
+TEST_F(EditorTest, ADoubleTapReplacesALayersPhoto)
+{
+    open();
+    phone.doubleClickAt(pointOf({300, 300}));
+    pickInGrid(solidPicture(kPhotoSize, Qt::cyan));
+
+    EXPECT_THAT(view().photoContainer(), SizeIs(1));
+    EXPECT_THAT(save().pixelColor(300, 300), IsColor(Qt::cyan));
+}
+
+TEST_F(EditorTest, LoggedOutASaveFollowsTheLoginByItself)
+{
+    UserCenter::shared().clearUserInfo();
+    open();
+    tap("saveBtn");
+    EXPECT_THAT(photos.saved(), IsEmpty());
+
+    notify(QFShareLib::loginResultCallback, true, newAccount({"Bo", "bo@example.com"}));
+    settle();
+
+    EXPECT_THAT(photos.saved(), SizeIs(1));
+    EXPECT_THAT(usageEvents("click_successed1_save_hd"), SizeIs(1));
+}
+
+TEST_F(EditorTest, LeavingAsksFirst)
+{
+    UserCenter::shared().clearUserInfo();
+    open();
+    phone.drag({2, 150}, {380, 150});
+    phone.key(Qt::Key_Print);
+    EXPECT_THAT(usageEvents("screenshot_successPage"), SizeIs(1));
+    tap("back");
+    phone.screenshot("editor-give-up");
+    phone.clickText(QFLang("key_text_cancel"));
+    EXPECT_THAT(view().photoContainer(), SizeIs(1));
+
+    tap("back");
+    phone.clickText(QFLang("key_alert_suer"));
+    runFor(1s);
+    EXPECT_EQ(usageEvents("notSave").at(0)["_isLogin_"], "0");
+    EXPECT_TRUE(isHome());
+    EXPECT_THAT(QFEraserManager::shared().mutableEraserImageFilePaths, IsEmpty());
+}
+
+TEST_F(EditorTest, AFailedSaveSaysSoAndKeepsTheWork)
+{
+    open();
+    // Unlike a read-only folder, this stops the superuser too.
+    ASSERT_TRUE(writeFile(homePath("file"), "x"));
+    Settings::set("photos/folder", homePath("file/album"));
+
+    tap("saveBtn");
+
+    EXPECT_TRUE(phone.shows(QFLang("save_failed")));
+    EXPECT_THAT(usageEvents("saveSucess"), IsEmpty());
+    EXPECT_TRUE(phone.find("addNewEraserBtn"));
+    Settings::set("photos/folder", photos.folder());
+    EXPECT_THAT(save().pixelColor(300, 300), IsColor(Qt::red));
+}

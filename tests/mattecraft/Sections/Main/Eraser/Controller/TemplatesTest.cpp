@@ -1,0 +1,148 @@
+#include "EditorFixture.h"
+
+#include "Platform/Core/Folders.h"
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/Zip.h"
+#include "Platform/UI/Toast.h"
+#include "QFCommonConst/Localization.h"
+
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class EditorTemplatesTest : public EditorFixture {
+protected:
+    static constexpr char kDownload[] = R"(\.zip$)";
+
+    /// A dark background with an orange sample in its slot, and a white band across that.
+    QFEreaserPageEditOption servedTemplate()
+    {
+        const auto add = [](const QString& name, QSize size, const QColor& color) {
+            EXPECT_TRUE(writeFile(homePath("package/" + name), ImageCodec::encodePng(solidPicture(size, color))));
+        };
+        add("back.png", {1000, 1000}, Qt::darkGray);
+        add("slot.png", {800, 1200}, kSubjectColor);
+        add("band.png", {1000, 100}, Qt::white);
+        EXPECT_TRUE(writeFile(homePath("package/template.json"), R"({
+            "languages": {"title": {"en": "Couple at sea"}},
+            "layers": [
+                {"type": "background", "path": "back.png"},
+                {"type": "cutout", "path": "slot.png", "position": [100, 200], "width": 400, "height": 600},
+                {"type": "foreground", "path": "band.png", "position": [0, 400], "width": 1000, "height": 100}]})"));
+        EXPECT_TRUE(Zip::archiveFolder(homePath("package"), homePath("package.zip")));
+        return optionFor(service().fileUrl(service().storeFile(*readFile(homePath("package.zip")), "zip")));
+    }
+
+    static QFEreaserPageEditOption optionFor(const QString& address)
+    {
+        return {.showChangePeopleAvatarTips = true, .materialModel = QFMaterialModel{7, address, "Sea"}};
+    }
+
+    bool isInEditor() { return phone.top<QFPhotoPreViewController>(); }
+};
+
+TEST_F(EditorTemplatesTest, ATemplateIsDownloadedOnceAndSavedWithoutALogin)
+{
+    UserCenter::shared().clearUserInfo();
+    const QFEreaserPageEditOption option = servedTemplate();
+    push(option);
+    waitUntilShown("templateSaveBtn");
+
+    EXPECT_EQ(layer().frame(), QRectF(23, 62, 188, 266));
+    EXPECT_TRUE(phone.shows(QFLang("key_layer_replaceTip")));
+    EXPECT_FALSE(phone.find("manualBtn"));
+    EXPECT_FALSE(phone.find("cutoutType"));
+    phone.screenshot("editor-template");
+
+    tap("templateSaveBtn");
+    EXPECT_TRUE(phone.shows(QFLang("key_alert_saved")));
+    EXPECT_EQ(savedFormat(), "jpeg");
+    EXPECT_THAT(photos.lastSaved().pixelColor(300, 300), IsColor(kSubjectColor, 2));
+    EXPECT_THAT(photos.lastSaved().pixelColor(300, 450), IsColor(Qt::white));
+
+    phone.drag({2, 150}, {40, 150});
+    runFor(1s);
+    EXPECT_THAT(view().photoContainer(), SizeIs(1)) << "an abandoned swipe empties nothing";
+    tap("back");
+    EXPECT_FALSE(isInEditor());
+
+    push(option);
+    waitUntilShown("templateSaveBtn");
+    EXPECT_THAT(requests(kDownload), SizeIs(1));
+}
+
+TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
+{
+    push(servedTemplate());
+    waitUntilShown("templateSaveBtn");
+    phone.clickAt(pointOf({300, 300}));
+    tap("reverseImageBtn");
+    runFor(1s);
+
+    phone.doubleClickAt(pointOf({300, 300}));
+    pickInGrid(quadrantPicture(kPhotoSize));
+
+    EXPECT_TRUE(phone.shows(QFLang("key_keepHead")));
+    phone.screenshot("editor-couple");
+    runFor(3s);
+    EXPECT_FALSE(phone.shows(QFLang("key_keepHead")));
+    expectSavedAsShown();
+    EXPECT_THAT(photos.lastSaved().pixelColor(120, 250), IsColor(Qt::green, 3)) << "mirrored";
+    EXPECT_THAT(photos.lastSaved().pixelColor(300, 450), IsColor(Qt::white));
+    EXPECT_EQ(usageEvents("use_background_templatesName2").at(0)["use_background_templatesName2"], "Sea");
+
+    tap("backgroundBtn");
+    tap("color_000000");
+    EXPECT_THAT(view().foregroundPhotoContainer(), IsEmpty());
+    tap("backgroundCancel");
+    tap("cutSizeBtn");
+    tap("cutSizeConfirm");
+    EXPECT_THAT(save().pixelColor(300, 450), IsColor(Qt::white));
+
+    tap("back");
+    EXPECT_TRUE(phone.shows(QFLang("key_alert_givupedit")));
+}
+
+TEST_F(EditorTemplatesTest, AFailedDownloadClosesTheEditor)
+{
+    script(kDownload, Script::fail(404));
+    push(servedTemplate());
+    runFor(1900ms);
+    EXPECT_TRUE(isInEditor());
+    EXPECT_THAT(usageEvents("click_background_templatesName_failed"), SizeIs(1));
+    runFor(200ms);
+    EXPECT_FALSE(isInEditor());
+}
+
+TEST_F(EditorTemplatesTest, AnAddressWithoutAFileNameIsRefused)
+{
+    push(optionFor(service().url("/files/..")));
+    settle();
+    EXPECT_TRUE(phone.shows("download url error"));
+    EXPECT_THAT(requests("^GET"), IsEmpty());
+}
+
+TEST_F(EditorTemplatesTest, ATemplateFromTheChooserAppliesUnlessItComesTooLate)
+{
+    open();
+    const auto pickTemplate = [&] {
+        tap("backgroundBtn");
+        tap("backgroundTabs_2");
+        tap("material_0");
+    };
+
+    script(kDownload, Script::slow(1s), 1);
+    pickTemplate();
+    tap("backgroundCancel");
+    runFor(2s);
+    EXPECT_TRUE(view().background().isTransparent());
+    EXPECT_THAT(Toast::all(), IsEmpty());
+
+    pickTemplate();
+    phone.screenshot("editor-chooser-template");
+    tap("backgroundConfirm");
+    runFor(4s);
+    EXPECT_FALSE(view().background().picture.isNull());
+    save();
+    EXPECT_EQ(savedFormat(), "jpeg");
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").at(0)["_background_"], "云背景");
+}

@@ -1,0 +1,282 @@
+#include "EditorFixture.h"
+
+#include "Platform/UI/Controls.h"
+#include "support/FakeWebEngine.h"
+
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class EditorToolsTest : public EditorFixture {
+protected:
+    void slide(const QString& name, double share)
+    {
+        const QWidget* slider = phone.find(name);
+        const QPoint middle = phone.centerOf(slider);
+        phone.drag(middle, middle + QPoint(int((share - 0.5) * slider->width()), 0));
+        settle();
+    }
+
+    /// In the window, for a pixel of the photo that is being refined.
+    QPoint onPhoto(QPointF pixel)
+    {
+        const QWidget* sheet = phone.find("paintingSheet");
+        return sheet->mapTo(&phone.window(), pixel * sheet->width() / kPhotoSize.width()).toPoint();
+    }
+
+    void stroke(QPointF from, QPointF to)
+    {
+        phone.press(onPhoto(from));
+        advance(150ms);
+        for (int step = 1; step <= 8; ++step)
+            phone.moveTo(onPhoto(from + (to - from) * step / 8));
+        phone.release(onPhoto(to));
+    }
+
+    void fillAt(QPointF pixel)
+    {
+        phone.clickAt(onPhoto(pixel));
+        runFor(500ms);
+    }
+};
+
+TEST_F(EditorToolsTest, OnlyAConfirmedColourMakesAJpeg)
+{
+    open();
+    tap("backgroundBtn");
+    tap("color_e50b1a");
+    phone.screenshot("editor-background");
+    tap("backgroundCancel");
+    tap("backgroundBtn");
+    tap("backgroundConfirm");
+    EXPECT_EQ(save().pixelColor(10, 10).alpha(), 0);
+    EXPECT_EQ(layer().frame(), QRectF(23, 62, 227, 188));
+
+    tap("backgroundBtn");
+    tap("color_e50b1a");
+    tap("backgroundConfirm");
+    expectSavedAsShown();
+    EXPECT_EQ(savedFormat(), "jpeg");
+    EXPECT_THAT(photos.lastSaved().pixelColor(10, 10), IsColor(QColor(0xe50b1a), 2));
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_background_"], "红");
+
+    tap("backgroundBtn");
+    phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
+    runFor(1s);
+    tap("color_clear");
+    tap("backgroundConfirm");
+    EXPECT_EQ(save().pixelColor(10, 10).alpha(), 0);
+}
+
+TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndThroughACrop)
+{
+    open();
+    photos.add("background.png", solidPicture({600, 900}, Qt::darkCyan));
+    tap("backgroundBtn");
+    tap("backgroundTabs_1");
+    tap("addPhoto");
+    tap("photoGrid_0");
+    tap("pickerDone");
+    runFor(1s);
+    tap("backgroundTabs_0");
+    tap("backgroundConfirm");
+    EXPECT_TRUE(phone.shows("600x900px"));
+    expectSavedAsShown();
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_background_"], "本地图片");
+
+    tap("cutSizeBtn");
+    tap("cutSize_1:1");
+    tap("cutSizeConfirm");
+    const QImage saved = save();
+    EXPECT_EQ(saved.size(), QSize(600, 600));
+    EXPECT_THAT(saved.pixelColor(590, 590), IsColor(Qt::darkCyan, 2));
+}
+
+TEST_F(EditorToolsTest, ACropKeepsWhatItsFrameShowed)
+{
+    open();
+    addLayer(Qt::magenta, {300, 300, 400, 200});
+    const QImage whole = save();
+
+    tap("cutSizeBtn");
+    tap("sizeTabs_2");
+    tap("cutSize_key_size_USpassport");
+    phone.screenshot("editor-crop");
+    EXPECT_FALSE(phone.find("back"));
+    EXPECT_FALSE(phone.top()->shouldPop(true));
+    tap("cutSizeConfirm");
+
+    EXPECT_TRUE(phone.shows("600x600px"));
+    expectSavedAsShown();
+    const QImage expected =
+        whole.copy(100, 0, 800, 800).scaled(600, 600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_THAT(photos.lastSaved(), LooksLike(expected, 8));
+    EXPECT_THAT(usageEvents("click_resize_USpassport"), SizeIs(1));
+}
+
+TEST_F(EditorToolsTest, ATypedSizeIsAppliedUnlessTheCropIsCancelled)
+{
+    open();
+    const auto typeSize = [&] {
+        tap("cutSizeBtn");
+        tap("cropSize");
+        phone.type("customWidth", "300");
+        phone.type("customHeight", "500");
+        tap("customSizeConfirm");
+    };
+
+    typeSize();
+    phone.key(Qt::Key_Escape);
+    EXPECT_EQ(save().size(), kPhotoSize);
+
+    typeSize();
+    tap("cutSizeConfirm");
+    EXPECT_EQ(save().size(), QSize(300, 500));
+}
+
+TEST_F(EditorToolsTest, OnlyConfirmedLooksAreSaved)
+{
+    const QColor skin(190, 140, 115);
+    pick(solidPicture({800, 1000}, skin));
+    serveMask(kSubject, {800, 1000});
+    open();
+    const QRectF frame = layer().frame();
+
+    tap("beautyBtn");
+    slide("adjustSlider", 0.1);
+    phone.screenshot("editor-adjust");
+    tap("adjustCancel");
+    tap("whiteningBtn");
+    phone.screenshot("editor-whitening");
+    tap("whiteningCancel");
+    expectSavedAsShown();
+    EXPECT_THAT(photos.lastSaved().pixelColor(300, 300), IsColor(skin));
+    EXPECT_LT(QLineF(layer().frame().topLeft(), frame.topLeft()).length(), 1e-6);
+
+    tap("beautyBtn");
+    slide("adjustSlider", 0.1);
+    tap("saturationBtn");
+    slide("adjustSlider", 0);
+    tap("adjustConfirm");
+    expectSavedAsShown();
+    const QColor dark = photos.lastSaved().pixelColor(300, 300);
+    EXPECT_LT(dark.hsvSaturation(), 5);
+    EXPECT_LT(dark.value(), 130);
+
+    tap("whiteningBtn");
+    tap("whiteningConfirm");
+    expectSavedAsShown();
+    EXPECT_GT(photos.lastSaved().pixelColor(300, 300).value(), dark.value() + 5);
+    EXPECT_THAT(usageEvents("use_beautifyPage_brightness"), SizeIs(1));
+    EXPECT_THAT(usageEvents("use_beautifyPage_saturation"), SizeIs(1));
+    EXPECT_EQ(usageEvents("use_portrait_cosmetic").at(0), QJsonObject({{"_whitening_", "1"}, {"_smooth_", "1"}}));
+}
+
+TEST_F(EditorToolsTest, StrokesReachTheFileAndTheNextEdit)
+{
+    open();
+    tap("manualBtn");
+    stroke({200, 300}, {400, 300});
+    tap("manualConfirm");
+    QImage saved = save();
+    EXPECT_EQ(saved.pixelColor(300, 300).alpha(), 0);
+    EXPECT_THAT(saved.pixelColor(300, 590), IsColor(Qt::blue)) << "what has no red in it stays too";
+
+    tap("manualBtn");
+    stroke({200, 500}, {400, 500});
+    tap("manualCancel");
+
+    tap("manualBtn");
+    tap("ereaser_add");
+    stroke({550, 300}, {800, 300});
+    tap("manualConfirm");
+    expectSavedAsShown();
+    saved = photos.lastSaved();
+    EXPECT_EQ(saved.pixelColor(300, 300).alpha(), 0);
+    EXPECT_THAT(saved.pixelColor(300, 500), IsColor(Qt::blue));
+    EXPECT_THAT(saved.pixelColor(700, 300), IsColor(Qt::green));
+    EXPECT_THAT(usageEvents("click_optimizePage_brush"), SizeIs(3));
+}
+
+TEST_F(EditorToolsTest, TheLoupeDodgesTheFingerAndTheBrushKeepsItsSizeOnTheScreen)
+{
+    pick(quadrantPicture({1000, 1600}));
+    serveMask({100, 100, 800, 1400}, {1000, 1600});
+    open();
+    tap("manualBtn");
+    slide("penSizeSlider", 0.6);
+    const int size = phone.find<Slider>("penSizeSlider")->value();
+
+    phone.press(onPhoto({150, 150}));
+    advance(150ms);
+    phone.moveTo(onPhoto({200, 200}));
+    EXPECT_EQ(phone.find("magnifier")->geometry(), QRect(260, 57, 120, 120));
+    EXPECT_EQ(phone.find("touchView")->width(), size);
+    phone.moveTo(onPhoto({500, 300}));
+    phone.moveTo(onPhoto({850, 200}));
+    advance(300ms);
+    EXPECT_EQ(phone.find("magnifier")->x(), 10);
+    phone.screenshot("editor-manual");
+    phone.release(onPhoto({850, 200}));
+    EXPECT_FALSE(phone.find("magnifier"));
+
+    tap("ereaser_add");
+    EXPECT_EQ(phone.find<Slider>("penSizeSlider")->value(), 25);
+    tap("ereaser_minus");
+    EXPECT_EQ(phone.find<Slider>("penSizeSlider")->value(), size);
+}
+
+TEST_F(EditorToolsTest, AutomaticEraseTakesOneRegionOfTheLayersOwnPhotoAtATime)
+{
+    QImage photo = solidPicture(kPhotoSize, Qt::blue);
+    {
+        QPainter painter(&photo);
+        painter.fillRect(200, 300, 100, 100, Qt::white);
+        painter.fillRect(300, 300, 50, 100, QColor(225, 225, 225));
+        painter.fillRect(350, 300, 50, 100, QColor(215, 215, 215));
+        painter.fillRect(150, 400, 50, 50, Qt::white);
+    }
+    pick(photo);
+    open();
+    addLayer(Qt::magenta, {700, 50, 100, 100});
+    phone.clickAt(pointOf({250, 350}));
+    tap("manualBtn");
+    tap("automaticButton");
+
+    fillAt({250, 350});
+    fillAt({500, 550});
+    tap("undo");
+    tap("manualConfirm");
+
+    const QImage saved = save();
+    EXPECT_EQ(saved.pixelColor(200, 300).alpha(), 0);
+    EXPECT_EQ(saved.pixelColor(349, 399).alpha(), 0);
+    EXPECT_EQ(saved.pixelColor(350, 350).alpha(), 255) << "beyond the tolerance";
+    EXPECT_EQ(saved.pixelColor(199, 400).alpha(), 255) << "touches only by a corner";
+    EXPECT_THAT(saved.pixelColor(500, 550), IsColor(Qt::blue));
+    EXPECT_THAT(usageEvents("use_optimization_magicBrush"), SizeIs(1));
+    EXPECT_THAT(usageEvents("click_optimizePage_brush"), IsEmpty());
+}
+
+TEST_F(EditorToolsTest, ErasingEverythingLeavesTheLayerUnchanged)
+{
+    pick(solidPicture(kPhotoSize, Qt::darkBlue));
+    open();
+    const QImage before = save();
+
+    tap("manualBtn");
+    tap("automaticButton");
+    fillAt({300, 300});
+    EXPECT_THAT(phone.screenshot().scaled(phone.window().size()).pixelColor(onPhoto({300, 300})),
+                IsColor(Qt::darkBlue));
+    tap("manualConfirm");
+
+    EXPECT_THAT(save(), LooksLike(before));
+}
+
+TEST_F(EditorToolsTest, MoreOpensTheFeedbackForm)
+{
+    open();
+    tap("moreBtn");
+    ASSERT_TRUE(FakeWebEngine::latest());
+    EXPECT_EQ(FakeWebEngine::latest()->loads.value(0), Settings::url("pages/feedback_form_overseas"));
+}
