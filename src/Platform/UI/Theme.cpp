@@ -3,8 +3,25 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPalette>
+#include <QProxyStyle>
 
 #include <cmath>
+
+namespace {
+
+class PhoneStyle : public QProxyStyle {
+public:
+    PhoneStyle() : QProxyStyle("Fusion") {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* result) const override
+    {
+        // The desktop's dot is wider than a letter.
+        return hint == SH_LineEdit_PasswordCharacter ? u'•' : QProxyStyle::styleHint(hint, option, widget, result);
+    }
+};
+
+} // namespace
 
 Theme& Theme::current()
 {
@@ -22,7 +39,7 @@ void applyPhoneStyle()
     palette.setColor(QPalette::Highlight, withAlpha(theme.accent, 0.3));
     palette.setColor(QPalette::HighlightedText, theme.text);
     palette.setColor(QPalette::Link, theme.accent);
-    QApplication::setStyle("Fusion");
+    QApplication::setStyle(new PhoneStyle);
     QApplication::setPalette(palette);
     QApplication::setFont(systemFont(15));
 }

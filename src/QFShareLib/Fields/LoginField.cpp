@@ -15,7 +15,7 @@ constexpr int kTextHeight = 22;
 constexpr int kIconButtonWidth = 30;
 constexpr int kErrorHeight = 18;
 constexpr QColor kPlaceholderColor(0xC4, 0xC4, 0xC7);
-constexpr QColor kSelectionColor(62, 132, 249);
+constexpr QColor kSelectionColor(62, 132, 249, 77);
 
 const QFCustomUIMaker& theme()
 {
