@@ -1,5 +1,6 @@
 #include "QFShareLib/Declarative/LoginPane.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Core/Strings.h"
 #include "Platform/UI/ScrollView.h"
@@ -98,12 +99,12 @@ void LoginPane::addOtherWays(QWidget* caption, bool needTouristLogin, const Endi
         if (passesGate())
             presentGuestSuggestion(*m_host.controller, guarded(this, [=, this] { startGuestLogin(guestEnding); }));
     };
+    const int gap = DeviceProfile::hasNotch() ? sectionBottomInset : rowHorizontalInset;
     addFreeSpace();
     if (caption)
         addRow(caption, rowHorizontalInset);
-    addRow(new SocialIconRow(this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }),
-           sectionBottomInset);
-    Button* guest = addRow(makeGuestLink(this, suggestAccount), sectionBottomInset, Qt::AlignHCenter);
+    addRow(new SocialIconRow(this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }), gap);
+    Button* guest = addRow(makeGuestLink(this, suggestAccount), gap, Qt::AlignHCenter);
     if (!needTouristLogin)
         hideKeepingSpace(guest);
     addFreeSpace();

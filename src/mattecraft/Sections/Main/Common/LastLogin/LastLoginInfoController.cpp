@@ -163,7 +163,14 @@ void LastLoginInfoController::finish(Animated animated)
 
 void requestLogin(Screen* opener, Action onSuccess)
 {
-    const Action proceed = guarded(opener, [onSuccess = std::move(onSuccess)] { notify(onSuccess); });
+    const Action proceed = guarded(opener, [opener, onSuccess = std::move(onSuccess)] {
+        // A login reports before it closes, and would take along whatever has been presented over it by then.
+        if (const Screen* login = opener->presentedScreen())
+            QObject::connect(
+                login, &QObject::destroyed, opener, [=] { notify(onSuccess); }, Qt::QueuedConnection);
+        else
+            notify(onSuccess);
+    });
     if (LastLoginInfoController::shouldBeOffered() && opener->navigationController()) {
         auto screen = std::make_unique<LastLoginInfoController>();
         screen->loginSuccessHandle = proceed;

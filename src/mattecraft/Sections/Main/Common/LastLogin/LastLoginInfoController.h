@@ -32,5 +32,5 @@ private:
 };
 
 /// Has the user log in, through the screen above if it should be offered and else through the full login, and stores
-/// the account. `onSuccess` runs unless `opener` is gone by then.
+/// the account. `onSuccess` runs once the login has closed, unless `opener` is gone by then.
 void requestLogin(Screen* opener, Action onSuccess = {});
