@@ -1,0 +1,225 @@
+#include "mattecraft/Sections/UserCenter/Model/Support.h"
+#include "MineFixture.h"
+#include "Platform/Core/Folders.h"
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/Zip.h"
+#include "mattecraft/Sections/UserCenter/Controller/QFCustomerCenterController.h"
+#include "mattecraft/Sections/UserCenter/Controller/QFFeedBackViewController.h"
+#include "mattecraft/Sections/UserCenter/Controller/RatingViewController.h"
+#include "support/FakeWebEngine.h"
+#include "support/Photos/TestPhotos.h"
+#include "support/Pictures.h"
+
+#include <QClipboard>
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+class SupportTest : public MineFixture {
+protected:
+    void openFeedback()
+    {
+        phone.click("1");
+        advance(600ms);
+        FakeWebEngine::latest()->finish();
+        phone.click("firstBtn");
+    }
+
+    void sendFeedback(const QString& description, const QString& email)
+    {
+        phone.type("feedbackText", description);
+        phone.type("feedbackEmail", email);
+        phone.click("sendFeedback");
+        settle();
+    }
+
+    void submitTicket(const QString& contact)
+    {
+        phone.type("contactText", contact);
+        phone.click("submitTicket");
+        settle();
+    }
+
+    TestPhotos photos;
+};
+
+using MainlandSupportTest = MainlandMineFixture;
+
+} // namespace
+
+TEST_F(SupportTest, TheHelpPageFollowsTheLanguageAndStopsWaitingWhenItFails)
+{
+    phone.click("1");
+    EXPECT_THAT(FakeWebEngine::latest()->loads, ElementsAre(QUrl(service().url("/matte-craft-questions?lang=en"))));
+    EXPECT_EQ(Toast::all().size(), 1);
+    FakeWebEngine::latest()->fail();
+    EXPECT_THAT(Toast::all(), IsEmpty());
+
+    for (const auto& [locale, path] :
+         {std::pair{"ru-RU", "/help/ru"}, {"th-TH", "/help/th"}, {"de-IT", "/matte-craft-questions"}}) {
+        Settings::set("device/locale", locale);
+        EXPECT_EQ(Support::helpPage().path(), path);
+    }
+}
+
+TEST_F(SupportTest, TheOverseasChatIsReportedAndKeepsItsTitle)
+{
+    phone.click("1");
+    EXPECT_FALSE(phone.find("secondBtn"));
+    advance(600ms);
+    phone.click("secondBtn");
+    FakeWebEngine::latest()->finish("Another title");
+
+    EXPECT_THAT(FakeWebEngine::latest()->loads, ElementsAre(QUrl(service().url("/chat/1001/2"))));
+    EXPECT_TRUE(phone.shows(QFLang("key_onlineConsultation")));
+    EXPECT_EQ(usageEvents("click_me_online_consult").size(), 1);
+}
+
+TEST_F(MainlandSupportTest, TheChatOfASignedInUserNeedsAToken)
+{
+    phone.click("1");
+    advance(600ms);
+    const auto chatQuery = [this] {
+        phone.click("secondBtn");
+        settle();
+        if (phone.top<QFCustomerCenterController>())
+            return QString();
+        const QString query = FakeWebEngine::latest()->loads.value(0).query(QUrl::FullyEncoded);
+        phone.key(Qt::Key_Escape);
+        return query;
+    };
+    const QString plain = "instanceId=1001&terminalType=&preview=1";
+    EXPECT_EQ(chatQuery(), plain);
+
+    signIn();
+    EXPECT_TRUE(chatQuery().startsWith(plain + "&token="));
+    EXPECT_EQ(lastRequest("users/token").value("NickName"), "Ada");
+
+    script("users/token", Script::reply(Reply::success(QJsonObject{{"Token", "a+b&c=d#e"}})));
+    EXPECT_EQ(chatQuery(), plain + "&token=a%2Bb%26c%3Dd%23e");
+    script("users/token", Script::reply(Reply::success()));
+    EXPECT_EQ(chatQuery(), "");
+    EXPECT_THAT(usageEvents("click_me_online_consult"), IsEmpty());
+}
+
+TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
+{
+    const QString folder = Folders::documents() + "/customerUploadImages";
+    ASSERT_TRUE(writeFile(folder + "/5.png", "left behind"));
+    photos.add("small.png", quadrantPicture({40, 40}));
+    photos.add("wide.jpg", quadrantPicture({3000, 1500}));
+    photos.add("removed.png", quadrantPicture({60, 60}));
+    openFeedback();
+    phone.click("attachments_0");
+    pickPhotos(3);
+    phone.screenshot("feedback");
+    phone.click(phone.find("attachments_0")->findChild<QWidget*>("deleteImage"));
+    phone.click("attachments_0");
+    phone.screenshot("feedback-preview");
+    EXPECT_EQ(phone.find<ImageView>("imagePreview")->image().width(), 2000);
+    phone.clickAt({355, 64});
+
+    sendFeedback("It hums", " a@b.co ");
+
+    const LocalService::Request sent = lastRequest("feedbacks");
+    EXPECT_EQ(sent.value("contact"), "a@b.co");
+    EXPECT_EQ(sent.value("description"), "It hums \n\n\n系统提示：用户提交的附件包含图片");
+    ASSERT_TRUE(writeFile(homePath("sent.zip"), sent.part("files")->content));
+    ASSERT_TRUE(Zip::unpack(homePath("sent.zip"), homePath("sent")));
+    const QDir attached(homePath("sent/addFile/customerUploadImages"));
+    EXPECT_THAT(attached.entryList(QDir::Files), ElementsAre("0.png", "1.png"));
+    EXPECT_EQ(ImageCodec::sizeOfFile(attached.filePath("0.png")), QSize(2000, 1000));
+    EXPECT_EQ(ImageCodec::sizeOfFile(attached.filePath("1.png")), QSize(40, 40));
+    EXPECT_FALSE(QFile::exists(folder));
+
+    EXPECT_TRUE(phone.top<QFCustomerCenterController>());
+    advance(499ms);
+    EXPECT_THAT(takeToasts(), IsEmpty());
+    advance(1ms);
+    EXPECT_EQ(takeToasts(), toastOf("key_feedback_success"));
+}
+
+TEST_F(SupportTest, FeedbackIsCheckedAndCanBeSentAgainAfterAFailure)
+{
+    openFeedback();
+    sendFeedback("", "nobody");
+    EXPECT_EQ(takeToasts(), toastOf("key_add_content_complete"));
+    sendFeedback(" ", "a@b.email");
+    EXPECT_EQ(takeToasts(), toastOf("key_seting_sendLawEmail"));
+    EXPECT_THAT(requests("feedbacks"), IsEmpty());
+
+    script("feedbacks", Script::fail(), 1);
+    sendFeedback("It hums", "a@b.co");
+    EXPECT_THAT(takeToasts(), IsEmpty());
+    phone.clickText(QFLang("key_seting_sendFeedBack"));
+    settle();
+    EXPECT_EQ(lastRequest("feedbacks").value("description"), "It hums");
+    EXPECT_FALSE(phone.top<QFFeedBackViewController>());
+}
+
+TEST_F(SupportTest, ATicketNeedsAContactAndSucceedsOnlyWithStatusOne)
+{
+    phone.click("2");
+    phone.screenshot("cooperation");
+    submitTicket("13800138000");
+    EXPECT_EQ(takeToasts(), toastOf("key_add_content_complete"));
+    phone.type("messageText", "Hello");
+    submitTicket("138 0013");
+    EXPECT_EQ(takeToasts(), toastOf("key_commit_fail"));
+    submitTicket("a@b");
+    EXPECT_EQ(takeToasts(), toastOf("key_seting_sendLawEmail"));
+    EXPECT_THAT(requests(), IsEmpty());
+
+    submitTicket(" 13800138000 ");
+    EXPECT_EQ(takeToasts(), toastOf("key_commit_success"));
+    QStringList parts;
+    for (const LocalService::FormPart& part : lastRequest().parts)
+        parts << part.name + '=' + part.content;
+    EXPECT_THAT(parts,
+                ElementsAre("email=13800138000", "problem_type=7", "problem_subject=Matte Craft Business Cooperation",
+                            "problem_content=Hello", "pro_id=482"));
+    EXPECT_EQ(lastRequest().target, "/api/support?action=common-submit-ticket");
+    EXPECT_EQ(lastRequest().bearerToken(), "");
+
+    script("api/support", Script::body(R"({"status":200})"));
+    submitTicket(QString(30, '9'));
+    EXPECT_EQ(lastRequest().value("email"), QString(28, '9'));
+    EXPECT_EQ(takeToasts(), toastOf("key_commit_fail"));
+    EXPECT_TRUE(phone.shows(QFLang("key_commit")));
+}
+
+TEST_F(SupportTest, TheTicketFormMovesOnWithReturnAndCopiesBareAddresses)
+{
+    phone.click("2");
+    phone.click("contactText");
+    phone.key(Qt::Key_Return);
+    phone.key(Qt::Key_Return);
+    EXPECT_EQ(phone.find<TextView>("contactText")->toPlainText(), "");
+    EXPECT_EQ(phone.find<TextView>("messageText")->toPlainText(), "\n");
+
+    phone.click("copyFirst");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "business@example.com");
+}
+
+TEST_F(SupportTest, TheRatingDialogReportsItsCommentUpToTheLimit)
+{
+    QList<std::pair<bool, QString>> reports;
+    auto dialog = std::make_unique<RatingViewController>();
+    dialog->editBlock = [&](bool hasComment, const QString& comment) { reports.emplace_back(hasComment, comment); };
+    RatingViewController* shown = phone.push(std::move(dialog));
+    EXPECT_TRUE(phone.shows(QFLang("key_starRating")));
+    EXPECT_FALSE(phone.find("comment"));
+
+    shown->ratingMode = QFRatingMode::lowScoreWithCommentMode;
+    shown->applyRatingMode();
+    phone.screenshot("rating");
+    // The emoji would be cut in half, and the letter after the limit is refused.
+    const QString text(299, 'a');
+    phone.find<TextView>("comment")->insertPlainText(text + "😀");
+    phone.find<TextView>("comment")->insertPlainText("b");
+    phone.find<TextView>("comment")->insertPlainText("c");
+    phone.type("comment", "");
+    EXPECT_EQ(reports, (decltype(reports){{false, ""}, {true, text}, {true, text + 'b'}, {false, ""}}));
+}
