@@ -98,6 +98,7 @@ TEST_F(EditorTest, AnotherTypeIsCutWithoutAnUploadIntoTheSameFrame)
     tap("cutoutType");
     runFor(1s);
     phone.screenshot("editor-menu");
+    EXPECT_THAT(phone.texts().filter("#"), IsEmpty());
     phone.clickText(QFLang("items"));
     runFor(5s);
 

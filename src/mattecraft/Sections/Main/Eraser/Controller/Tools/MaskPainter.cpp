@@ -77,6 +77,8 @@ void MaskPainter::begin(const QImage& photo, const QRect& frame, const EditPaths
 {
     m_edit = std::make_unique<QObject>();
     m_photo = photo;
+    // A finger that was down when the last edit ended may have left a stroke.
+    m_canvas.resetData(false);
     m_canvas.setDrawableSize(photo.size());
     if (earlier) {
         for (const auto& texture : earlier->textures)
