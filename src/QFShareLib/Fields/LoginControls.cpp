@@ -1,6 +1,5 @@
 #include "QFShareLib/Fields/LoginControls.h"
 
-#include "QFShareLib/Configuration.h"
 #include "QFShareLib/Core/SocialLogins.h"
 #include "QFShareLib/Kit/LinkTextView.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
@@ -72,10 +71,10 @@ Button* makeLink(QWidget* parent, const QString& name, const QString& title, Act
 }
 
 QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& linkName, const QString& linkTitle,
-                       Action onTap)
+                       Action onTap, const QColor& linkColor)
 {
     auto* widget = new QWidget(parent);
-    Button* link = makeLink(widget, linkName, linkTitle, std::move(onTap), QFCustomUIMaker::kBlue);
+    Button* link = makeLink(widget, linkName, linkTitle, std::move(onTap), linkColor);
     QHBoxLayout* row = makeRow(widget, 5, {rowHorizontalInset, 0, rowHorizontalInset, 0});
     row->addWidget(new Label(widget, prompt, link->look().font, kPromptColor));
     row->addWidget(link);

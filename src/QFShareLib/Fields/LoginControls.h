@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/Controls.h"
+#include "QFShareLib/Configuration.h"
 #include "QFShareLib/Core/ScreenSet.h"
 #include "QFShareLib/Records/LoginVocabulary.h"
 
@@ -15,7 +16,7 @@ Button* makeLink(QWidget* parent, const QString& name, const QString& title, Act
 
 /// A question in grey and the link that answers it, at the left of a row.
 QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& linkName, const QString& linkTitle,
-                       Action onTap);
+                       Action onTap, const QColor& linkColor = QFCustomUIMaker::kBlue);
 
 /// The check box "agreement", unticked at first, beside the statement with its two links.
 class AgreementLine : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/PhoneWindow.h"
 #include "QFCommonBridge/QFCommonBridge.h"
+#include "QFShareLib/Classic/ClassicScreens.h"
 #include "QFShareLib/Declarative/DeclarativeScreens.h"
 #include "mattecraft/App/Destinations.h"
 #include "mattecraft/App/PrivacyAgreement.h"
@@ -15,6 +16,7 @@
 
 void AppDelegate::willFinishLaunching()
 {
+    installClassicLoginScreens();
     installDeclarativeLoginScreens();
     startAppServices();
     installPhotoDestinations();

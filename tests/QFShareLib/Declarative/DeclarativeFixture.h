@@ -29,32 +29,5 @@ protected:
         tap("submit");
     }
 
-    /// Asks for a code, and types what the service has sent.
-    void enterCodeFor(const QString& account)
-    {
-        phone.type("account", account);
-        phone.click("sendCode");
-        phone.type("code", sentCode(account));
-    }
-
-    void answerWith(const QString& pattern, int status)
-    {
-        script(pattern, Script::body(R"({"status": )" + QByteArray::number(status) + '}'));
-    }
-
-    bool says(const QString& key) { return phone.shows(loginText(key)); }
     bool isOpen() { return phone.top<QFHostingController>(); }
-    bool isEnabled(const QString& name) { return phone.find(name)->isEnabled(); }
-    QString textOf(const QString& name) { return phone.find(name)->property("text").toString(); }
-
-    /// The login has closed, with one report of success, the usage event's method and the last login type.
-    void expectSignedIn(const QString& event, const QString& method, const QString& lastType)
-    {
-        EXPECT_EQ(phone.top(), phone.window().rootScreen());
-        ASSERT_EQ(results.size(), 1);
-        EXPECT_TRUE(results[0].isSuccess && results[0].content && results[0].content->api_token);
-        ASSERT_FALSE(usageEvents(event).isEmpty());
-        EXPECT_EQ(usageEvents(event).last()["method"], method);
-        EXPECT_EQ(lastLoginType(), lastType);
-    }
 };

@@ -5,6 +5,7 @@
 #include "Platform/Core/UserDefaults.h"
 #include "QFProductInit/QFProductInit.h"
 #include "QFShareLib/Kit/LinkTextView.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
 
 LoginFixture::~LoginFixture()
 {
@@ -103,4 +104,31 @@ void LoginFixture::clickLink(const QString& viewName, const QString& text)
     QTextCursor cursor(view->document());
     cursor.setPosition(view->text().indexOf(text) + 1);
     phone.clickAt(view->viewport()->mapTo(&phone.window(), view->cursorRect(cursor).center()));
+}
+
+void LoginFixture::enterCodeFor(const QString& account)
+{
+    phone.type("account", account);
+    phone.click("sendCode");
+    phone.type("code", sentCode(account));
+}
+
+void LoginFixture::answerWith(const QString& pattern, int status)
+{
+    script(pattern, Script::body(R"({"status": )" + QByteArray::number(status) + '}'));
+}
+
+bool LoginFixture::says(const QString& key)
+{
+    return phone.shows(loginText(key));
+}
+
+void LoginFixture::expectSignedIn(const QString& event, const QString& method, const QString& lastType)
+{
+    EXPECT_EQ(phone.top(), phone.window().rootScreen());
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].isSuccess && results[0].content && results[0].content->api_token);
+    ASSERT_FALSE(usageEvents(event).isEmpty());
+    EXPECT_EQ(usageEvents(event).last()["method"], method);
+    EXPECT_EQ(lastLoginType(), lastType);
 }

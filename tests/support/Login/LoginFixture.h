@@ -46,6 +46,17 @@ protected:
     /// Clicks those words in the `LinkTextView` of that name.
     void clickLink(const QString& viewName, const QString& text);
 
+    /// Asks for a code, and types what the service has sent.
+    void enterCodeFor(const QString& account);
+    /// Such requests get this status and nothing else from now on.
+    void answerWith(const QString& pattern, int status);
+
+    bool says(const QString& key);
+    bool isEnabled(const QString& name) { return phone.find(name)->isEnabled(); }
+    QString textOf(const QString& name) { return phone.find(name)->property("text").toString(); }
+    /// The login has closed, with one report of success, the usage event's method and the last login type.
+    void expectSignedIn(const QString& event, const QString& method, const QString& lastType);
+
     Phone phone;
     /// What the result callback has heard, in order.
     QList<LoginResult> results;

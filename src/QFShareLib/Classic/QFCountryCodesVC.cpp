@@ -1,0 +1,110 @@
+#include "QFShareLib/Classic/QFCountryCodesVC.h"
+
+#include "Platform/UI/Lists.h"
+#include "QFShareLib/Classic/ClassicControls.h"
+#include "QFShareLib/Core/Countries.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
+#include "QFShareLib/Kit/QFSearchBarView.h"
+#include "QFShareLib/Login/LoginScreens.h"
+#include "QFShareLib/Login/QFLoginManagerCenter.h"
+
+namespace {
+
+constexpr int kSearchHeight = 48;
+constexpr int kGap = 8;
+constexpr int kRowHeight = 58;
+constexpr QMargins kTableMargins(0, 30, 0, 100);
+
+class QFCountryCodesTableCell : public QWidget {
+public:
+    QFCountryCodesTableCell()
+        : m_codeLabel(new Label(this, {}, systemFont(17))),
+          m_selectedIcon(new ImageView(this, loginBundleImage("selectContry")))
+    {
+        m_selectedIcon->setFixedSize(13, 14);
+        QHBoxLayout* row = makeRow(nullptr, 30);
+        row->addWidget(m_codeLabel, 1);
+        row->addWidget(m_selectedIcon, 0, Qt::AlignVCenter);
+        QVBoxLayout* column = makeColumn(this, 0, {16, 0, 16, 0});
+        column->addLayout(row, 1);
+        column->addWidget(makeHairline(this, Qt::Horizontal, 0xF6F6F6));
+    }
+
+    void configure(const QFShareCountryCode& country, bool isEmailType)
+    {
+        m_codeLabel->setText(countryTitle(country, isEmailType));
+        markSelected(isSelectedCountry(country));
+    }
+
+private:
+    void markSelected(bool isSelected)
+    {
+        m_codeLabel->setTextColor(isSelected ? QColor(0x4A88FF) : QColor(Qt::black));
+        m_selectedIcon->setVisible(isSelected);
+    }
+
+    Label* m_codeLabel;
+    ImageView* m_selectedIcon;
+};
+
+} // namespace
+
+QFCountryCodesVC::QFCountryCodesVC(bool isEmailType, SelectedClosure selectedClosure)
+    : m_isEmailType(isEmailType), m_selectedClosure(std::move(selectedClosure)),
+      m_countries(countriesMatching({}, isEmailType))
+{
+}
+
+void QFCountryCodesVC::show(bool isEmailType, SelectedClosure selectedClosure)
+{
+    auto picker = std::make_unique<QFCountryCodesVC>(isEmailType, std::move(selectedClosure));
+    currentViewController()->present(std::make_unique<QFBaseLoginNavigationController>(std::move(picker)));
+}
+
+void QFCountryCodesVC::viewDidLoad()
+{
+    setTitle(loginText("key_SMS_SelectCountryArea"));
+    navigationBar().setHairlineColor(Qt::transparent);
+    navigationBar().setLeftItem(new XXButton(this, XXButton::Role::back, [this] { finish(); }));
+
+    auto* searchBar = new QFSearchBarView(this);
+    searchBar->setGeometry(kGap, safeAreaInsets().top(), width() - 2 * kGap, kSearchHeight);
+    searchBar->inputClosure = [this](const QString& text) { searchTextChanged(text); };
+    setUpTable();
+}
+
+void QFCountryCodesVC::setUpTable()
+{
+    const int top = safeAreaInsets().top() + kSearchHeight + kGap;
+    m_tableView = named(new ListView(this), "countries");
+    m_tableView->setGeometry(0, top, width(), height() - top);
+    m_tableView->setShowsIndicator(false);
+    m_tableView->addSection({.count = [this] { return m_countries.size(); },
+                             .layout = {.length = kRowHeight, .margins = kTableMargins},
+                             .cells = cellsOf<QFCountryCodesTableCell>(
+                                 [this](auto& cell, int row) { cell.configure(m_countries[row], m_isEmailType); }),
+                             .onSelect = [this](int row) { selectRow(row); }});
+    if (const std::optional<qsizetype> selected = selectedCountryCodeIndex())
+        m_tableView->scrollToItem(*selected, ScrollPosition::center);
+}
+
+void QFCountryCodesVC::searchTextChanged(const QString& text)
+{
+    m_countries = countriesMatching(text, m_isEmailType);
+    std::puts(qUtf8Printable("sortString " + text));
+    m_tableView->reload();
+    m_tableView->setOffset(0);
+}
+
+void QFCountryCodesVC::selectRow(int row)
+{
+    QFLoginManagerCenter::shared().selectedCode = m_countries[row];
+    m_tableView->refill();
+    finish();
+}
+
+void QFCountryCodesVC::finish()
+{
+    dismiss();
+    notify(m_selectedClosure, QFLoginManagerCenter::shared().selectedCode);
+}

@@ -1,0 +1,140 @@
+#include "ClassicFixture.h"
+#include "QFShareLib/Classic/Compact/QFCompactLoginVC.h"
+#include "QFShareLib/Classic/QFPasswordLessLoginVC.h"
+
+namespace {
+
+class CompactPagesTest : public ClassicFixture {
+protected:
+    CompactPagesTest() { beInMainland(); }
+
+    void openPage()
+    {
+        launch();
+        QFShareLib::showCompactLogin(nullptr, true);
+        settle();
+    }
+
+    void openSheet()
+    {
+        phone.click("otherLogin");
+        advance(250ms);
+    }
+
+    static QStringList ways(const QString& event)
+    {
+        QStringList found;
+        for (const QJsonObject& parameters : usageEvents(event))
+            found << parameters["way"].toString();
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(CompactPagesTest, WithoutWeChatTheMainButtonLeadsToTheCodeLogin)
+{
+    openPage();
+    phone.clickText("账号密码登录");
+    EXPECT_TRUE(phone.top<QFPasswordLessLoginVC>() && phone.find("guestLogin"));
+    phone.click("loginBack");
+
+    openSheet();
+    EXPECT_FALSE(phone.find("wayQQ"));
+    EXPECT_NEAR(phone.centerOf(phone.find("wayPhone")).x() + phone.centerOf(phone.find("wayApple")).x(), 375, 3);
+    EXPECT_EQ(phone.find("loginWaysPanel")->geometry(), QRect(0, 812 - 224 - 34, 375, 238 + 34));
+    phone.key(Qt::Key_Escape);
+    advance(250ms);
+    EXPECT_FALSE(phone.find("loginWays"));
+
+    phone.click("compactClose");
+    EXPECT_TRUE(isClosed() && results.isEmpty());
+}
+
+TEST_F(CompactPagesTest, WeChatNeedsTheAgreement)
+{
+    installSocialApps();
+    openPage();
+    tap("compactLogin");
+    phone.screenshot("compact-page");
+    EXPECT_TRUE(phone.shows("请勾选服务协议") && phone.top<QFCompactLoginVC>());
+
+    phone.click("compactCheckBox");
+    tap("compactLogin");
+    allowStandIn();
+    expectSignedIn("cn_account_success", " WeChat", "WeChat");
+    EXPECT_EQ(ways("Click_Loginpage"), QStringList{"_WeChat_"});
+}
+
+TEST_F(CompactPagesTest, TheSheetHasItsOwnAgreementAndAFailureClosesThePage)
+{
+    installSocialApps();
+    openPage();
+    phone.click("compactCheckBox");
+    openSheet();
+    tap("wayQQ");
+    phone.screenshot("compact-sheet");
+    EXPECT_TRUE(says("key_check_privacypolicy"));
+
+    phone.click("loginWaysCheckBox");
+    tap("wayQQ");
+    cancelStandIn();
+    EXPECT_TRUE(isClosed());
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].isSuccess);
+    EXPECT_EQ(ways("Click_Loginpage") + ways("Click_Otherloginpages"), QStringList{"_Other_"});
+}
+
+TEST_F(CompactPagesTest, OneClickLogsInWithoutLoggingTheCarriersToken)
+{
+    insertSim();
+    openPage();
+    tap("carrierLogin");
+    phone.screenshot("compact-one-click");
+    EXPECT_TRUE(phone.shows("请勾选服务协议") && requests().isEmpty());
+
+    phone.click("carrierCheckBox");
+    tap("carrierLogin");
+    expectSignedIn("cn_account_success", "quickLogin", "quickLogin");
+    EXPECT_EQ(sentBody()["account"], "matte_craft_ios");
+    EXPECT_EQ(ways("Click_Loginpage"), QStringList{"_Oneclick_"});
+    EXPECT_FALSE(phone.find("waitNotice"));
+    EXPECT_FALSE(logText().contains(sentBody()["token"].toString()));
+}
+
+TEST_F(CompactPagesTest, AnUnreadableOneClickReplyIsAFailure)
+{
+    insertSim();
+    openPage();
+    script("login$", Script::body(R"({"status": 200, "data": {"user": 1}})"));
+    phone.click("carrierCheckBox");
+    tap("carrierLogin");
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_FALSE(results[0].isSuccess);
+    EXPECT_TRUE(usageEvents("cn_account_success").isEmpty());
+}
+
+TEST_F(CompactPagesTest, TheOneClickPageOffersTheOtherWays)
+{
+    insertSim();
+    installSocialApps();
+    openPage();
+    phone.click("carrierCheckBox");
+    phone.click("compactClose");
+    EXPECT_TRUE(isClosed() && results.isEmpty());
+
+    // The agreement of the last opening does not count.
+    QFShareLib::showCompactLogin(nullptr, true);
+    tap("compactLogin");
+    EXPECT_TRUE(phone.shows("请勾选服务协议"));
+
+    openSheet();
+    phone.click("wayPhone");
+    EXPECT_TRUE(phone.top<QFPasswordLessLoginVC>());
+    phone.click("loginBack");
+    phone.click("loginWaysCheckBox");
+    tap("wayApple");
+    allowStandIn();
+    expectSignedIn("cn_account_success", "Apple", "Apple");
+    EXPECT_EQ(ways("Click_Otherloginpages"), (QStringList{"_PhoneNumber_", "_AppleID_"}));
+}

@@ -1,0 +1,214 @@
+#include "ClassicFixture.h"
+#include "QFShareLib/Classic/BindingScreens.h"
+#include "QFShareLib/Classic/PasswordScreens.h"
+
+namespace {
+
+const QString kAddress = "anne-marie@my-host.com";
+
+class OverseasScreensTest : public ClassicFixture {
+protected:
+    /// The screen that this link of the first one leads to.
+    void openScreen(const QString& link)
+    {
+        openLogin("pwd");
+        phone.click(link);
+    }
+
+    /// Lets the last notice fade, presses the button and returns what the screen says then.
+    QString answerTo(const QString& button)
+    {
+        runFor(3s);
+        tap(button);
+        EXPECT_FALSE(phone.find("waitNotice"));
+        return notice();
+    }
+};
+
+} // namespace
+
+TEST_F(OverseasScreensTest, TheAccountsFormDecidesWhatIsSent)
+{
+    QFShareLibUIMaker::shared().overseasPhoneLoginEnable = false;
+    addAccount(kAddress, "secret1");
+    openLogin("pwd");
+    phone.click("agreement");
+    for (const char* refused : {"5551234567", "anne marie@host.com", "anne"}) {
+        submit(refused, "secret1");
+        EXPECT_EQ(notice(), loginText("key_alert_invalidEmail")) << refused;
+        runFor(3s);
+    }
+    EXPECT_TRUE(requests().isEmpty());
+
+    QFShareLibUIMaker::shared().overseasPhoneLoginEnable = true;
+    submit("555 123 4567", "secret1");
+    EXPECT_EQ(sentBody()["type"], 2);
+    EXPECT_EQ(notice(), loginText("key_alert_accountNotFound"));
+    runFor(3s);
+    submit(kAddress, "secret1");
+    runFor(kEndingPause);
+    EXPECT_EQ(sentBody()["type"], 4);
+    expectSignedIn("overseas_account_success", " mailbox", "pwd");
+}
+
+TEST_F(OverseasScreensTest, AFailureWithoutACaseIsAnUnknownErrorAndEndsTheWait)
+{
+    openLogin("pwd", kAddress);
+    phone.screenshot("classic-overseas");
+    EXPECT_EQ(phone.find<TextField>("account")->placeholderText(), "Email/Phone");
+    phone.click("agreement");
+    phone.type("password", "secret1");
+    for (const Script& failure : {Script::fail(), Script::body(R"({"status": 999})"), Script::body(R"({"status": 200})"),
+                                  Script::body(R"({"status": 200, "data": {"user": 1}})")}) {
+        script("login$", failure);
+        EXPECT_EQ(answerTo("submit"), unknownError());
+    }
+    EXPECT_EQ(usageEvents("overseas_account_fail").size(), 4);
+    EXPECT_TRUE(results.isEmpty() && !hub().userContent());
+
+    // The guest's link is the bar's left item, which Esc must not press.
+    phone.key(Qt::Key_Escape);
+    EXPECT_TRUE(isClosed());
+}
+
+TEST_F(OverseasScreensTest, AFailedSocialLoginDoesNotSendALaterPasswordLoginToBinding)
+{
+    QFShareLibUIMaker::shared().hasBindingPhoneOrEmail = true;
+    addAccount("5551234567", "secret1");
+    openLogin("pwd");
+    phone.click("agreement");
+    tap("social_google");
+    failStandIn();
+    submit("5551234567", "secret1");
+    runFor(kEndingPause);
+    expectSignedIn("overseas_account_success", "password", "pwd");
+}
+
+TEST_F(OverseasScreensTest, ASocialAccountWithoutAnAddressCanBindOne)
+{
+    QFShareLibUIMaker::shared().hasBindingPhoneOrEmail = true;
+    addAccount("taken@host.com");
+    openLogin("pwd");
+    phone.click("agreement");
+    tap("social_twitter");
+    allowStandIn();
+    runFor(kEndingPause);
+    ASSERT_TRUE(phone.top<QFBindingEmailViewController>());
+    phone.screenshot("classic-bind-email");
+
+    phone.type("account", "nobody");
+    EXPECT_EQ(answerTo("submit"), loginText("key_alert_invalidEmail"));
+    phone.type("account", "taken@host.com");
+    EXPECT_EQ(answerTo("submit"), loginText("key_error_alreadyEmailBoundAnotherUser"));
+
+    runFor(3s);
+    phone.click("country");
+    phone.type("searchField", "Jap");
+    phone.clickText("Japan");
+    EXPECT_EQ(textOf("country"), "Japan");
+    phone.type("account", kAddress);
+    tap("submit");
+    runFor(kEndingPause);
+    EXPECT_EQ(sentBody("contactinfo$")["region"], "JP");
+    ASSERT_NO_FATAL_FAILURE(expectSignedIn("overseas_account_success", " bindEmail", "Twitter"));
+    EXPECT_EQ(results[0].content->user->email, kAddress);
+}
+
+TEST_F(OverseasScreensTest, RegistrationSignsInAndLogsNoToken)
+{
+    openScreen("register");
+    phone.screenshot("classic-register");
+    submit(kAddress, "secret1");
+    EXPECT_TRUE(says("key_check_privacypolicy") && requests().isEmpty());
+
+    phone.click("agreement");
+    script("login$", Script::fail(), 1);
+    EXPECT_EQ(answerTo("submit"), unknownError());
+    script("login$", Script::body(R"({"status": 200})"), 1);
+    EXPECT_EQ(answerTo("submit"), loginText("key_alert_foundUnkownError"));
+    EXPECT_EQ(usageEvents("overseas_account_fail").size(), 1);
+
+    EXPECT_EQ(answerTo("submit"), "");
+    const QJsonObject body = sentBody();
+    EXPECT_TRUE(body["type"] == 4 && body["register"] == 1 && body["password_confirm"] == "secret1");
+    // Leaving during the pause does not lose the login.
+    phone.click("otherLogin");
+    runFor(kEndingPause);
+    ASSERT_NO_FATAL_FAILURE(expectSignedIn("overseas_account_success", "emailForRegister", "pwd"));
+    EXPECT_TRUE(logText().contains("注册登录回调"));
+    EXPECT_FALSE((logText() + logText("NetLog")).contains(*results[0].content->api_token));
+}
+
+TEST_F(OverseasScreensTest, AResetKeepsTheDashesOfAnAddress)
+{
+    addAccount(kAddress, "forgotten");
+    openScreen("forgotPassword");
+    phone.screenshot("classic-reset");
+    enterCodeFor(kAddress);
+    EXPECT_EQ(sentBody("captcha$")["scene"], "resetpwd");
+    phone.type("password", "secret1");
+    phone.key(Qt::Key_Return);
+    runFor(kEndingPause);
+
+    EXPECT_EQ(sentBody("^PUT.*password$")["email"], kAddress);
+    EXPECT_EQ(notice(), loginText("ket_alert_resetSuccess"));
+    ASSERT_NO_FATAL_FAILURE(expectSignedIn("overseas_account_success", "emailForReset", "pwd"));
+    EXPECT_FALSE(logText().contains(*results[0].content->api_token));
+}
+
+TEST_F(OverseasScreensTest, TheResetsCountdownEndsAfterAMinuteOrWithASwitchOfKind)
+{
+    script("captcha$", Script::reply(Reply::success()));
+    openScreen("forgotPassword");
+    phone.type("account", kAddress);
+    tap("sendCode");
+    EXPECT_EQ(textOf("sendCode"), "59s");
+    advance(59s);
+    EXPECT_EQ(textOf("sendCode"), "0s");
+    advance(1s);
+    EXPECT_EQ(textOf("sendCode"), loginText("key_login_getcode"));
+
+    tap("sendCode");
+    phone.type("code", "123456");
+    phone.type("password", "secret1");
+    phone.click("emailKind");
+    EXPECT_EQ(textOf("account") + textOf("sendCode"), kAddress + "59s");
+    phone.click("phoneKind");
+    EXPECT_EQ(textOf("account") + textOf("code") + textOf("password"), "");
+    EXPECT_EQ(textOf("sendCode"), loginText("key_login_getcode"));
+    EXPECT_EQ(textOf("callingCode"), "+1");
+}
+
+TEST_F(OverseasScreensTest, AResetSaysWhatWentWrong)
+{
+    openScreen("forgotPassword");
+    phone.type("account", kAddress);
+    phone.type("code", "123456");
+    phone.type("password", "secret1");
+    answerWith("captcha$", -230);
+    EXPECT_EQ(answerTo("sendCode"), loginText("key_alert_invalidEmail"));
+    setOnline(false);
+    EXPECT_EQ(answerTo("sendCode"), loginText("ket_alert_networkError"));
+    setOnline(true);
+
+    script("password$", Script::drop());
+    EXPECT_EQ(answerTo("submit"), unknownError());
+    answerWith("password$", 999);
+    EXPECT_EQ(answerTo("submit"), loginText("key_alert_captchaError"));
+    answerWith("password$", 200);
+    EXPECT_EQ(answerTo("submit"), loginText("ket_alert_resetSuccess"));
+    runFor(1s);
+    EXPECT_TRUE(results.isEmpty() && !isClosed());
+}
+
+TEST_F(OverseasScreensTest, TheFormsFitASmallScreen)
+{
+    Settings::set("device/height", "667");
+    openLogin("pwd");
+    phone.screenshot("classic-overseas-small");
+    EXPECT_LT(phone.centerOf(phone.find("register")).y() + 80, phone.centerOf(phone.find("social_google")).y());
+    phone.click("register");
+    phone.screenshot("classic-register-small");
+    phone.click("otherLogin");
+    EXPECT_TRUE(phone.top<QFOverseasLoginViewController>());
+}
