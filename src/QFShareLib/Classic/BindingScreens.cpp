@@ -29,12 +29,12 @@ void QFBindingPhoneViewController::setupUI()
 
 void QFBindingPhoneViewController::startLogin()
 {
-    bindContact(
-        this,
-        {.api = QFShareCenterApi::bindingToPhone(account(), verificationCode(), signedInUserID(), selectedCallingCode()),
-         .failureLog = "绑定手机号 ，原因 ：",
-         .replyLog = "绑定手机号登录回调 "},
-        resultHandler(way()));
+    bindContact(this,
+                {.api = QFShareCenterApi::bindingToPhone(account(), verificationCode(), signedInUserID(),
+                                                         selectedCallingCode()),
+                 .failureLog = "绑定手机号 ，原因 ：",
+                 .replyLog = "绑定手机号登录回调 "},
+                resultHandler(way()));
 }
 
 void QFBindingPhoneViewController::actionForNavBack()

@@ -36,8 +36,8 @@ void PasswordFormVC::addForm(const QString& accountPlaceholder, Button* leftLink
         ->edit()
         ->setInputMethodHints(acceptsEmail() ? Qt::ImhEmailCharactersOnly : Qt::ImhDialableCharactersOnly);
     m_passwordField = addPasswordField();
-    addLinks(leftLink,
-             makeLink(this, "forgotPassword", loginText("key_login_forget"), [this] { push<QFResetViewController>(); }));
+    addLinks(leftLink, makeLink(this, "forgotPassword", loginText("key_login_forget"),
+                                [this] { push<QFResetViewController>(); }));
     addAgreement();
     addLoginButton("key_login_login");
 }

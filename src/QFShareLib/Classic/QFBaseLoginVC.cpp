@@ -155,7 +155,8 @@ void QFBaseLoginVC::addAgreement()
 
 void QFBaseLoginVC::addLoginButton(const QString& titleKey)
 {
-    m_loginBtn = makePrimaryButton(this, "submit", loginText(titleKey), ScreenSet::classic, [this] { actionForLogin(); });
+    m_loginBtn =
+        makePrimaryButton(this, "submit", loginText(titleKey), ScreenSet::classic, [this] { actionForLogin(); });
     addInsetRow(m_loginBtn, m_agreement ? 16 : sectionBottomInset);
 }
 

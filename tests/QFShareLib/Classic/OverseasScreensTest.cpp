@@ -58,8 +58,9 @@ TEST_F(OverseasScreensTest, AFailureWithoutACaseIsAnUnknownErrorAndEndsTheWait)
     EXPECT_EQ(phone.find<TextField>("account")->placeholderText(), "Email/Phone");
     phone.click("agreement");
     phone.type("password", "secret1");
-    for (const Script& failure : {Script::fail(), Script::body(R"({"status": 999})"), Script::body(R"({"status": 200})"),
-                                  Script::body(R"({"status": 200, "data": {"user": 1}})")}) {
+    for (const Script& failure :
+         {Script::fail(), Script::body(R"({"status": 999})"), Script::body(R"({"status": 200})"),
+          Script::body(R"({"status": 200, "data": {"user": 1}})")}) {
         script("login$", failure);
         EXPECT_EQ(answerTo("submit"), unknownError());
     }
