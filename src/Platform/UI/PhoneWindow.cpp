@@ -3,6 +3,7 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/Transition.h"
+#include "Platform/UI/WebView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,6 +16,11 @@ constexpr int kSheetGap = 10;
 constexpr int kSheetRadius = 10;
 
 PhoneWindow* sharedWindow = nullptr;
+
+bool isInWebView(const QWidget* widget)
+{
+    return widget && (qobject_cast<const WebView*>(widget) || isInWebView(widget->parentWidget()));
+}
 
 } // namespace
 
@@ -273,6 +279,12 @@ bool PhoneWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         m_isTabDown = event->type() == QEvent::KeyPress && (key == Qt::Key_Tab || key == Qt::Key_Backtab);
+        // A web page that has the focus would swallow it.
+        const bool isEscape = event->type() == QEvent::KeyPress && key == Qt::Key_Escape;
+        if (isEscape && watched == windowHandle() && isInWebView(focusWidget())) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
     }
     // A second click must not push a screen twice, or hit one that is on its way out.
     const bool isPress = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;

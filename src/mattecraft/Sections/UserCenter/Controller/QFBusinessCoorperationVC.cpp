@@ -102,7 +102,6 @@ void QFBusinessCoorperationVC::addContactLines(QVBoxLayout* column)
 void QFBusinessCoorperationVC::addSubmitBar()
 {
     auto* bar = new QFSeriveCenterBottomView(this, SeriveCenterLocation::other, false);
-    bar->setGeometry(0, height() - bar->height(), width(), bar->height());
     m_submitButton = named(bar->firstBtn(), "submitTicket", QFLang("key_commit"));
     m_submitButton->setImage({});
     m_submitButton->setText(QFLang("key_commit"));

@@ -15,11 +15,10 @@ void QFCustomerCenterController::viewDidLoad()
         return;
     setBackground(QColor(0xF7F7F7));
 
-    constexpr int kBlockHeight = QFSeriveCenterBottomView::kHeight;
     const QString language = QFCommonTools::languageCode();
-    const int gap = language == "zh" || language == "tw" ? kBlockHeight : 72;
+    const int gap = language == "zh" || language == "tw" ? QFSeriveCenterBottomView::kHeight : 72;
     auto* webView = named(new WebView(this), "helpPage", navigationBar().title());
-    webView->setGeometry(rect() - QMargins(0, safeAreaInsets().top(), 0, gap));
+    webView->setGeometry(contentsRect() - QMargins(0, 0, 0, gap));
     webView->load({page});
 
     Toast* indicator = Toast::showLoading({}, webView);
@@ -28,7 +27,6 @@ void QFCustomerCenterController::viewDidLoad()
 
     after(600ms, this, [this] {
         auto* block = new QFSeriveCenterBottomView(this, SeriveCenterLocation::china, true);
-        block->setGeometry(0, height() - kBlockHeight, width(), kBlockHeight);
         block->show();
     });
 }

@@ -177,8 +177,9 @@ void QFFeedBackViewController::showImagePreview(int index)
 {
     auto preview = std::make_unique<ModalScreen>();
     const QMargins insets = safeAreaInsets();
-    preview->contentFrame = [insets](const QRect& bounds) {
-        return bounds - insets - QMargins(kMargin, 14, kMargin, 12 + kSendButtonHeight + 4);
+    preview->contentFrame = [insets, size = m_images[index].size()](const QRect& bounds) {
+        const QRect room = bounds - insets - QMargins(kMargin, 14, kMargin, 12 + kSendButtonHeight + 4);
+        return contentRect(size, room, ContentMode::aspectFit).toRect();
     };
     preview->dimColor = withAlpha(Qt::black, 0.85);
     ImageView* picture = preview->setContent(named(new ImageView(preview.get(), m_images[index]), "imagePreview"));

@@ -9,11 +9,11 @@
 #include "QFCommonBridge/QFCommonBridge.h"
 #include "QFCommonConst/AppFolders.h"
 #include "QFCommonTools/Converters.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
 #include "mattecraft/Utils/Account/DBManager.h"
 #include "mattecraft/Utils/Account/UserCenter.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 namespace {
@@ -33,16 +33,6 @@ QString todayKey()
 qint64 nicknameChangesOn(const QString& dayKey)
 {
     return UserDefaults::shared().integer(dayKey).value_or(0);
-}
-
-/// As the user sees them: an emoji is one.
-int characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 std::optional<QFUserContent> currentAccount()

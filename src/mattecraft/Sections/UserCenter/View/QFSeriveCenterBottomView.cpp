@@ -30,12 +30,13 @@ void openChat(const QUrl& page)
 
 } // namespace
 
-QFSeriveCenterBottomView::QFSeriveCenterBottomView(QWidget* parent, SeriveCenterLocation location,
+QFSeriveCenterBottomView::QFSeriveCenterBottomView(Screen* screen, SeriveCenterLocation location,
                                                    bool needManagerActions)
-    : View(parent, {QColor(0xF7F7F7)}), m_buttons(makeRow(nullptr, 12))
+    : View(screen, {QColor(0xF7F7F7)}), m_buttons(makeRow(nullptr, 12))
 {
-    setFixedHeight(kHeight);
-    QVBoxLayout* column = makeColumn(this, 0, {22, 10, 22, 12});
+    const int inset = screen->safeAreaInsets().bottom();
+    setGeometry(0, screen->height() - kHeight - inset, screen->width(), kHeight + inset);
+    QVBoxLayout* column = makeColumn(this, 0, {22, 10, 22, 12 + inset});
     const QImage advice = imageNamed("suggest_advise");
     const Backdrop green{kQFThemeGreen, 10};
 

@@ -2,16 +2,19 @@
 
 #include "Platform/UI/Controls.h"
 
+class Screen;
+
 /// `china` has the service hours over two buttons, `other` one wide button.
 enum class SeriveCenterLocation { china, other };
 
 /// The contact block at the foot of a screen. Its buttons are named "firstBtn" and "secondBtn".
 class QFSeriveCenterBottomView : public View {
 public:
+    /// Above the home indicator. Its background reaches on to the screen's lower edge.
     static constexpr int kHeight = 100;
 
     /// With `needManagerActions` its buttons open the feedback form and the live chat; else they are the owner's.
-    QFSeriveCenterBottomView(QWidget* parent, SeriveCenterLocation location, bool needManagerActions);
+    QFSeriveCenterBottomView(Screen* screen, SeriveCenterLocation location, bool needManagerActions);
 
     Button* firstBtn() const { return m_firstBtn; }
 
