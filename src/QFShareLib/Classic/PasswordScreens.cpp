@@ -99,7 +99,7 @@ void QFOverseasLoginViewController::setupUI()
     addTitle("key_login_login");
     addForm(overseasPlaceholder(), nullptr);
     addRow(makePromptRow(
-               this, loginText("ket_login_newUser"), "register", loginText("ket_login_createAccount"),
+               this, loginText("ket_login_newUser"), "createAccount", loginText("ket_login_createAccount"),
                [this] { push<QFRegisterViewController>(); },
                QFShareLibUI::shared().customUIMaker.normalLoginButtonBackgroundColor),
            20);

@@ -117,7 +117,7 @@ TEST_F(OverseasScreensTest, ASocialAccountWithoutAnAddressCanBindOne)
 
 TEST_F(OverseasScreensTest, RegistrationSignsInAndLogsNoToken)
 {
-    openScreen("register");
+    openScreen("createAccount");
     phone.screenshot("classic-register");
     submit(kAddress, "secret1");
     EXPECT_TRUE(says("key_check_privacypolicy") && requests().isEmpty());
@@ -207,9 +207,21 @@ TEST_F(OverseasScreensTest, TheFormsFitASmallScreen)
     Settings::set("device/height", "667");
     openLogin("pwd");
     phone.screenshot("classic-overseas-small");
-    EXPECT_LT(phone.centerOf(phone.find("register")).y() + 80, phone.centerOf(phone.find("social_google")).y());
-    phone.click("register");
+    EXPECT_LT(phone.centerOf(phone.find("createAccount")).y() + 80, phone.centerOf(phone.find("social_google")).y());
+    phone.click("createAccount");
     phone.screenshot("classic-register-small");
     phone.click("otherLogin");
     EXPECT_TRUE(phone.top<QFOverseasLoginViewController>());
+}
+
+TEST_F(OverseasScreensTest, AnInputErrorStaysUntilItsOwnFieldIsEdited)
+{
+    openLogin("pwd");
+    auto* screen = phone.top<QFBaseLoginVC>();
+    screen->showInputError(true, true, "Unknown account");
+    screen->showInputError(true, false, "Too short");
+    phone.screenshot("classic-errors");
+    phone.type("account", "a");
+    EXPECT_EQ(textOf("accountError"), "");
+    EXPECT_EQ(textOf("passwordError"), "Too short");
 }

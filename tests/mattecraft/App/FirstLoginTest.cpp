@@ -1,4 +1,5 @@
 #include "Platform/UI/Modal.h"
+#include "QFShareLib/Login/LoginScreens.h"
 #include "mattecraft/Sections/Main/Common/LastLogin/LastLoginInfoController.h"
 #include "mattecraft/Sections/UserCenter/QFMineController.h"
 #include "support/App/AppFixture.h"
@@ -7,10 +8,10 @@ namespace {
 
 class FirstLoginTest : public AppFixture {
 protected:
-    void signUp()
+    void signUp(const QString& address = "ada@example.com")
     {
         phone.click("createAccount");
-        phone.type("account", "ada@example.com");
+        phone.type("account", address);
         phone.type("password", "secret1");
         phone.click("agreement");
         phone.click("submit");
@@ -46,4 +47,23 @@ TEST_F(FirstLoginTest, WhatFollowsALoginIsNotClosedWithIt)
     requestLogin(opener, [opener] { opener->present(std::make_unique<Alert>("Saved")); });
     signUp();
     EXPECT_TRUE(phone.top<Alert>());
+}
+
+TEST_F(FirstLoginTest, TheNextLoginIsClassicAndKnowsTheLastAccount)
+{
+    launchAgreed();
+    phone.click("My");
+    phone.click("userLoginBtn");
+    signUp();
+    phone.click("10");
+    phone.click("logOut");
+    settle();
+
+    phone.click("userLoginBtn");
+    phone.click("loginLastUser");
+    ASSERT_TRUE(dynamic_cast<QFBaseLoginNavigationController*>(phone.top()->navigationController()));
+    EXPECT_EQ(phone.find<TextField>("account")->text(), "ada@example.com");
+    signUp("bob@example.com");
+    EXPECT_TRUE(phone.top<QFMineController>());
+    EXPECT_TRUE(phone.shows("UID:2"));
 }
