@@ -1,6 +1,7 @@
 #include "mattecraft/Widgets/BusyIndicatorView.h"
 
 #include "Platform/UI/View.h"
+#include "mattecraft/Widgets/ViewAnimations.h"
 
 #include <QPainter>
 
@@ -9,7 +10,22 @@ namespace {
 constexpr Duration kCycle = 1500ms;
 constexpr Duration kStagger = 120ms;
 constexpr Duration kFrameInterval = 40ms;
+constexpr Duration kBlockerFade = 250ms;
 constexpr double kFaintest = 0.3;
+
+/// In the order of `BusyIndicatorType`.
+const QStringList kTypeNames{"fadingSpokes"};
+
+void fadeBlockerIn(QWidget& view)
+{
+    setPose(view, {.opacity = 0});
+    fadeView(view, 1, kBlockerFade);
+}
+
+void fadeBlockerOut(QWidget& view, Action completion)
+{
+    fadeView(view, 0, kBlockerFade, std::move(completion));
+}
 
 } // namespace
 
@@ -36,6 +52,12 @@ void FadingSpokesAnimation::paint(QPainter& painter, QPointF center, double side
     }
 }
 
+BusyBlockerDefaults& BusyBlockerDefaults::shared()
+{
+    static BusyBlockerDefaults defaults{.fadeIn = fadeBlockerIn, .fadeOut = fadeBlockerOut};
+    return defaults;
+}
+
 BusyIndicatorView::BusyIndicatorView(QWidget* parent, const QRect& frame, const QColor& color, double padding)
     : QWidget(parent), color(color), padding(padding)
 {
@@ -56,6 +78,19 @@ void BusyIndicatorView::stopAnimating()
 {
     m_isAnimating = false;
     hide();
+}
+
+QString BusyIndicatorView::typeName() const
+{
+    return kTypeNames[int(type)];
+}
+
+void BusyIndicatorView::setTypeName(const QString& name)
+{
+    for (int index = 0; index < kTypeNames.size(); ++index) {
+        if (name.compare(kTypeNames[index], Qt::CaseInsensitive) == 0)
+            type = BusyIndicatorType(index);
+    }
 }
 
 void BusyIndicatorView::setUpAnimation()

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Platform/Core/Clock.h"
+#include "Platform/UI/Theme.h"
 
 #include <QWidget>
+
+#include <optional>
 
 enum class BusyIndicatorType { fadingSpokes };
 
@@ -16,6 +19,23 @@ double opacity(int spoke, Duration elapsed);
 void paint(QPainter& painter, QPointF center, double side, const QColor& color, Duration elapsed);
 
 } // namespace FadingSpokesAnimation
+
+/// For a screen that blocks itself with an indicator and a message. The indicator itself reads none of it.
+struct BusyBlockerDefaults {
+    static BusyBlockerDefaults& shared();
+
+    QColor textColor = Qt::white;
+    QSize size{60, 60};
+    Duration displayTimeThreshold{};
+    Duration minimumDisplayTime{};
+    std::optional<QString> message;
+    int messageSpacing = 8;
+    QFont messageFont = systemFont(20, QFont::Bold);
+    QColor backgroundColor = withAlpha(Qt::black, 0.5);
+    std::function<void(QWidget&)> fadeIn;
+    /// The completion runs only when the fade has reached its end.
+    std::function<void(QWidget&, Action completion)> fadeOut;
+};
 
 /// A busy indicator that fills its frame. It is hidden unless it animates.
 class BusyIndicatorView : public QWidget {
@@ -33,10 +53,12 @@ public:
     void stopAnimating();
     bool isAnimating() const { return m_isAnimating; }
 
-    QString typeName() const { return "fadingSpokes"; }
+    QString typeName() const;
+    /// Ignores case, and a name that no type has.
+    void setTypeName(const QString& name);
     QSize sizeHint() const override { return size(); }
 
-    const BusyIndicatorType type = defaultType;
+    BusyIndicatorType type = defaultType;
     /// Colour and padding take effect at the next start or change of size.
     QColor color;
     double padding;

@@ -39,6 +39,18 @@ void StarRatingView::setSettings(const StarRatingSettings& settings)
     refreshLayers();
 }
 
+void StarRatingView::setTextSize(int size)
+{
+    m_settings.textFont.setPixelSize(size);
+    refreshLayers();
+}
+
+void StarRatingView::setFillMode(int mode)
+{
+    const bool isKnown = mode >= 0 && mode <= int(StarRounding::precise);
+    change(m_settings.fillMode, isKnown ? StarRounding(mode) : StarRounding::full);
+}
+
 QSizeF StarRatingView::captionSize() const
 {
     if (!m_text)

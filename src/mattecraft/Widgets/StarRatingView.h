@@ -20,6 +20,26 @@ public:
     const StarRatingSettings& settings() const { return m_settings; }
     void setSettings(const StarRatingSettings& settings);
 
+    // Each changes one of the settings.
+    void setTotalStars(int count) { change(m_settings.totalStars, count); }
+    void setStarSize(double size) { change(m_settings.starSize, size); }
+    void setStarMargin(double margin) { change(m_settings.starMargin, margin); }
+    void setFilledColor(const QColor& color) { change(m_settings.filled.color, color); }
+    void setFilledBorderColor(const QColor& color) { change(m_settings.filled.borderColor, color); }
+    void setFilledBorderWidth(double width) { change(m_settings.filled.borderWidth, width); }
+    void setFilledImage(const QImage& image) { change(m_settings.filled.image, image); }
+    void setEmptyColor(const QColor& color) { change(m_settings.empty.color, color); }
+    void setEmptyBorderColor(const QColor& color) { change(m_settings.empty.borderColor, color); }
+    void setEmptyBorderWidth(double width) { change(m_settings.empty.borderWidth, width); }
+    void setEmptyImage(const QImage& image) { change(m_settings.empty.image, image); }
+    void setTextMargin(double margin) { change(m_settings.textMargin, margin); }
+    void setTextColor(const QColor& color) { change(m_settings.textColor, color); }
+    void setFollowsTouch(bool follows) { change(m_settings.followsTouch, follows); }
+    void setLowestTouchRating(double rating) { change(m_settings.lowestTouchRating, rating); }
+    void setTextSize(int size);
+    /// Takes a `StarRounding`'s number; any other means `full`.
+    void setFillMode(int mode);
+
     /// Go to the next whole star, or to the next half unless the fill mode is `full`.
     void accessibilityIncrement();
     void accessibilityDecrement();
@@ -38,6 +58,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    template <typename T>
+    void change(T& setting, const T& value)
+    {
+        setting = value;
+        refreshLayers();
+    }
+
     void refreshLayers();
     void watchParent();
     QSizeF captionSize() const;

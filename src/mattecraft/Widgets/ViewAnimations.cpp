@@ -89,12 +89,12 @@ void shakeView(QWidget& view)
     attached<ViewAnimations>(view).shake.start(kShakeDuration, step, {}, QEasingCurve::Linear);
 }
 
-void fadeView(QWidget& view, double opacity, Duration duration)
+void fadeView(QWidget& view, double opacity, Duration duration, Action completion)
 {
     const auto step = [&view, from = poseOf(view).opacity, opacity](double progress) {
         ViewPose pose = poseOf(view);
         pose.opacity = std::lerp(from, opacity, progress);
         setPose(view, pose);
     };
-    attached<ViewAnimations>(view).fade.start(duration, step, {}, QEasingCurve::Linear);
+    attached<ViewAnimations>(view).fade.start(duration, step, std::move(completion), QEasingCurve::Linear);
 }

@@ -23,5 +23,5 @@ void setPose(QWidget& view, const ViewPose& pose);
 /// Shakes the view sideways with a slight wobble; one that still shakes starts again.
 void shakeView(QWidget& view);
 
-/// Fades from the opacity that shows, also in the middle of another fade.
-void fadeView(QWidget& view, double opacity, Duration duration);
+/// Fades from the opacity that shows, also in the middle of another fade, which then never completes.
+void fadeView(QWidget& view, double opacity, Duration duration, Action completion = {});

@@ -68,6 +68,37 @@ TEST_F(CardDialogTest, TheBodyIsCentredOverADimmedScreenAndFollowsItsContent)
     phone.screenshot("dialog-column");
 }
 
+TEST_F(CardDialogTest, APicturesCornersAreRoundedSoftlyWithoutAWhiteRim)
+{
+    open({}, solidPicture({550, 200}, Qt::red));
+    const QImage corner = phone.screenshot("dialog-picture").copy({body().topLeft(), QSize(12, 12)});
+    int blended = 0;
+    for (int y = 0; y < corner.height(); ++y) {
+        for (int x = 0; x < corner.width(); ++x) {
+            const QColor color = corner.pixelColor(x, y);
+            EXPECT_LE(color.green(), 128) << x << ", " << y;
+            blended += color.red() > 150 && color.red() < 230;
+        }
+    }
+    EXPECT_LE(corner.pixelColor(1, 1).red(), 128);
+    EXPECT_GE(blended, 6);
+}
+
+TEST_F(CardDialogTest, TheStatusBarIsHiddenOnlyOnRequestAndOnlyWhileItShows)
+{
+    const auto statusBar = [this] { return phone.screenshot().copy(0, 0, 375, 44); };
+    const auto isBlank = [](const QImage& strip) {
+        return testing::Value(strip, LooksLike(solidPicture(strip.size(), strip.pixelColor(0, 0))));
+    };
+    for (const bool hides : {true, false}) {
+        open({.hideStatusBar = hides});
+        EXPECT_EQ(isBlank(statusBar()), hides);
+        dialog->dismiss();
+        runFor(1s);
+        EXPECT_FALSE(isBlank(statusBar()));
+    }
+}
+
 TEST_F(CardDialogTest, AnActionRunsAtOnceOrAfterTheDismissalAndTheCompletionLast)
 {
     open();
@@ -151,7 +182,9 @@ TEST_F(CardDialogTest, ItShakesDimsAPressedButtonAndMakesRoomForTheKeyboard)
     advance(80ms);
     EXPECT_GT(pose().degrees, 1);
     phone.press(phone.centerOf(stay));
-    advance(220ms);
+    advance(100ms);
+    EXPECT_THAT(phone.screenshot("dialog-shaking").pixelColor(body().topLeft() + QPoint(20, 20)), IsColor(Qt::white));
+    advance(120ms);
     EXPECT_EQ(pose(), ViewPose{});
     EXPECT_EQ(poseOf(*stay).opacity, 0.5);
     phone.release(phone.centerOf(stay));

@@ -1,6 +1,7 @@
 #include "mattecraft/Widgets/BackdropBlurView.h"
 #include "mattecraft/Widgets/BusyIndicatorView.h"
 #include "mattecraft/Widgets/StarRatingView.h"
+#include "mattecraft/Widgets/ViewAnimations.h"
 #include "support/Fixture.h"
 #include "support/Phone.h"
 #include "support/Pictures.h"
@@ -116,6 +117,25 @@ TEST_F(VisualWidgets, TheBusyIndicatorShowsOnlyWhileItAnimatesAndItsGapTravels)
 
     indicator->stopAnimating();
     EXPECT_FALSE(phone.find("busyIndicator"));
+}
+
+TEST_F(VisualWidgets, ABlockersFadeOutCompletesOnlyWhenItIsNotInterrupted)
+{
+    const BusyBlockerDefaults& defaults = BusyBlockerDefaults::shared();
+    QWidget blocker;
+    int completions = 0;
+    defaults.fadeOut(blocker, [&] { ++completions; });
+    advance(100ms);
+    defaults.fadeIn(blocker);
+    EXPECT_EQ(poseOf(blocker).opacity, 0);
+    advance(250ms);
+    EXPECT_EQ(poseOf(blocker).opacity, 1);
+    EXPECT_EQ(completions, 0);
+
+    defaults.fadeOut(blocker, [&] { ++completions; });
+    advance(250ms);
+    EXPECT_EQ(poseOf(blocker).opacity, 0);
+    EXPECT_EQ(completions, 1);
 }
 
 TEST(BoxBlur, SpreadsByAnOddBoxRepeatsBordersAndTints)

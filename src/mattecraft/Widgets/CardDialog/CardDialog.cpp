@@ -50,6 +50,12 @@ CardDialogButton* CardDialog::addButton(std::unique_ptr<CardDialogButton> button
     return m_buttons.last();
 }
 
+void CardDialog::addButtons(std::vector<std::unique_ptr<CardDialogButton>> buttons)
+{
+    for (auto& button : buttons)
+        addButton(std::move(button));
+}
+
 void CardDialog::removeButton(CardDialogButton* button)
 {
     if (m_buttons.removeOne(button))

@@ -31,6 +31,7 @@ public:
 
     /// A button added after the dialog first appeared is kept, but not shown.
     CardDialogButton* addButton(std::unique_ptr<CardDialogButton> button);
+    void addButtons(std::vector<std::unique_ptr<CardDialogButton>> buttons);
     void removeButton(CardDialogButton* button);
     void removeAllButtons();
     /// Leaves the dialog open. An index outside the list does nothing.

@@ -3,6 +3,7 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "QFCommonConst/AppFacts.h"
 #include "QFCommonConst/Localization.h"
+#include "mattecraft/Utils/Extensions/UIKitExtension.h"
 #include "mattecraft/Widgets/BackdropBlurView.h"
 
 #include <QEvent>
@@ -84,11 +85,12 @@ void CardDialogContentView::layOut()
 }
 
 CardDialogContainerView::CardDialogContainerView(QWidget* parent, int preferredWidth)
-    : QWidget(parent), m_preferredWidth(preferredWidth), m_stackView(named(new QWidget(this), "dialogBody")),
+    : QWidget(parent), m_preferredWidth(preferredWidth), m_stackView(named(new View(this), "dialogBody")),
       m_stack(makeColumn(m_stackView)), m_buttonStack(makeColumn(nullptr))
 {
     m_stack->setSizeConstraint(QLayout::SetNoConstraint);
     m_stack->addLayout(m_buttonStack);
+    setBackgroundColor(Qt::white);
 }
 
 void CardDialogContainerView::insertContent(QWidget* content)
@@ -98,13 +100,14 @@ void CardDialogContainerView::insertContent(QWidget* content)
 
 void CardDialogContainerView::setBackgroundColor(const QColor& color)
 {
-    m_card.fill = color;
-    update();
+    m_stackView->setBackground(color);
+    // The shadow shows in its corners.
+    m_stackView->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void CardDialogContainerView::setCornerRadius(double radius)
 {
-    m_card.cornerRadius = radius;
+    m_cornerRadius = radius;
     refreshBody();
 }
 
@@ -142,10 +145,10 @@ QRect CardDialogContainerView::bodyFrame() const
     return {(width() - across) / 2, (height() - down) / 2 + m_centerYOffset, across, down};
 }
 
-QPainterPath CardDialogContainerView::bodyShape(double cornerRadius) const
+QPainterPath CardDialogContainerView::bodyShape() const
 {
     QPainterPath shape;
-    shape.addRoundedRect(m_stackView->rect(), cornerRadius, cornerRadius);
+    shape.addRoundedRect(m_stackView->rect(), m_cornerRadius, m_cornerRadius);
     return shape;
 }
 
@@ -173,9 +176,8 @@ void CardDialogContainerView::layOut(bool isAnimated)
 
 void CardDialogContainerView::refreshBody()
 {
-    // A mask has no soft edge. With corners a little fuller than the card's, a picture covers the card's white rim.
-    constexpr double kOverlap = 3;
-    m_stackView->setMask(bodyShape(std::max(m_card.cornerRadius - kOverlap, 0.0)).toFillPolygon().toPolygon());
+    roundCorners(m_stackView, {Qt::TopLeftCorner, Qt::TopRightCorner, Qt::BottomLeftCorner, Qt::BottomRightCorner},
+                 {m_cornerRadius, m_cornerRadius});
     m_shadowImage = {};
     update();
 }
@@ -187,7 +189,7 @@ QImage CardDialogContainerView::renderShadow() const
     QPainter painter(&silhouette);
     painter.setOpacity(m_shadow.opacity);
     painter.translate(m_stackView->pos() + m_shadow.offset);
-    painter.fillPath(m_shadow.path.value_or(bodyShape(m_card.cornerRadius)), m_shadow.color);
+    painter.fillPath(m_shadow.path.value_or(bodyShape()), m_shadow.color);
     painter.end();
     return liveBlurred(silhouette, 2 * m_shadow.radius);
 }
@@ -196,9 +198,7 @@ void CardDialogContainerView::paintEvent(QPaintEvent*)
 {
     if (shadowEnabled() && m_shadowImage.isNull())
         m_shadowImage = renderShadow();
-    QPainter painter(this);
-    painter.drawImage(0, 0, m_shadowImage);
-    m_card.paint(painter, m_stackView->geometry());
+    QPainter(this).drawImage(0, 0, m_shadowImage);
 }
 
 CardDialogBackdropView::CardDialogBackdropView(QWidget* parent)

@@ -54,9 +54,9 @@ public:
     void insertContent(QWidget* content);
     QBoxLayout& buttonStack() const { return *m_buttonStack; }
 
-    QColor backgroundColor() const { return m_card.fill.color(); }
+    QColor backgroundColor() const { return m_stackView->backdrop().fill.color(); }
     void setBackgroundColor(const QColor& color);
-    double cornerRadius() const { return m_card.cornerRadius; }
+    double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
     const CardShadow& shadow() const { return m_shadow; }
     void setShadow(const CardShadow& shadow);
@@ -74,16 +74,16 @@ protected:
 private:
     int bodyWidth() const;
     QRect bodyFrame() const;
-    QPainterPath bodyShape(double cornerRadius) const;
+    QPainterPath bodyShape() const;
     void layOut(bool isAnimated);
     void refreshBody();
     QImage renderShadow() const;
 
     const int m_preferredWidth;
-    QWidget* m_stackView;
+    View* m_stackView;
     QVBoxLayout* m_stack;
     QBoxLayout* m_buttonStack;
-    Backdrop m_card{Qt::white, 12};
+    double m_cornerRadius = 12;
     CardShadow m_shadow;
     QImage m_shadowImage;
     int m_centerYOffset = 0;
@@ -102,6 +102,8 @@ public:
     void setBlurEnabled(bool isEnabled);
     bool blurIsLive() const;
     void setBlurIsLive(bool isLive);
+    bool liveBlur() const { return blurIsLive(); }
+    void setLiveBlur(bool isLive) { setBlurIsLive(isLive); }
 
     QColor color() const { return m_color; }
     double opacity() const { return m_opacity; }
