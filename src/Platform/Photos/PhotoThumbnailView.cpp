@@ -1,7 +1,5 @@
 #include "Platform/Photos/PhotoThumbnailView.h"
 
-#include "Platform/Core/DeviceProfile.h"
-
 PhotoThumbnailView::PhotoThumbnailView(QWidget* parent) : ImageView(parent)
 {
     setBackground(QColor(0xF2F3F5));
@@ -19,9 +17,8 @@ void PhotoThumbnailView::showAsset(const PhotoAsset& asset)
             showSymbol(image.error().reason == PhotoRequestFailure::Reason::inCloud ? "platform_photo_cloud"
                                                                                     : "platform_photo_broken");
     };
-    // Cells of one grid differ by a point, and should still find each other's thumbnails in memory.
-    const int side = (std::max(width(), height()) / 8 + 1) * 8 * DeviceProfile::screenScale();
-    m_request.reset(PhotoImageManager::shared().requestThumbnail(asset, {side, side}, show));
+    // One pixel more, and each thumbnail would be reduced again on the main thread while the grid scrolls.
+    m_request.reset(PhotoImageManager::shared().requestThumbnail(asset, size() * devicePixelRatio(), show));
 }
 
 void PhotoThumbnailView::showSymbol(const QString& imageName)

@@ -172,6 +172,11 @@ void ImageView::paintEvent(QPaintEvent*)
             layer.fill.setTransform(QTransform::fromTranslate(target.x(), target.y())
                                         .scale(target.width() / texture.width(), target.height() / texture.height()));
             layer.paint(painter, target & QRectF(rect()));
+        } else if (m_scaled.size() == pixels) {
+            // On whole pixels it is copied; a fraction off, it would be resampled, slowly and blurred.
+            const double ratio = devicePixelRatio();
+            painter.drawImage(QRectF(QPointF((target.topLeft() * ratio).toPoint()) / ratio, QSizeF(pixels) / ratio),
+                              m_scaled);
         } else {
             painter.drawImage(target, m_scaled);
         }

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -59,6 +60,14 @@ void pickerOpensWith10000Photos(benchmark::State& state)
 }
 BENCHMARK(pickerOpensWith10000Photos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+/// Unlike the time on the clock, it leaves out what other programs take.
+double threadMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
 /// One frame of a fast fling, with the thumbnails that arrive meanwhile.
 void pickerScrollFrame(benchmark::State& state)
 {
@@ -69,18 +78,23 @@ void pickerScrollFrame(benchmark::State& state)
     ListView* const grid = openPicker(phone);
     finishPendingWork();
     double slowest = 0;
+    double mostWork = 0;
     for (auto _ : state) {
         QElapsedTimer frame;
         frame.start();
+        const double workBefore = threadMilliseconds();
         grid->setOffset(grid->offset() + kPointsPerFrame);
+        // The events include the painting, so a `repaint` would draw the frame twice.
+        phone.window().update();
         QApplication::processEvents();
-        phone.window().repaint();
+        mostWork = std::max(mostWork, threadMilliseconds() - workBefore);
         const double seconds = double(frame.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
         slowest = std::max(slowest, seconds);
         QThread::msleep(std::max<qint64>(0, kFrameMilliseconds - frame.elapsed()));
     }
     state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["slowest_cpu_ms"] = mostWork;
     finishPendingWork();
 }
 BENCHMARK(pickerScrollFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
