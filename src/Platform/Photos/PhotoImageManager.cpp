@@ -4,6 +4,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Reachability.h"
 #include "Platform/Core/Strings.h"
 
@@ -129,10 +130,13 @@ PhotoRequestId PhotoImageManager::requestData(const PhotoAsset& asset, bool allo
             else if (m_dataRequests.contains(id))
                 notify(progress, fraction);
         };
-        postToMain([=, this] {
-            animate(
-                qApp, kDownloadDuration, report, [=, this] { readData(id, asset.filePath); }, QEasingCurve::Linear);
-        });
+        const auto didDownload = [this, id, asset] {
+            if (!m_dataRequests.contains(id))
+                return;
+            readData(id, asset.filePath);
+            NotificationCenter::shared().post(kDidSyncAsset, asset.localIdentifier);
+        };
+        postToMain([=] { animate(qApp, kDownloadDuration, report, didDownload, QEasingCurve::Linear); });
     }
     return id;
 }

@@ -14,6 +14,9 @@
 /// Never 0 for a request that is under way.
 using PhotoRequestId = qint32;
 
+/// Tells open pickers that a photo has been downloaded; the object is its identifier.
+inline constexpr char kDidSyncAsset[] = "QFPictureKit.didSyncAsset";
+
 /// Why a request has brought no picture.
 struct PhotoRequestFailure {
     enum class Reason { cancelled, inCloud, downloadFailed, unreadable };

@@ -17,7 +17,7 @@ Album albumOf(const PhotoCollection& collection, const PickerSettings& options)
     if (options.orderByDate == Sort::newestLast)
         std::ranges::reverse(album.assets);
     for (int index = 0; index < album.assets.size(); ++index)
-        album.assets[index].index = index;
+        album.assets[index].index = int(album.assets.size()) - 1 - index;
     return album;
 }
 

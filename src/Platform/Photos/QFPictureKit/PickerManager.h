@@ -9,7 +9,7 @@
 /// One item of a picker's album.
 struct Asset {
     PhotoAsset phAsset;
-    /// Its position in the album.
+    /// Its position in a picker's grid, which shows the album backwards.
     int index = 0;
     /// It stands for the camera, and is no photo.
     bool isCamera = false;
@@ -35,7 +35,7 @@ struct PickerSettings {
     /// On an iPad, as many columns as fit.
     bool autoCalculateColumnNumber = true;
     bool allowUseOriginalImage = false;
-    /// With a limit of 1, a photo is confirmed as soon as it has been downloaded.
+    /// With a limit of 1, the picker repeats the tap on its selected photo when a download ends.
     bool selectsOnSingleTap = false;
     bool showsCamera = false;
     Sort orderByDate = Sort::newestLast;
@@ -44,8 +44,6 @@ struct PickerSettings {
 
 /// Asks open pickers to lay themselves out again.
 inline constexpr char kContainerSizeDidChange[] = "QFPictureKit.containerSizeDidChange";
-/// Tells open pickers that a photo has been downloaded; the object is its identifier.
-inline constexpr char kDidSyncAsset[] = "QFPictureKit.didSyncAsset";
 
 /// A picker's options, albums and selection. Fetches complete later, on the main thread.
 class PickerManager {

@@ -1,6 +1,8 @@
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/OpenUrl.h"
+#include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/UI/Lists.h"
 #include "Platform/UI/Toast.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Utils/Picker/OpenPicker.h"
@@ -253,6 +255,41 @@ TEST_F(AssetPickerTest, AttachmentsGoToTheOpenerWithoutEvents)
     EXPECT_FALSE(m_phone.top<QFAssetPickerViewController>());
     EXPECT_THAT(usageEvents("click_album_ok_all"), IsEmpty());
     EXPECT_THAT(usageEvents("appear_limit_of_photos"), IsEmpty());
+}
+
+TEST_F(AssetPickerTest, AChangeOfSizeBringsTheMiddlePhotoBackToTheCentre)
+{
+    addPhotos(60);
+    open(Type::clear);
+    auto* const grid = m_phone.find<ListView>("photoGrid");
+    grid->setOffset(600);
+    const int middle = grid->visibleItems().at(grid->visibleItems().size() / 2);
+    NotificationCenter::shared().post(kContainerSizeDidChange);
+    grid->setOffset(0);
+    advance(199ms);
+    EXPECT_EQ(grid->offset(), 0);
+    advance(1ms);
+    EXPECT_EQ(grid->visibleItems().at(grid->visibleItems().size() / 2) / 3, middle / 3);
+}
+
+TEST_F(AssetPickerTest, AFinishedDownloadRepeatsTheTapOfASingleTapPicker)
+{
+    addPhotos(5);
+    const auto manager = std::make_shared<PickerManager>(
+        PickerSettings{.selectLimit = 1, .selectsOnSingleTap = true, .orderByDate = Sort::newestFirst});
+    auto picker = std::make_unique<QFAssetPickerViewController>(manager);
+    picker->type = Type::mutilPeople;
+    m_phone.push(std::move(picker));
+    runFor(500ms);
+    tapItems({1});
+    NotificationCenter::shared().post(kDidSyncAsset, 3);
+    ASSERT_EQ(selection(), "3.png");
+
+    PhotoAsset inCloud = manager->selectedAssets().first().phAsset;
+    inCloud.isCloudPlaceholder = true;
+    PhotoImageManager::shared().requestData(inCloud, true, {});
+    runFor(1s);
+    EXPECT_EQ(selection(), "");
 }
 
 TEST_F(AssetPickerTest, DamagedFilesAreRefusedWithAnError)
