@@ -3,6 +3,7 @@
 #include "Platform/Core/Strings.h"
 #include "Platform/UI/Gestures.h"
 #include "Platform/UI/ProgressBar.h"
+#include "mattecraft/Utils/Extensions/ImageExtension.h"
 
 #include <cmath>
 
@@ -57,7 +58,7 @@ QWidget* QFWebViewController::makeToolbar(QWidget* card)
     const QImage closeImage = imageNamed("closeIcon");
     if (closeImage.isNull())
         qWarning("No image named closeIcon in the app bundle");
-    auto* close = new Button(toolbar, "webClose", {}, {.image = closeImage}, [this] { dismissMe(); });
+    auto* close = new Button(toolbar, "webClose", {}, {.image = filled(closeImage, Qt::gray)}, [this] { dismissMe(); });
     close->setAccessibleName(platformText("close"));
     close->setFixedSize(34, 34);
 
