@@ -132,7 +132,8 @@ public:
 
     /// The core's share of the width. It reaches the core when the point size is set.
     double coreProportion = 0.25;
-    const QColor coreColor = Qt::white;
+    /// It reaches the core only when the brush is made.
+    QColor coreColor = Qt::white;
 
 private:
     Brush m_subBrush;

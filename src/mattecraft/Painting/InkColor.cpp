@@ -23,8 +23,8 @@ QRgb leadingHexNumber(const QString& text)
 
 } // namespace
 
-const InkColor InkColor::black{0, 0, 0, 1};
-const InkColor InkColor::white{1, 1, 1, 1};
+InkColor InkColor::black{0, 0, 0, 1};
+InkColor InkColor::white{1, 1, 1, 1};
 
 InkColor InkColor::fromColor(const QColor& color, double opacity)
 {

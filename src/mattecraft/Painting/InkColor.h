@@ -9,8 +9,8 @@ struct InkColor {
     float blue = 0;
     float alpha = 0;
 
-    static const InkColor black;
-    static const InkColor white;
+    static InkColor black;
+    static InkColor white;
 
     /// An invalid colour becomes transparent black.
     static InkColor fromColor(const QColor& color, double opacity = 1);

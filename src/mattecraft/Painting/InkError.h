@@ -10,6 +10,7 @@ struct InkError {
         fileNotExists,     ///< `detail` is the file's name
         directoryNotEmpty, ///< `detail` is the directory's path
         fileDamaged,
+        simulatorUnsupported,
         fileSystem, ///< `detail` is the system's message
         coding,     ///< an image or a JSON text could not be decoded or encoded; `detail` says which
     };

@@ -149,7 +149,7 @@ void QFRemoveMosaicController::removeMarks()
                      ImageCodec::encodeJpeg(maskOf(painting), kMaskQuality)};
     };
     runInBackground(this, encode, [finish](const QList<QByteArray>& images) {
-        QFEraserManager::removeWatermark(images, finish, Clock::uptime());
+        QFEraserManager::removeWatermark(images, {}, finish, Clock::uptime());
     });
 }
 

@@ -76,8 +76,9 @@ public:
     /// These two upload the data as it is, and stop asking for the result 20 s after `startTime`.
     static void enhancePortrait(const QByteArray& imageData, Progress progress, RetouchCompletion completion,
                                 Duration startTime);
-    /// The first image is the photo and the last the painted mask. It reports no progress.
-    static void removeWatermark(const QList<QByteArray>& images, RetouchCompletion completion, Duration startTime);
+    /// The first image is the photo and the last the painted mask. `progress` is never called.
+    static void removeWatermark(const QList<QByteArray>& images, Progress progress, RetouchCompletion completion,
+                                Duration startTime);
 
     /// Returns the path of a new temporary file, and adds it to `mutableEraserImageFilePaths` even when writing failed.
     static QString saveTempPNG(const QImage& image);

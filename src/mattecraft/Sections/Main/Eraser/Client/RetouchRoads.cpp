@@ -166,7 +166,8 @@ void QFEraserManager::enhancePortrait(const QByteArray& imageData, Progress prog
     std::make_shared<Retouch>(kClarity, std::move(completion), startTime)->upload({imageData}, std::move(progress));
 }
 
-void QFEraserManager::removeWatermark(const QList<QByteArray>& images, RetouchCompletion completion, Duration startTime)
+void QFEraserManager::removeWatermark(const QList<QByteArray>& images, Progress, RetouchCompletion completion,
+                                      Duration startTime)
 {
     std::make_shared<Retouch>(kMarkRemoval, std::move(completion), startTime)->upload(images, {});
 }

@@ -74,7 +74,7 @@ void selectConnected(QImage& marks, QPoint start)
 
 } // namespace
 
-QImage similarRegionAt(const QImage& image, QPointF point, const QColor& color, int tolerance)
+QImage similarRegionAt(const QImage& image, QPointF point, const QColor& color, int tolerance, bool)
 {
     const bool isPremultiplied = image.format() == QImage::Format_RGB32;
     const QImage pixels = isPremultiplied ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

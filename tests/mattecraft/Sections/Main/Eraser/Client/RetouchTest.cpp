@@ -17,7 +17,8 @@ protected:
 
     Outcome removeMarks(const QList<QByteArray>& images)
     {
-        return resultOf<Outcome>([&](auto done) { QFEraserManager::removeWatermark(images, done, Clock::uptime()); });
+        return resultOf<Outcome>(
+            [&](auto done) { QFEraserManager::removeWatermark(images, {}, done, Clock::uptime()); });
     }
 
     QImage pictureAt(const Outcome& url) { return ImageCodec::decodeFile(service().filePath(url.value().fileName())); }
