@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kAlertWidth = 280;
+constexpr int kButtonPadding = 8;
 constexpr int kSheetMargin = 8;
 constexpr double kCardRadius = 14;
 
@@ -136,17 +137,23 @@ void Alert::viewDidLoad()
     QBoxLayout* card = makeColumn(m_card);
     card->addWidget(m_header);
 
-    if (!isSheet && m_actions.size() == 2) {
+    QList<Button*> buttons;
+    for (qsizetype index = 0; index < m_actions.size(); ++index)
+        buttons << makeButton(index);
+    const Button* cancel = buttons.value(cancelIndex());
+
+    if (fitSideBySide(buttons)) {
         QHBoxLayout* row = makeRow(nullptr);
         card->addWidget(makeHairline(m_card));
         card->addLayout(row);
-        row->addWidget(makeButton(0), 1);
+        row->addWidget(buttons.first(), 1);
         row->addWidget(makeHairline(m_card, Qt::Vertical));
-        row->addWidget(makeButton(1), 1);
+        row->addWidget(buttons.last(), 1);
     } else {
-        for (qsizetype index = 0; index < m_actions.size(); ++index) {
-            Button* button = makeButton(index);
-            if (isSheet && index == cancelIndex()) {
+        if (buttons.size() == 2 && buttons.first() == cancel)
+            buttons.swapItemsAt(0, 1);
+        for (Button* button : std::as_const(buttons)) {
+            if (isSheet && button == cancel) {
                 button->setBackdrop({Qt::white, kCardRadius});
                 column->addWidget(button);
                 continue;
@@ -158,6 +165,14 @@ void Alert::viewDidLoad()
     }
     content->setFixedWidth(isSheet ? width() : kAlertWidth);
     setContent(content);
+}
+
+bool Alert::fitSideBySide(const QList<Button*>& buttons) const
+{
+    const auto fitsHalf = [](const Button* button) {
+        return textWidth(button->text(), button->look().font) + 2 * kButtonPadding < kAlertWidth / 2;
+    };
+    return m_style == Style::alert && buttons.size() == 2 && std::ranges::all_of(buttons, fitsHalf);
 }
 
 void Alert::viewDidAppear()
@@ -176,7 +191,7 @@ Button* Alert::makeButton(qsizetype index)
                           .textColor = action.color.isValid() ? action.color : styleColor};
     auto* button = new Button(m_card, "alertAction" + QString::number(index), action.title, look,
                               [this, index] { choose(index); });
-    button->setContentsMargins(8, 0, 8, 0);
+    button->setContentsMargins(kButtonPadding, 0, kButtonPadding, 0);
     button->setFixedHeight(isSheet ? 56 : 46);
     return button;
 }

@@ -59,6 +59,7 @@ struct AlertAction {
 };
 
 /// A question with buttons, in the middle of the screen or as a sheet at its bottom. Fill it, then present it.
+/// Two buttons lie side by side if their titles fit; else they are stacked, with the cancelling one last.
 /// The buttons are named "alertAction0", "alertAction1", … Esc chooses the cancelling one.
 class Alert : public ModalScreen {
     Q_OBJECT
@@ -82,6 +83,7 @@ protected:
 
 private:
     Button* makeButton(qsizetype index);
+    bool fitSideBySide(const QList<Button*>& buttons) const;
     void choose(qsizetype index);
     qsizetype cancelIndex() const;
 

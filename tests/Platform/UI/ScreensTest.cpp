@@ -147,6 +147,26 @@ TEST_F(ScreensTest, AnAlertAnswersOnceAndItsHandlerMayPresentAgain)
     EXPECT_THAT(log, ElementsAre("cancel"));
 }
 
+TEST_F(ScreensTest, TwoAnswersAreStackedWhenATitleNeedsTheRoom)
+{
+    Screen* screen = phone.push(probe("Editor"));
+    const auto offsetOf = [&](const QString& title) {
+        auto alert = std::make_unique<Alert>("Discard changes?");
+        alert->addAction({"Cancel", {}, AlertAction::Style::cancel});
+        alert->addAction({title});
+        screen->present(std::move(alert));
+        phone.screenshot("kit-alert-answers");
+        const QPoint offset = phone.centerOf(phone.find("alertAction1")) - phone.centerOf(phone.find("alertAction0"));
+        phone.key(Qt::Key_Escape);
+        return offset;
+    };
+
+    EXPECT_EQ(offsetOf("Discard").y(), 0);
+    const QPoint stacked = offsetOf("Discard and start again");
+    EXPECT_EQ(stacked.x(), 0);
+    EXPECT_LT(stacked.y(), 0);
+}
+
 TEST_F(ScreensTest, OnlyALoadingToastKeepsTouchesAway)
 {
     Screen* screen = phone.push(probe("a"));
