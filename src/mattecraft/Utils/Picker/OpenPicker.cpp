@@ -1,6 +1,7 @@
 #include "mattecraft/Utils/Picker/OpenPicker.h"
 
 #include "Platform/UI/Modal.h"
+#include "Platform/UI/Navigation.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/Media/QFPhotoLibraryManager.h"
 #include "mattecraft/Utils/Picker/QFAssetPickerViewController.h"
@@ -61,7 +62,9 @@ void openAttachmentPicker(Screen& screen, int limit, std::function<void(const QL
     checkPhotoAuthorization(screen, [=, &screen](bool isLimited) {
         auto picker = makePicker(ShowPhotoToCutType::consultAddPicture, isLimited, {.selectLimit = std::max(limit, 0)});
         picker->didFinishPicking = guarded(&screen, didFinishPicking);
-        picker->presentationStyle = PresentationStyle::pageSheet;
-        screen.present(std::move(picker));
+        // The stack is only there for its bar, which holds the albums and the way out.
+        auto sheet = std::make_unique<NavigationController>(std::move(picker));
+        sheet->presentationStyle = PresentationStyle::pageSheet;
+        screen.present(std::move(sheet));
     });
 }

@@ -77,10 +77,11 @@ void QFAssetPickerViewController::setupNavigationItems()
     });
     if (type == Type::mosaic || type == Type::clear)
         return;
+    if (type == Type::consultAddPicture)
+        return navigationBar().setLeftItem(
+            makeBarButton("cancelPicking", QFLang("key_text_cancel"), [this] { dismiss(); }));
     usePopBackItem();
     navigationBar().setRightItems({m_moreEditButton});
-    if (type == Type::consultAddPicture)
-        return;
 
     PopupStyle style = QFLeftTitleTipsView::defaultStyle();
     style.distance = 4;
@@ -126,7 +127,7 @@ int QFAssetPickerViewController::columnCount() const
 void QFAssetPickerViewController::showAccessHeader()
 {
     showHeaderView();
-    if (type == Type::mosaic)
+    if (type == Type::mosaic || type == Type::consultAddPicture)
         navigationBar().setRightItems({m_morePhotosBarButton});
     else
         navigationBar().setRightItems({m_moreEditButton, m_morePhotosBarButton});
@@ -168,7 +169,8 @@ void QFAssetPickerViewController::titleViewTapped()
 {
     if (m_popupView)
         m_popupView->dismiss();
-    auto list = std::make_unique<AlbumPickerViewController>(*m_manager, safeAreaInsets().top());
+    const int barBottom = mapTo(window(), contentsRect().topLeft()).y();
+    auto list = std::make_unique<AlbumPickerViewController>(*m_manager, barBottom);
     list->setAlbums(m_albums, m_album);
     connect(list.get(), &AlbumPickerViewController::didSelectAlbum, this, &QFAssetPickerViewController::selectAlbum);
     connect(list.get(), &AlbumPickerViewController::willDisappear, this, [this] {
@@ -291,7 +293,8 @@ void QFAssetPickerViewController::actionForMoreEdit()
 {
     if (m_popupView)
         m_popupView->dismiss();
-    navigationBar().setRightItems({m_cancelEditButton});
+    if (type != Type::consultAddPicture)
+        navigationBar().setRightItems({m_cancelEditButton});
     m_toolBar->show();
     setBottomReserve(PickerToolBar::kHeight);
     refreshSelection();

@@ -292,6 +292,17 @@ TEST_F(AssetPickerTest, AFinishedDownloadRepeatsTheTapOfASingleTapPicker)
     EXPECT_EQ(selection(), "");
 }
 
+TEST_F(AssetPickerTest, CancellingTheAttachmentSheetHandsNothingOver)
+{
+    addPhotos(1);
+    Screen* opener = m_phone.push(std::make_unique<Screen>());
+    openAttachmentPicker(*opener, 2, [](const QList<Asset>&) { ADD_FAILURE(); });
+    runFor(500ms);
+    tapItems({0});
+    tap("cancelPicking");
+    EXPECT_EQ(m_phone.top(), opener);
+}
+
 TEST_F(AssetPickerTest, DamagedFilesAreRefusedWithAnError)
 {
     QByteArray huge = ImageCodec::encodeJpeg(noisePicture({64, 64}), 0.9);
