@@ -1,5 +1,6 @@
 #include "mattecraft/Sections/Main/Common/QuickTools/AlbumSaving.h"
 
+#include "Platform/Core/Attached.h"
 #include "Platform/Core/Background.h"
 #include "Platform/Photos/PhotoLibrary.h"
 #include "Platform/UI/Navigation.h"
@@ -12,13 +13,18 @@
 
 namespace {
 
-/// One call of `saveToAlbum`. It deletes itself when it is over, or goes with its screen.
+struct SavingState : QObject {
+    bool isUnderWay = false;
+};
+
+/// One call of `saveToAlbum`. It outlives its screen, and deletes itself when it is over.
 class Saving : public QObject {
 public:
     Saving(Screen& screen, QList<AlbumPicture> pictures, Action didSaveAll)
-        : QObject(&screen), m_screen(screen), m_pictures(std::move(pictures)), m_didSaveAll(std::move(didSaveAll)),
+        : QObject(qApp), m_screen(&screen), m_pictures(std::move(pictures)), m_didSaveAll(std::move(didSaveAll)),
           m_toast(Toast::showLoading(QFLang("key_album_saving"), &screen))
     {
+        attached<SavingState>(screen).isUnderWay = true;
     }
 
     void saveNext()
@@ -35,7 +41,9 @@ private:
     {
         if (!saved)
             return fail(saved.error());
-        notify(m_pictures.takeFirst().didSave);
+        const AlbumPicture picture = m_pictures.takeFirst();
+        if (m_screen)
+            notify(picture.didSave);
         saveNext();
     }
 
@@ -43,10 +51,14 @@ private:
     {
         end();
         notify(m_didSaveAll);
+        if (!m_screen || !m_screen->isOnScreen()) {
+            Toast::showSuccess(QFLang("key_alert_saved"));
+            return;
+        }
         QFKTAlertView::showAttributedAlert(
-            &m_screen, QFLang("key_alert_saved"), imageNamed("alreadsaveicon"), QFLang("key_alert_gohome"),
+            m_screen, QFLang("key_alert_saved"), imageNamed("alreadsaveicon"), QFLang("key_alert_gohome"),
             QFLang("key_close"),
-            guarded(&m_screen, [screen = &m_screen] { screen->navigationController()->popToRoot(); }));
+            guarded(m_screen.data(), [screen = m_screen] { screen->navigationController()->popToRoot(); }));
     }
 
     void fail(const Error& error)
@@ -60,10 +72,12 @@ private:
     {
         if (m_toast)
             m_toast->dismiss();
+        if (m_screen)
+            attached<SavingState>(*m_screen).isUnderWay = false;
         deleteLater();
     }
 
-    Screen& m_screen;
+    QPointer<Screen> m_screen;
     QList<AlbumPicture> m_pictures;
     Action m_didSaveAll;
     QPointer<Toast> m_toast;
@@ -73,6 +87,9 @@ private:
 
 void saveToAlbum(Screen& screen, const QList<AlbumPicture>& pictures, Action didSaveAll)
 {
+    // The wait covers neither the bar nor the keyboard.
+    if (attached<SavingState>(screen).isUnderWay)
+        return;
     const auto save = [=, &screen] { (new Saving(screen, pictures, didSaveAll))->saveNext(); };
     if (UserCenter::shared().isLogin)
         save();

@@ -129,6 +129,23 @@ TEST_F(BatchTest, OnWhiteGivesJpegsAndAFailedSaveKeepsTheWork)
     EXPECT_THAT(photos.lastSaved().pixelColor(2, 2), IsColor(Qt::white, 1));
 }
 
+TEST_F(BatchTest, NeitherASecondPressNorLeavingDisturbsASave)
+{
+    signIn();
+    addPhotos(3);
+    pick(Type::removeBackground, 3);
+    waitForOutcomes();
+    auto* saveAll = phone.find<Button>("saveAll");
+    saveAll->click();
+    saveAll->click();
+    phone.top()->navigationController()->pop(Animated::no);
+    runFor(1s);
+
+    EXPECT_THAT(savedWidths(), ElementsAre(100, 110, 120));
+    EXPECT_TRUE(phone.shows("Saved to your album"));
+    EXPECT_FALSE(phone.find("alert"));
+}
+
 TEST_F(BatchTest, NoPhotoWaitsForEver)
 {
     const struct {
