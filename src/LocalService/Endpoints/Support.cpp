@@ -80,11 +80,16 @@ void addContacts(Service& service)
     service.addSetting("hosts/support_site", service.host());
     service.route("POST", "/api/support", std::bind_front(submitTicket, std::ref(service)));
 
+    // Nobody can own these: no QQ number starts with 0, and no WeChat name has a dot.
     service.addSetting("contact/email", "business@example.com");
     service.addSetting("contact/qq", "000000001");
     service.addSetting("contact/qq_group", "000000002");
     service.addSetting("contact/qq_group_key", service.secret("qq group key", 64));
-    service.addSetting("contact/wechat", "orvantalabs");
+    service.addSetting("contact/wechat", "mattecraft.example");
+    service.addSetting("contact/facebook_group", service.url("/groups/matte-craft"));
+    service.route("GET", "/groups/matte-craft",
+                  servePage({"Matte Craft Group", {"This page stands in for the group where our users meet."}},
+                            {"Matte Craft 小组", {"此页面代替我们的用户交流小组。"}}));
     service.addSetting("app/copyright", "© Orvanta Labs. All rights reserved.");
     service.addSetting("app/copyright_chinese", "© Orvanta Labs 版权所有");
 }

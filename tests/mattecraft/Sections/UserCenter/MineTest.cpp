@@ -200,6 +200,21 @@ TEST_F(MineTest, EveryLinkOfTheDeveloperPageOpensAPageThatIsServed)
     }
 }
 
+TEST_F(MineTest, TheOverseasGroupIsASettingThatLeadsToTheLocalService)
+{
+    phone.click("qqButton");
+    ASSERT_THAT(Sandbox::openedUrls(),
+                ElementsAre(QUrl("https://" + service().host() + "/groups/matte-craft?locale=en_US")));
+    const QUrl page = Sandbox::openedUrls().first();
+    EXPECT_EQ(resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); }).status,
+              200);
+
+    Settings::set("contact/facebook_group", "no address");
+    phone.click("qqButton");
+    EXPECT_EQ(Sandbox::openedUrls().size(), 1);
+    EXPECT_THAT(takeToasts(), IsEmpty());
+}
+
 TEST_F(MainlandMineTest, TheGroupButtonNeedsQQ)
 {
     phone.screenshot("mine-mainland");

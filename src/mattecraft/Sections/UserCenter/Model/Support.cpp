@@ -87,8 +87,10 @@ QString qqGroupNumber()
 
 QUrl customerGroup()
 {
-    if (!QFCommonTools::isCN())
-        return QFLang("key_mine_faceBookUrl");
+    if (!QFCommonTools::isCN()) {
+        const QUrl group = Settings::url("contact/facebook_group");
+        return group.isEmpty() ? group : QUrl(QFLang("key_mine_faceBookUrl").arg(group.toString()));
+    }
     return QString(
                "mqqapi://card/show_pslcard?src_type=internal&version=1&uin=%1&key=%2&card_type=group&source=external")
         .arg(qqGroupNumber(), Settings::required("contact/qq_group_key"));
