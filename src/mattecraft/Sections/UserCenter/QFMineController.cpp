@@ -28,6 +28,8 @@
 #include "mattecraft/Utils/Settings/QFAppSetting.h"
 #include "mattecraft/Utils/Settings/StandardButton.h"
 
+#include <cstdio>
+
 namespace {
 
 enum RowCode { help = 1, cooperation = 2, about = 3, files = 4, rating = 9, settings = 10, developerApi = 11 };
@@ -93,6 +95,11 @@ void QFMineController::push()
 QFMineController::QFMineController()
 {
     setNavigationBarHidden(true);
+}
+
+QFMineController::~QFMineController()
+{
+    std::puts("销毁 QFMineController");
 }
 
 void QFMineController::viewDidLoad()

@@ -10,6 +10,7 @@ class QFMineController : public QFBaseViewController {
     Q_OBJECT
 public:
     QFMineController();
+    ~QFMineController() override;
 
     /// Shows the account as it is now.
     void reloadData();

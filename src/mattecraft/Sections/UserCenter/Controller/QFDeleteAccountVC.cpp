@@ -26,6 +26,7 @@ public:
         titleLabel()->setFont(systemFont(17));
         titleLabel()->setTextColor(kDarkText);
         m_field->setAccessibleName(titleLabel()->text());
+        m_field->setFont(systemFont(16));
         m_field->setEchoMode(QLineEdit::Password);
         m_field->setBackdrop({Qt::white, 6, kQFLineGray, 1});
         addAction({QFLang("key_cancel_setting"), {}, AlertAction::Style::cancel, kGreyText});
@@ -56,6 +57,17 @@ QWidget* makeWarning(QWidget* parent)
     return warning;
 }
 
+QWidget* makeBarShadow(QWidget* parent)
+{
+    constexpr int kReach = 16;
+    constexpr QColor kShade(38, 38, 38);
+    QLinearGradient fade(0, 0, 0, kReach);
+    fade.setStops({{0, withAlpha(kShade, 0)}, {0.5, withAlpha(kShade, 0.015)}, {1, withAlpha(kShade, 0.05)}});
+    auto* shadow = new View(parent, {fade});
+    shadow->setFixedHeight(kReach);
+    return shadow;
+}
+
 } // namespace
 
 void QFDeleteAccountVC::viewDidLoad()
@@ -75,7 +87,7 @@ void QFDeleteAccountVC::viewDidLoad()
     column->addWidget(heading);
     column->addWidget(details);
     column->addStretch();
-    layout()->addWidget(makeHairline(this, Qt::Horizontal, 0xEEEEEE));
+    layout()->addWidget(makeBarShadow(this));
     layout()->addWidget(makeBottomBar());
 }
 

@@ -89,7 +89,7 @@ QWidget* QFFeedBackViewController::makeDescriptionCard()
     card->setMinimumHeight(80);
     card->setMaximumHeight(170);
     m_feedbackTextView = new TextView(card, "feedbackText", QFLang("key_seting_feedBackDes"));
-    setTextLook(m_feedbackTextView, systemFont(15), kDarkText, kPlaceholderColor);
+    setTextLook(m_feedbackTextView, systemFont(15), QColor(0xABABAB), kPlaceholderColor);
     makeColumn(card, 0, {10, 10, 10, 10})->addWidget(m_feedbackTextView);
     return card;
 }

@@ -5,6 +5,8 @@
 #include "mattecraft/Sections/UserCenter/View/QFMaxCountTextView.h"
 #include "mattecraft/Widgets/StarRatingView.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kLongestComment = 300;
@@ -21,6 +23,11 @@ StarRatingView* makeStars(QWidget* parent)
 }
 
 } // namespace
+
+RatingViewController::~RatingViewController()
+{
+    std::puts("RatingViewController is deinit");
+}
 
 void RatingViewController::viewDidLoad()
 {

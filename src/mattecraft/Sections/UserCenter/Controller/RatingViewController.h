@@ -10,6 +10,8 @@ enum class QFRatingMode { defaultMode, fullScoreMode, lowScoreWithCommentMode };
 class RatingViewController : public Screen {
     Q_OBJECT
 public:
+    ~RatingViewController() override;
+
     /// Shows the texts of `ratingMode`, once the view has loaded.
     void applyRatingMode();
 

@@ -123,7 +123,10 @@ void changeNickname(const QString& nickname, Completion completion)
     if (!account)
         return notify(completion, false);
     account->user->nickname = nickname;
-    sendChange(*account, [=, day = todayKey()](bool isChanged) {
+    // An answer that comes after midnight still counts for today.
+    const QString day = todayKey();
+    UserDefaults::shared().set(day, nicknameChangesOn(day));
+    sendChange(*account, [=](bool isChanged) {
         if (isChanged) {
             UserDefaults::shared().set(day, nicknameChangesOn(day) + 1);
             UserCenter::shared().userInfo->nickname = nickname;
