@@ -1,5 +1,6 @@
 #include "LocalService/Users.h"
 
+#include "LocalService/Attempts.h"
 #include "Platform/Core/Clock.h"
 
 #include <QFile>
@@ -24,6 +25,11 @@ QString hashOf(const QString& password, const QString& salt)
     return salt + ':' + digest.toHex();
 }
 
+Attempts passwordAttempts(Database& database, qint64 id)
+{
+    return {database, Caller{.id = id}.owner()};
+}
+
 QVariant orNull(const QString& text)
 {
     return text.isEmpty() ? QVariant() : text;
@@ -34,7 +40,8 @@ QVariant orNull(const QString& text)
 Contact Contact::of(const Request& request)
 {
     const bool isEmail = request.json().contains("email");
-    return {isEmail, request.value(isEmail ? "email" : "telephone").trimmed().toLower()};
+    return {isEmail, request.value(isEmail ? "email" : "telephone").trimmed().toLower(),
+            isEmail ? QString() : request.value("country_code").remove('+')};
 }
 
 bool Contact::isWellFormed() const
@@ -54,7 +61,7 @@ Users::Profile profileOf(const Request& request, const Contact& contact)
     Users::Profile profile{.region = request.value("region"), .language = request.value("language")};
     (contact.isEmail ? profile.email : profile.telephone) = contact.address;
     if (!profile.telephone.isEmpty())
-        profile.countryCode = request.value("country_code").remove('+');
+        profile.countryCode = contact.callingCode;
     return profile;
 }
 
@@ -65,6 +72,7 @@ void Users::createTables()
         telephone TEXT, email TEXT, language TEXT, password_hash TEXT, created_at INTEGER, last_login_time INTEGER))");
     m_service.database().execute("CREATE TABLE IF NOT EXISTS identities "
                                  "(platform TEXT, subject TEXT, user_id INTEGER, PRIMARY KEY (platform, subject))");
+    Attempts::createTable(m_service.database());
 }
 
 qint64 Users::create(const Profile& profile)
@@ -82,6 +90,13 @@ std::optional<qint64> Users::find(const Contact& contact) const
                                                               : "SELECT id FROM users WHERE telephone = ?",
                                               {contact.address});
     return row ? std::optional(row->value("id").toLongLong()) : std::nullopt;
+}
+
+bool Users::isOfAnotherCountry(const Contact& contact) const
+{
+    return !contact.callingCode.isEmpty() &&
+           m_service.database().row("SELECT 1 FROM users WHERE telephone = ? AND country_code != ?",
+                                    {contact.address, contact.callingCode});
 }
 
 std::optional<QJsonObject> Users::record(qint64 id) const
@@ -136,6 +151,7 @@ void Users::setPassword(qint64 id, const QString& password)
 {
     m_service.database().execute("UPDATE users SET password_hash = ? WHERE id = ?",
                                  {hashOf(password, randomHex()), id});
+    passwordAttempts(m_service.database(), id).forget();
 }
 
 bool Users::hasPassword(qint64 id) const
@@ -143,10 +159,16 @@ bool Users::hasPassword(qint64 id) const
     return !passwordHash(id).isEmpty();
 }
 
-bool Users::isPassword(qint64 id, const QString& password) const
+std::optional<Reply> Users::refusePassword(qint64 id, const QString& password)
 {
+    Attempts attempts = passwordAttempts(m_service.database(), id);
+    if (!attempts.take())
+        return Reply::failure(AccountStatus::tooManyAttempts, "Too many wrong passwords");
     const QString stored = passwordHash(id);
-    return hashOf(password, stored.section(':', 0, 0)) == stored;
+    if (hashOf(password, stored.section(':', 0, 0)) != stored)
+        return Reply::failure(AccountStatus::wrongPassword, "The password is wrong");
+    attempts.forget();
+    return std::nullopt;
 }
 
 QString Users::passwordHash(qint64 id) const

@@ -18,6 +18,7 @@ enum : int {
     badToken = -207,
     passwordsDiffer = -209,
     passwordNeeded = -228,
+    tooManyAttempts = -240,
     wrongCode = -303,
     tooManyWrongCodes = -307,
     badEmail = 600100,
@@ -26,11 +27,13 @@ enum : int {
 };
 }
 
-/// The phone number or e-mail address that a request names. A number stands without its calling code, since a
-/// password login sends none.
+/// The phone number or e-mail address that a request names. Accounts are found by the number without its calling
+/// code, since a password login sends none.
 struct Contact {
     bool isEmail = false;
     QString address;
+    /// Without "+"; empty when the request names none.
+    QString callingCode;
 
     static Contact of(const Request& request);
     bool isWellFormed() const;
@@ -56,6 +59,8 @@ public:
     /// Returns the new account's id.
     qint64 create(const Profile& profile);
     std::optional<qint64> find(const Contact& contact) const;
+    /// Whether an account has these digits under another calling code, which makes them somebody else's phone.
+    bool isOfAnotherCountry(const Contact& contact) const;
     /// The account as the app reads it.
     std::optional<QJsonObject> record(qint64 id) const;
     /// Changes what is not empty.
@@ -69,7 +74,8 @@ public:
     /// Only a salted hash is kept.
     void setPassword(qint64 id, const QString& password);
     bool hasPassword(qint64 id) const;
-    bool isPassword(qint64 id, const QString& password) const;
+    /// None for the right one. After too many wrong ones, any is refused for a while.
+    std::optional<Reply> refusePassword(qint64 id, const QString& password);
 
     /// What a successful login answers: a new token, and the account as it was before this login.
     QJsonObject signIn(qint64 id);

@@ -1,5 +1,6 @@
 #include "LocalService/VerificationCodes.h"
 
+#include "LocalService/Attempts.h"
 #include "Platform/Core/Clock.h"
 
 #include <QRandomGenerator>
@@ -13,6 +14,11 @@ namespace {
 constexpr std::chrono::seconds kLifetime = 10min;
 constexpr int kGuesses = 5;
 
+Attempts sendAttempts(Database& database, const Contact& contact)
+{
+    return {database, "code:" + contact.address};
+}
+
 } // namespace
 
 void VerificationCodes::createTable()
@@ -21,13 +27,16 @@ void VerificationCodes::createTable()
                        "(address TEXT PRIMARY KEY, scene TEXT, code TEXT, expires INTEGER, guesses_left INTEGER)");
 }
 
-void VerificationCodes::send(const Contact& contact, const QString& scene)
+bool VerificationCodes::send(const Contact& contact, const QString& scene)
 {
+    if (!sendAttempts(m_database, contact).take())
+        return false;
     const QString code = QString::number(QRandomGenerator::system()->bounded(100'000, 1'000'000));
     const qint64 expires = Clock::now().toSecsSinceEpoch() + kLifetime.count();
     m_database.execute("INSERT OR REPLACE INTO verification_codes VALUES (?, ?, ?, ?, ?)",
                        {contact.address, scene, code, expires, kGuesses});
     std::cout << "verification code for " << contact.address.toStdString() << ": " << code.toStdString() << std::endl;
+    return true;
 }
 
 std::optional<Reply> VerificationCodes::redeem(const Contact& contact, const QString& scene, const QString& code)
@@ -45,6 +54,7 @@ std::optional<Reply> VerificationCodes::redeem(const Contact& contact, const QSt
         return wrong;
     }
     m_database.execute("DELETE FROM verification_codes WHERE address = ?", {contact.address});
+    sendAttempts(m_database, contact).forget();
     return std::nullopt;
 }
 

@@ -11,7 +11,8 @@ public:
     explicit VerificationCodes(Database& database) : m_database(database) {}
     void createTable();
 
-    void send(const Contact& contact, const QString& scene);
+    /// False after too many that were not used, since each new one would bring new guesses.
+    bool send(const Contact& contact, const QString& scene);
     /// Uses the code up, or yields the reply that refuses it.
     std::optional<Reply> redeem(const Contact& contact, const QString& scene, const QString& code);
     /// What was last sent there; empty once it is used up.

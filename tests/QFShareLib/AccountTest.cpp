@@ -1,5 +1,6 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Sdk/Login/StandIn.h"
 #include "QFCommonTools/QFNetwork.h"
 #include "QFShareLib/Account/AccountErrors.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
@@ -176,6 +177,47 @@ TEST_F(AccountTest, ACodeExpiresServesOneSceneAndCannotBeGuessed)
     EXPECT_EQ(logIn(codeFor(kEmail, QFSMSScene::login)), 200);
 }
 
+TEST_F(AccountTest, NeitherCodesNorPasswordsCanBeTriedWithoutEnd)
+{
+    const auto logIn = [](const QString& password) { return Api::login(kEmail, pwdForEmail, password, nullopt); };
+    const QFApiProtocol askForCode = Api::sendVerificationCode(kEmail, QFSMSScene::login, true);
+    const QFUserContent session = signIn(Api::register_(kEmail, "secret1", true));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        EXPECT_EQ(statusOf(askForCode), 200);
+        EXPECT_EQ(statusOf(logIn("guessed")), -205);
+    }
+    EXPECT_EQ(statusOf(askForCode), -210);
+    EXPECT_EQ(statusOf(logIn("secret1")), -240);
+    EXPECT_EQ(statusOf(Api::deleteUser(*session.user->user_id, "secret1")), -240);
+
+    advance(10min);
+    EXPECT_EQ(statusOf(askForCode), 200);
+    EXPECT_EQ(statusOf(logIn("secret1")), 200);
+}
+
+TEST_F(AccountTest, TheSameDigitsInAnotherCountryDoNotOpenAnAccount)
+{
+    signIn(Api::register_(kPhone, "secret1", false, "81"));
+    for (const QFSMSScene scene : {QFSMSScene::login, QFSMSScene::resetPassword}) {
+        EXPECT_EQ(statusOf(Api::sendVerificationCode(kPhone, scene, false, "86")), -200);
+        EXPECT_EQ(statusOf(Api::sendVerificationCode(kPhone, scene, false, "81")), 200);
+    }
+    EXPECT_EQ(statusOf(Api::SYLogin(StandIn::credential("carrier", kPhone), "account", "time")), -200);
+}
+
+TEST_F(AccountTest, APlatformsCredentialOpensOnlyItsOwnAccountThere)
+{
+    const auto google = [](const QString& token) { return Api::thirdPartyLogin("google", nullopt, nullopt, token); };
+    const QString alex = StandIn::credential("google", "Alex");
+    const QString eve = StandIn::credential("google", "Eve");
+
+    const QFUserContent first = signIn(google(alex));
+    EXPECT_NE(signIn(google(eve)).user->user_id, first.user->user_id);
+    EXPECT_NE(signIn(Api::wechatLogin(StandIn::credential("weixin", "Alex"), {})).user->user_id, first.user->user_id);
+    EXPECT_EQ(statusOf(Api::wechatLogin(alex, {})), -207);
+    EXPECT_EQ(statusOf(google(alex.section('.', 0, 0) + '.' + eve.section('.', 1))), -207);
+}
+
 TEST_F(AccountTest, PasswordsAreRegisteredCheckedAndReset)
 {
     for (const QString& account : {kPhone, kEmail}) {
@@ -216,6 +258,7 @@ TEST_F(AccountTest, BindingAnswersABareUserUnlessTheAddressIsTaken)
     EXPECT_EQ(statusOf(Api::sendVerificationCode("13900139000", QFSMSScene::bind, false)), -206);
     EXPECT_EQ(statusOf(Api::bindingToEmail("taken@example.com", id, nullopt)), -206);
     EXPECT_EQ(statusOf(Api::bindingToEmail(kEmail, id, nullopt)), -204);
+    EXPECT_EQ(statusOf(Api::bindingToEmail("eve@example.com", id, nullopt)), -204);
     const QString code = codeFor(kPhone, QFSMSScene::bind);
     EXPECT_EQ(statusOf(Api::bindingToPhone(kPhone, "0", id, "86")), -303);
 

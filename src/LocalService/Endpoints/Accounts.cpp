@@ -37,6 +37,13 @@ Reply bindContact(Service& service, const Request& request, const Caller& caller
         return Reply::failure(owner == caller.id ? AccountStatus::alreadyBound : AccountStatus::boundElsewhere,
                               "The address belongs to an account");
     }
+    // A token alone must not take away the owner's way to reset the password.
+    if (!users.record(caller.id)
+             .value_or(QJsonObject())
+             .value(contact.isEmail ? "email" : "telephone")
+             .toString()
+             .isEmpty())
+        return Reply::failure(AccountStatus::alreadyBound, "The account has one already");
     if (!contact.isEmail) {
         if (const auto refusal =
                 VerificationCodes(service.database()).redeem(contact, "bind", request.value("captcha")))
@@ -59,9 +66,11 @@ Reply deleteUser(Service& service, const Request& request, const Caller& caller)
 {
     Users users(service);
     const QString password = request.value("password");
-    if (users.hasPassword(caller.id) && !users.isPassword(caller.id, password)) {
-        return password.isEmpty() ? Reply::failure(AccountStatus::passwordNeeded, "The password is needed")
-                                  : Reply::failure(AccountStatus::wrongPassword, "The password is wrong");
+    if (users.hasPassword(caller.id)) {
+        if (password.isEmpty())
+            return Reply::failure(AccountStatus::passwordNeeded, "The password is needed");
+        if (const std::optional<Reply> refusal = users.refusePassword(caller.id, password))
+            return *refusal;
     }
     users.remove(caller.id);
     return Reply::success();

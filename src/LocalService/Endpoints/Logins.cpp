@@ -9,6 +9,7 @@ namespace {
 
 const QString kRoot = "/base/passport/v1/api/";
 const QString kStandInSecret = "stand-in key";
+const QString kCarrierCallingCode = "86";
 
 constexpr int kShortestPassword = 6;
 constexpr int kLongestPassword = 20;
@@ -17,6 +18,8 @@ constexpr int kLongestPassword = 20;
 constexpr int kMalformedContact = -230;
 constexpr int kUnknownScene = -202;
 constexpr int kHasRegistered = -208;
+constexpr int kEmailLimit = -210;
+constexpr int kPhoneLimit = -305;
 
 Reply accountNotFound()
 {
@@ -43,7 +46,11 @@ Reply sendCode(Service& service, const Request& request)
         return Reply::failure(kHasRegistered, "The account exists");
     if (isKnown && scene.endsWith("bind"))
         return Reply::failure(AccountStatus::boundElsewhere, "The address belongs to an account");
-    VerificationCodes(service.database()).send(contact, scene);
+    // The code would reach another phone than the account's.
+    if (Users(service).isOfAnotherCountry(contact))
+        return accountNotFound();
+    if (!VerificationCodes(service.database()).send(contact, scene))
+        return Reply::failure(contact.isEmail ? kEmailLimit : kPhoneLimit, "Too many codes were sent");
     return Reply::success();
 }
 
@@ -58,6 +65,8 @@ qint64 createAccount(Users& users, const Request& request, const Contact& contac
 Reply signInAs(Service& service, const Request& request, const Contact& contact)
 {
     Users users(service);
+    if (users.isOfAnotherCountry(contact))
+        return accountNotFound();
     const std::optional<qint64> id = users.find(contact);
     return Reply::success(users.signIn(id ? *id : createAccount(users, request, contact)));
 }
@@ -127,8 +136,8 @@ Reply logInByPassword(Service& service, const Request& request)
     const std::optional<qint64> id = users.find(contact);
     if (!id)
         return accountNotFound();
-    if (!users.isPassword(*id, request.value("password")))
-        return Reply::failure(AccountStatus::wrongPassword, "The password is wrong");
+    if (const std::optional<Reply> refusal = users.refusePassword(*id, request.value("password")))
+        return *refusal;
     return Reply::success(users.signIn(*id));
 }
 
@@ -156,7 +165,7 @@ Reply logInByPlatform(const QString& platform, const QString& credentialKey, Ser
 Reply logInByCarrier(Service& service, const Request& request)
 {
     const std::optional<QString> number = subjectOf(service, "carrier", request.value("token"));
-    return number ? signInAs(service, request, {.address = *number}) : badToken();
+    return number ? signInAs(service, request, {.address = *number, .callingCode = kCarrierCallingCode}) : badToken();
 }
 
 Reply logInByToken(Service& service, const Request& request)
