@@ -200,6 +200,9 @@ TextField::TextField(QWidget* parent, const QString& objectName, const QString& 
     setPlaceholderText(placeholder);
     setFrame(false);
     makeTransparent(*this);
+    QPalette colors = palette();
+    colors.setColor(QPalette::PlaceholderText, Qt::transparent);
+    setPalette(colors);
 }
 
 void TextField::setBackdrop(const Backdrop& backdrop)
@@ -215,8 +218,14 @@ void TextField::setColors(const QColor& text, const QColor& placeholder)
 {
     QPalette colors = palette();
     colors.setColor(QPalette::Text, text);
-    colors.setColor(QPalette::PlaceholderText, placeholder);
     setPalette(colors);
+    setPlaceholderColor(placeholder);
+}
+
+void TextField::setPlaceholderColor(const QColor& color)
+{
+    m_placeholderColor = color;
+    update();
 }
 
 void TextField::addClearButton()
@@ -240,8 +249,28 @@ void TextField::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         m_backdrop.paint(painter, rect());
+        if (text().isEmpty() && !m_isComposing)
+            paintPlaceholder(painter);
     }
     QLineEdit::paintEvent(event);
+}
+
+/// On the baseline of the text. Qt's own would sit lower in Chinese, whose fallback font has taller lines.
+void TextField::paintPlaceholder(QPainter& painter) const
+{
+    constexpr QMargins lineEditInset(2, 0, 2, 0);
+    const QRect room = contentsRect() - textMargins() - lineEditInset;
+    const QFontMetrics metrics = fontMetrics();
+    const QString shown = metrics.elidedText(placeholderText(), Qt::ElideRight, room.width());
+    const QRect line = QStyle::alignedRect(layoutDirection(), alignment(), {metrics.horizontalAdvance(shown), 1}, room);
+    painter.setPen(m_placeholderColor);
+    painter.drawText(line.x(), room.y() + (room.height() - metrics.height() + 1) / 2 + metrics.ascent(), shown);
+}
+
+void TextField::inputMethodEvent(QInputMethodEvent* event)
+{
+    m_isComposing = !event->preeditString().isEmpty();
+    QLineEdit::inputMethodEvent(event);
 }
 
 void TextField::focusInEvent(QFocusEvent* event)

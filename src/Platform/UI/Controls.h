@@ -81,6 +81,7 @@ public:
 
     void setBackdrop(const Backdrop& backdrop);
     void setColors(const QColor& text, const QColor& placeholder);
+    void setPlaceholderColor(const QColor& color);
     /// Shows a button that empties the field, as an edit of the user's, while it holds text.
     void addClearButton();
 
@@ -91,9 +92,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    void paintPlaceholder(QPainter& painter) const;
+
     Backdrop m_backdrop;
+    QColor m_placeholderColor = Theme::current().placeholder;
+    bool m_isComposing = false;
 };
 
 /// Several lines of input, transparent and without a frame.

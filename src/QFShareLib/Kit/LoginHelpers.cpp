@@ -135,13 +135,6 @@ void setMaxInputLength(QLineEdit& field, int length)
     field.setValidator(new LengthLimit(field, length));
 }
 
-void setPlaceholderColor(QLineEdit& field, const QColor& color)
-{
-    QPalette colors = field.palette();
-    colors.setColor(QPalette::PlaceholderText, color);
-    field.setPalette(colors);
-}
-
 void placeImageRightOfTitle(Button& button, int spacing)
 {
     button.setImagePosition(Button::ImagePosition::right, spacing);

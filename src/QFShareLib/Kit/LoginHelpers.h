@@ -41,7 +41,6 @@ std::array<float, 4> rgbaComponents(const QColor& color);
 Button* addClearButton(TextField& field);
 /// Cuts what the user types or pastes to that many UTF-16 units, at a whole character. It takes the field's validator.
 void setMaxInputLength(QLineEdit& field, int length = 15);
-void setPlaceholderColor(QLineEdit& field, const QColor& color);
 void placeImageRightOfTitle(Button& button, int spacing);
 
 /// The screen that shows in or over `base`, or in the window.

@@ -191,6 +191,32 @@ TEST_F(ScreensTest, OnlyALoadingToastKeepsTouchesAway)
     EXPECT_TRUE(Toast::all().isEmpty());
 }
 
+TEST_F(ScreensTest, APlaceholderLiesWhereItsTextWould)
+{
+    const auto inkCenter = [](QWidget& widget) {
+        const QImage picture = widget.grab().toImage();
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_FALSE(ink.isEmpty());
+        return QRectF(ink).center() / picture.devicePixelRatio();
+    };
+    for (const QString text : {"Password", "请输入手机号"}) {
+        TextField field(nullptr, "field", text);
+        field.setFont(systemFont(17));
+        field.setColors(Qt::black, Qt::black);
+        field.resize(200, 36);
+        const QPointF placeholder = inkCenter(field);
+        field.setText(text);
+        EXPECT_NEAR(placeholder.x(), inkCenter(field).x(), 0.5) << text.toStdString();
+        EXPECT_NEAR(placeholder.y(), inkCenter(field).y(), 0.5) << text.toStdString();
+    }
+}
+
 TEST_F(ScreensTest, AFormWorksByMouseAndKeyboard)
 {
     showTabs();
