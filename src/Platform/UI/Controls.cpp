@@ -255,7 +255,7 @@ void TextField::paintEvent(QPaintEvent* event)
     QLineEdit::paintEvent(event);
 }
 
-/// On the baseline of the text. Qt's own would sit lower in Chinese, whose fallback font has taller lines.
+/// On the baseline of the field's font. Qt's own would sit lower in Chinese, whose fallback font has taller lines.
 void TextField::paintPlaceholder(QPainter& painter) const
 {
     constexpr QMargins lineEditInset(2, 0, 2, 0);

@@ -132,7 +132,8 @@ void AccountFormVC::sendVerificationCode()
     if (!passes({Obstacle::network}) || !checkAccount())
         return;
     beginWait();
-    requestCode(this, account(), way(), [this, sent = way()](QFSMSErrorCode code) { handleSendCodeReply(code, sent); });
+    requestCode(this, account(), way(), ScreenSet::classic,
+                [this, sent = way()](QFSMSErrorCode code) { handleSendCodeReply(code, sent); });
 }
 
 void AccountFormVC::handleSendCodeReply(QFSMSErrorCode code, QFLoginType way)

@@ -7,12 +7,11 @@
 #include "QFShareLib/Fields/LoginField.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
-#include "QFShareLib/Login/QFLoginManagerCenter.h"
 
 bool shouldOfferBinding(std::optional<QString> QFUser::*contact)
 {
-    const QFUser user = QFLoginManagerCenter::shared().userContent().value_or(QFUserContent()).user.value_or(QFUser());
-    return QFShareLibUIMaker::shared().hasBindingPhoneOrEmail && characterCount((user.*contact).value_or("")) < 2;
+    return QFShareLibUIMaker::shared().hasBindingPhoneOrEmail &&
+           characterCount((signedInUser().*contact).value_or("")) < 2;
 }
 
 void QFBindingPhoneViewController::setupUI()
@@ -30,7 +29,7 @@ void QFBindingPhoneViewController::setupUI()
 void QFBindingPhoneViewController::startLogin()
 {
     bindContact(this,
-                {.api = QFShareCenterApi::bindingToPhone(account(), verificationCode(), signedInUserID(),
+                {.api = QFShareCenterApi::bindingToPhone(account(), verificationCode(), signedInUser().user_id,
                                                          selectedCallingCode()),
                  .failureLog = "绑定手机号 ，原因 ：",
                  .replyLog = "绑定手机号登录回调 "},
@@ -58,7 +57,7 @@ void QFBindingEmailViewController::startLogin()
     if (!isValidEmail(account()))
         return handleLoginResult(QFSMSErrorCode::formatError, QFLoginType::bindEmail);
     bindContact(this,
-                {.api = QFShareCenterApi::bindingToEmail(account(), signedInUserID(), selectedRegion()),
+                {.api = QFShareCenterApi::bindingToEmail(account(), signedInUser().user_id, selectedRegion()),
                  .failureLog = "绑定邮箱登录 ，原因 ：",
                  .replyLog = "绑定邮箱登录回调  "},
                 resultHandler(QFLoginType::bindEmail));

@@ -75,7 +75,7 @@ QFThirdPartyLoginView::QFThirdPartyLoginView(QWidget* parent, bool isHiddenToris
     : QWidget(parent)
 {
     QWidget* caption = makeSocialCaption(this);
-    auto* icons = new SocialIconRow(this, [didSelect](QFLoginType type) {
+    auto* icons = new QFThirdPartyLoginPane(this, [didSelect](QFLoginType type) {
         QFCommonTools::logI("第三方登录 点击 " + socialCaseName(type));
         notify(didSelect, type);
     });

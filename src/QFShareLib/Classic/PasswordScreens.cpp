@@ -19,15 +19,6 @@ const QFShareLibUIMaker& flags()
     return QFShareLibUIMaker::shared();
 }
 
-/// Outside the mainland the e-mail address is named first.
-QString overseasPlaceholder()
-{
-    if (!flags().overseasPhoneLoginEnable)
-        return loginText("key_login_email");
-    const QStringList kinds = loginText("key_login_phoneAndEmail").split('/');
-    return kinds.last() + '/' + kinds.first();
-}
-
 } // namespace
 
 void PasswordFormVC::addForm(const QString& accountPlaceholder, Button* leftLink)
@@ -97,7 +88,7 @@ void QFOverseasLoginViewController::setupNavigationBar()
 void QFOverseasLoginViewController::setupUI()
 {
     addTitle("key_login_login");
-    addForm(overseasPlaceholder(), nullptr);
+    addForm(overseasAccountPlaceholder(), nullptr);
     addRow(makePromptRow(
                this, loginText("ket_login_newUser"), "createAccount", loginText("ket_login_createAccount"),
                [this] { push<QFRegisterViewController>(); },

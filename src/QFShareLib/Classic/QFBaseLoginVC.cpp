@@ -312,6 +312,9 @@ void QFBaseLoginVC::endRequest(const QString& message)
 void QFBaseLoginVC::endAfterSuccess(Action event)
 {
     endWait();
+    // A double click sends two requests, but it is one login.
+    if (std::exchange(m_isEnding, true))
+        return;
     // The screen calls back as it closes, unless it goes on to a binding.
     const auto close = [screen = QPointer(this), stack = QPointer(navigationController())] {
         if (screen)

@@ -27,6 +27,8 @@ public:
 
 protected:
     void viewDidLoad() final;
+    /// Back from a binding screen, the user may log in anew.
+    void viewWillAppear() override { m_isEnding = false; }
 
     /// A back button on a pushed screen, else a close button.
     virtual void setupNavigationBar();
@@ -111,6 +113,7 @@ private:
     Button* m_loginBtn = nullptr;
     QPointer<QFNoticeWindow> m_loginTips;
     bool m_isLogining = false;
+    bool m_isEnding = false;
     bool m_isLoginSuccess = false;
     bool m_isThirdParty = false;
 };

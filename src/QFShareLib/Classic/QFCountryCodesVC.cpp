@@ -3,6 +3,7 @@
 #include "Platform/UI/Lists.h"
 #include "QFShareLib/Classic/ClassicControls.h"
 #include "QFShareLib/Core/Countries.h"
+#include "QFShareLib/Fields/QFCountryCodesTableCell.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/QFSearchBarView.h"
 #include "QFShareLib/Login/LoginScreens.h"
@@ -12,40 +13,7 @@ namespace {
 
 constexpr int kSearchHeight = 48;
 constexpr int kGap = 8;
-constexpr int kRowHeight = 58;
 constexpr QMargins kTableMargins(0, 30, 0, 100);
-
-class QFCountryCodesTableCell : public QWidget {
-public:
-    QFCountryCodesTableCell()
-        : m_codeLabel(new Label(this, {}, systemFont(17))),
-          m_selectedIcon(new ImageView(this, loginBundleImage("selectContry")))
-    {
-        m_selectedIcon->setFixedSize(13, 14);
-        QHBoxLayout* row = makeRow(nullptr, 30);
-        row->addWidget(m_codeLabel, 1);
-        row->addWidget(m_selectedIcon, 0, Qt::AlignVCenter);
-        QVBoxLayout* column = makeColumn(this, 0, {16, 0, 16, 0});
-        column->addLayout(row, 1);
-        column->addWidget(makeHairline(this, Qt::Horizontal, 0xF6F6F6));
-    }
-
-    void configure(const QFShareCountryCode& country, bool isEmailType)
-    {
-        m_codeLabel->setText(countryTitle(country, isEmailType));
-        markSelected(isSelectedCountry(country));
-    }
-
-private:
-    void markSelected(bool isSelected)
-    {
-        m_codeLabel->setTextColor(isSelected ? QColor(0x4A88FF) : QColor(Qt::black));
-        m_selectedIcon->setVisible(isSelected);
-    }
-
-    Label* m_codeLabel;
-    ImageView* m_selectedIcon;
-};
 
 } // namespace
 
@@ -80,7 +48,7 @@ void QFCountryCodesVC::setUpTable()
     m_tableView->setGeometry(0, top, width(), height() - top);
     m_tableView->setShowsIndicator(false);
     m_tableView->addSection({.count = [this] { return m_countries.size(); },
-                             .layout = {.length = kRowHeight, .margins = kTableMargins},
+                             .layout = {.length = QFCountryCodesTableCell::kHeight, .margins = kTableMargins},
                              .cells = cellsOf<QFCountryCodesTableCell>(
                                  [this](auto& cell, int row) { cell.configure(m_countries[row], m_isEmailType); }),
                              .onSelect = [this](int row) { selectRow(row); }});

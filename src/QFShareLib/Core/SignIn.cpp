@@ -39,7 +39,7 @@ void send(const QObject* context, const SignInRequest& request, bool (*store)(co
             return completion(SignInFailure{reply.error()});
         }
         if (!replyLog.isEmpty())
-            componentLog(replyLog + Json::serialize(*reply));
+            QFCommonTools::logI(replyLog + Json::serialize(*reply));
         completion(store(*reply) ? SignInResult(Done()) : SignInFailure());
     };
     QFNetwork::shared().request(request.api, guarded(context, handleReply));
@@ -85,10 +85,9 @@ void bindContact(const QObject* context, const SignInRequest& request, SignInCom
     send(context, request, storeUser, completion);
 }
 
-std::optional<qint64> signedInUserID()
+QFUser signedInUser()
 {
-    const std::optional<QFUserContent> session = QFLoginManagerCenter::shared().userContent();
-    return session && session->user ? session->user->user_id : std::nullopt;
+    return QFLoginManagerCenter::shared().userContent().value_or(QFUserContent()).user.value_or(QFUser());
 }
 
 bool sendsCodeByEmail(QFLoginType way)
@@ -97,12 +96,18 @@ bool sendsCodeByEmail(QFLoginType way)
     return !QList{phoneNumberPasswordLess, phoneForReset, phoneForRegister, bindPhoneNumber}.contains(way);
 }
 
-void requestCode(const QObject* context, const QString& account, QFLoginType way,
+void requestCode(const QObject* context, const QString& account, QFLoginType way, ScreenSet set,
                  std::function<void(QFSMSErrorCode)> completion)
 {
-    const auto handleReply = [completion](const Reply& reply) {
+    // Of the classic screens, only the code login logs more than a failure.
+    const auto log = [isLogged = set == ScreenSet::declarative ||
+                                 way == QFLoginType::phoneNumberPasswordLess](const QString& line) {
+        if (isLogged)
+            componentLog(line);
+    };
+    const auto handleReply = [completion, log](const Reply& reply) {
         if (reply) {
-            componentLog("验证码回调 " + Json::serialize(*reply));
+            log("验证码回调 " + Json::serialize(*reply));
             return completion(QFSMSErrorCode::noError);
         }
         QFCommonTools::logE("验证码发送失败 ，原因 ：" + reply.error().description());
@@ -110,7 +115,7 @@ void requestCode(const QObject* context, const QString& account, QFLoginType way
         // A failure's status may happen to be the number of `noError`.
         completion(code && code != QFSMSErrorCode::noError ? *code : QFSMSErrorCode::unknow);
     };
-    componentLog("开始发送验证码");
+    log("开始发送验证码");
     QFNetwork::shared().request(QFShareCenterApi::sendVerificationCode(QString(account).remove(' '), sceneOf(way),
                                                                        sendsCodeByEmail(way), selectedCallingCode()),
                                 guarded(context, handleReply));

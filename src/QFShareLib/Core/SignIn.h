@@ -4,6 +4,8 @@
 #include "QFCommonTools/QFApiManager.h"
 #include "QFCommonTools/QFError.h"
 #include "QFShareLib/Account/AccountErrors.h"
+#include "QFShareLib/Core/ScreenSet.h"
+#include "QFShareLib/Records/QFUserContent.h"
 
 // The requests of the login screens. Where there is a `context`, a reply that outlives it is dropped whole.
 
@@ -32,13 +34,13 @@ using SignInCompletion = std::function<void(const SignInResult&)>;
 void signIn(const QObject* context, const SignInRequest& request, SignInCompletion completion);
 /// Sends a binding, and puts the user that comes back into the hub's session, if there is one.
 void bindContact(const QObject* context, const SignInRequest& request, SignInCompletion completion);
-/// Of the hub's session.
-std::optional<qint64> signedInUserID();
+/// Of the hub's session; empty for a guest, and without one.
+QFUser signedInUser();
 
 /// Whether a code for that way goes to an e-mail address.
 bool sendsCodeByEmail(QFLoginType way);
 /// Asks for a code with the way's scene and the chosen calling code; blanks in the account are dropped.
-void requestCode(const QObject* context, const QString& account, QFLoginType way,
+void requestCode(const QObject* context, const QString& account, QFLoginType way, ScreenSet set,
                  std::function<void(QFSMSErrorCode)> completion);
 
 /// The "method" of the guest login's usage events.

@@ -3,42 +3,12 @@
 #include "Platform/Core/Strings.h"
 #include "Platform/UI/Navigation.h"
 #include "QFShareLib/Core/Countries.h"
+#include "QFShareLib/Fields/QFCountryCodesTableCell.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
-#include "QFShareLib/Kit/LoginMetrics.h"
 #include "QFShareLib/Kit/QFSearchBarView.h"
 #include "QFShareLib/Login/QFLoginManagerCenter.h"
 
 namespace {
-
-constexpr int kRowHeight = 58;
-constexpr QColor kChosenColor(0x4A, 0x88, 0xFF);
-constexpr QColor kSeparatorColor(0xF6, 0xF6, 0xF6);
-
-class CountryRow : public QWidget {
-public:
-    CountryRow()
-        : m_title(new Label(this, {}, systemFont(17))),
-          m_tick(named(new ImageView(this, loginBundleImage("selectContry")), "countryTick"))
-    {
-        QHBoxLayout* row = makeRow(nullptr, 8);
-        row->addWidget(m_title, 1);
-        row->addWidget(m_tick);
-        QVBoxLayout* column = makeColumn(this, 0, {rowHorizontalInset, 0, rowHorizontalInset, 0});
-        column->addLayout(row, 1);
-        column->addWidget(makeHairline(this, Qt::Horizontal, kSeparatorColor));
-    }
-
-    void fill(const QString& title, bool isChosen)
-    {
-        m_title->setText(title);
-        m_title->setTextColor(isChosen ? kChosenColor : Qt::black);
-        m_tick->setVisible(isChosen);
-    }
-
-private:
-    Label* m_title;
-    ImageView* m_tick;
-};
 
 /// The rounded search field with free space around it.
 class QFSearchBarPane : public QWidget {
@@ -58,17 +28,15 @@ QFConutryMacCodePane::QFConutryMacCodePane(QWidget* parent, bool isEmailType, Ac
     : ListView(parent), m_isEmailType(isEmailType)
 {
     setObjectName("countries");
-    const auto fill = [this](CountryRow& row, int index) {
-        row.fill(countryTitle(m_countries[index], m_isEmailType), isSelectedCountry(m_countries[index]));
-    };
+    const auto fill = [this](auto& cell, int index) { cell.configure(m_countries[index], m_isEmailType); };
     const auto choose = [this, selectedClosure](int index) {
         QFLoginManagerCenter::shared().selectedCode = m_countries[index];
         refill();
         notify(selectedClosure);
     };
     addSection({.count = [this] { return m_countries.size(); },
-                .layout = {.length = kRowHeight},
-                .cells = cellsOf<CountryRow>(fill),
+                .layout = {.length = QFCountryCodesTableCell::kHeight},
+                .cells = cellsOf<QFCountryCodesTableCell>(fill),
                 .onSelect = choose});
 }
 
@@ -83,22 +51,24 @@ void QFConutryMacCodePane::search(const QString& text)
         setOffset(0);
 }
 
-void QFCountryPhoneCodePane::presentOver(Screen& presenter, Action didClose)
+void QFCountryPhoneCodePane::presentOver(Screen& presenter, Action didChoose)
 {
-    auto sheet = std::make_unique<NavigationController>(std::make_unique<QFCountryPhoneCodePane>(std::move(didClose)));
+    auto sheet = std::make_unique<NavigationController>(std::make_unique<QFCountryPhoneCodePane>(std::move(didChoose)));
     sheet->presentationStyle = PresentationStyle::pageSheet;
     presenter.present(std::move(sheet));
 }
 
 void QFCountryPhoneCodePane::viewDidLoad()
 {
-    const Action close = [this] { dismiss(); };
     setTitle(loginText("key_SMS_SelectCountryArea"));
     navigationBar().setHairlineColor(Qt::transparent);
     navigationBar().setLeftItem(
-        navigationBar().makeImageItem("closePicker", "userCenterClose", platformText("close"), close));
+        navigationBar().makeImageItem("closePicker", "userCenterClose", platformText("close"), [this] { dismiss(); }));
 
-    auto* list = new QFConutryMacCodePane(this, false, close);
+    auto* list = new QFConutryMacCodePane(this, false, [this] {
+        dismiss();
+        notify(m_didChoose);
+    });
     QVBoxLayout* column = makeColumn(this);
     column->addWidget(new QFSearchBarPane(this, [list](const QString& text) { list->search(text); }));
     column->addWidget(list, 1);

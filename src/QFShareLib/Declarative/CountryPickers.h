@@ -20,15 +20,14 @@ private:
 /// The sheet with that list below a search field.
 class QFCountryPhoneCodePane : public Screen {
 public:
-    /// `didClose` runs however the sheet goes; its only result is the hub's choice.
-    static void presentOver(Screen& presenter, Action didClose);
+    /// `didChoose` runs once a tapped country is the hub's choice.
+    static void presentOver(Screen& presenter, Action didChoose);
 
-    explicit QFCountryPhoneCodePane(Action didClose) : m_didClose(std::move(didClose)) {}
+    explicit QFCountryPhoneCodePane(Action didChoose) : m_didChoose(std::move(didChoose)) {}
 
 protected:
     void viewDidLoad() override;
-    void viewWillDisappear() override { notify(m_didClose); }
 
 private:
-    const Action m_didClose;
+    const Action m_didChoose;
 };

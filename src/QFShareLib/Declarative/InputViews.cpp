@@ -74,7 +74,7 @@ void QFPhoneNumberInputView::showPicker()
 {
     QFCountryPhoneCodePane::presentOver(*currentViewController(), guarded(this, [this] {
         refreshCallingCode();
-        notify(didClosePicker);
+        notify(didChooseCountry);
     }));
     notify(showCountrySelectedViewClosure);
 }
@@ -105,14 +105,13 @@ void QFVerifyCodeInputView::setLoginType(QFLoginType loginType)
 
 QFVerifyCodeType QFVerifyCodeInputView::textFileType() const
 {
-    if (m_send->countdown().isRunning())
-        return QFVerifyCodeType::countDown;
-    return m_send->isEnabled() ? QFVerifyCodeType::enable : QFVerifyCodeType::disEnalble;
+    return m_send->countdown().isRunning() ? QFVerifyCodeType::countDown : m_restingType;
 }
 
 void QFVerifyCodeInputView::setTextFileType(QFVerifyCodeType type)
 {
-    m_send->setAllowed(type != QFVerifyCodeType::disEnalble);
+    m_restingType = type == QFVerifyCodeType::countDown ? QFVerifyCodeType::enable : type;
+    m_send->setAllowed(m_restingType == QFVerifyCodeType::enable);
     if (type == QFVerifyCodeType::countDown)
         m_send->countdown().start();
     else
@@ -136,7 +135,7 @@ void QFVerifyCodeInputView::sendCode()
         return handleSendReply(QFSMSErrorCode::formatError, m_loginType);
 
     m_hudManager.showLoading();
-    requestCode(this, m_account.text(), m_loginType,
+    requestCode(this, m_account.text(), m_loginType, ScreenSet::declarative,
                 [this, way = m_loginType](QFSMSErrorCode code) { handleSendReply(code, way); });
 }
 

@@ -24,9 +24,9 @@ class QFPhoneNumberInputView : public LoginField {
 public:
     explicit QFPhoneNumberInputView(QWidget* parent);
 
-    /// These run as the picker opens, and as it closes.
+    /// These run as the picker opens, and when a country is chosen there.
     Action showCountrySelectedViewClosure;
-    Action didClosePicker;
+    Action didChooseCountry;
 
     /// False makes it the e-mail field of a form that takes both kinds.
     void setTakesNumber(bool isNumber);
@@ -45,7 +45,7 @@ public:
 };
 
 /// The state of a send button. Only `enable` takes a tap.
-enum class QFVerifyCodeType { disEnalble, enable, countDown };
+enum class QFVerifyCodeType { disEnalble, enable, sending, countDown };
 
 /// The code's field. It asks for the code itself, for the text of `account`, and tells of that in the HUD.
 class QFVerifyCodeInputView : public LoginField {
@@ -68,6 +68,8 @@ private:
     HUDManager& m_hudManager;
     SendCodeButton* m_send;
     QFLoginType m_loginType;
+    /// The state outside a countdown.
+    QFVerifyCodeType m_restingType = QFVerifyCodeType::disEnalble;
 };
 
 /// The agreement, with room above it for the reminder "privacyTip".

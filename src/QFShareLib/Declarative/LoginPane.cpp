@@ -103,7 +103,8 @@ void LoginPane::addOtherWays(QWidget* caption, bool needTouristLogin, const Endi
     addFreeSpace();
     if (caption)
         addRow(caption, rowHorizontalInset);
-    addRow(new SocialIconRow(this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }), gap);
+    addRow(new QFThirdPartyLoginPane(this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }),
+           gap);
     Button* guest = addRow(makeGuestLink(this, suggestAccount), gap, Qt::AlignHCenter);
     if (!needTouristLogin)
         hideKeepingSpace(guest);

@@ -6,7 +6,6 @@
 #include "QFShareLib/Fields/LoginControls.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
-#include "QFShareLib/Login/QFLoginManagerCenter.h"
 
 namespace {
 
@@ -15,8 +14,7 @@ const Ending kEndingAfterPause{EndingStep::callback, EndingStep::event, EndingSt
 
 bool mustBindPhoneNumber()
 {
-    const QFUser user = QFLoginManagerCenter::shared().userContent().value_or(QFUserContent()).user.value_or(QFUser());
-    return QFShareLibUIMaker::shared().hasBindingPhoneOrEmail && user.telephone.value_or("").isEmpty();
+    return QFShareLibUIMaker::shared().hasBindingPhoneOrEmail && signedInUser().telephone.value_or("").isEmpty();
 }
 
 } // namespace
@@ -105,7 +103,7 @@ QFPhoneBindingPane::QFPhoneBindingPane(const QFHostWrapper& host)
 void QFPhoneBindingPane::bind()
 {
     const QFApiProtocol api = QFShareCenterApi::bindingToPhone(m_phoneNumber->text(), m_verifyCode->text(),
-                                                               signedInUserID(), selectedCallingCode());
+                                                               signedInUser().user_id, selectedCallingCode());
     const ReplyHandling handling{QFLoginType::bindPhoneNumber,
                                  {kEndingAfterPause, "bindPhone", EventRegion::mainland},
                                  ReplyHandling::Spinner::staysUntilReplaced};

@@ -14,15 +14,6 @@ namespace {
 const Ending kPasswordEnding{EndingStep::event, EndingStep::shortPause, EndingStep::callback, EndingStep::close};
 const Ending kNewcomerEnding{EndingStep::event, EndingStep::callback, EndingStep::shortPause, EndingStep::close};
 
-/// Overseas, the address comes first.
-QString accountPlaceholder()
-{
-    if (!QFShareLibUIMaker::shared().overseasPhoneLoginEnable)
-        return loginText("key_login_email");
-    const QStringList kinds = loginText("key_login_phoneAndEmail").split('/');
-    return kinds.last() + '/' + kinds.first();
-}
-
 /// The compact country list as a card over a pane, named "codePanel". A tap beside the card closes it.
 class CodePanel : public View {
 public:
@@ -38,10 +29,8 @@ public:
         // Clear of the rounded corners.
         m_list->setGeometry(m_card.adjusted(0, kRadius / 2, 0, -kRadius / 2));
         show();
-        showChoice();
+        m_list->search({});
     }
-
-    void showChoice() { m_list->search({}); }
 
 private:
     static constexpr int kRadius = 12;
@@ -69,7 +58,7 @@ private:
 
 QFPasswordOverseasPane::QFPasswordOverseasPane(const QFHostWrapper& host, bool needTouristLogin,
                                                const std::function<void(QFLoginOverseasType)>& forgotOrRegistrClosure)
-    : LoginPane(host, "key_login_login"), m_account(addRow(new QFEmailInputView(this, accountPlaceholder()))),
+    : LoginPane(host, "key_login_login"), m_account(addRow(new QFEmailInputView(this, overseasAccountPlaceholder()))),
       m_password(addRow(new QFPasswordInputFieldView(this)))
 {
     addCloseButton([this] { cancel(); });
@@ -117,7 +106,9 @@ QFRegisterPane::QFRegisterPane(const QFHostWrapper& host, const Action& backClos
                          backClosure),
            contentTopInset);
     addFreeSpace();
-    m_account->showCountrySelectedViewClosure = [this] { showCodePanel(); };
+    m_account->showCountrySelectedViewClosure = [this] { toggleCodePanel(); };
+    // The panel waits below the sheet, with nothing left to ask after a choice there.
+    m_account->didChooseCountry = [this] { discard(m_codePanel); };
     chooseKind(false);
 }
 
@@ -126,12 +117,15 @@ void QFRegisterPane::chooseKind(bool isNumber)
     m_account->edit()->clear();
     m_password->edit()->clear();
     m_account->setTakesNumber(isNumber);
+    discard(m_codePanel);
 }
 
-void QFRegisterPane::showCodePanel()
+void QFRegisterPane::toggleCodePanel()
 {
-    auto* panel = new CodePanel(this, [this] { m_account->refreshCallingCode(); });
-    m_account->didClosePicker = guarded(panel, [panel] { panel->showChoice(); });
+    if (m_codePanel)
+        discard(m_codePanel);
+    else
+        m_codePanel = new CodePanel(this, [this] { m_account->refreshCallingCode(); });
 }
 
 void QFRegisterPane::registerAccount()

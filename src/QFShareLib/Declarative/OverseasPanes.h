@@ -24,10 +24,11 @@ public:
 
 private:
     void chooseKind(bool isNumber);
-    void showCodePanel();
+    void toggleCodePanel();
     void registerAccount();
 
     KindSwitch* m_kind;
     QFPhoneNumberInputView* m_account;
     QFPasswordInputFieldView* m_password;
+    QPointer<QWidget> m_codePanel;
 };

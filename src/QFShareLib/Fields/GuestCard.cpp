@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DeviceProfile.h"
 #include "QFShareLib/Configuration.h"
+#include "QFShareLib/Fields/LoginControls.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
 
@@ -28,11 +29,11 @@ GuestCard::GuestCard(QWidget* parent, ScreenSet set, std::function<void(Choice)>
     addText("key_goodLogin3", systemFont(13), kWarning, 5, Qt::AlignLeft);
     m_column->addSpacing(isClassic ? 25 : 20);
 
-    addRow("guestCardAccount", "key_accountLogin", std::bind_front(didChoose, Choice::account));
-    m_guestRow = addRow("guestCardContinue", "key_guestLoginor", std::bind_front(didChoose, Choice::guest));
+    addRow("guestCardAccount", loginText("key_accountLogin"), std::bind_front(didChoose, Choice::account));
+    m_guestRow = addRow("guestCardContinue", guestLoginTitle(), std::bind_front(didChoose, Choice::guest));
     m_guestRow->setDisabledLook(
         {.font = m_guestRow->look().font, .textColor = isClassic ? QColor(0xBCBCBC) : withAlpha(kRowText, 0.6)});
-    addRow("guestCardCancel", "key_cancel_setting", std::bind_front(didChoose, Choice::cancel));
+    addRow("guestCardCancel", loginText("key_cancel_setting"), std::bind_front(didChoose, Choice::cancel));
     setFixedHeight(m_column->sizeHint().height());
 
     if (QFShareLibUIMaker::shared().isTouristTimeCountDown)
@@ -49,10 +50,9 @@ void GuestCard::addText(const QString& key, const QFont& font, const QColor& col
     m_column->addWidget(label);
 }
 
-Button* GuestCard::addRow(const QString& name, const QString& key, Action onTap)
+Button* GuestCard::addRow(const QString& name, const QString& title, Action onTap)
 {
-    auto* row =
-        new Button(this, name, loginText(key), {.font = systemFont(16), .textColor = kRowText}, std::move(onTap));
+    auto* row = new Button(this, name, title, {.font = systemFont(16), .textColor = kRowText}, std::move(onTap));
     row->setFixedHeight(kRowHeight);
     m_column->addWidget(makeHairline(this, Qt::Horizontal, kRule));
     m_column->addWidget(row);
@@ -61,9 +61,8 @@ Button* GuestCard::addRow(const QString& name, const QString& key, Action onTap)
 
 void GuestCard::refreshGuestRow()
 {
-    QString title = loginText("key_guestLoginor");
-    if (m_countdown.isRunning())
-        title += '(' + QString::number(m_countdown.seconds()) + loginText("key_goodLogin4");
-    m_guestRow->setText(title);
+    const QString counting =
+        loginText("key_guestLoginor") + '(' + QString::number(m_countdown.seconds()) + loginText("key_goodLogin4");
+    m_guestRow->setText(m_countdown.isRunning() ? counting : guestLoginTitle());
     m_guestRow->setEnabled(!m_countdown.isRunning());
 }

@@ -14,7 +14,7 @@ public:
 
 private:
     void addText(const QString& key, const QFont& font, const QColor& color, int spaceAbove, Qt::Alignment alignment);
-    Button* addRow(const QString& name, const QString& key, Action onTap);
+    Button* addRow(const QString& name, const QString& title, Action onTap);
     void refreshGuestRow();
 
     QVBoxLayout* m_column;

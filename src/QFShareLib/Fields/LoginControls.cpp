@@ -129,7 +129,8 @@ void KindSwitch::select(bool isPhone)
     m_email->setSelected(!isPhone);
 }
 
-SocialIconRow::SocialIconRow(QWidget* parent, const std::function<void(QFLoginType)>& startLogin) : QWidget(parent)
+QFThirdPartyLoginPane::QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin)
+    : QWidget(parent)
 {
     QList<QWidget*> icons;
     for (const SocialLogin& login : offeredSocialLogins()) {
@@ -153,10 +154,15 @@ QWidget* makeSocialCaption(QWidget* parent)
     return caption;
 }
 
+QString guestLoginTitle()
+{
+    return loginText("key_guestLoginor").trimmed();
+}
+
 Button* makeGuestLink(QWidget* parent, Action onTap)
 {
     const ButtonLook look{.font = systemFont(16 * loginLayoutScale()), .textColor = kGuestLinkColor};
-    return new Button(parent, "guestLogin", loginText("key_guestLoginor"), look, std::move(onTap));
+    return new Button(parent, "guestLogin", guestLoginTitle(), look, std::move(onTap));
 }
 
 void hideKeepingSpace(QWidget* widget)

@@ -47,13 +47,15 @@ private:
 };
 
 /// The centred icons of the social logins that are offered as it is made, each named "social_<icon name>".
-class SocialIconRow : public QWidget {
+class QFThirdPartyLoginPane : public QWidget {
 public:
-    SocialIconRow(QWidget* parent, const std::function<void(QFLoginType)>& startLogin);
+    QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin);
 };
 
 /// "Or continue with" between two short lines.
 QWidget* makeSocialCaption(QWidget* parent);
+/// Without the blank that a language may have before the countdown's bracket.
+QString guestLoginTitle();
 /// The grey link "guestLogin".
 Button* makeGuestLink(QWidget* parent, Action onTap);
 

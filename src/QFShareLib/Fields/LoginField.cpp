@@ -176,6 +176,14 @@ QImage passwordVisibleIcon()
     return icon;
 }
 
+QString overseasAccountPlaceholder()
+{
+    if (!QFShareLibUIMaker::shared().overseasPhoneLoginEnable)
+        return loginText("key_login_email");
+    const QStringList kinds = loginText("key_login_phoneAndEmail").split('/');
+    return kinds.last() + '/' + kinds.first();
+}
+
 void enableWhileFilled(Button* button, const QList<LoginField*>& fields)
 {
     const auto refresh = [=] {

@@ -62,6 +62,9 @@ private:
 QImage passwordHiddenIcon();
 QImage passwordVisibleIcon();
 
+/// Names the e-mail address first, or alone where a phone number is no account.
+QString overseasAccountPlaceholder();
+
 /// Keeps the button enabled just while every field holds text.
 void enableWhileFilled(Button* button, const QList<LoginField*>& fields);
 /// Return moves on to the next field, and from the last one presses the button.

@@ -1,5 +1,16 @@
 #include "QFShareLib/Kit/NoticeParts.h"
 
+namespace {
+
+class QFActivityIndicator : public Spinner {
+public:
+    static constexpr int kSize = 36;
+
+    explicit QFActivityIndicator(QWidget* parent) : Spinner(parent, Qt::white, kSize) {}
+};
+
+} // namespace
+
 Backdrop noticeBackdrop()
 {
     return {withAlpha(Qt::black, 0.8), 12};
@@ -8,10 +19,10 @@ Backdrop noticeBackdrop()
 View* makeWaitPanel(QWidget* parent)
 {
     constexpr int side = 78;
-    constexpr int spinnerSize = 36;
+    constexpr int inset = (side - QFActivityIndicator::kSize) / 2;
     auto* panel = new View(parent, noticeBackdrop());
     panel->resize(side, side);
-    (new Spinner(panel, Qt::white, spinnerSize))->move((side - spinnerSize) / 2, (side - spinnerSize) / 2);
+    (new QFActivityIndicator(panel))->move(inset, inset);
     return panel;
 }
 

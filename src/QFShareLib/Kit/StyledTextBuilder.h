@@ -122,32 +122,16 @@ public:
     MC_MEASURE(hyphenationFactor)
 #undef MC_MEASURE
 
-        // clang-format on
-
-        /// These two take 0xRRGGBB.
-        Builder& foregroundColorHex(qint64 rgb);
+    /// These two take 0xRRGGBB.
+    Builder& foregroundColorHex(qint64 rgb);
     Builder& underlineColorHex(qint64 rgb);
-    Builder& underlined()
-    {
-        return underlineStyle(1);
-    }
-    Builder& underlineStyleWithPattern(int style, int pattern)
-    {
-        return underlineStyle(style | pattern);
-    }
-    Builder& shadowWith(const QColor& color, const QSizeF& offset, double blur)
-    {
-        return shadow({color, offset, blur});
-    }
-    Builder& letterpress()
-    {
-        return put(TextAttribute::letterpress, true);
-    }
+    Builder& underlined() { return underlineStyle(1); }
+    Builder& underlineStyleWithPattern(int style, int pattern) { return underlineStyle(style | pattern); }
+    Builder& shadowWith(const QColor& color, const QSizeF& offset, double blur) { return shadow({color, offset, blur}); }
+    Builder& letterpress() { return put(TextAttribute::letterpress, true); }
     Builder& applyParagraphStyle(const ParagraphStyle& style);
-    Builder& applyCurrentParagraphStyle()
-    {
-        return applyParagraphStyle(m_state->paragraphStyle);
-    }
+    Builder& applyCurrentParagraphStyle() { return applyParagraphStyle(m_state->paragraphStyle); }
+    // clang-format on
 
 private:
     struct State {

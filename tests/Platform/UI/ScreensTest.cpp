@@ -191,7 +191,7 @@ TEST_F(ScreensTest, OnlyALoadingToastKeepsTouchesAway)
     EXPECT_TRUE(Toast::all().isEmpty());
 }
 
-TEST_F(ScreensTest, APlaceholderLiesWhereItsTextWould)
+TEST_F(ScreensTest, APlaceholderIsCentredInEitherLanguageAndStartsWhereTheTextWill)
 {
     const auto inkCenter = [](QWidget& widget) {
         const QImage picture = widget.grab().toImage();
@@ -213,7 +213,7 @@ TEST_F(ScreensTest, APlaceholderLiesWhereItsTextWould)
         const QPointF placeholder = inkCenter(field);
         field.setText(text);
         EXPECT_NEAR(placeholder.x(), inkCenter(field).x(), 0.5) << text.toStdString();
-        EXPECT_NEAR(placeholder.y(), inkCenter(field).y(), 0.5) << text.toStdString();
+        EXPECT_NEAR(placeholder.y(), field.height() / 2.0, 0.5) << text.toStdString();
     }
 }
 

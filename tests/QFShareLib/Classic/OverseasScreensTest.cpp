@@ -72,6 +72,19 @@ TEST_F(OverseasScreensTest, AFailureWithoutACaseIsAnUnknownErrorAndEndsTheWait)
     EXPECT_TRUE(isClosed());
 }
 
+TEST_F(OverseasScreensTest, ADoubleClickIsOneLogin)
+{
+    addAccount(kAddress, "secret1");
+    openLogin("pwd");
+    phone.click("agreement");
+    submit(kAddress, "secret1");
+    tap("submit");
+    runFor(1s);
+    EXPECT_EQ(requests().size(), 2);
+    EXPECT_EQ(usageEvents("overseas_account_success").size(), 1);
+    expectSignedIn("overseas_account_success", " mailbox", "pwd");
+}
+
 TEST_F(OverseasScreensTest, AFailedSocialLoginDoesNotSendALaterPasswordLoginToBinding)
 {
     QFShareLibUIMaker::shared().hasBindingPhoneOrEmail = true;

@@ -24,7 +24,8 @@ protected:
 
     QFSMSErrorCode askForCode(const QString& account, QFLoginType way)
     {
-        return resultOf<QFSMSErrorCode>([&](auto done) { requestCode(&m_context, account, way, done); });
+        return resultOf<QFSMSErrorCode>(
+            [&](auto done) { requestCode(&m_context, account, way, ScreenSet::declarative, done); });
     }
 
     static Script status(int number) { return Script::body(R"({"status": )" + QByteArray::number(number) + '}'); }
@@ -110,7 +111,7 @@ TEST_F(LoginCore, SigningInStoresTheSessionAndLogsNoToken)
     launch();
     const qint64 id = addAccount("a@b.com", "secret1");
     ASSERT_TRUE(logIn());
-    EXPECT_EQ(signedInUserID(), id);
+    EXPECT_EQ(signedInUser().user_id, id);
     EXPECT_TRUE(logText().contains("answered: "));
     EXPECT_FALSE(logText().contains(*hub().userContent()->api_token));
 }

@@ -130,11 +130,12 @@ TEST_F(OverseasLogin, AGuestWaitsOutTheSuggestion)
     advance(10s);
     phone.click("guestCardCancel");
     phone.click("guestLogin");
-    EXPECT_EQ(textOf("guestCardContinue"), "Continue as guest(30s)");
+    EXPECT_EQ(textOf("guestCardContinue"), "Continue as guest (30s)");
     phone.screenshot("login-guest");
     advance(28s);
     EXPECT_FALSE(isEnabled("guestCardContinue"));
     advance(1s);
+    EXPECT_EQ(textOf("guestCardContinue"), "Continue as guest");
     tap("guestCardContinue");
 
     EXPECT_EQ(sentBody()["type"], 27);
@@ -219,11 +220,17 @@ TEST_F(OverseasLogin, RegistersByEmail)
     expectSignedIn(kSuccess, "emailForRegister", "pwd");
 }
 
-TEST_F(OverseasLogin, RegistersByPhoneWithACodeFromThePanel)
+TEST_F(OverseasLogin, RegistersByPhoneWithACodeFromTheSheetOrThePanel)
 {
     openLogin();
     phone.click("createAccount");
     phone.click("phoneKind");
+    phone.click("callingCode");
+    phone.type("searchField", "81");
+    phone.clickText("Japan +81");
+    EXPECT_EQ(textOf("callingCode"), "+81");
+    EXPECT_FALSE(phone.find("codePanel"));
+
     phone.click("callingCode");
     phone.click("closePicker");
     ASSERT_TRUE(phone.find("codePanel"));

@@ -1,5 +1,6 @@
 #include "Platform/UI/Modal.h"
 #include "QFShareLib/Login/LoginScreens.h"
+#include "QFShareLib/Login/QFLoginManagerCenter.h"
 #include "mattecraft/Sections/Main/Common/LastLogin/LastLoginInfoController.h"
 #include "mattecraft/Sections/UserCenter/QFMineController.h"
 #include "support/App/AppFixture.h"
@@ -33,10 +34,14 @@ TEST_F(FirstLoginTest, ANewAccountShowsInTheUserCentreAndOutlastsARelaunch)
     EXPECT_FALSE(logText().contains(token) || logText().contains("secret1"));
 
     scripting().forgetRequests();
-    UserCenter relaunched;
-    relaunched.setup();
-    settle();
-    EXPECT_EQ(relaunched.apiToken, token);
+    // What a new process starts with.
+    UserCenter& account = UserCenter::shared();
+    account = UserCenter();
+    QFLoginManagerCenter::shared().setUserContent(std::nullopt);
+    account.setup();
+    EXPECT_TRUE(resultOf<bool>([&](auto done) { account.loginWithSavedAccount(done); }));
+    EXPECT_EQ(account.apiToken, token);
+    EXPECT_EQ(lastRequest("users/1$").header("Authorization"), "Bearer " + token);
     EXPECT_TRUE(requests("login$").isEmpty());
 }
 

@@ -2,10 +2,10 @@
 
 #include "Platform/UI/Screen.h"
 #include "QFShareLib/Classic/Compact/CompactStyle.h"
+#include "QFShareLib/Core/SocialLogins.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
 #include "QFShareLib/Kit/ToastNotice.h"
-#include "QFShareLib/Login/MainlandManagers.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr int kWayGap = 59;
 
 bool offersQQ()
 {
-    const auto& config = QFQQLoginManager::shared().configMaker;
-    return QFQQLoginManager::isInstalled() && config && !config->appID.isEmpty();
+    const QList<SocialLogin> logins = offeredSocialLogins();
+    return std::ranges::count(logins, QFLoginType::QQ, &SocialLogin::loginType) > 0;
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#include "QFShareLib/Fields/QFCountryCodesTableCell.h"
+
+#include "QFShareLib/Core/Countries.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
+#include "QFShareLib/Kit/LoginMetrics.h"
+
+namespace {
+
+constexpr QColor kChosenColor(0x4A, 0x88, 0xFF);
+constexpr QColor kSeparatorColor(0xF6, 0xF6, 0xF6);
+
+} // namespace
+
+QFCountryCodesTableCell::QFCountryCodesTableCell()
+    : m_codeLabel(new Label(this, {}, systemFont(17))),
+      m_selectedIcon(named(new ImageView(this, loginBundleImage("selectContry")), "countryTick"))
+{
+    m_selectedIcon->setFixedSize(13, 14);
+    QHBoxLayout* row = makeRow(nullptr, 8);
+    row->addWidget(m_codeLabel, 1);
+    row->addWidget(m_selectedIcon, 0, Qt::AlignVCenter);
+    QVBoxLayout* column = makeColumn(this, 0, {rowHorizontalInset, 0, rowHorizontalInset, 0});
+    column->addLayout(row, 1);
+    column->addWidget(makeHairline(this, Qt::Horizontal, kSeparatorColor));
+}
+
+void QFCountryCodesTableCell::configure(const QFShareCountryCode& country, bool isEmailType)
+{
+    m_codeLabel->setText(countryTitle(country, isEmailType));
+    markSelected(isSelectedCountry(country));
+}
+
+void QFCountryCodesTableCell::markSelected(bool isSelected)
+{
+    m_codeLabel->setTextColor(isSelected ? kChosenColor : Qt::black);
+    m_selectedIcon->setVisible(isSelected);
+}
