@@ -18,6 +18,8 @@ struct Script {
     /// Answers in place of the endpoint, on one of the service's threads.
     Handler handler;
     bool dropsConnection = false;
+    /// Changes the reply on its way out, on the same thread.
+    std::function<void(const Request&, Reply&)> tamper;
 
     static Script slow(Duration delay) { return {.delay = delay}; }
     /// Holds the request until `Scripting::release`. The client opens six connections, so hold no more at a time.

@@ -149,7 +149,10 @@ std::optional<Reply> Service::respond(Request request)
         return std::nullopt;
     try {
         const std::lock_guard lock(m_handlerMutex);
-        return script.handler ? script.handler(request) : dispatch(request);
+        Reply reply = script.handler ? script.handler(request) : dispatch(request);
+        if (script.tamper)
+            script.tamper(request, reply);
+        return reply;
     } catch (const std::exception& error) {
         qWarning("%s %s failed: %s", qUtf8Printable(request.method), qUtf8Printable(request.path), error.what());
         return Reply::failure(500, "Internal error", 500);

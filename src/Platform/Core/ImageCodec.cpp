@@ -98,7 +98,9 @@ QImage ImageCodec::decode(const QByteArray& data, QSize box, Qt::AspectRatioMode
     const QSize reduced = box.isEmpty() ? size : size.scaled(box, mode).expandedTo({1, 1}).boundedTo(size);
     if (reduced != size)
         reader.setScaledSize(isStoredSideways(reader) ? reduced.transposed() : reduced);
-    return normalised(reader.read());
+    // A damaged GIF can come out far larger than the size that was checked above, and that `sizeOf` tells.
+    QImage picture = reader.read();
+    return picture.size() == reduced ? normalised(std::move(picture)) : QImage();
 }
 
 QImage ImageCodec::decodeFile(const QString& path, QSize box, Qt::AspectRatioMode mode)

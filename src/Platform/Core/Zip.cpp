@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kChunkSize = 64 * 1024;
+/// A small download can unpack to a thousand times its size.
+constexpr quint64 kMaxUnpackedBytes = 512 << 20;
 constexpr int kDefaultMemoryLevel = 8;
 constexpr uLong kMadeOnUnix = 3 << 8;
 constexpr uLong kNameIsUtf8 = 1 << 11;
@@ -72,7 +74,7 @@ bool copyCurrentEntry(unzFile archive, const QString& path)
     return unzCloseCurrentFile(archive) == UNZ_OK && size == 0 && file.flush();
 }
 
-Result<> unpackCurrentEntry(unzFile archive, const QDir& folder)
+Result<> unpackCurrentEntry(unzFile archive, const QDir& folder, quint64& bytesLeft)
 {
     unz_file_info64 info{};
     QByteArray rawName(std::numeric_limits<quint16>::max(), '\0');
@@ -81,6 +83,10 @@ Result<> unpackCurrentEntry(unzFile archive, const QDir& folder)
     const QString name = QString::fromUtf8(rawName.constData()).replace('\\', '/');
     if (QDir::isAbsolutePath(name) || name.split('/').contains("..") || S_ISLNK(info.external_fa >> kModeShift))
         return Error{"The archive has an unsafe entry: " + name};
+    // No more is read of an entry than it declares.
+    if (info.uncompressed_size > bytesLeft)
+        return Error{"The archive is too large"};
+    bytesLeft -= info.uncompressed_size;
     if (name.endsWith('/') ? !folder.mkpath(name) : !copyCurrentEntry(archive, folder.filePath(name)))
         return Error{"Cannot unpack " + name};
     return Done{};
@@ -138,9 +144,10 @@ Result<> Zip::unpack(const QString& archivePath, const QString& folder)
     const QTemporaryDir staging(target.absolutePath() + "/.unpacking-XXXXXX");
     if (!staging.isValid())
         return Error{staging.errorString()};
+    quint64 bytesLeft = kMaxUnpackedBytes;
     int status = unzGoToFirstFile(archive.get());
     for (; status == UNZ_OK; status = unzGoToNextFile(archive.get())) {
-        if (Result<> unpacked = unpackCurrentEntry(archive.get(), staging.path()); !unpacked)
+        if (Result<> unpacked = unpackCurrentEntry(archive.get(), staging.path(), bytesLeft); !unpacked)
             return unpacked;
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)

@@ -34,6 +34,13 @@ TEST(ImageCodecTest, DamagedHugeAndFalseFilesGiveNothing)
                                    withThumbnail.chopped(200), huge, QByteArray("<svg width='9' height='9'/>")})
         EXPECT_TRUE(decode(data).isNull()) << data.size() << " bytes";
     EXPECT_FALSE(sizeOf(huge).isValid());
+
+    const auto onePixelGif = [](const QByteArray& screenHeight) {
+        return QByteArray::fromHex("474946383961 0100" + screenHeight +
+                                   "800000 000000ffffff 2c 0000 0000 0100 0100 00 02 02 4401 00 3b");
+    };
+    EXPECT_FALSE(decode(onePixelGif("0100")).isNull());
+    EXPECT_TRUE(decode(onePixelGif("010f")).isNull());
     EXPECT_TRUE(decodeFile("/no/such/file.jpg").isNull());
 }
 

@@ -59,6 +59,18 @@ TEST_F(ZipTest, AnUnsafeEntryRefusesTheWholeArchive)
     }
 }
 
+TEST_F(ZipTest, AnArchiveThatWouldFillTheDiskIsRefused)
+{
+    zipFile file = zipOpen(qPrintable(archive), APPEND_STATUS_CREATE);
+    zipOpenNewFileInZip2(file, "zeros", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, /*raw=*/1);
+    zipCloseFileInZipRaw(file, 1 << 30, 0);
+    zipClose(file, nullptr);
+
+    const Result<> unpacked = Zip::unpack(archive, target);
+    ASSERT_FALSE(unpacked);
+    EXPECT_EQ(unpacked.error().message, "The archive is too large");
+}
+
 TEST_F(ZipTest, ADamagedArchiveIsRefused)
 {
     writeArchive("other.txt", S_IFREG);

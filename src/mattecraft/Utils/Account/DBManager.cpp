@@ -78,13 +78,10 @@ void DBManager::open(const QString& folder)
     const QString path = folder + "/glimmer.sqlite3";
     if (!connectTo(path))
         return;
-    if (!run("SELECT count(*) FROM sqlite_schema")) {
-        const int failure = sqlite3_errcode(m_dataBase.get());
-        if (failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT) {
-            m_dataBase.reset();
-            setDamagedFileAside(path);
-            connectTo(path);
-        }
+    if (isDamaged()) {
+        m_dataBase.reset();
+        setDamagedFileAside(path);
+        connectTo(path);
     }
     // Leaves no trace in the file of a token that was moved out of it.
     run("PRAGMA secure_delete = ON");
@@ -154,6 +151,23 @@ void DBManager::updateNickname(const QString& nickname)
 void DBManager::logout()
 {
     forgetTokens(run(kSignOut));
+}
+
+bool DBManager::isDamaged()
+{
+    // A file that is only locked or read-only fails in other ways, and must stay.
+    const auto failedForDamage = [this] {
+        const int failure = sqlite3_errcode(m_dataBase.get());
+        return failure == SQLITE_NOTADB || failure == SQLITE_CORRUPT || failure == SQLITE_ERROR;
+    };
+    const std::optional<Rows> verdict = run("PRAGMA integrity_check");
+    if (!verdict)
+        return failedForDamage();
+    if (verdict != Rows{{"ok"}})
+        return true;
+    // Damage to the table's definition can leave a sound file with other columns.
+    const bool hasTable = !run("SELECT 1 FROM sqlite_schema WHERE name = 'users'").value_or(Rows()).isEmpty();
+    return hasTable && !run((QByteArray("EXPLAIN ") + kInsertUser).constData()) && failedForDamage();
 }
 
 bool DBManager::connectTo(const QString& path)

@@ -33,6 +33,7 @@ private:
     using Rows = QList<QVariantList>;
 
     bool connectTo(const QString& path);
+    bool isDamaged();
     std::optional<Rows> run(const char* statement, const QVariantList& values = {});
     /// Erases the tokens of the rows' accounts, whose ids are in the first column.
     static void forgetTokens(const std::optional<Rows>& rows);

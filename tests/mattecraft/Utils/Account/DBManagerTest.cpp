@@ -70,10 +70,16 @@ TEST_F(DBManagerTest, TokensOfAnOlderFileAreMovedOutOfIt)
 
 TEST_F(DBManagerTest, ADamagedFileIsReplacedAndAMissingFolderSurvived)
 {
-    ASSERT_TRUE(writeFile(path(), QByteArray("not a database ").repeated(100)));
-    database.open(Folders::documents());
-    EXPECT_TRUE(database.upsertUser({.user_id = 1}, "token", "1"));
-    EXPECT_TRUE(QFile::exists(path() + ".damaged"));
+    constexpr int kSecondPage = 4096;
+    const QByteArray sound = *readFile(path());
+    for (const QByteArray& damaged :
+         {QByteArray("not a database ").repeated(100), QByteArray(sound).replace(kSecondPage, 4, "torn"),
+          QByteArray(sound).replace("nickname", "nickn4me")}) {
+        ASSERT_TRUE(writeFile(path(), damaged));
+        database.open(Folders::documents());
+        EXPECT_TRUE(database.upsertUser({.user_id = 1}, "token", "1"));
+        EXPECT_TRUE(QFile::remove(path() + ".damaged"));
+    }
 
     DBManager homeless;
     homeless.open(homePath("missing"));

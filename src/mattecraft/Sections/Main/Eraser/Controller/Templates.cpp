@@ -3,6 +3,7 @@
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/Zip.h"
 #include "QFCommonBridge/Log/LogServices.h"
+#include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 
 using QFCommonBridge::localLog;
@@ -109,7 +110,7 @@ void Templates::download(const QFMaterialModel& material, const TemplatePaths& p
                                                      if (response.failure)
                                                          reportDownloadFailure(material, *response.failure);
                                                      else
-                                                         unpack(paths, [this] { hideProgress(); });
+                                                         unpack(paths, [this] { reportDamage(); });
                                                  }));
 }
 
@@ -120,6 +121,19 @@ void Templates::reportDownloadFailure(const QFMaterialModel& material, const Htt
     localLog::info(failure.message);
     QFEraserBehaviorLog::logLoadFailure(QFEraserBehaviorLog::Event::click_background_templatesName_failed,
                                         material.title.value_or(""), failure);
+    closeEditorSoon();
+}
+
+void Templates::reportDamage()
+{
+    hideProgress();
+    Toast::showError(QFLang("key_template_damaged"));
+    if (m_views.containerView->frame().isEmpty())
+        closeEditorSoon();
+}
+
+void Templates::closeEditorSoon()
+{
     after(kTimeToReadFailure, &m_views.screen, [&screen = m_views.screen] { screen.popBackMethod(); });
 }
 
@@ -137,12 +151,13 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
                     [this, hasTemplate = model.hasTemplate](const QList<QFLayer>& loaded) {
                         hideProgress();
                         m_views.containerView->removeForegroundLayers();
-                        if (loaded.isEmpty() || loaded.first().image.isNull())
-                            return;
-                        if (!hasTemplate)
-                            applyBackgroundPicture(loaded.first().image);
-                        else if (loaded.first().type == "background")
+                        const QFLayer bottom = loaded.value(0);
+                        if (bottom.image.isNull() || (hasTemplate && bottom.type != "background"))
+                            reportDamage();
+                        else if (hasTemplate)
                             layoutTemplateLayers(loaded);
+                        else
+                            applyBackgroundPicture(bottom.image);
                     });
 }
 
@@ -162,7 +177,7 @@ void Templates::layoutTemplateLayers(const QList<QFLayer>& layers)
 
     const QList<QFLayer> slotList = ofType(layers, "cutout");
     if (view.photoContainer().isEmpty() && !addSlotLayers(slotList))
-        return;
+        return reportDamage();
     moveIntoSlots(slotList);
 
     for (const QFLayer& foreground : ofType(layers, "foreground")) {

@@ -30,6 +30,9 @@ private:
     void unpack(const TemplatePaths& paths, Action otherwise);
     void download(const QFMaterialModel& material, const TemplatePaths& paths);
     void reportDownloadFailure(const QFMaterialModel& material, const Http::Failure& failure);
+    /// Also closes an editor that has nothing else to show.
+    void reportDamage();
+    void closeEditorSoon();
     void hideProgress();
 
     void applyCubicTemplate(const QFCubicPhotoModel& model);

@@ -113,6 +113,21 @@ TEST_F(EditorTemplatesTest, AFailedDownloadClosesTheEditor)
     EXPECT_FALSE(isInEditor());
 }
 
+TEST_F(EditorTemplatesTest, ADamagedPackageIsReportedAndLeavesNoEmptyEditor)
+{
+    const QFEreaserPageEditOption option = servedTemplate();
+    ASSERT_TRUE(writeFile(homePath("package/back.png"), "no picture"));
+    ASSERT_TRUE(Zip::archiveFolder(homePath("package"), homePath("package.zip")));
+    for (const QByteArray& package : {QByteArray("no archive"), *readFile(homePath("package.zip"))}) {
+        script(kDownload, Script::body(package), 1);
+        push(option);
+        settle();
+        EXPECT_TRUE(phone.shows(QFLang("key_template_damaged")));
+        runFor(3s);
+        EXPECT_FALSE(isInEditor());
+    }
+}
+
 TEST_F(EditorTemplatesTest, AnAddressWithoutAFileNameIsRefused)
 {
     push(optionFor(service().url("/files/..")));
