@@ -16,6 +16,12 @@ QWidget* hostOrWindow(QWidget* host)
     return host ? host : &PhoneWindow::shared();
 }
 
+QString trailingBlanks(const QString& text)
+{
+    const auto last = std::find_if(text.rbegin(), text.rend(), [](QChar letter) { return letter != ' '; });
+    return text.right(last - text.rbegin());
+}
+
 } // namespace
 
 Toast::Toast(QWidget* host, const QString& text)
@@ -129,7 +135,9 @@ void Toast::arrange()
                symbolHeight + label.height() + 2 * kPadding);
     if (m_symbol)
         m_symbol->setGeometry((card.width() - kSymbolSize) / 2, kPadding, kSymbolSize, kSymbolSize);
-    m_label->setGeometry(kPadding, kPadding + symbolHeight, card.width() - 2 * kPadding, label.height());
+    // Trailing blanks hold the card's width, but must not push the words off its centre.
+    const int blanks = m_label->fontMetrics().horizontalAdvance(trailingBlanks(text()));
+    m_label->setGeometry(kPadding + blanks / 2, kPadding + symbolHeight, card.width() - 2 * kPadding, label.height());
     card.moveCenter(rect().center());
     m_card->setGeometry(card);
 }

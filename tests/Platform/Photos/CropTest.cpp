@@ -69,6 +69,20 @@ TEST_F(CropEditorTest, AFreeFrameFollowsTheFingerAndShowsItsSize)
     EXPECT_TRUE(isAsked);
 }
 
+TEST_F(CropEditorTest, APinchResizesTheFrameWithinItsLimits)
+{
+    m_editor->setCrop({CropOption::Kind::ratio, {1, 1}});
+    const QPoint center = framePoint(0.5, 0.5);
+    const auto pinch = [&](int notches) {
+        m_phone.wheel(center, notches);
+        advance(1s);
+        return m_editor->cropRect();
+    };
+    EXPECT_EQ(pinch(1), QRect(100, 23, 455, 455));
+    EXPECT_EQ(pinch(40), QRect(279, 202, 96, 96));
+    EXPECT_EQ(pinch(-40), QRect(77, 0, 500, 500));
+}
+
 TEST_F(CropEditorTest, OnlyAPixelSizeFixesTheOutput)
 {
     m_editor->setCrop({CropOption::Kind::pixels, {600, 600}});

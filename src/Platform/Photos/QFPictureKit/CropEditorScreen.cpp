@@ -51,6 +51,7 @@ CropContentView::CropContentView(QWidget* parent, const QImage& picture, const Q
     // The frame's left edge lies where a back swipe would start.
     keepDrags(this);
     addPanGesture(this, [this](const Pan& pan) { drag(pan); }, {.beginsOnPress = [] { return true; }});
+    addPinchGesture(this, [this](const Pinch& pinch) { zoom(pinch.scale); });
 }
 
 void CropContentView::setCrop(const CropOption& option)
@@ -100,6 +101,13 @@ void CropContentView::drag(const Pan& pan)
         m_frame = m_drag->start.dragged(m_drag->edges, pan.translation / scale, kMinimumSide / scale);
     if (pan.phase == GesturePhase::ended || pan.phase == GesturePhase::cancelled)
         m_drag.reset();
+    update();
+    emit cropChanged();
+}
+
+void CropContentView::zoom(double factor)
+{
+    m_frame = m_frame.zoomed(factor, kMinimumSide / pointsPerPixel());
     update();
     emit cropChanged();
 }

@@ -5,7 +5,8 @@
 
 struct Pan;
 
-/// A picture under a frame that the user moves, and resizes by its edges and corners. It is named "cropContent".
+/// A picture under a frame that the user moves, and resizes by its edges, its corners or a pinch. It is named
+/// "cropContent".
 class CropContentView : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +39,7 @@ private:
     /// No edges inside the frame, and nothing away from it.
     std::optional<Qt::Edges> handleAt(QPointF point) const;
     void drag(const Pan& pan);
+    void zoom(double factor);
     void drawFrame(QPainter& painter) const;
 
     const QImage m_picture;

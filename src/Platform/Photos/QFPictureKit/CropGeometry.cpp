@@ -84,6 +84,17 @@ CropFrame CropFrame::dragged(Qt::Edges edges, QPointF way, double minimumSide) c
     return frame;
 }
 
+CropFrame CropFrame::zoomed(double factor, double minimumSide) const
+{
+    const double least = std::min(1.0, minimumSide / std::min(m_rect.width(), m_rect.height()));
+    const double most = std::min(m_picture.width() / m_rect.width(), m_picture.height() / m_rect.height());
+    QRectF rect({}, m_rect.size() * limited(1 / factor, least, most));
+    rect.moveCenter(m_rect.center());
+    CropFrame frame = *this;
+    frame.placeInside(rect);
+    return frame;
+}
+
 void CropFrame::placeInside(QRectF rect)
 {
     rect.moveTo(limited(rect.x(), 0, m_picture.width() - rect.width()),

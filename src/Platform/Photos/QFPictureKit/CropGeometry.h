@@ -35,6 +35,8 @@ public:
     /// The frame after those edges have been pulled by `way`; without edges the whole frame moves. It stays inside the
     /// picture, keeps its proportions, and gets no side below `minimumSide` where there is room for that.
     CropFrame dragged(Qt::Edges edges, QPointF way, double minimumSide) const;
+    /// The frame when what it shows is enlarged by `factor`: smaller about its centre, within the same limits.
+    CropFrame zoomed(double factor, double minimumSide) const;
 
 private:
     void placeInside(QRectF rect);

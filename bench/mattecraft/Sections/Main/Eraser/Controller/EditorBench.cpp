@@ -119,7 +119,7 @@ void saveFiveLayers(benchmark::State& state)
     takePeakMegabytes();
     const FullComposition view;
     for (auto _ : state)
-        benchmark::DoNotOptimize(encoded(view.composition(), kSize, state.range()));
+        benchmark::DoNotOptimize(encoded(view.snapshotComposition(), kSize, state.range()));
     state.counters["peak_MB"] = takePeakMegabytes();
 }
 BENCHMARK(saveFiveLayers)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -98,7 +98,7 @@ void CutoutFlow::loadSourcePhoto(bool replacing)
     if (!asset)
         return;
     m_purpose = replacing ? CutoutPurpose::replacement : CutoutPurpose::newLayer;
-    m_views.bottomBar->hide();
+    m_views.manual_changeBackgroundView->hide();
 
     const auto decode = [this](const QByteArray& data, auto) {
         runInBackground(
@@ -132,7 +132,7 @@ void CutoutFlow::startCutout()
 {
     if (!m_state.isNewEraser)
         m_views.configureNavigationItems(QFEditorNavigationMode::hidden);
-    showWaiting(progressText(kFirstProgress), nullptr);
+    updateCutoutProgress(kFirstProgress);
 
     const auto send = guarded(this, [this](const std::optional<QByteArray>& data) { sendPhotoDataForCutout(data); });
     const std::optional<PhotoAsset> asset = pickedAsset();
@@ -149,11 +149,16 @@ void CutoutFlow::sendPhotoDataForCutout(const std::optional<QByteArray>& data)
 {
     if (!data)
         return showCutoutFailure(m_purpose);
-    QFEraserManager::cutout(*data, guarded(this, [this](int percent) { showWaiting(progressText(percent), nullptr); }),
+    QFEraserManager::cutout(*data, guarded(this, [this](int percent) { updateCutoutProgress(percent); }),
                             guarded(this, [this](const CutoutResult& result) {
                                 handleCutoutResult(result, m_purpose);
                                 notify(onAnswer);
                             }));
+}
+
+void CutoutFlow::updateCutoutProgress(int percent)
+{
+    showWaiting(progressText(percent), nullptr);
 }
 
 void CutoutFlow::requestRecut(int type)
@@ -203,7 +208,7 @@ void CutoutFlow::handleCutoutResult(const CutoutResult& result, CutoutPurpose pu
 void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
 {
     hideWaiting();
-    m_placement.place(cutout, purpose);
+    m_placement.placeCutoutLayer(cutout, purpose);
     returnToEditing();
     m_tips.offerAfterResult();
     if (!m_state.isTemplateOpening())
@@ -240,7 +245,7 @@ void CutoutFlow::returnToEditing()
     m_views.preImageView->hide();
     m_views.preImageView->setImage({});
     m_views.setCompositionVisible(true);
-    m_views.bottomBar->show();
+    m_views.manual_changeBackgroundView->show();
     m_views.addNewEraserBtn->show();
     m_views.configureNavigationItems(QFEditorNavigationMode::save);
 }

@@ -31,6 +31,7 @@ private:
     void showPhoto(const QImage& photo);
     void startCutout();
     void sendPhotoDataForCutout(const std::optional<QByteArray>& data);
+    void updateCutoutProgress(int percent);
     void requestReCutout(int type, const QString& fileId, const QByteArray& photoData);
     void handleCutoutResult(const CutoutResult& result, CutoutPurpose purpose);
     void showCutout(const Cutout& cutout, CutoutPurpose purpose);

@@ -6,7 +6,7 @@
 
 using Layer = QFPhotoEditContentView;
 
-void CutoutPlacement::place(const Cutout& cutout, CutoutPurpose purpose)
+void CutoutPlacement::placeCutoutLayer(const Cutout& cutout, CutoutPurpose purpose)
 {
     Layer* layer = purpose == CutoutPurpose::newLayer ? addLayer(cutout) : replacePicture(cutout, purpose);
     if (!layer)
@@ -15,9 +15,11 @@ void CutoutPlacement::place(const Cutout& cutout, CutoutPurpose purpose)
     layer->source = cutout.source;
     layer->source.originalImage = photo;
 
-    if (purpose != CutoutPurpose::replacement) {
-        m_views.bottomBar->setWhiteningHidden(cutout.source.cutout_type != int(QFEraserManager::CutOutType::PerSon));
+    if (purpose != CutoutPurpose::replacement)
         m_views.containerView->bringToFront(layer);
+    if (purpose != CutoutPurpose::replacement || !m_state.isTemplateOpening()) {
+        m_views.manual_changeBackgroundView->setWhiteningHidden(cutout.source.cutout_type !=
+                                                                int(QFEraserManager::CutOutType::PerSon));
         m_views.containerView->select(nullptr);
         QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::removeSuccess);
     }

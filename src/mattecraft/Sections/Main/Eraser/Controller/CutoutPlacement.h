@@ -31,7 +31,7 @@ public:
     {
     }
 
-    void place(const Cutout& cutout, CutoutPurpose purpose);
+    void placeCutoutLayer(const Cutout& cutout, CutoutPurpose purpose);
 
 private:
     QFPhotoEditContentView* addLayer(const Cutout& cutout);

@@ -54,7 +54,7 @@ EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
       layerControls(new LayerControls(*containerView)),
       addNewEraserBtn(
           Button::icon(containerView->viewport(), "addNewEraserBtn", "addNewEraser", QFLang("key_addCutout"))),
-      bottomBar(new QFChangeBottomView(&screen, isWhiteImageStyle)),
+      manual_changeBackgroundView(new QFChangeBottomView(&screen, isWhiteImageStyle)),
       saveBtn(makeSaveButton(screen.navigationBar(), "saveBtn", QFLang("key_save_hd"), 15)),
       templateSaveBtn(makeSaveButton(screen.navigationBar(), "templateSaveBtn", QFLang("key_eraser_save"), 20)),
       closeBtn(screen.navigationBar().makeImageItem("eraserViewBack", "closeIcon", QFLang("key_close"), {})),
@@ -62,16 +62,18 @@ EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
       m_indicatorLabel(named(new Label(&screen, {}, systemFont(12), Qt::white, Qt::AlignCenter), "indicatorLabel"))
 {
     screen.setBackground(Qt::white);
-    preImageView->setGeometry(screen.contentsRect());
+    layoutPreviewImage();
     m_alphaView->lower();
     m_indicatorLabel->setBackdrop({withAlpha(Qt::black, 0.49), 3});
     m_indicatorLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const int barHeight = (DeviceProfile::hasNotch() ? 54 : 72) + DeviceProfile::bottomInset();
-    bottomBar->setGeometry(0, screen.height() - barHeight, screen.width(), barHeight);
-    bottomBar->hide();
+    manual_changeBackgroundView->setGeometry(0, screen.height() - barHeight, screen.width(), barHeight);
+    manual_changeBackgroundView->hide();
 
     QObject::connect(containerView, &CompositionView::frameChanged, containerView, [this] { followComposition(); });
+    QObject::connect(containerView, &CompositionView::layersChanged, containerView,
+                     [this] { updateSizeLabelVisibility(); });
     setCompositionVisible(false);
 }
 
@@ -100,38 +102,56 @@ void EditorViews::showBackground(const Background& background)
         setCompositionVisible(true);
     containerView->setBackground(background);
     containerView->setFrame(fitRect(background.size));
-    showSize(background.size);
+    sizeLabelText(background.size);
 }
 
 void EditorViews::setSizeLabelText(const QString& text)
 {
     m_indicatorLabel->setText(text);
-    followComposition();
+    placeSizeLabel(containerView->geometry());
 }
 
-void EditorViews::showSize(QSize size)
+void EditorViews::sizeLabelText(QSize size)
 {
     setSizeLabelText(QString("%1x%2px").arg(size.width()).arg(size.height()));
 }
 
 void EditorViews::setCompositionVisible(bool isVisible)
 {
-    for (QWidget* view : std::initializer_list<QWidget*>{m_alphaView, containerView, m_indicatorLabel})
-        view->setVisible(isVisible);
+    m_alphaView->setVisible(isVisible);
+    containerView->setVisible(isVisible);
+    updateSizeLabelVisibility();
+}
+
+void EditorViews::layoutPreviewImage()
+{
+    preImageView->setGeometry(screen.contentsRect());
+}
+
+void EditorViews::placeSizeLabel(const QRect& frame)
+{
+    constexpr QPoint kOffset(8, 8);
+    constexpr QSize kSmallest(80, 22);
+    constexpr int kPadding = 12;
+    const int width = textWidth(m_indicatorLabel->text(), m_indicatorLabel->font()) + kPadding;
+    m_indicatorLabel->setGeometry({frame.topLeft() + kOffset, kSmallest.expandedTo({width, 0})});
+    updateSizeLabelVisibility();
+}
+
+void EditorViews::updateSizeLabelVisibility()
+{
+    const QRect area = m_indicatorLabel->geometry().translated(-containerView->pos());
+    m_indicatorLabel->setVisible(!containerView->isHidden() && !layerControls->hasHandleIn(area));
 }
 
 void EditorViews::followComposition()
 {
-    constexpr QPoint kLabelOffset(8, 8);
-    constexpr QSize kSmallestLabel(80, 22);
-    constexpr int kLabelPadding = 12;
     constexpr int kButtonSide = 30;
     constexpr int kButtonReach = kButtonSide + 16;
 
     const QRect frame = containerView->geometry();
     m_alphaView->setGeometry(frame + kShadowMargins);
-    const int labelWidth = textWidth(m_indicatorLabel->text(), m_indicatorLabel->font()) + kLabelPadding;
-    m_indicatorLabel->setGeometry({frame.topLeft() + kLabelOffset, kSmallestLabel.expandedTo({labelWidth, 0})});
+    placeSizeLabel(frame);
     addNewEraserBtn->setGeometry(frame.width() - kButtonReach, frame.height() - kButtonReach, kButtonSide, kButtonSide);
 }
 
@@ -148,7 +168,7 @@ void EditorViews::openPanel(EditorPanel& panel, int height, bool hidesNavigation
     panel.setGeometry(0, screen.height() - DeviceProfile::bottomInset() - height, screen.width(), height);
     panel.raise();
     panel.show();
-    bottomBar->hide();
+    manual_changeBackgroundView->hide();
     addNewEraserBtn->hide();
     configureNavigationItems(QFEditorNavigationMode::hidden);
     screen.setNavigationBarHidden(hidesNavigationBar);
@@ -159,7 +179,7 @@ void EditorViews::closePanel()
     if (QWidget* panel = std::exchange(m_panel, nullptr))
         panel->hide();
     m_reserve = EditorGeometry::kBottomBarReserve;
-    bottomBar->show();
+    manual_changeBackgroundView->show();
     addNewEraserBtn->show();
     configureNavigationItems(QFEditorNavigationMode::save);
 }

@@ -22,8 +22,8 @@ public:
     /// Shows a background in its place, and its size in the label. The first one reveals the composition.
     void showBackground(const Background& background);
     void setSizeLabelText(const QString& text);
-    /// Such as "1000x800px".
-    void showSize(QSize size);
+    /// Has the label show the size, such as "1000x800px".
+    void sizeLabelText(QSize size);
     /// With its chequerboard and the size label.
     void setCompositionVisible(bool isVisible);
 
@@ -59,14 +59,18 @@ public:
     CompositionView* const containerView;
     LayerControls* const layerControls;
     Button* const addNewEraserBtn;
-    QFChangeBottomView* const bottomBar;
+    QFChangeBottomView* const manual_changeBackgroundView;
     Button* const saveBtn;
     Button* const templateSaveBtn;
     Button* const closeBtn;
 
 private:
     void preparePanel(EditorPanel& panel);
+    void layoutPreviewImage();
     void followComposition();
+    void placeSizeLabel(const QRect& frame);
+    /// The label shows with the composition, but gives way to a handle that it would cover.
+    void updateSizeLabelVisibility();
     QWidget* showVeil();
 
     const bool m_isWhiteImageStyle;

@@ -45,8 +45,12 @@ void ManualTips::offerAfterResult()
 {
     if (hasSeen("resultMakeBig"))
         showManualTipsIfNeeded();
-    showGestureGuide(GestureGuideKind::result,
-                     guarded(this, [this] { after(750ms, this, [this] { showManualTipsIfNeeded(); }); }));
+    showGestureGuide(GestureGuideKind::result, guarded(this, [this] { showManualTipsLater(); }));
+}
+
+void ManualTips::showManualTipsLater()
+{
+    after(750ms, this, [this] { showManualTipsIfNeeded(); });
 }
 
 void ManualTips::showManualTipsIfNeeded(const std::optional<QFMaterialModel>& material)
@@ -56,7 +60,7 @@ void ManualTips::showManualTipsIfNeeded(const std::optional<QFMaterialModel>& ma
         UserDefaults::shared().set(kSizeTipFlag, true);
         after(150ms, this, [this] {
             if (!m_views.isPanelOpen())
-                m_views.bottomBar->showPopupView();
+                m_views.manual_changeBackgroundView->showPopupView();
         });
     }
 
@@ -76,6 +80,6 @@ void ManualTips::showManualTipsIfNeeded(const std::optional<QFMaterialModel>& ma
 void ManualTips::showCoupleTip(const QString& flag)
 {
     UserDefaults::shared().set(flag, true);
-    m_manualTipsPopupView->showFrom(m_views.bottomBar->manualBtn());
+    m_manualTipsPopupView->showFrom(m_views.manual_changeBackgroundView->manualBtn());
     after(3s, this, [this] { m_manualTipsPopupView->dismiss(); });
 }

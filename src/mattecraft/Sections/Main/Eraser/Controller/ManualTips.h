@@ -14,6 +14,7 @@ public:
     void showManualTipsIfNeeded(const std::optional<QFMaterialModel>& material = {});
 
 private:
+    void showManualTipsLater();
     /// For a template of a couple, whose heads are best kept and the rest erased by hand.
     void showCoupleTip(const QString& flag);
 

@@ -7,8 +7,8 @@
 #include "QFCommonConst/Localization.h"
 #include "QFCommonTools/DeviceFacts.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/CutoutFlow.h"
-#include "mattecraft/Sections/Main/Eraser/Controller/CutoutTypeMenu.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/ManualTips.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/QFPreTitleView.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/Saving.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/Templates.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/Tools/Adjustments.h"
@@ -26,7 +26,7 @@ struct QFPhotoPreViewController::Workshop final : QFChangeBottomViewDelegate {
     Workshop(QFBaseViewController& screen, const QFEreaserPageEditOption& option)
         : state(option), views(screen, state.isColorOpening())
     {
-        views.bottomBar->delegate = this;
+        views.manual_changeBackgroundView->delegate = this;
     }
 
     void actionForManual() override { manualErase.openManualEdit(); }
@@ -34,8 +34,9 @@ struct QFPhotoPreViewController::Workshop final : QFChangeBottomViewDelegate {
     void actionForBeauty() override { adjustments.showAdjustPanel(); }
     void actionForWhitening() override { adjustments.openWhitening(); }
     void actionForCutSize() override { cropping.openResizeEditor(); }
+    void actionForMore() override { openFeedbackForm(); }
 
-    void actionForMore() override
+    void openFeedbackForm() const
     {
         const QUrl form =
             Settings::url(QFCommonTools::isCN() ? "pages/feedback_form_mainland" : "pages/feedback_form_overseas");
@@ -59,7 +60,10 @@ QFPhotoPreViewController::QFPhotoPreViewController(QFEreaserPageEditOption pageE
 {
 }
 
-QFPhotoPreViewController::~QFPhotoPreViewController() = default;
+QFPhotoPreViewController::~QFPhotoPreViewController()
+{
+    qDebug("QFPhotoPreViewController 被delloc 没有造成循环引");
+}
 
 void QFPhotoPreViewController::viewDidLoad()
 {
@@ -85,7 +89,7 @@ void QFPhotoPreViewController::connectControls()
 
 void QFPhotoPreViewController::addCutoutTypeMenu()
 {
-    auto* menu = new CutoutTypeMenu(*this);
+    auto* menu = new QFPreTitleView(*this);
     menu->currentType = [&views = m_workshop->views] {
         const QFPhotoEditContentView* layer = views.containerView->firstLayer();
         return layer && !views.isPanelOpen() ? std::optional(layer->source.cutout_type) : std::nullopt;

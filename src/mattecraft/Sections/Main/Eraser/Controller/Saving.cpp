@@ -101,7 +101,7 @@ void Saving::renderComposition()
     OutputRules rules{.isPng = composition.background.isTransparent()};
     if (m_state.needHighQulitySave && !m_state.isColorOpening())
         rules.enlargeTo = m_state.originalImage.size();
-    saveComposedImage(composition, outputSize(composition, rules), std::bind_front(&Saving::reportAlbumSave, this));
+    saveComposedImage(composition, outputSize(composition, rules), std::bind_front(&Saving::albumSaveCompleted, this));
 
     QFEraserBehaviorLog::logPassportSize(m_state.selectedCutdentidier);
     QFEraserBehaviorLog::logBackgroundType(backgroundEvent(), m_state.selectBackgroundPhotoType,
@@ -126,13 +126,19 @@ void Saving::saveComposedImage(const Composition& composition, QSize size, Photo
         });
 }
 
+void Saving::albumSaveCompleted(const Result<PhotoAsset>& saved)
+{
+    if (saved)
+        QFEraserBehaviorLog::log(Event::saveSucess);
+    reportAlbumSave(saved);
+}
+
 void Saving::reportAlbumSave(const Result<PhotoAsset>& saved)
 {
     if (!saved) {
         Toast::showError(QFLang("save_failed"));
         return localLog::info("图片保存错误信息 + " + saved.error().message);
     }
-    QFEraserBehaviorLog::log(Event::saveSucess);
     localLog::info("图片保存在本地 + " + addressOf(*saved));
     showSavedAlert();
 }

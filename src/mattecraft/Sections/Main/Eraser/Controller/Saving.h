@@ -19,6 +19,7 @@ private:
     QString backgroundName() const;
     void renderComposition();
     void saveComposedImage(const Composition& composition, QSize size, PhotoLibrary::SaveCompletion completion);
+    void albumSaveCompleted(const Result<PhotoAsset>& saved);
     void reportAlbumSave(const Result<PhotoAsset>& saved);
     void showSavedAlert();
 

@@ -164,10 +164,19 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
 void Templates::applyBackgroundPicture(const QImage& picture)
 {
     m_views.showBackground(Background::ofPicture(picture));
+    layoutCopiedLayers(picture);
+}
+
+void Templates::layoutCopiedLayers(const QImage& picture)
+{
     const CompositionView& view = *m_views.containerView;
-    for (Layer* layer : view.photoContainer())
-        layer->setPictureSize(
-            EditorGeometry::sizeOnBackground(layer->image().size(), picture.size(), view.frame().size()));
+    const QRectF bounds({}, view.frame().size());
+    for (Layer* layer : view.photoContainer()) {
+        layer->setPictureSize(EditorGeometry::sizeOnBackground(layer->image().size(), picture.size(), bounds.size()));
+        // Beyond the edge of a smaller background it could neither be seen nor be fetched back.
+        if (!bounds.intersects(layer->mapRectToScene(layer->pictureRect())))
+            layer->setPos(bounds.center());
+    }
 }
 
 void Templates::layoutTemplateLayers(const QList<QFLayer>& layers)

@@ -35,6 +35,7 @@ private:
     void closeEditorSoon();
     void hideProgress();
 
+    void layoutCopiedLayers(const QImage& picture);
     void applyCubicTemplate(const QFCubicPhotoModel& model);
     void layoutTemplateLayers(const QList<QFLayer>& layers);
     bool addSlotLayers(const QList<QFLayer>& slotList);

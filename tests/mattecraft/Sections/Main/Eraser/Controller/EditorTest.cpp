@@ -242,12 +242,27 @@ TEST_F(EditorTest, LayersAreMovedScaledAndTurnedAndSavedSo)
     EXPECT_THAT(usageEvents("use_successPage_addCutout"), IsEmpty()) << "a copy is no further cut-out";
 }
 
+TEST_F(EditorTest, TheSizeLabelGivesWayToAHandle)
+{
+    open();
+    addLayer(Qt::magenta, {20, 20, 400, 200});
+
+    phone.clickAt(pointOf({300, 150}));
+    EXPECT_FALSE(phone.find("indicatorLabel"));
+    tap("closeBtn");
+    EXPECT_TRUE(phone.find("indicatorLabel"));
+}
+
 TEST_F(EditorTest, ADoubleTapReplacesALayersPhoto)
 {
     open();
+    serveMask(kSubject, kPhotoSize, 2);
     phone.doubleClickAt(pointOf({300, 300}));
     pickInGrid(solidPicture(kPhotoSize, Qt::cyan));
+    runFor(1s);
 
+    EXPECT_THAT(usageEvents("removeSuccess"), SizeIs(2));
+    EXPECT_FALSE(phone.find("whiteningBtn")) << "it is no portrait any more";
     EXPECT_THAT(view().photoContainer(), SizeIs(1));
     EXPECT_THAT(save().pixelColor(300, 300), IsColor(Qt::cyan));
 }

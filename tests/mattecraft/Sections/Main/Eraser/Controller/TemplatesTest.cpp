@@ -90,6 +90,11 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
     EXPECT_THAT(photos.lastSaved().pixelColor(300, 450), IsColor(Qt::white));
     EXPECT_EQ(usageEvents("use_background_templatesName2").at(0)["use_background_templatesName2"], "Sea");
 
+    const QPointF inSlot = layer().pos();
+    tap("backgroundBtn");
+    tap("backgroundConfirm");
+    EXPECT_EQ(layer().pos(), inSlot) << "nothing was picked";
+
     tap("backgroundBtn");
     tap("color_000000");
     EXPECT_THAT(view().foregroundPhotoContainer(), IsEmpty());
@@ -100,6 +105,17 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
 
     tap("back");
     EXPECT_TRUE(phone.shows(QFLang("key_alert_givupedit")));
+}
+
+TEST_F(EditorTemplatesTest, AForegroundSpansTheBackgroundAtAnySize)
+{
+    push(servedTemplate());
+    waitUntilShown("templateSaveBtn");
+
+    view().rescale({0, 100, 300, 300});
+
+    const QFPhotoEditContentView& band = *view().foregroundPhotoContainer().at(0);
+    EXPECT_EQ(band.mapRectToScene(band.pictureRect()).toRect(), QRect(0, 120, 300, 30));
 }
 
 TEST_F(EditorTemplatesTest, AFailedDownloadClosesTheEditor)

@@ -47,6 +47,8 @@ TEST_F(EditorToolsTest, OnlyAConfirmedColourMakesAJpeg)
     phone.screenshot("editor-background");
     tap("backgroundCancel");
     tap("backgroundBtn");
+    tap("backgroundCancel");
+    tap("backgroundBtn");
     tap("backgroundConfirm");
     EXPECT_EQ(save().pixelColor(10, 10).alpha(), 0);
     EXPECT_EQ(layer().frame(), QRectF(23, 62, 227, 188));
@@ -89,6 +91,22 @@ TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndTh
     const QImage saved = save();
     EXPECT_EQ(saved.size(), QSize(600, 600));
     EXPECT_THAT(saved.pixelColor(590, 590), IsColor(Qt::darkCyan, 2));
+}
+
+TEST_F(EditorToolsTest, ALayerIsNotLostBelowALowBackground)
+{
+    serveMask({100, 600, 200, 150});
+    open();
+    photos.add("background.png", solidPicture({1200, 400}, Qt::darkCyan));
+    tap("backgroundBtn");
+    tap("backgroundTabs_1");
+    tap("addPhoto");
+    tap("photoGrid_0");
+    tap("pickerDone");
+    runFor(1s);
+    tap("backgroundConfirm");
+
+    EXPECT_THAT(save().pixelColor(600, 200), IsColor(Qt::blue, 3));
 }
 
 TEST_F(EditorToolsTest, ACropKeepsWhatItsFrameShowed)

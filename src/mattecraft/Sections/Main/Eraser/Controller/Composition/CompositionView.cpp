@@ -44,8 +44,11 @@ void CompositionView::rescale(const QRectF& frame)
         const double shift = EditorGeometry::layerShift(factor, QFCommonTools::phoneType());
         for (Layer* layer : std::as_const(m_cutouts))
             layer->setFrame(EditorGeometry::scaled(layer->frame(), factor).translated(shift, shift));
-        for (Layer* layer : std::as_const(m_foregrounds))
-            layer->setFrame(EditorGeometry::scaled(layer->frame(), factor));
+        // Without the margin, so that a foreground which meets the background's edges goes on doing so.
+        for (Layer* layer : std::as_const(m_foregrounds)) {
+            const QRectF picture = EditorGeometry::pictureArea(layer->frame());
+            layer->setFrame(EditorGeometry::frameAround(EditorGeometry::scaled(picture, factor)));
+        }
     }
     setFrame(frame);
 }

@@ -58,7 +58,7 @@ LayerControls::LayerControls(CompositionView& view)
 void LayerControls::addGestures()
 {
     QWidget* surface = m_view.viewport();
-    addTapGesture(surface, [this](QPointF point) { tap(point); });
+    addTapGesture(surface, [this](QPointF point) { hideCopyiedViewButtons(point); });
     // On a widget of its own, so that a single tap need not wait for a second one.
     addDoubleTapGesture(&m_view, [this](QPointF point) {
         if (m_view.selectedLayer() && m_view.selectedLayer() == m_view.cutoutAt(point))
@@ -109,7 +109,14 @@ void LayerControls::hideLayerChrome()
     m_view.select(nullptr);
 }
 
-void LayerControls::tap(QPointF point)
+bool LayerControls::hasHandleIn(const QRect& area) const
+{
+    return std::ranges::any_of(
+        std::array{m_closeBtn, m_copyImageBtn, m_reverseImageBtn, m_scaleImageBtn},
+        [&](const Button* handle) { return !handle->isHidden() && handle->geometry().intersects(area); });
+}
+
+void LayerControls::hideCopyiedViewButtons(QPointF point)
 {
     Layer* hit = m_view.cutoutAt(point);
     for (Tip& tip : m_tips) {
@@ -191,18 +198,33 @@ void LayerControls::mirrorSelected()
     QFEraserBehaviorLog::log(Event::click_cutout_mirror);
 }
 
-void LayerControls::arrange()
+void LayerControls::arrangeTips()
 {
+    constexpr int kGap = 4;
     std::erase_if(m_tips, [](const Tip& tip) {
         if (!tip.layer)
             delete tip.label;
         return !tip.layer;
     });
+    QRect previous;
     for (const Tip& tip : m_tips) {
         const QRectF picture = tip.layer->mapRectToScene(tip.layer->pictureRect());
-        placeInside(tip.label, {picture.center().x(), picture.top() - tip.label->height()});
+        QPointF center(picture.center().x(), picture.top() - tip.label->height());
+        placeInside(tip.label, center);
+        // A couple stands so close that one tip has to step aside.
+        if (tip.label->geometry().intersects(previous)) {
+            const double distance = (previous.width() + tip.label->width()) / 2.0 + kGap;
+            const double other = QRectF(previous).center().x();
+            center.setX(other + std::copysign(distance, center.x() - other));
+            placeInside(tip.label, center);
+        }
+        previous = tip.label->geometry();
     }
+}
 
+void LayerControls::arrange()
+{
+    arrangeTips();
     const Layer* layer = m_view.selectedLayer();
     for (Button* handle : {m_copyImageBtn, m_reverseImageBtn, m_scaleImageBtn})
         handle->setVisible(layer);

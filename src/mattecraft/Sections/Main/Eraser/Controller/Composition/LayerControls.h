@@ -20,6 +20,8 @@ public:
     void showReplaceTip(Layer* layer);
     /// Takes the selection and all tips away.
     void hideLayerChrome();
+    /// Whether a handle shows in that part of the view.
+    bool hasHandleIn(const QRect& area) const;
 
     /// The selected layer was double-tapped.
     Action onReplace;
@@ -31,7 +33,8 @@ private:
     };
 
     void addGestures();
-    void tap(QPointF point);
+    /// Leaves handles and a tip only to the layer at the point.
+    void hideCopyiedViewButtons(QPointF point);
     void drag(GesturePhase phase, QPointF start, QPointF translation);
     void dragScaleHandle(const Pan& pan);
     void pinchPhotoEditContentImage(const Pinch& pinch);
@@ -40,6 +43,7 @@ private:
     void mirrorSelected();
 
     void arrange();
+    void arrangeTips();
     void placeInside(QWidget* widget, QPointF center) const;
 
     CompositionView& m_view;

@@ -34,7 +34,7 @@ Adjustments::Adjustments(EditorViews& views)
 void Adjustments::openWhitening()
 {
     QFEraserBehaviorLog::log(Event::click_portrait_cosmetic);
-    open(*m_whiteningView, false);
+    showWhiteningPanel();
 
     const QFBeautyOptionState look = committedLook();
     QFBeautySliderView& slider = *m_whiteningView->beautySlider();
@@ -82,6 +82,11 @@ void Adjustments::adjustValueChanged(float value, const QString& key)
     QFBeautyOptionState look = layer->editorPhotoBeautyOption().newBeautyOptionState.value_or(committedLook());
     (key == QFBeautyOperateView::kBrightnessKey ? look.brightness : look.saturation) = value;
     layer->previewLook(look);
+}
+
+void Adjustments::showWhiteningPanel()
+{
+    open(*m_whiteningView, false);
 }
 
 void Adjustments::open(EditorPanel& panel, bool hidesNavigationBar)

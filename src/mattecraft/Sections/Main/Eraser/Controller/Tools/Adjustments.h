@@ -18,6 +18,7 @@ private:
     void whiteningCancelled() override { finishAdjust(false); }
     void adjustValueChanged(float value, const QString& key);
 
+    void showWhiteningPanel();
     void open(EditorPanel& panel, bool hidesNavigationBar);
     void finishAdjust(bool isConfirmed);
     QFBeautyOptionState committedLook() const;

@@ -11,13 +11,13 @@ using Layer = QFPhotoEditContentView;
 
 BackgroundChooser::BackgroundChooser(EditorViews& views, EditorState& state, Templates& templates, ManualTips& tips)
     : m_views(views), m_state(state), m_templates(templates), m_tips(tips),
-      m_panel(views.addPanel(new QFImageBackgroundSelectedView(&views.screen, state.isColorOpening())))
+      m_imageSelctedView(views.addPanel(new QFImageBackgroundSelectedView(&views.screen, state.isColorOpening())))
 {
-    QFImageSelectedView& list = *m_panel->imageCollectionView();
+    QFImageSelectedView& list = *m_imageSelctedView->imageCollectionView();
     list.selectedImagePhotoModelReturn = std::bind_front(&BackgroundChooser::backgroundPhotoPicked, this);
     list.selecteMaterialReturn = std::bind_front(&BackgroundChooser::backgroundMaterialPicked, this);
     list.selectedColorReturn = std::bind_front(&BackgroundChooser::backgroundColorPicked, this);
-    m_panel->selectedSureHandle = std::bind_front(&BackgroundChooser::finishBackgroundChooser, this);
+    m_imageSelctedView->selectedSureHandle = std::bind_front(&BackgroundChooser::finishBackgroundChooser, this);
 }
 
 void BackgroundChooser::showBackgroundPanel()
@@ -25,7 +25,7 @@ void BackgroundChooser::showBackgroundPanel()
     m_savedBackground = m_views.containerView->background();
     for (const Layer* layer : m_views.containerView->foregroundPhotoContainer())
         m_savedForegrounds.push_back({layer->image(), layer->frame()});
-    m_views.openPanel(*m_panel, kEditorBackgroundPanelHeight, true);
+    m_views.openPanel(*m_imageSelctedView, kEditorBackgroundPanelHeight, true);
     m_views.relayoutComposition();
     QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::click_pictureBackground_button);
 }
@@ -69,7 +69,7 @@ void BackgroundChooser::backgroundColorPicked(const QColor& color)
     CompositionView& view = *m_views.containerView;
     view.removeForegroundLayers();
     view.setBackground({view.background().size, color});
-    m_views.showSize(view.background().size);
+    m_views.sizeLabelText(view.background().size);
 }
 
 void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
@@ -80,10 +80,10 @@ void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
     m_views.closePanel();
     if (!isConfirmed) {
         dropPendingPick();
-        m_panel->imageCollectionView()->clearSelection();
+        m_imageSelctedView->imageCollectionView()->clearSelection();
         view.removeForegroundLayers();
         view.setBackground(savedBackground);
-        m_views.showSize(savedBackground.size);
+        m_views.sizeLabelText(savedBackground.size);
     }
 
     m_views.relayoutComposition();
@@ -113,15 +113,17 @@ void BackgroundChooser::resetLayerTransforms()
 bool BackgroundChooser::shouldRecenter(bool isConfirmed) const
 {
     using enum SelectBackgroundPhotoType;
+    // Only when a picture gives way to a colour. A mere look into the chooser leaves the user's arrangement alone.
+    const QFImageSelectedView& list = *m_imageSelctedView->imageCollectionView();
     if (m_state.selectBackgroundPhotoType == local || m_state.selectBackgroundPhotoType == design)
-        return isConfirmed && m_panel->selectedCurrentThemeType() == QFSelectedCurrentThemeType::color;
-    return !isConfirmed && !m_panel->imageCollectionView()->selectedCustomColor;
+        return isConfirmed && list.selectedCustomColor;
+    return !isConfirmed && (list.selectedCustomAlbumImage.value_or(false) || list.selectedMaterial);
 }
 
 void BackgroundChooser::recordChoice()
 {
     // It goes by the latest pick, which is what shows, whichever tab the user has gone on to.
-    const QFImageSelectedView& list = *m_panel->imageCollectionView();
+    const QFImageSelectedView& list = *m_imageSelctedView->imageCollectionView();
     if (list.selectedCustomColor) {
         m_state.selectBackgroundPhotoType = SelectBackgroundPhotoType::color;
         m_state.bUsedBgForEraserImage = true;
@@ -132,6 +134,9 @@ void BackgroundChooser::recordChoice()
         recordPicture(SelectBackgroundPhotoType::design, list.selectedMaterial->title.value_or(""));
         m_state.pageEditOption.materialModel = list.selectedMaterial;
         m_tips.showManualTipsIfNeeded(list.selectedMaterial);
+    } else if (list.selectedCustomAlbumImage.has_value() &&
+               m_imageSelctedView->selectedCurrentThemeType() == QFSelectedCurrentThemeType::mine) {
+        m_state.needHighQulitySave = true;
     }
 }
 

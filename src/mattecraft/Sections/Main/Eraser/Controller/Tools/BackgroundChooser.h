@@ -36,7 +36,7 @@ private:
     EditorState& m_state;
     Templates& m_templates;
     ManualTips& m_tips;
-    QFImageBackgroundSelectedView* m_panel;
+    QFImageBackgroundSelectedView* m_imageSelctedView;
     /// Lives as long as the photo that is being read is wanted.
     std::unique_ptr<QObject> m_photoRequest;
 

@@ -20,10 +20,11 @@ CropOption optionOf(const QFCutTypeModel& preset)
 
 Cropping::Cropping(EditorViews& views, EditorState& state)
     : m_views(views), m_state(state),
-      m_panel(views.addPanel(new QFCutSizeSelectedView(&views.screen, state.isColorOpening())))
+      m_cutSizeSelctedView(views.addPanel(new QFCutSizeSelectedView(&views.screen, state.isColorOpening())))
 {
-    m_panel->cutsTypeCollectionView()->selecteCutTypeModelReturn = std::bind_front(&Cropping::cropPresetChosen, this);
-    m_panel->selectedSureHandle = std::bind_front(&Cropping::finishResizeEditor, this);
+    m_cutSizeSelctedView->cutsTypeCollectionView()->selecteCutTypeModelReturn =
+        std::bind_front(&Cropping::cropPresetChosen, this);
+    m_cutSizeSelctedView->selectedSureHandle = std::bind_front(&Cropping::finishResizeEditor, this);
 }
 
 void Cropping::openResizeEditor()
@@ -45,12 +46,12 @@ void Cropping::showCropEditor(const QImage& picture)
     connect(m_cropEditor, &CropEditorScreen::customSizeRequested, this, &Cropping::showCustomSizeAlert);
 
     // This panel reaches down over the bottom inset.
-    m_views.openPanel(*m_panel, kEditorBackgroundPanelHeight, true);
-    m_panel->resize(m_panel->width(), m_views.screen.height() - m_panel->y());
+    m_views.openPanel(*m_cutSizeSelctedView, kEditorBackgroundPanelHeight, true);
+    m_cutSizeSelctedView->resize(m_cutSizeSelctedView->width(), m_views.screen.height() - m_cutSizeSelctedView->y());
     m_views.setCompositionVisible(false);
-    m_cropEditor->setContentsMargins(0, DeviceProfile::statusBarHeight(), 0, m_panel->height());
+    m_cropEditor->setContentsMargins(0, DeviceProfile::statusBarHeight(), 0, m_cutSizeSelctedView->height());
     fillParent(m_cropEditor);
-    m_panel->raise();
+    m_cutSizeSelctedView->raise();
     showGestureGuide(GestureGuideKind::clip);
 }
 
@@ -65,17 +66,20 @@ void Cropping::cropPresetChosen(const QFCutTypeModel& preset)
 void Cropping::showCustomSizeAlert()
 {
     auto alert = std::make_unique<QFCustomSizeAlert>();
-    alert->completeHandle = guarded(m_cropEditor, [this](int width, int height) {
-        m_cropEditor->setCrop({CropOption::Kind::pixels, {width, height}});
-    });
+    alert->completeHandle = guarded(m_cropEditor, [this](int width, int height) { customSizeEntered(width, height); });
     m_views.screen.present(std::move(alert));
+}
+
+void Cropping::customSizeEntered(int width, int height)
+{
+    m_cropEditor->setCrop({CropOption::Kind::pixels, {width, height}});
 }
 
 void Cropping::finishResizeEditor(bool isDone)
 {
-    m_state.selectedCutdentidier = m_panel->cutsTypeCollectionView()->selectedCellIdentidier;
+    m_state.selectedCutdentidier = m_cutSizeSelctedView->cutsTypeCollectionView()->selectedCellIdentidier;
     if (!isDone) {
-        m_panel->reset();
+        m_cutSizeSelctedView->reset();
         m_presetOption = {};
         return close();
     }
@@ -96,7 +100,12 @@ void Cropping::applyCropResult(const Background& cropped, const QRect& pixels)
     const QRectF kept = EditorGeometry::shownRect(pixels, view.background().size, view.frame().size());
     m_views.showBackground(cropped);
     for (QFPhotoEditContentView* layer : view.stackedLayers())
-        layer->setFrame(EditorGeometry::frameAfterCrop(layer->frame(), kept, view.frame().size()));
+        moveLayerThroughCrop(*layer, kept);
+}
+
+void Cropping::moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& kept) const
+{
+    layer.setFrame(EditorGeometry::frameAfterCrop(layer.frame(), kept, m_views.containerView->frame().size()));
 }
 
 void Cropping::close()

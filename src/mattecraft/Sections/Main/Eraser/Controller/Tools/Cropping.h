@@ -16,13 +16,16 @@ private:
     void showCropEditor(const QImage& picture);
     void cropPresetChosen(const QFCutTypeModel& preset);
     void showCustomSizeAlert();
+    void customSizeEntered(int width, int height);
     void finishResizeEditor(bool isDone);
     void applyCropResult(const Background& cropped, const QRect& pixels);
+    /// `kept` is the part of the composition, in its former points, that the crop has left.
+    void moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& kept) const;
     void close();
 
     EditorViews& m_views;
     EditorState& m_state;
-    QFCutSizeSelectedView* m_panel;
+    QFCutSizeSelectedView* m_cutSizeSelctedView;
     CropEditorScreen* m_cropEditor = nullptr;
     /// Of the preset that the panel marks.
     CropOption m_presetOption;

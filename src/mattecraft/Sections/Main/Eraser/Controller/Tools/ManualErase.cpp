@@ -17,10 +17,10 @@ struct ManualErase::Refined {
 };
 
 ManualErase::ManualErase(EditorViews& views)
-    : m_views(views), m_panel(views.addPanel(new QFManualOperateEreaserView(&views.screen))),
-      m_painter(views.screen, *m_panel)
+    : m_views(views), m_manualOperateView(views.addPanel(new QFManualOperateEreaserView(&views.screen))),
+      m_painter(views.screen, *m_manualOperateView)
 {
-    m_panel->selectedSureHandle = std::bind_front(&ManualErase::finishManualErase, this);
+    m_manualOperateView->selectedSureHandle = std::bind_front(&ManualErase::finishManualErase, this);
 }
 
 void ManualErase::openManualEdit()
@@ -29,17 +29,20 @@ void ManualErase::openManualEdit()
     m_layer = m_views.containerView->targetLayer();
     if (!m_layer)
         return;
-    const LayerSource& source = m_layer->source;
-    if (source.originalImage.isNull()) {
+    if (m_layer->source.originalImage.isNull()) {
         Toast::showInfo(QFLang("key_noOptimize"));
         return;
     }
-
-    m_views.openPanel(*m_panel, kEditorManualPanelHeight, true);
-    m_views.setCompositionVisible(false);
-    m_painter.begin(source.originalImage, m_views.fitRect(source.originalImage.size()).toRect(), source.editPaths.get(),
-                    source.grayImage);
+    showManualPanel(m_layer->source);
     showGestureGuide(GestureGuideKind::manual);
+}
+
+void ManualErase::showManualPanel(const LayerSource& source)
+{
+    m_views.openPanel(*m_manualOperateView, kEditorManualPanelHeight, true);
+    m_views.setCompositionVisible(false);
+    m_painter.enterManualErase(source.originalImage, m_views.fitRect(source.originalImage.size()).toRect(),
+                               source.editPaths.get(), source.grayImage);
 }
 
 void ManualErase::finishManualErase(bool isConfirmed)

@@ -15,12 +15,13 @@ private:
     struct Refined;
 
     static std::optional<Refined> renderManualCutout(const QImage& photo, const QImage& painting);
+    void showManualPanel(const LayerSource& source);
     void finishManualErase(bool isConfirmed);
     void applyManualCutout(const Refined& refined);
     void close();
 
     EditorViews& m_views;
-    QFManualOperateEreaserView* m_panel;
+    QFManualOperateEreaserView* m_manualOperateView;
     MaskPainter m_painter;
     QPointer<QFPhotoEditContentView> m_layer;
 };

@@ -52,7 +52,10 @@ FilledRegion regionAt(const QImage& photo, QPointF point)
 struct MaskPainter::Hooks : DataObserver, RenderingDelegate {
     explicit Hooks(MaskPainter& painter) : painter(painter) {}
 
-    bool shouldBeginLine(Canvas&, QPointF, double) override { return !painter.m_panel.automaticButton()->isSelected(); }
+    bool shouldBeginLine(Canvas&, QPointF, double) override
+    {
+        return !painter.m_manualOperateView.automaticButton()->isSelected();
+    }
     void didFinishElement(CanvasElement&, CanvasData&) override { painter.updateRevertButtons(); }
 
     void didBeginLineStrip(LineStrip&, CanvasData&) override
@@ -64,8 +67,9 @@ struct MaskPainter::Hooks : DataObserver, RenderingDelegate {
 };
 
 MaskPainter::MaskPainter(QWidget& host, QFManualOperateEreaserView& panel)
-    : m_panel(panel), m_eraser(m_canvas.registerBrush<Eraser>("Eraser")), m_hooks(std::make_shared<Hooks>(*this)),
-      m_imageScrollView(new QFImageScrollView(&host, {}, &m_canvas)), m_penPreview(makeBrushOutline(&host))
+    : m_manualOperateView(panel), m_eraser(m_canvas.registerBrush<Eraser>("Eraser")),
+      m_hooks(std::make_shared<Hooks>(*this)), m_imageScrollView(new QFImageScrollView(&host, {}, &m_canvas)),
+      m_penPreview(makeBrushOutline(&host))
 {
     m_imageScrollView->hide();
     wireManualHandlers();
@@ -73,7 +77,8 @@ MaskPainter::MaskPainter(QWidget& host, QFManualOperateEreaserView& panel)
 
 MaskPainter::~MaskPainter() = default;
 
-void MaskPainter::begin(const QImage& photo, const QRect& frame, const EditPaths* earlier, const QImage& mask)
+void MaskPainter::enterManualErase(const QImage& photo, const QRect& frame, const EditPaths* earlier,
+                                   const QImage& mask)
 {
     m_edit = std::make_unique<QObject>();
     m_photo = photo;
@@ -116,7 +121,7 @@ void MaskPainter::setupManualBrushes()
     pen.color = kOverlayColor;
     pen.setPointSize(kFirstPenSize);
     m_eraser->setPointSize(kFirstPenSize);
-    m_panel.selectEraseMode();
+    m_manualOperateView.selectEraseMode();
 }
 
 void MaskPainter::wireManualHandlers()
@@ -128,10 +133,10 @@ void MaskPainter::wireManualHandlers()
     m_canvas.canvasTouchEndedBlock = std::bind_front(&MaskPainter::manualTouchEnded, this);
     m_canvas.canvasTouchCancelBlock = std::bind_front(&MaskPainter::manualTouchCancelled, this);
 
-    m_panel.revertHandle = std::bind_front(&MaskPainter::revert, this);
-    m_panel.selectedMinusOrAddHandle = std::bind_front(&MaskPainter::selectBrush, this);
-    m_panel.penSizeChangeHandle = std::bind_front(&MaskPainter::previewPenSize, this);
-    m_panel.penSizeChangedEndHandle = [this] { m_penPreview->hide(); };
+    m_manualOperateView.revertHandle = std::bind_front(&MaskPainter::revert, this);
+    m_manualOperateView.selectedMinusOrAddHandle = std::bind_front(&MaskPainter::selectBrush, this);
+    m_manualOperateView.penSizeChangeHandle = std::bind_front(&MaskPainter::previewPenSize, this);
+    m_manualOperateView.penSizeChangedEndHandle = [this] { m_penPreview->hide(); };
 }
 
 void MaskPainter::selectBrush(bool isErase)
@@ -139,7 +144,7 @@ void MaskPainter::selectBrush(bool isErase)
     Brush& brush = isErase ? *m_eraser : *m_canvas.defaultBrush();
     brush.use();
     const double size = brush.pointSize();
-    m_panel.penSizeSlider()->setValue(qRound(size == kFirstPenSize ? size : size / penScale()));
+    m_manualOperateView.penSizeSlider()->setValue(qRound(size == kFirstPenSize ? size : size / penScale()));
 }
 
 void MaskPainter::previewPenSize(int size)
@@ -161,7 +166,7 @@ void MaskPainter::revert(bool isUndo)
 void MaskPainter::updateRevertButtons()
 {
     // The first element is the mask itself.
-    m_panel.setCanRevert(m_canvas.data().elements.size() > 1, m_canvas.data().canRedo());
+    m_manualOperateView.setCanRevert(m_canvas.data().elements.size() > 1, m_canvas.data().canRedo());
 }
 
 void MaskPainter::manualTouchBegan(const CanvasTouch& touch)
@@ -169,7 +174,7 @@ void MaskPainter::manualTouchBegan(const CanvasTouch& touch)
     const QPointF point = m_imageScrollView->mapFromCanvas(touch.location);
     if (touch.touchCount > 1 || !QRectF(m_imageScrollView->rect()).contains(point))
         return;
-    const double diameter = m_panel.penSizeSlider()->value() * penScale();
+    const double diameter = m_manualOperateView.penSizeSlider()->value() * penScale();
     m_feedback.emplace(*m_imageScrollView, point, diameter);
 
     Brush& brush = *m_canvas.currentBrush();
@@ -187,7 +192,7 @@ void MaskPainter::manualTouchMoved(const CanvasTouch& touch)
 void MaskPainter::manualTouchEnded(const CanvasTouch& touch)
 {
     manualTouchCancelled();
-    if (m_panel.automaticButton()->isSelected() && m_canvas.colorAt(touch.location)) {
+    if (m_manualOperateView.automaticButton()->isSelected() && m_canvas.colorAt(touch.location)) {
         recordColor(touch.location);
         m_haveUsedAutomaticButton = true;
         autoFill(touch.location);
@@ -210,7 +215,7 @@ void MaskPainter::recordColor(QPointF point)
 
 void MaskPainter::autoFill(QPointF point)
 {
-    const bool isErase = m_panel.ereaser_minus()->isSelected();
+    const bool isErase = m_manualOperateView.ereaser_minus()->isSelected();
     const float level =
         std::reduce(m_canvasColorRecord.begin(), m_canvasColorRecord.end()) / float(m_canvasColorRecord.size());
     if (isErase && level < kEmptyLevel)

@@ -21,7 +21,7 @@ public:
     Q_DISABLE_COPY_MOVE(MaskPainter)
 
     /// Shows the photo in that frame, with the eraser in hand, and the earlier painting or else the grey mask on it.
-    void begin(const QImage& photo, const QRect& frame, const EditPaths* earlier, const QImage& mask);
+    void enterManualErase(const QImage& photo, const QRect& frame, const EditPaths* earlier, const QImage& mask);
     /// Hides the view and lets go of the pictures.
     void end();
 
@@ -50,7 +50,7 @@ private:
     void autoFill(QPointF point);
     void placeDecal(const QImage& picture, const QRectF& rect, RenderDecalType type);
 
-    QFManualOperateEreaserView& m_panel;
+    QFManualOperateEreaserView& m_manualOperateView;
     Canvas m_canvas{QSize(1, 1)};
     std::shared_ptr<Brush> m_eraser;
     std::shared_ptr<Hooks> m_hooks;

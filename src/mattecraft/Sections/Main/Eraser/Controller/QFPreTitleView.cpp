@@ -1,11 +1,11 @@
-#include "mattecraft/Sections/Main/Eraser/Controller/CutoutTypeMenu.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/QFPreTitleView.h"
 
 #include "Platform/UI/Gestures.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/Settings/QFAppSetting.h"
 
 /// Points down at rest, and up while the menu is open.
-class CutoutTypeMenu::Arrow : public QWidget {
+class QFPreTitleView::Arrow : public QWidget {
 public:
     explicit Arrow(QWidget* parent) : QWidget(parent) { setFixedSize(m_image.deviceIndependentSize().toSize()); }
 
@@ -36,16 +36,11 @@ private:
     Animation m_turning;
 };
 
-CutoutTypeMenu::CutoutTypeMenu(Screen& screen) : View(&screen), m_arrow(new Arrow(this)), m_menu(new PopupMenu(&screen))
+QFPreTitleView::QFPreTitleView(Screen& screen) : View(&screen), m_arrow(new Arrow(this)), m_menu(new PopupMenu(&screen))
 {
     named(this, "cutoutType", QFLang("cutout_type"));
     setFixedHeight(40);
-    QHBoxLayout* row = makeRow(this, 4);
-    row->addWidget(new ImageView(this, imageNamed("title_bar_people"), ContentMode::center));
-    // The Russian title is too long for the bar.
-    if (!QFAppSetting::isRussian())
-        row->addWidget(new Label(this, QFLang("cutout_type"), systemFont(14), Theme::current().secondaryText));
-    row->addWidget(m_arrow);
+    makeTitleStackView(QFLang("cutout_type"));
 
     addItem(QFLang("portrait"), "title_item_people_normal");
     addItem(QFLang("items"), "title_item_product_normal");
@@ -57,7 +52,17 @@ CutoutTypeMenu::CutoutTypeMenu(Screen& screen) : View(&screen), m_arrow(new Arro
     hide();
 }
 
-void CutoutTypeMenu::addItem(const QString& title, const QString& imageName)
+void QFPreTitleView::makeTitleStackView(const QString& title)
+{
+    QHBoxLayout* row = makeRow(this, 4);
+    row->addWidget(new ImageView(this, imageNamed("title_bar_people"), ContentMode::center));
+    // The Russian title is too long for the bar.
+    if (!QFAppSetting::isRussian())
+        row->addWidget(new Label(this, title, systemFont(14), Theme::current().secondaryText));
+    row->addWidget(m_arrow);
+}
+
+void QFPreTitleView::addItem(const QString& title, const QString& imageName)
 {
     const int type = int(m_menu->items().size()) + 1;
     m_menu->addItem(QString("cutoutType_%1").arg(type), title, imageNamed(imageName), [this, type] {
@@ -66,7 +71,7 @@ void CutoutTypeMenu::addItem(const QString& title, const QString& imageName)
     });
 }
 
-void CutoutTypeMenu::toggle()
+void QFPreTitleView::toggle()
 {
     const std::optional<int> current = currentType();
     if (m_menu->isVisible() || !current)

@@ -5,9 +5,9 @@
 
 /// The editor's title, named "cutoutType", which opens the menu "cutoutType_1" (people), "cutoutType_2" (objects) and
 /// "cutoutType_3" (graphics). It starts hidden.
-class CutoutTypeMenu : public View {
+class QFPreTitleView : public View {
 public:
-    explicit CutoutTypeMenu(Screen& screen);
+    explicit QFPreTitleView(Screen& screen);
 
     /// The type to mark in the menu. With none it does not open.
     std::function<std::optional<int>()> currentType;
@@ -17,6 +17,7 @@ public:
 private:
     class Arrow;
 
+    void makeTitleStackView(const QString& title);
     void addItem(const QString& title, const QString& imageName);
     void toggle();
 
