@@ -10,6 +10,7 @@
 #include "QFCommonTools/UsageEvents.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace QFAppTracker {
 

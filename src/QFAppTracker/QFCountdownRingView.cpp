@@ -2,6 +2,8 @@
 
 #include "Platform/UI/Gestures.h"
 
+#include <QPainter>
+
 #include <stdexcept>
 
 namespace {

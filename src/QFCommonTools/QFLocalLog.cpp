@@ -2,6 +2,7 @@
 
 #include "QFCommonTools/QFCommonTools.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <array>

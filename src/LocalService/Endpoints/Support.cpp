@@ -5,6 +5,8 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Folders.h"
 
+#include <QJsonDocument>
+
 namespace LocalService {
 namespace {
 

@@ -16,6 +16,7 @@
 #include "Platform/UI/PhoneWindow.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QImageReader>
 

@@ -9,6 +9,8 @@
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
 
+#include <QPainter>
+
 namespace {
 
 const Ending kPasswordEnding{EndingStep::event, EndingStep::shortPause, EndingStep::callback, EndingStep::close};

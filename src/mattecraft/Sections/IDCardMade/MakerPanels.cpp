@@ -6,6 +6,8 @@
 #include "mattecraft/Sections/Main/Eraser/View/QFImageSelectedCollectionViewCell.h"
 #include "mattecraft/Utils/Extensions/ImageExtension.h"
 
+#include <QPainter>
+
 namespace {
 
 struct Swatch {

@@ -15,6 +15,8 @@
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 #include "mattecraft/Utils/Media/QFPhotoTools.h"
 
+#include <QCoreApplication>
+
 using QFEraserBehaviorLog::Event;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "QFCommonConst/QFCommonConst.h"
 #include "mattecraft/Sections/IDCardMade/IDPhotoStandards.h"
 
+#include <QPainter>
+
 namespace {
 
 constexpr int kCornerRadius = 8;

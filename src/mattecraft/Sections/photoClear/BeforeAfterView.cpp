@@ -4,6 +4,7 @@
 #include "QFCommonConst/Localization.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace {
 

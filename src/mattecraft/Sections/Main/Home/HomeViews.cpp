@@ -7,6 +7,7 @@
 #include "mattecraft/Utils/Settings/QFAppSetting.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "mattecraft/Sections/Main/Template/QFTemplateTopView.h"
 
+#include <QPainter>
+
 namespace {
 
 constexpr double kSelectedScale = 19.0 / 15;

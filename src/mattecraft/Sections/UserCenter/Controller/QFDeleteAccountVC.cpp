@@ -12,6 +12,8 @@
 #include "mattecraft/Utils/Settings/AppConstants.h"
 #include "mattecraft/Utils/Settings/StandardButton.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr Duration kNoticeTime = 3s;

@@ -14,6 +14,8 @@
 #include "mattecraft/Utils/Picker/OpenPicker.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr int kMostImages = 6;

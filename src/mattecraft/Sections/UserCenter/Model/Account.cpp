@@ -14,6 +14,8 @@
 #include "mattecraft/Utils/Account/UserCenter.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QUuid>
 
 namespace {

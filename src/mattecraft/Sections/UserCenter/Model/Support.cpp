@@ -15,6 +15,8 @@
 #include "mattecraft/Utils/Settings/AppConstants.h"
 #include "mattecraft/Utils/Settings/QFAppSetting.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpression>
 
 namespace Support {

@@ -3,6 +3,8 @@
 #include "Platform/UI/Navigation.h"
 #include "Platform/UI/ScrollView.h"
 
+#include <QPainter>
+
 Label* makeParagraph(QWidget* parent, const QString& text, const QFont& font, const QColor& color)
 {
     auto* label = new Label(parent, text, font, color);

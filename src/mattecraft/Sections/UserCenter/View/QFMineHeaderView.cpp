@@ -7,6 +7,9 @@
 #include "mattecraft/Sections/UserCenter/View/Elements.h"
 #include "mattecraft/Utils/Account/UserCenter.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 namespace {
 
 constexpr int kAvatarSize = 81;

@@ -11,6 +11,8 @@
 #include "mattecraft/Utils/Account/UserCenter.h"
 #include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct SavingState : QObject {

@@ -4,6 +4,8 @@
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/Settings/QFAppSetting.h"
 
+#include <QPainter>
+
 /// Points down at rest, and up while the menu is open.
 class QFPreTitleView::Arrow : public QWidget {
 public:

@@ -6,6 +6,8 @@
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 
+#include <QFile>
+
 using QFCommonBridge::localLog;
 using Layer = QFPhotoEditContentView;
 

@@ -6,6 +6,8 @@
 #include "QFCommonTools/DeviceFacts.h"
 #include "mattecraft/Sections/Main/Eraser/View/TabStrip.h"
 
+#include <QPainter>
+
 namespace {
 
 /// A preset's `type`, which is also the index of its tab.

@@ -5,6 +5,7 @@
 #include "mattecraft/Painting/Canvas.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace {
 
