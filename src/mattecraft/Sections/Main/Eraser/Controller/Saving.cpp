@@ -46,7 +46,7 @@ void Saving::actionForSaveImage()
 
 void Saving::saveTemplate()
 {
-    const Composition composition = m_views.containerView->composition();
+    const Composition composition = m_views.containerView->snapshotComposition();
     saveComposedImage(composition, composition.background.size, [](const Result<PhotoAsset>& saved) {
         if (saved) {
             Toast::showSuccess(QFLang("key_alert_saved"));
@@ -97,7 +97,7 @@ void Saving::renderComposition()
     if (QFEraserManager::shared().mutableEraserImageFilePaths.isEmpty())
         return m_views.screen.popBackMethod();
 
-    const Composition composition = m_views.containerView->composition();
+    const Composition composition = m_views.containerView->snapshotComposition();
     OutputRules rules{.isPng = composition.background.isTransparent()};
     if (m_state.needHighQulitySave && !m_state.isColorOpening())
         rules.enlargeTo = m_state.originalImage.size();

@@ -148,7 +148,7 @@ void CompositionView::drawCenterGuideLines(bool vertical, bool horizontal)
         QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::touch_successed2_center_line);
 }
 
-Composition CompositionView::composition() const
+Composition CompositionView::snapshotComposition() const
 {
     Composition result{m_background, m_frame.size(), {}};
     for (const Layer* layer : stackedLayers())

@@ -56,7 +56,7 @@ public:
     void drawCenterGuideLines(bool vertical, bool horizontal);
 
     /// All that a saved picture shows.
-    Composition composition() const;
+    Composition snapshotComposition() const;
 
 signals:
     void frameChanged();

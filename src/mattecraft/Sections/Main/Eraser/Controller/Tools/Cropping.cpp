@@ -31,7 +31,7 @@ void Cropping::openResizeEditor()
 {
     m_views.layerControls->hideLayerChrome();
     m_views.whileWaiting(
-        [composition = m_views.containerView->composition()] {
+        [composition = m_views.containerView->snapshotComposition()] {
             return compose(composition, composition.background.size);
         },
         [this](const QImage& picture) { showCropEditor(picture); });
