@@ -95,7 +95,7 @@ void brushMoveWithLoupe(benchmark::State& state)
     QWidget host;
     host.resize(375, 812);
     MaskPainter painter(host, *new QFManualOperateEreaserView(&host));
-    painter.begin(photo(1), kOnScreen, nullptr, ellipse(Qt::white, Qt::black));
+    painter.enterManualErase(photo(1), kOnScreen, nullptr, ellipse(Qt::white, Qt::black));
     host.show();
 
     const auto pointAt = [](int step) {
