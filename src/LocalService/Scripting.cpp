@@ -105,6 +105,12 @@ void Scripting::close()
     m_changed.notify_all();
 }
 
+void Scripting::open()
+{
+    const std::lock_guard lock(m_mutex);
+    m_isClosed = false;
+}
+
 Script Scripting::takeScript(const Request& request)
 {
     for (Rule& rule : m_rules) {

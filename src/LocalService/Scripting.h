@@ -61,8 +61,9 @@ public:
 
     /// Records the request, holds it as long as its script says, and returns that script.
     Script admit(const Request& request);
-    /// Drops every request that is being held or still arrives.
+    /// Drops every request that is being held or still arrives, until `open`.
     void close();
+    void open();
 
 private:
     struct Rule {

@@ -10,6 +10,8 @@ namespace LocalService {
 
 namespace {
 
+constexpr char kAddressOwner[] = "owner";
+
 constexpr int kHashRounds = 100'000;
 
 /// "salt:digest".
@@ -177,10 +179,10 @@ QString Users::passwordHash(qint64 id) const
     return row ? row->value("password_hash").toString() : QString();
 }
 
-QJsonObject Users::signIn(qint64 id)
+QJsonObject Users::signIn(qint64 id, Proof proof)
 {
     const Caller caller{.id = id};
-    const QJsonObject answer = session(caller, issueToken(caller));
+    const QJsonObject answer = session(caller, issueToken(caller, proof));
     // The app takes equal times for a first login, so even one in the same second must leave a later time.
     m_service.database().execute("UPDATE users SET last_login_time = MAX(?, created_at + 1) WHERE id = ?",
                                  {Clock::now().toSecsSinceEpoch(), id});
@@ -194,11 +196,17 @@ QJsonObject Users::session(const Caller& caller, const QString& token) const
     return {{"api_token", token}, {"user", record(caller.id).value_or(QJsonObject())}};
 }
 
-QString Users::issueToken(const Caller& caller)
+QString Users::issueToken(const Caller& caller, Proof proof)
 {
-    const QString token = QString("%1,%2,%3").arg(caller.isGuest ? "guest" : "user").arg(caller.id).arg(randomHex());
+    const char* kind = caller.isGuest ? "guest" : proof == Proof::ownsAddress ? kAddressOwner : "user";
+    const QString token = QString("%1,%2,%3").arg(kind).arg(caller.id).arg(randomHex());
     m_service.tokens().add(token, caller);
     return token;
+}
+
+Users::Proof Users::proofOf(const QString& token)
+{
+    return token.section(',', 0, 0) == kAddressOwner ? Proof::ownsAddress : Proof::other;
 }
 
 } // namespace LocalService

@@ -53,6 +53,9 @@ public:
         QString language;
     };
 
+    /// What a login has shown. Whoever can be reached at the account's address could also reset its password.
+    enum class Proof { other, ownsAddress };
+
     explicit Users(Service& service) : m_service(service) {}
     void createTables();
 
@@ -78,11 +81,13 @@ public:
     std::optional<Reply> refusePassword(qint64 id, const QString& password);
 
     /// What a successful login answers: a new token, and the account as it was before this login.
-    QJsonObject signIn(qint64 id);
+    QJsonObject signIn(qint64 id, Proof proof = Proof::other);
     /// The same for a token that the caller already has.
     QJsonObject session(const Caller& caller, const QString& token) const;
     /// A new token, whose second comma-separated part is the caller's id.
-    QString issueToken(const Caller& caller);
+    QString issueToken(const Caller& caller, Proof proof = Proof::other);
+    /// Of a token that is known to be valid.
+    static Proof proofOf(const QString& token);
 
 private:
     QString passwordHash(qint64 id) const;

@@ -66,7 +66,9 @@ Reply deleteUser(Service& service, const Request& request, const Caller& caller)
 {
     Users users(service);
     const QString password = request.value("password");
-    if (users.hasPassword(caller.id)) {
+    // The app asks for the password only after a login by password.
+    const bool isExcused = password.isEmpty() && Users::proofOf(request.bearerToken()) == Users::Proof::ownsAddress;
+    if (users.hasPassword(caller.id) && !isExcused) {
         if (password.isEmpty())
             return Reply::failure(AccountStatus::passwordNeeded, "The password is needed");
         if (const std::optional<Reply> refusal = users.refusePassword(caller.id, password))

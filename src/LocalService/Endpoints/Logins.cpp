@@ -68,7 +68,7 @@ Reply signInAs(Service& service, const Request& request, const Contact& contact)
     if (users.isOfAnotherCountry(contact))
         return accountNotFound();
     const std::optional<qint64> id = users.find(contact);
-    return Reply::success(users.signIn(id ? *id : createAccount(users, request, contact)));
+    return Reply::success(users.signIn(id ? *id : createAccount(users, request, contact), Users::Proof::ownsAddress));
 }
 
 std::optional<Reply> refuseNewPassword(const QString& password)

@@ -48,7 +48,11 @@ cv::Mat3f fitSurface(const cv::Mat3f& lab, const cv::Mat1b& region, int degree)
 /// How far each pixel stands out from its neighbours: much at an outline, hardly at all on a slope such as a shadow's.
 cv::Mat1f detailOf(const cv::Mat3f& lab)
 {
-    return lengthsOf(blurred(lab, 0.7) - blurred(lab, 1.6));
+    // A JPEG stores a smooth change of tint in coarse steps, which are no outlines.
+    const cv::Scalar weights(1, 0.5, 0.5);
+    cv::Mat3f detail;
+    cv::multiply(blurred(lab, 0.7) - blurred(lab, 1.6), weights, detail);
+    return lengthsOf(detail);
 }
 
 cv::Mat1f slopeOf(const cv::Mat3f& lab)

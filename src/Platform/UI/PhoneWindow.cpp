@@ -2,6 +2,7 @@
 
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/UI/Toast.h"
 #include "Platform/UI/Transition.h"
 #include "Platform/UI/WebView.h"
 
@@ -293,7 +294,9 @@ bool PhoneWindow::eventFilter(QObject* watched, QEvent* event)
 
 void PhoneWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && topScreen() && !Transition::isRunning())
+    // A wait that covers the window keeps the back button from being tapped, and so from Esc.
+    const bool isWaiting = std::ranges::any_of(findChildren<Toast*>(Qt::FindDirectChildrenOnly), &Toast::isLoading);
+    if (event->key() == Qt::Key_Escape && topScreen() && !Transition::isRunning() && !isWaiting)
         topScreen()->goBack();
     else if (event->key() == Qt::Key_Print)
         NotificationCenter::shared().post(kUserDidTakeScreenshotNotification);

@@ -49,6 +49,15 @@ void Canvas::setDrawableSize(QSize size)
     redrawIfResized();
 }
 
+void Canvas::setDrawable(QImage blank)
+{
+    const QSize size = blank.size();
+    screenTarget().adoptTexture(std::move(blank));
+    screenTarget().updateProjection(size);
+    resize(size);
+    redraw();
+}
+
 void Canvas::resizeEvent(QResizeEvent*)
 {
     redrawIfResized();

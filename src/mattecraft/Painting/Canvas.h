@@ -34,6 +34,8 @@ public:
     void setUp();
     /// Resizes and redraws at once, also while hidden.
     void setDrawableSize(QSize size);
+    /// The same, to the size of a `RenderTarget::blankTexture` that was made in the background.
+    void setDrawable(QImage blank);
 
     double scale() const { return screenTarget().scale; }
     void setScale(double scale) { screenTarget().scale = scale; }

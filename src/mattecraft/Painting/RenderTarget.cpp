@@ -20,11 +20,19 @@ QTransform RenderTarget::toPixels() const
     return {factor, 0, 0, factor, origin.x(), origin.y()};
 }
 
+QImage RenderTarget::blankTexture(QSize size)
+{
+    QImage texture(size, Raster::kFormat);
+    texture.fill(Qt::transparent);
+    return texture;
+}
+
 void RenderTarget::clear()
 {
-    if (m_texture.size() != m_drawableSize)
-        m_texture = QImage(m_drawableSize, Raster::kFormat);
-    m_texture.fill(Qt::transparent);
+    if (m_texture.size() == m_drawableSize)
+        m_texture.fill(Qt::transparent);
+    else
+        m_texture = blankTexture(m_drawableSize);
     m_changed = m_texture.rect();
 }
 

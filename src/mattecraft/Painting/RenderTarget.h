@@ -23,6 +23,11 @@ public:
     /// From content points to pixels.
     QTransform toPixels() const;
 
+    /// A transparent texture. Any thread may make one, and should: touching that much new memory takes long.
+    static QImage blankTexture(QSize size);
+    /// Draws into that from now on, in place of a texture that `clear` would have to make.
+    void adoptTexture(QImage blank) { m_texture = std::move(blank); }
+
     void clear();
     void drawPoints(Raster::Pipeline pipeline, std::span<const Raster::Point> points, const QImage& sprite);
     void drawQuad(Raster::Blend blend, const Raster::Quad& quad, const QImage& picture);

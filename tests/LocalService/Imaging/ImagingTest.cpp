@@ -130,3 +130,10 @@ TEST(ImagingTest, ClarityCalmsNoiseAndSteepensEdges)
     const auto step = [](const QImage& picture) { return qRed(picture.pixel(30, 8)) - qRed(picture.pixel(33, 8)); };
     EXPECT_GT(step(clarify(soft)), step(soft) + 10);
 }
+
+TEST(ImagingTest, TheStepsThatAJpegMakesOfASmoothBackdropAreNoOutlines)
+{
+    const QByteArray upload = ImageCodec::encodeJpeg(subjectPhoto({600, 400}), 0.9);
+
+    EXPECT_GT(maskOverlap(segment(ImageCodec::decode(upload), Subject::automatic).mask, subjectMask({600, 400})), 0.97);
+}

@@ -4,11 +4,17 @@
 
 ServiceFixture::ServiceFixture()
 {
+    startService();
+    Settings::load(m_service->settingsPath());
+}
+
+void ServiceFixture::startService()
+{
+    m_scripting.open();
     auto started = LocalService::Service::start({.dataFolder = homePath("service"), .scripting = &m_scripting});
     if (!started)
         throw std::runtime_error(started.error().message.toStdString());
     m_service = std::move(*started);
-    Settings::load(m_service->settingsPath());
 }
 
 ServiceFixture::~ServiceFixture()
@@ -43,7 +49,7 @@ QString ServiceFixture::issueToken(const LocalService::Caller& caller)
 
 bool ServiceFixture::isBusy() const
 {
-    return PendingWork::count() > heldRequestCount() || m_service->hasTasks();
+    return PendingWork::count() > heldRequestCount() || (m_service && m_service->hasTasks());
 }
 
 /// The service goes on holding a request that the client has given up, so only those with a running attempt count.

@@ -18,6 +18,11 @@ protected:
     LocalService::Service& service() { return *m_service; }
     LocalService::Scripting& scripting() { return m_scripting; }
 
+    /// Breaks off what is under way; from then on nothing listens at the service's address.
+    void stopService() { m_service.reset(); }
+    /// With the state and the address that it had.
+    void startService();
+
     void script(const QString& pattern, Script script, int times = LocalService::Scripting::kAlways);
     /// What the service has been asked so far, in order.
     QList<LocalService::Request> requests(const QString& pattern = {}) const;

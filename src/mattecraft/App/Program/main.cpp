@@ -1,3 +1,4 @@
+#include "Platform/Core/EndSignals.h"
 #include "Platform/Core/Settings.h"
 #include "mattecraft/App/AppDelegate.h"
 #include "mattecraft/App/QFLaunchViewController.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
     const QApplication application(argc, argv);
+    quitOnEndSignals();
     if (const QString photos = QApplication::arguments().value(1); !photos.isEmpty())
         Settings::set("photos/folder", photos);
 

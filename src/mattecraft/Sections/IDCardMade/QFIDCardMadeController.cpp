@@ -139,8 +139,9 @@ void QFIDCardMadeController::sendToCutout(const std::optional<QByteArray>& png)
 
 void QFIDCardMadeController::cropToSubject(const QImage& cutout, const QImage& mask)
 {
+    // In the format that is drawn, or the first frame would have to convert it.
     runInBackground(
-        this, [=] { return croppedToSubject(cutout, mask); },
+        this, [=] { return croppedToSubject(cutout, mask).convertToFormat(QImage::Format_ARGB32_Premultiplied); },
         [this, photoSize = cutout.size()](const QImage& subject) {
             subject.isNull() ? failCutout() : showSubject(subject, photoSize);
         });

@@ -49,7 +49,10 @@ void QFRemoveMosaicController::viewDidLoad()
     column->addWidget(m_stage, 1);
     column->addWidget(makePanel());
 
-    loadPhoto(m_photoModel ? m_photoModel->asset : std::nullopt, [this](const QImage& photo) { startPainting(photo); });
+    loadPhoto(m_photoModel ? m_photoModel->asset : std::nullopt, [this](const QImage& photo) {
+        runInBackground(this, std::bind_front(RenderTarget::blankTexture, photo.size()),
+                        std::bind_front(&QFRemoveMosaicController::startPainting, this, photo));
+    });
 }
 
 QWidget* QFRemoveMosaicController::makePanel()
@@ -73,10 +76,11 @@ QWidget* QFRemoveMosaicController::makePanel()
     return panel;
 }
 
-void QFRemoveMosaicController::startPainting(const QImage& photo)
+void QFRemoveMosaicController::startPainting(const QImage& photo, QImage blankCanvas)
 {
     m_versions = {{.image = photo}};
-    m_canvas = new Canvas(photo.size(), this);
+    m_canvas = new Canvas({1, 1}, this);
+    m_canvas->setDrawable(std::move(blankCanvas));
     m_canvas->currentBrush()->color = Qt::red;
     m_canvas->currentBrush()->opacity = kPaintOpacity;
     m_scrollView = new QFImageScrollView(m_stage, photo, m_canvas);

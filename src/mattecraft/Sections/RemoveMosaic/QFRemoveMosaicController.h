@@ -18,7 +18,7 @@ protected:
 
 private:
     QWidget* makePanel();
-    void startPainting(const QImage& photo);
+    void startPainting(const QImage& photo, QImage blankCanvas);
     void showLatestVersion();
     bool hasPaint() const;
     void updateButtons();

@@ -95,7 +95,7 @@ void brushMoveWithLoupe(benchmark::State& state)
     QWidget host;
     host.resize(375, 812);
     MaskPainter painter(host, *new QFManualOperateEreaserView(&host));
-    painter.enterManualErase(photo(1), kOnScreen, nullptr, ellipse(Qt::white, Qt::black));
+    painter.enterManualErase(MaskPainter::prepare(photo(1), ellipse(Qt::white, Qt::black)), kOnScreen, nullptr);
     host.show();
 
     const auto pointAt = [](int step) {

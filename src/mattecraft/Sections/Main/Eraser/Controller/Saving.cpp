@@ -116,8 +116,9 @@ void Saving::saveComposedImage(const Composition& composition, QSize size, Photo
         Toast::hideAll();
         completion(saved);
     });
+    // The picture is written even when the user leaves meanwhile.
     runInBackground(
-        this, [=] { return encoded(composition, size, composition.background.isTransparent()); },
+        qApp, [=] { return encoded(composition, size, composition.background.isTransparent()); },
         [finish](const QByteArray& file) {
             if (file.isEmpty())
                 finish(Error{"The picture could not be drawn"});

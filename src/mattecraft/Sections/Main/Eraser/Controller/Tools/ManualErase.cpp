@@ -33,16 +33,22 @@ void ManualErase::openManualEdit()
         Toast::showInfo(QFLang("key_noOptimize"));
         return;
     }
-    showManualPanel(m_layer->source);
-    showGestureGuide(GestureGuideKind::manual);
+
+    const LayerSource& source = m_layer->source;
+    m_views.whileWaiting(
+        std::bind_front(MaskPainter::prepare, source.originalImage, source.editPaths ? QImage() : source.grayImage),
+        std::bind_front(&ManualErase::showManualPanel, this));
 }
 
-void ManualErase::showManualPanel(const LayerSource& source)
+void ManualErase::showManualPanel(MaskPainter::Materials materials)
 {
+    if (!m_layer)
+        return;
     m_views.openPanel(*m_manualOperateView, kEditorManualPanelHeight, true);
     m_views.setCompositionVisible(false);
-    m_painter.enterManualErase(source.originalImage, m_views.fitRect(source.originalImage.size()).toRect(),
-                               source.editPaths.get(), source.grayImage);
+    const QRect frame = m_views.fitRect(materials.photo.size()).toRect();
+    m_painter.enterManualErase(std::move(materials), frame, m_layer->source.editPaths.get());
+    showGestureGuide(GestureGuideKind::manual);
 }
 
 void ManualErase::finishManualErase(bool isConfirmed)

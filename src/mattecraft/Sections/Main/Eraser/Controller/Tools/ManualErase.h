@@ -15,7 +15,7 @@ private:
     struct Refined;
 
     static std::optional<Refined> renderManualCutout(const QImage& photo, const QImage& painting);
-    void showManualPanel(const LayerSource& source);
+    void showManualPanel(MaskPainter::Materials materials);
     void finishManualErase(bool isConfirmed);
     void applyManualCutout(const Refined& refined);
     void close();

@@ -77,26 +77,30 @@ MaskPainter::MaskPainter(QWidget& host, QFManualOperateEreaserView& panel)
 
 MaskPainter::~MaskPainter() = default;
 
-void MaskPainter::enterManualErase(const QImage& photo, const QRect& frame, const EditPaths* earlier,
-                                   const QImage& mask)
+MaskPainter::Materials MaskPainter::prepare(const QImage& photo, const QImage& mask)
+{
+    return {photo, overlayOf(mask), RenderTarget::blankTexture(photo.size())};
+}
+
+void MaskPainter::enterManualErase(Materials materials, const QRect& frame, const EditPaths* earlier)
 {
     m_edit = std::make_unique<QObject>();
-    m_photo = photo;
+    m_photo = materials.photo;
     // A finger that was down when the last edit ended may have left a stroke.
     m_canvas.resetData(false);
-    m_canvas.setDrawableSize(photo.size());
+    m_canvas.setDrawable(std::move(materials.blankCanvas));
     if (earlier) {
         for (const auto& texture : earlier->textures)
             m_canvas.makeTexture(texture->texture(), texture->id());
         m_canvas.data().elements = earlier->elements;
         m_canvas.redraw();
     } else {
-        placeDecal(overlayOf(mask), photo.rect(), RenderDecalType::normal);
+        placeDecal(materials.overlay, m_photo.rect(), RenderDecalType::normal);
     }
 
     m_imageScrollView->setGeometry(frame);
     m_imageScrollView->show();
-    m_imageScrollView->setImage(photo);
+    m_imageScrollView->setImage(m_photo);
     setupManualBrushes();
     updateRevertButtons();
 }

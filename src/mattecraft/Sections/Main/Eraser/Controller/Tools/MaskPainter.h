@@ -20,8 +20,17 @@ public:
     ~MaskPainter();
     Q_DISABLE_COPY_MOVE(MaskPainter)
 
-    /// Shows the photo in that frame, with the eraser in hand, and the earlier painting or else the grey mask on it.
-    void enterManualErase(const QImage& photo, const QRect& frame, const EditPaths* earlier, const QImage& mask);
+    /// The large pictures that an edit starts from.
+    struct Materials {
+        QImage photo;
+        QImage overlay;
+        QImage blankCanvas;
+    };
+    /// Slow, so any thread may do it. The grey mask is needed only where there is no earlier painting.
+    static Materials prepare(const QImage& photo, const QImage& mask);
+
+    /// Shows the photo in that frame, with the eraser in hand, and the earlier painting or else the mask on it.
+    void enterManualErase(Materials materials, const QRect& frame, const EditPaths* earlier);
     /// Hides the view and lets go of the pictures.
     void end();
 

@@ -1,0 +1,227 @@
+// What a user sets out to do, from the tabs to the saved file. Nothing is scripted: the service does the real work.
+
+#include "LocalService/VerificationCodes.h"
+#include "Platform/Core/Folders.h"
+#include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/Zip.h"
+#include "QFCommonConst/Localization.h"
+#include "mattecraft/Utils/Account/DBManager.h"
+#include "support/Journey/JourneyFixture.h"
+
+namespace {
+
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+constexpr QSize kPhotoSize(600, 400);
+
+QColor colorAt(const QImage& picture, double x, double y)
+{
+    return picture.pixelColor(int(x * picture.width()), int(y * picture.height()));
+}
+
+/// How well what is opaque in a cut-out of `subjectPhoto` agrees with its subject.
+double subjectOverlap(const QImage& cutout)
+{
+    QImage alpha = cutout.convertToFormat(QImage::Format_Alpha8);
+    alpha.reinterpretAsFormat(QImage::Format_Grayscale8);
+    return maskOverlap(alpha, subjectMask(cutout.size()));
+}
+
+class Journey : public JourneyFixture {
+protected:
+    void launchWith(const QImage& photo)
+    {
+        photos.add("photo.jpg", photo);
+        launchSignedIn();
+    }
+
+    QImage onlySaved()
+    {
+        EXPECT_THAT(photos.saved(), SizeIs(1));
+        return photos.lastSaved();
+    }
+
+    bool hasAccounts() { return !service().database().rows("SELECT id FROM users").isEmpty(); }
+};
+
+} // namespace
+
+TEST_F(Journey, FromTheFirstLaunchToASavedCutOutWithARegistrationOnTheWay)
+{
+    photos.add("photo.jpg", subjectPhoto(kPhotoSize));
+    photos.setAccess(PhotoAccess::notDetermined);
+    launch();
+    tapThrough({"agree", "cell_0", "alertAction0", "photoGrid_0", "guideUnderstand", "saveBtn", "createAccount"});
+    EXPECT_THAT(photos.saved(), IsEmpty());
+    submitCredentials();
+
+    EXPECT_TRUE(phone.shows(QFLang("key_alert_saved")));
+    const QImage saved = onlySaved();
+    ASSERT_EQ(saved.size(), kPhotoSize);
+    EXPECT_GT(subjectOverlap(saved), 0.97);
+    EXPECT_THAT(colorAt(saved, 0.5, 0.5), IsColor(kSubjectColor, 4));
+
+    phone.clickText(QFLang("key_alert_gohome"));
+    tapThrough({"My"});
+    EXPECT_TRUE(phone.shows("ada"));
+}
+
+TEST_F(Journey, BrushBackgroundAndCropAllReachTheFile)
+{
+    const QColor red(0xe50b1a);
+    launchWith(subjectPhoto(kPhotoSize));
+    tapThrough({"cell_0", "photoGrid_0", "manualBtn"});
+    paint({0.4, 0.35}, {0.6, 0.35});
+    tap("ereaser_add");
+    paint({0.4, 0.9}, {0.6, 0.9});
+    tapThrough({"manualConfirm", "backgroundBtn", "color_e50b1a", "backgroundConfirm"});
+    tapThrough({"cutSizeBtn", "cutSize_1:1", "cutSizeConfirm", "saveBtn"});
+
+    const QImage saved = onlySaved();
+    ASSERT_EQ(saved.size(), QSize(400, 400));
+    EXPECT_THAT(colorAt(saved, 0.05, 0.05), IsColor(red, 4));
+    EXPECT_THAT(colorAt(saved, 0.5, 0.6), IsColor(kSubjectColor, 4));
+    EXPECT_THAT(colorAt(saved, 0.5, 0.35), IsColor(red, 4)) << "erased";
+    EXPECT_THAT(colorAt(saved, 0.5, 0.9), IsColor(colorAt(subjectPhoto(kPhotoSize), 0.5, 0.9), 6)) << "brought back";
+}
+
+TEST_F(Journey, APhotoTakesThePlaceOfATemplatesFigure)
+{
+    launchWith(subjectPhoto({1200, 1600}));
+    tapThrough({"template", "templates_0", "templateSaveBtn"});
+    const QImage sample = onlySaved();
+    EXPECT_THAT(colorAt(sample, 0.5, 0.7), Not(IsColor(kSubjectColor, 20)));
+
+    replaceFigure();
+    // The grid begins with the picture that was just saved.
+    tapThrough({"photoGrid_1", "saveBtn"});
+
+    ASSERT_THAT(photos.saved(), SizeIs(2));
+    const QImage saved = photos.lastSaved();
+    EXPECT_THAT(colorAt(saved, 0.5, 0.7), IsColor(kSubjectColor, 4));
+    const QRect sky(0, 0, sample.width(), sample.height() / 5);
+    EXPECT_THAT(saved.copy(sky), LooksLike(sample.copy(sky), 4));
+}
+
+TEST_F(Journey, AnIdPhotoHasTheSizeOfItsStandard)
+{
+    launchWith(subjectPhoto({300, 400}));
+    tapThrough({"home_idPhoto", "standards_0", "photoGrid_0", "idColor_2", "save"});
+
+    const QImage saved = onlySaved();
+    ASSERT_EQ(saved.size(), QSize(295, 413));
+    EXPECT_THAT(colorAt(saved, 0.02, 0.02), IsColor(QColor(0xE44646), 4));
+    EXPECT_THAT(colorAt(saved, 0.5, 0.6), IsColor(kSubjectColor, 4));
+}
+
+TEST_F(Journey, ABatchSavesACutOutOfEachPhoto)
+{
+    QSet<int> widths{300, 320, 340};
+    for (const int width : widths)
+        photos.add(QString("%1.jpg").arg(width), subjectPhoto({width, 240}));
+    launchSignedIn();
+    tap("cell_0");
+    pickSeveral(3);
+    tapThrough({"saveAll"});
+
+    ASSERT_THAT(photos.saved(), SizeIs(3));
+    for (const PhotoAsset& asset : photos.saved()) {
+        const QImage saved = ImageCodec::decodeFile(asset.filePath);
+        EXPECT_TRUE(widths.remove(saved.width()));
+        EXPECT_GT(subjectOverlap(saved), 0.95);
+    }
+}
+
+TEST_F(Journey, APaintedMarkIsRemoved)
+{
+    const QImage clean = subjectPhoto(kPhotoSize);
+    QImage marked = clean;
+    QPainter(&marked).fillRect(240, 194, 120, 12, Qt::black);
+    launchWith(marked);
+    tapThrough({"home_image_watermark", "photoGrid_0"});
+    paint({0.37, 0.5}, {0.65, 0.5});
+    tapThrough({"removeMarks", "save"});
+
+    const QRect around(200, 160, 200, 80);
+    EXPECT_EQ(onlySaved().size(), kPhotoSize);
+    EXPECT_THAT(photos.lastSaved().copy(around), LooksLike(clean.copy(around), 12));
+}
+
+TEST_F(Journey, ASoftPhotoComesBackSharper)
+{
+    const auto steepestEdge = [](const QImage& picture) {
+        const QImage row = picture.scaled(kPhotoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .copy(0, kPhotoSize.height() / 2, kPhotoSize.width(), 1);
+        return largestDifference(row.copy(0, 0, row.width() - 1, 1), row.copy(1, 0, row.width() - 1, 1));
+    };
+    const QImage soft =
+        subjectPhoto(kPhotoSize / 4).scaled(kPhotoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    photos.add("soft.png", soft);
+    launchAgreed();
+    signIn();
+    tapThrough({"home_photo_clear", "choosePhoto", "photoGrid_0", "save"});
+
+    const QImage saved = onlySaved();
+    EXPECT_GT(steepestEdge(saved), steepestEdge(soft) * 1.1);
+    EXPECT_THAT(colorAt(saved, 0.5, 0.5), IsColor(kSubjectColor, 6));
+}
+
+TEST_F(Journey, FeedbackArrivesWithItsPhotoAndALogThatKeepsThePassword)
+{
+    photos.add("photo.png", quadrantPicture({80, 60}));
+    launchAgreed();
+    tapThrough({"My", "userLoginBtn", "createAccount"});
+    submitCredentials();
+    writeFeedback();
+    tapThrough({"attachments_0", "photoGrid_0", "pickerDone", "sendFeedback"});
+
+    EXPECT_TRUE(phone.shows(QFLang("key_feedback_success")));
+    const LocalService::Request sent = lastRequest("feedbacks");
+    EXPECT_TRUE(sent.value("description").startsWith("The edge is ragged"));
+    // Unpacked among the logs, so that what was sent is searched for secrets too.
+    const QString unpacked = QFCommonTools::logDirectoryPath() + "/sent";
+    ASSERT_TRUE(writeFile(homePath("sent.zip"), sent.part("files").value().content));
+    ASSERT_TRUE(Zip::unpack(homePath("sent.zip"), unpacked));
+    EXPECT_THAT(ImageCodec::decodeFile(unpacked + "/addFile/customerUploadImages/0.png"),
+                LooksLike(quadrantPicture({80, 60})));
+}
+
+TEST_F(Journey, SigningOutAndInAgainAndDeletingTheAccountLeavesNothingOfIt)
+{
+    launchWith(subjectPhoto(kPhotoSize));
+    tapThrough({"cell_0", "photoGrid_0", "saveBtn", "alertAction0", "My", "10", "logOut"});
+    EXPECT_FALSE(DBManager::shared().selectLoggedInUser());
+    tapThrough({"userLoginBtn", "loginOther"});
+    submitCredentials();
+    EXPECT_TRUE(phone.shows("Ada"));
+    EXPECT_THAT(QDir(service().dataPath("files")).entryList(QDir::Files), Not(IsEmpty()));
+
+    tapThrough({"10", "deleteAccount", "agreeDelete", "confirmDelete", "alertAction1"});
+    phone.type("deletePassword", kPassword);
+    tap("alertAction1");
+    waitForControl("userLoginBtn");
+
+    EXPECT_FALSE(hasAccounts());
+    EXPECT_FALSE(DBManager::shared().selectLoggedInUser());
+    EXPECT_THAT(QDir(service().dataPath("files")).entryList(QDir::Files), IsEmpty());
+    EXPECT_THAT(photos.saved(), SizeIs(1)) << "the album is the user's own";
+}
+
+TEST_F(Journey, AnAccountWithAPasswordCanBeDeletedAfterALoginByCode)
+{
+    const QString number = "13800138000";
+    Settings::set("device/locale", "zh-Hans-CN");
+    LocalService::Users users(service());
+    users.setPassword(users.create({.nickname = "Ada", .telephone = number}), kPassword);
+    launchAgreed();
+    tapThrough({"My", "userLoginBtn"});
+    phone.type("account", number);
+    tap("sendCode");
+    phone.type("code", LocalService::VerificationCodes(service().database()).pending(number));
+    tapThrough({"agreement", "submit", "10", "deleteAccount", "agreeDelete", "confirmDelete", "alertAction1"});
+
+    waitForControl("userLoginBtn");
+    EXPECT_FALSE(hasAccounts());
+}
