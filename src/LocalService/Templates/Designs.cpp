@@ -130,14 +130,14 @@ const QList<Design>& designs()
 {
     static const QList<Design> designs = {
         {1, portraits, "sunset", {"Sunset", "日落"}, {{"woman", {40, 124, 220, 276}}}},
-        {2, products, "podium", {"Podium", "展台"}, {{"bottle", {110, 60, 80, 171}}}},
+        {2, products, "podium", {"Podium", "展台"}, {{"bag", {68, 109, 164, 123}}}},
         {3, portraits, "together", {"Together", "情侣"}, {{"man", {44, 84, 182, 216}}, {"woman", {192, 98, 161, 202}}}},
         {4, scenes, "mountains", {"Mountains", "山湖"}},
         {5, products, "fresh", {"Fresh", "清爽"}, {{"bottle", {88, 92, 124, 266}}}},
         {6, portraits, "party", {"Party", "派对"}, {{"man", {62, 92, 176, 208}}}},
         {7, scenes, "beach", {"Beach", "海滩"}},
         {8, portraits, "garden", {"Garden", "花园"}, {{"woman", {46, 114, 208, 261}}}},
-        {9, products, "sale", {"Sale", "促销"}, {{"bottle", {101, 46, 98, 210}}}},
+        {9, products, "sale", {"Sale", "促销"}, {{"bag", {56, 84, 188, 141}}}},
         {10, scenes, "stars", {"Starry night", "星夜"}},
         {11, products, "spotlight", {"Spotlight", "聚光"}, {{"bottle", {103, 98, 94, 202}}}},
         {12, scenes, "pastel", {"Pastel", "柔彩"}},
