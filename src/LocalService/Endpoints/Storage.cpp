@@ -30,7 +30,7 @@ Reply authorize(Service& service, const Request& request, const Caller& caller)
                                {keyId, secret, token, caller.owner(), now + kGrantSeconds});
 
     QJsonObject objects;
-    for (const QJsonValue& name : names.toArray())
+    for (const QJsonValue name : names.toArray())
         objects[name.toString()] = caller.owner() + '/' + randomHex() + '.' + QFileInfo(name.toString()).suffix();
     return Reply::success(
         QJsonObject{{"credential", QJsonObject{{"access_key_id", keyId},

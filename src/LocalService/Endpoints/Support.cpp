@@ -18,8 +18,7 @@ Handler helpPage()
     return servePage(
         {"Common Questions",
          {"<b>Which photos cut out best?</b><br>Those with one clear subject that stands out from its background.",
-          "<b>Part of my subject is missing.</b><br>Try another cut-out type, or paint it back in with the restore "
-          "brush.",
+          "<b>Some of my subject is missing.</b><br>Try another cut-out type, or restore it with the brush.",
           "<b>How do I keep the background transparent?</b><br>Save as PNG. A JPG fills it with white.",
           "<b>Where are my saved pictures?</b><br>In your photo folder, beside your other photos.",
           "<b>How do I delete my account?</b><br>Log in, open Settings on the Me tab and choose Delete account."}},

@@ -173,7 +173,7 @@ Reply deleteResults(Service& service, const Request& request, const Caller& call
     const QJsonValue ids = request.json().value("ids");
     if (!ids.isArray())
         return Reply::failure(400, "ids must be a list");
-    for (const QJsonValue& value : ids.toArray()) {
+    for (const QJsonValue value : ids.toArray()) {
         const QString id = value.toString();
         const auto row =
             service.database().row("SELECT *" + kResultsOfOwner + " AND result_id = ?", {caller.owner(), id});

@@ -28,7 +28,8 @@ cv::Mat3f fitSurface(const cv::Mat3f& lab, const cv::Mat1b& region, int degree)
     cv::Mat1f terms(int(colors.total()), (degree + 1) * (degree + 2) / 2);
     for (int row = 0; row < terms.rows; ++row) {
         const float x = 2 * (row % colors.cols + 0.5f) / colors.cols - 1;
-        const float y = 2 * (row / colors.cols + 0.5f) / colors.rows - 1;
+        const int line = row / colors.cols;
+        const float y = 2 * (line + 0.5f) / colors.rows - 1;
         float* term = terms[row];
         for (int i = 0; i <= degree; ++i)
             for (int j = 0; i + j <= degree; ++j)

@@ -23,7 +23,7 @@ void appendQueryItems(QStringList& items, const QString& key, const QJsonValue& 
         for (const QString& member : object.keys())
             appendQueryItems(items, key + '[' + member + ']', object[member]);
     } else if (value.isArray()) {
-        for (const QJsonValue& element : value.toArray())
+        for (const QJsonValue element : value.toArray())
             appendQueryItems(items, key + "[]", element);
     } else {
         const QString text = value.isBool() ? QString::number(value.toBool()) : value.toVariant().toString();

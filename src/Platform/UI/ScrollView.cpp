@@ -353,7 +353,7 @@ void ScrollView::rangeChanged()
 
 void ScrollView::loadMoreIfAtEnd()
 {
-    if (m_offset >= maximumOffset() - kStatusRowHeight / 2)
+    if (m_offset >= maximumOffset() - kStatusRowHeight / 2.0)
         loadMore();
 }
 

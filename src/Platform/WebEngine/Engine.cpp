@@ -20,6 +20,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 // Exported by Qt Gui, but declared only in a private header.
 void qt_gl_set_global_share_context(QOpenGLContext* context);

@@ -124,7 +124,7 @@ float noiseAt(int x, int y, int channel)
 QImage QFFilter::outputImage() const
 {
     using namespace Filters;
-    const auto level = [](float value) { return int(std::min(std::max(0.0f, value), 1.0f) * 255 + 0.5f); };
+    const auto level = [](float value) { return qRound(std::min(std::max(0.0f, value), 1.0f) * 255); };
     const Picture picture = render(*this);
     QImage image(picture.size, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {

@@ -13,6 +13,8 @@
 
 #include <resolv.h>
 
+#include <span>
+
 namespace {
 
 constexpr std::chrono::seconds kEchoTimeLimit{2};

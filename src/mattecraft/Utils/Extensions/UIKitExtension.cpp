@@ -67,7 +67,7 @@ private:
 /// Unlike a widget's own mask, this has smooth edges.
 class PathMask : public QGraphicsEffect {
 public:
-    PathMask(QWidget* view, QPainterPath path) : QGraphicsEffect(view), m_path(std::move(path)) {}
+    PathMask(QWidget* view, const QPainterPath& path) : QGraphicsEffect(view), m_path(path) {}
 
 protected:
     void draw(QPainter* painter) override

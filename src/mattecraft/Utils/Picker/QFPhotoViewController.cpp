@@ -18,9 +18,18 @@ namespace {
 /// None for a type that leaves the cut-out kind as it is.
 std::optional<int> cutOutKindOf(const Type& type)
 {
-    if (type == Type::mosaic || type == Type::clear)
+    switch (type.kind) {
+    case Type::mosaic:
+    case Type::clear:
         return std::nullopt;
-    return type == Type::object || type == Type::mutilObject ? 1 : type == Type::stamp ? 2 : 0;
+    case Type::object:
+    case Type::mutilObject:
+        return 1;
+    case Type::stamp:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 } // namespace

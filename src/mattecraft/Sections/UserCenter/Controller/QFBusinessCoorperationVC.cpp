@@ -12,6 +12,7 @@
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 

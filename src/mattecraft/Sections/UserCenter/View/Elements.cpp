@@ -48,5 +48,6 @@ void LinkButton::paintEvent(QPaintEvent* event)
 {
     Button::paintEvent(event);
     const double length = std::min(textWidth(text(), look().font), width());
-    QPainter(this).fillRect(QRectF((width() - length) / 2, height() / 2 + 9, length, 1), QColor(0x999999));
+    const int y = height() / 2 + 9;
+    QPainter(this).fillRect(QRectF((width() - length) / 2, y, length, 1), QColor(0x999999));
 }

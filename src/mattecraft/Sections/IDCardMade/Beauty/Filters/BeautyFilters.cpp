@@ -46,7 +46,8 @@ void fillPixels(Rows<QRgb> rows, QSize size, PixelAt pixelAt)
                 rows[y][x] = pixelAt(x, y);
         }
     };
-    cv::parallel_for_({0, size.height()}, stripe, size.height() / kRowsPerStripe + 1);
+    const int stripeCount = size.height() / kRowsPerStripe + 1;
+    cv::parallel_for_({0, size.height()}, stripe, stripeCount);
 }
 
 template <typename PixelAt>

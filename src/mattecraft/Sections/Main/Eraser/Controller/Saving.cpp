@@ -10,6 +10,8 @@
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 #include "mattecraft/Utils/Extensions/ImageExtension.h"
 
+#include <QCoreApplication>
+
 using QFCommonBridge::localLog;
 using QFEraserBehaviorLog::Event;
 

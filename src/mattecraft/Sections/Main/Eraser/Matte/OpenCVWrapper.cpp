@@ -52,7 +52,8 @@ void forEachRow(int rows, const Function& function)
         for (int y = range.start; y < range.end; ++y)
             function(y);
     };
-    cv::parallel_for_({0, rows}, stripe, rows / kRowsPerStripe + 1);
+    const int stripeCount = rows / kRowsPerStripe + 1;
+    cv::parallel_for_({0, rows}, stripe, stripeCount);
 }
 
 Status judgeSubject(const cv::Mat& coverage, const cv::Rect& box)

@@ -26,7 +26,7 @@ void TabStrip::setTitles(const QStringList& titles)
     const ButtonLook look{.font = systemFont(14), .textColor = theme.secondaryText};
     const ButtonLook selectedLook{.font = systemFont(14, QFont::Medium),
                                   .textColor = theme.accent,
-                                  .backdrop = {withAlpha(theme.accent, 0.1), kTabHeight / 2}};
+                                  .backdrop = {withAlpha(theme.accent, 0.1), kTabHeight / 2.0}};
     int left = kSideMargin;
     for (int index = 0; index < titles.size(); ++index) {
         const QString name = QString("%1_%2").arg(objectName()).arg(index);

@@ -5,7 +5,7 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 
-#include <ranges>
+#include <algorithm>
 
 CompositionView::CompositionView(QWidget* parent) : QGraphicsView(parent)
 {
@@ -115,8 +115,9 @@ void CompositionView::clear()
 CompositionView::Layer* CompositionView::cutoutAt(const QPointF& point) const
 {
     Layer* framing = nullptr;
-    const QList<Layer*> layers = stackedLayers();
-    for (Layer* layer : layers | std::views::reverse) {
+    QList<Layer*> layers = stackedLayers();
+    std::ranges::reverse(layers);
+    for (Layer* layer : std::as_const(layers)) {
         if (!m_cutouts.contains(layer) || !layer->contains(layer->mapFromScene(point)))
             continue;
         if (layer->isSolidAt(point))
