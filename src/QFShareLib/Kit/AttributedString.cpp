@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Theme.h"
 
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>

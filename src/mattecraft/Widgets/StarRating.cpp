@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Images.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
