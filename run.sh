@@ -53,8 +53,7 @@ else
     export MATTECRAFT_SETTINGS=$service_data/app.ini
     {
         cat "$service_data/settings.ini"
-        # The local service is within reach even when the desktop is offline.
-        printf '\n[device]\nnetwork=wifi\n\n'
+        echo
         # The user's own settings, such as a device profile, come last and so win.
         [[ ! -f $own_settings ]] || cat "$own_settings"
     } >"$MATTECRAFT_SETTINGS"
