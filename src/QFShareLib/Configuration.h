@@ -102,6 +102,12 @@ struct QFShareLibUI {
     QFCustomUIMaker customUIMaker;
 };
 
+/// The look that the app has given the login screens.
+inline const QFCustomUIMaker& loginTheme()
+{
+    return QFShareLibUI::shared().customUIMaker;
+}
+
 /// What the login screens offer, and the way to their themes.
 struct QFShareLibUIMaker {
     static QFShareLibUIMaker& shared();

@@ -46,8 +46,7 @@ void QFBindingEmailViewController::setupUI()
 {
     addTitle("key_binding_email");
     addTips("key_binding_emailtips");
-    addRow(new CountryRow(this, systemFont(inputFontSize, QFont::Medium),
-                          QFShareLibUI::shared().customUIMaker.countryPhoneCodeBtnTitleColor));
+    addRow(new CountryRow(this, systemFont(inputFontSize, QFont::Medium), loginTheme().countryPhoneCodeBtnTitleColor));
     addAccountField(loginText("key_login_email"));
     addLoginButton("key_binding_email");
 }

@@ -91,8 +91,7 @@ void QFOverseasLoginViewController::setupUI()
     addForm(overseasAccountPlaceholder(), nullptr);
     addRow(makePromptRow(
                this, loginText("ket_login_newUser"), "createAccount", loginText("ket_login_createAccount"),
-               [this] { push<QFRegisterViewController>(); },
-               QFShareLibUI::shared().customUIMaker.normalLoginButtonBackgroundColor),
+               [this] { push<QFRegisterViewController>(); }, loginTheme().normalLoginButtonBackgroundColor),
            20);
     addThirdPartyLoginView(height() == 667 ? 35 : height() == 736 || height() == 812 ? 10 : usualStripOffset(), false);
 }

@@ -31,7 +31,7 @@ void QFRegisterViewController::addWayBackToLogin()
     if (QFCommonTools::isCN())
         return addInsetRow(makeOutlinedButton(this, "otherLogin", title, goBack), 16);
     addRow(makePromptRow(this, loginText("ket_login_alreadyAccount"), "otherLogin", title, goBack,
-                         QFShareLibUI::shared().customUIMaker.normalLoginButtonBackgroundColor),
+                         loginTheme().normalLoginButtonBackgroundColor),
            20);
 }
 

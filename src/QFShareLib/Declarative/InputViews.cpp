@@ -18,7 +18,7 @@ constexpr int kAgreementHeight = 54;
 
 QWidget* makeTip(QWidget* parent)
 {
-    const QFCustomUIMaker& theme = QFShareLibUI::shared().customUIMaker;
+    const QFCustomUIMaker& theme = loginTheme();
     auto* tip = named(new QWidget(parent), "privacyTip");
     auto* bubble = new Label(tip, loginText("key_check_privacypolicy"), privacyFont(), theme.privacyTipsLabelTextColor);
     bubble->setBackdrop({theme.privacyTipsBackgroundColor, 4});

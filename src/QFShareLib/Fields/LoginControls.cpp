@@ -16,11 +16,6 @@ constexpr int kCheckBoxPadding = 7;
 constexpr QSize kKindButtonSize(44, 26);
 constexpr int kKindButtonSpacing = 26;
 
-const QFCustomUIMaker& theme()
-{
-    return QFShareLibUI::shared().customUIMaker;
-}
-
 Button* makeKindButton(QWidget* parent, const QString& name, const QString& labelKey, const QImage& normal,
                        const QImage& chosen)
 {
@@ -45,7 +40,7 @@ void centerInRow(QWidget* parent, int spacing, const QList<QWidget*>& widgets)
 Label* makeLoginTitle(QWidget* parent, const QString& title)
 {
     const QFont font = systemFont(loginTitleFontSize(), loginTitleFontWeight);
-    return named(new Label(parent, title, font, theme().pageTitleColor, Qt::AlignCenter), "loginTitle");
+    return named(new Label(parent, title, font, loginTheme().pageTitleColor, Qt::AlignCenter), "loginTitle");
 }
 
 Button* makePrimaryButton(QWidget* parent, const QString& name, const QString& title, ScreenSet set, Action onTap)
@@ -56,9 +51,10 @@ Button* makePrimaryButton(QWidget* parent, const QString& name, const QString& t
         return ButtonLook{.font = font, .textColor = Qt::white, .backdrop = {color, loginCornerRadius}};
     };
     const QColor blue = QFCustomUIMaker::kBlue;
-    auto* button = new Button(parent, name, title, filled(isClassic ? theme().normalLoginButtonBackgroundColor : blue),
-                              std::move(onTap));
-    button->setDisabledLook(filled(isClassic ? theme().disableLoginButtonBackgroundColor : withAlpha(blue, 0.6)));
+    auto* button =
+        new Button(parent, name, title, filled(isClassic ? loginTheme().normalLoginButtonBackgroundColor : blue),
+                   std::move(onTap));
+    button->setDisabledLook(filled(isClassic ? loginTheme().disableLoginButtonBackgroundColor : withAlpha(blue, 0.6)));
     button->setFixedHeight(loginButtonHeight);
     return button;
 }
@@ -66,7 +62,7 @@ Button* makePrimaryButton(QWidget* parent, const QString& name, const QString& t
 Button* makeLink(QWidget* parent, const QString& name, const QString& title, Action onTap, const QColor& color)
 {
     const ButtonLook look{.font = systemFont(15 * loginLayoutScale()),
-                          .textColor = color.isValid() ? color : theme().switchBtnTitleColor};
+                          .textColor = color.isValid() ? color : loginTheme().switchBtnTitleColor};
     return new Button(parent, name, title, look, std::move(onTap));
 }
 
@@ -87,8 +83,8 @@ AgreementLine::AgreementLine(QWidget* parent) : QWidget(parent)
     const auto mark = [](const QImage& image) {
         return ButtonLook{.image = scaledTo(image, kCheckMarkSize, ScaleMode::stretch, 2)};
     };
-    m_checkBox = new Button(this, "agreement", {}, mark(theme().privacyTipsUnCheckBoxImage));
-    m_checkBox->setSelectedLook(mark(theme().privacyTipsCheckBoxImage));
+    m_checkBox = new Button(this, "agreement", {}, mark(loginTheme().privacyTipsUnCheckBoxImage));
+    m_checkBox->setSelectedLook(mark(loginTheme().privacyTipsCheckBoxImage));
     m_checkBox->setCheckable(true);
     connect(m_checkBox, &Button::toggled, m_checkBox, &Button::setSelected);
     m_checkBox->setFixedSize(kCheckMarkSize.grownBy(QMargins() + kCheckBoxPadding));
@@ -106,10 +102,10 @@ AgreementLine::AgreementLine(QWidget* parent) : QWidget(parent)
 }
 
 KindSwitch::KindSwitch(QWidget* parent, bool isPhoneFirst, ScreenSet set, std::function<void(bool)> didChoose)
-    : QWidget(parent), m_phone(makeKindButton(this, "phoneKind", "key_login_phone", theme().switchPhoneNormalIcon,
-                                              theme().switchPhoneHoverIcon)),
-      m_email(makeKindButton(this, "emailKind", "key_login_email", theme().switchEmailNormalIcon,
-                             theme().switchEmailHoverIcon))
+    : QWidget(parent), m_phone(makeKindButton(this, "phoneKind", "key_login_phone", loginTheme().switchPhoneNormalIcon,
+                                              loginTheme().switchPhoneHoverIcon)),
+      m_email(makeKindButton(this, "emailKind", "key_login_email", loginTheme().switchEmailNormalIcon,
+                             loginTheme().switchEmailHoverIcon))
 {
     for (Button* button : {m_phone, m_email}) {
         button->onTap([=, this] {

@@ -17,11 +17,6 @@ constexpr int kErrorHeight = 18;
 constexpr QColor kPlaceholderColor(0xC4, 0xC4, 0xC7);
 constexpr QColor kSelectionColor(62, 132, 249, 77);
 
-const QFCustomUIMaker& theme()
-{
-    return QFShareLibUI::shared().customUIMaker;
-}
-
 QImage eyeIcon(const QString& name)
 {
     return scaledTo(loginBundleImage(name), {passwordIconWidth, passwordIconHeight}, ScaleMode::aspectFit, 2);
@@ -30,11 +25,11 @@ QImage eyeIcon(const QString& name)
 } // namespace
 
 SendCodeButton::SendCodeButton(QWidget* parent, ScreenSet set, Action send)
-    : Button(parent, "sendCode", {}, {.font = systemFont(inputFontSize), .textColor = theme().verifyCodeBtnTextColor},
-             std::move(send)),
+    : Button(parent, "sendCode", {},
+             {.font = systemFont(inputFontSize), .textColor = loginTheme().verifyCodeBtnTextColor}, std::move(send)),
       m_countdown(Countdown::forCode(set), [this] { refresh(); })
 {
-    setDisabledLook({.font = look().font, .textColor = theme().verifyCodeBtnDisableTextColor});
+    setDisabledLook({.font = look().font, .textColor = loginTheme().verifyCodeBtnDisableTextColor});
     setContentsMargins(16, 0, 0, 0);
     setFixedHeight(kEditHeight);
     refresh();
@@ -126,7 +121,7 @@ Button* LoginField::addCallingCodeButton(Action onTap)
 {
     const ButtonLook look{.image = selectUpArrowImage(),
                           .font = systemFont(inputFontSize, QFont::Medium),
-                          .textColor = theme().countryPhoneCodeBtnTitleColor};
+                          .textColor = loginTheme().countryPhoneCodeBtnTitleColor};
     auto* button = new Button(this, "callingCode", '+' + shownCallingCode(), look, std::move(onTap));
     button->setAccessibleDescription(loginText("key_SMS_SelectCountryArea"));
     placeImageRightOfTitle(*button, 6);

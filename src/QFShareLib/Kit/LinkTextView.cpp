@@ -157,7 +157,7 @@ MyTextView::MyTextView(QWidget* parent, const QString& objectName) : LinkTextVie
 
 TextLabelWithHyperlink::TextLabelWithHyperlink(QWidget* parent) : MyTextView(parent, "statement")
 {
-    const QFCustomUIMaker& theme = QFShareLibUI::shared().customUIMaker;
+    const QFCustomUIMaker& theme = loginTheme();
     const QFShareLibConfigMaker& config = QFShareLibConfigMaker::shared();
     const auto plain = [&](const QString& key) {
         return textBuilder(loginText(key)).foregroundColor(theme.termsUrlNormalColor);

@@ -82,7 +82,7 @@ QFNoticeWindow* ToastNotice::showTip(const QString& text, const QPoint& corner, 
                                      const QString& arrowImageName)
 {
     clearAll();
-    const QFCustomUIMaker& theme = QFShareLibUI::shared().customUIMaker;
+    const QFCustomUIMaker& theme = loginTheme();
     auto* notice = new QFNoticeWindow("tipNotice");
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
 

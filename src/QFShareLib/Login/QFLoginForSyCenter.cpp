@@ -78,7 +78,7 @@ int statementHeight()
 CarrierPageConfig pageConfig()
 {
     const QFUISyMaker& theme = QFShareLibUI::shared().syUIMaker;
-    const QFCustomUIMaker& screens = QFShareLibUI::shared().customUIMaker;
+    const QFCustomUIMaker& screens = loginTheme();
     const bool wraps = statementHeight() > kOneLineLimit;
     const int statementBottom = -static_cast<int>(halfScreenHeight() + agreementPlace().statementRise);
     return {.isBackButtonOnTheRight = true,
