@@ -157,6 +157,20 @@ TEST_F(Widgets, AGuideShowsUntilItIsDismissedOnceAndCompletesAfterwards)
     EXPECT_EQ(phone.top(), screen);
 }
 
+class HongKongWidgets : public Widgets {
+protected:
+    HongKongWidgets() { Settings::set("device/locale", "yue-Hant-HK"); }
+};
+
+TEST_F(HongKongWidgets, TraditionalChineseGetsTheChineseGuideText)
+{
+    ASSERT_NE(QFLang("key_twoFingerZoom1"), QFLang("key_twoFingerZoom3"));
+    showGestureGuide(GestureGuideKind::result);
+    EXPECT_TRUE(phone.shows(QFLang("key_twoFingerZoom1")));
+    showGestureGuide(GestureGuideKind::clip);
+    EXPECT_TRUE(phone.shows(QFLang("key_twoFingerZoom3")));
+}
+
 TEST_F(Widgets, TheLoadingViewPlaysOnInTheMiddleOfTheWindow)
 {
     QFGifLoadingView::show();
