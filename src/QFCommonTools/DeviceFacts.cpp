@@ -26,7 +26,9 @@ QJsonObject phoneTypeDict()
 
 QString QFDeviceTools::getLanguageCode()
 {
-    const QString tag = DeviceProfile::languageTag();
+    const QStringList languages = DeviceProfile::preferredLanguages();
+    // A phone without a language counts as a mainland one.
+    const QString tag = languages.value(0, "zh-Hans-CN");
     if (tag.isEmpty())
         return "zh";
     return tag.contains("-Hant") ? "tw" : tag.split('-', Qt::SkipEmptyParts).value(0, "en");

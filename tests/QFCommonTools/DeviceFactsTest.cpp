@@ -18,6 +18,11 @@ TEST(DeviceFactsTest, LanguageCodes)
         Settings::set("device/locale", tag);
         EXPECT_EQ(QFDeviceTools::getLanguageCode(), code);
     }
+    // The first of the preferred languages decides, and none at all counts as the mainland's.
+    for (const auto& [languages, code] : {std::pair("yue-Hant-HK, en", "tw"), {"en-GB, zh-Hans", "en"}, {"", "zh"}}) {
+        Settings::set("device/languages", languages);
+        EXPECT_EQ(QFDeviceTools::getLanguageCode(), code) << languages;
+    }
 }
 
 TEST(DeviceFactsTest, FactsKeepTheirFirstValue)

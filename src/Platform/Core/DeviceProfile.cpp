@@ -105,6 +105,18 @@ QString DeviceProfile::languageCode()
     return languageTag().section('-', 0, 0);
 }
 
+QStringList DeviceProfile::preferredLanguages()
+{
+    if (!Settings::find("device/languages"))
+        return {languageTag()};
+    QStringList languages;
+    for (const QString& language : Settings::list("device/languages")) {
+        if (!language.trimmed().isEmpty())
+            languages << language.trimmed();
+    }
+    return languages;
+}
+
 QString DeviceProfile::regionCode()
 {
     const QString last = languageTag().section('-', 1).section('-', -1);

@@ -37,6 +37,8 @@ bool isSystemAtLeast(int major, int minor = 0);
 QString languageTag();
 /// The tag's language, such as "zh".
 QString languageCode();
+/// "languages": the user's languages in the order of preference, such as "pt-BR, en"; else the locale's tag alone.
+QStringList preferredLanguages();
 /// "region": the tag's region, such as "CN".
 QString regionCode();
 

@@ -151,10 +151,14 @@ void Button::paintEvent(QPaintEvent*)
     const Theme& theme = Theme::current();
     const ButtonLook& look = currentLook();
     QPainter painter(this);
+    const auto [pressedAlpha, disabledAlpha] =
+        bar == Bar::navigation ? std::pair(theme.barItemHighlightedAlpha, theme.barItemDisabledAlpha)
+        : bar == Bar::tool     ? std::pair(theme.toolbarHighlightedAlpha, theme.toolbarDisabledAlpha)
+                               : std::pair(theme.highlightedAlpha, theme.disabledAlpha);
     if (isDown() && dimsWhenPressed)
-        painter.setOpacity(theme.highlightedAlpha);
+        painter.setOpacity(pressedAlpha);
     else if (!isEnabled() && !m_disabledLook)
-        painter.setOpacity(theme.disabledAlpha);
+        painter.setOpacity(disabledAlpha);
     look.backdrop.paint(painter, rect());
     if (hasFocus())
         Backdrop{{}, std::max(look.backdrop.cornerRadius, 4.0), withAlpha(theme.text, 0.4), 1.5}.paint(painter, rect());
@@ -203,6 +207,15 @@ TextField::TextField(QWidget* parent, const QString& objectName, const QString& 
     QPalette colors = palette();
     colors.setColor(QPalette::PlaceholderText, Qt::transparent);
     setPalette(colors);
+}
+
+TextField* TextField::searchField(QWidget* parent, const QString& objectName, const QString& placeholder)
+{
+    constexpr QColor kFieldColor(0xEE, 0xEE, 0xEF);
+    auto* field = new TextField(parent, objectName, placeholder);
+    field->setBackdrop({kFieldColor, Theme::current().searchFieldCornerRadius});
+    field->addClearButton();
+    return field;
 }
 
 void TextField::setBackdrop(const Backdrop& backdrop)

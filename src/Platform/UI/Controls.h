@@ -53,6 +53,10 @@ public:
     /// Off for a button that shows a press in a way of its own.
     bool dimsWhenPressed = true;
 
+    /// The bar that the button stands in, which decides how far it dims.
+    enum class Bar { none, navigation, tool };
+    Bar bar = Bar::none;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -78,6 +82,9 @@ class TextField : public QLineEdit {
     Q_OBJECT
 public:
     TextField(QWidget* parent, const QString& objectName, const QString& placeholder = {});
+
+    /// The field of a search bar: grey, rounded as the theme says, with a clear button.
+    static TextField* searchField(QWidget* parent, const QString& objectName, const QString& placeholder);
 
     void setBackdrop(const Backdrop& backdrop);
     void setColors(const QColor& text, const QColor& placeholder);

@@ -6,6 +6,19 @@
 
 #include <algorithm>
 
+Label* makeSectionTitle(const QString& text, TableStyle style, bool isFooter)
+{
+    const TableLook& table = style == TableStyle::plain ? Theme::current().plainTable : Theme::current().groupedTable;
+    const SectionEdgeLook& look = isFooter ? table.footer : table.header;
+    auto* title = new Label(nullptr, text, look.font, look.textColor);
+    title->setObjectName(isFooter ? "sectionFooter" : "sectionHeader");
+    title->setWordWrap(true);
+    title->setContentsMargins(look.contentInsets);
+    if (look.background.isValid())
+        title->setBackdrop({look.background});
+    return title;
+}
+
 void ListView::addSection(ListSection section)
 {
     for (QWidget* supplement : {section.header, section.footer}) {

@@ -30,6 +30,11 @@ ListCells cellsOf(std::function<void(Cell&, int index)> fill)
             [fill = std::move(fill)](QWidget& cell, int index) { fill(static_cast<Cell&>(cell), index); }};
 }
 
+enum class TableStyle { plain, grouped };
+
+/// A section's title in the theme's look of that style, for `ListSection::header` or, with `isFooter`, `footer`.
+Label* makeSectionTitle(const QString& text, TableStyle style, bool isFooter = false);
+
 /// A run of items with one kind of cell.
 struct ListSection {
     std::function<int()> count;

@@ -70,6 +70,7 @@ Button* NavigationBar::makeItem(const QString& objectName, const QString& title,
     auto* item = new Button(this, objectName, title, {.font = systemFont(16), .textColor = Theme::current().barTint},
                             std::move(onTap));
     item->setFixedHeight(kBarHeight);
+    item->bar = Button::Bar::navigation;
     item->hide();
     return item;
 }
@@ -79,6 +80,7 @@ Button* NavigationBar::makeImageItem(const QString& objectName, const QString& i
 {
     Button* item = Button::icon(this, objectName, imageName, label, std::move(onTap));
     item->setFixedSize(kBarHeight, kBarHeight);
+    item->bar = Button::Bar::navigation;
     item->hide();
     return item;
 }
@@ -111,6 +113,8 @@ void NavigationBar::replace(const QList<QWidget*>& oldItems, const QList<QWidget
         if (item) {
             item->setParent(this);
             item->show();
+            if (auto* button = qobject_cast<Button*>(item))
+                button->bar = Button::Bar::navigation;
         }
     }
     arrange();

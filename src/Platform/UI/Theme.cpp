@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -73,4 +74,20 @@ int textWidth(const QString& text, const QFont& font)
 int textHeight(const QString& text, const QFont& font, int width)
 {
     return QFontMetrics(font).boundingRect(0, 0, width, 0, Qt::TextWordWrap, text).height();
+}
+
+QString elidedToLines(const QString& text, const QFont& font, int width, int lines)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QList<int> starts;
+    for (QTextLine line = layout.createLine(); line.isValid() && starts.size() <= lines; line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts << line.textStart();
+    }
+    layout.endLayout();
+    if (lines < 1 || starts.size() <= lines)
+        return lines < 1 ? QString() : text;
+    const int lastStart = starts[lines - 1];
+    return text.left(lastStart) + QFontMetrics(font).elidedText(text.mid(lastStart), Qt::ElideRight, width);
 }

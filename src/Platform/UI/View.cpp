@@ -293,3 +293,23 @@ void drawShadow(QPainter& painter, const QRectF& rect, double cornerRadius, cons
         outline.paint(painter, rect.adjusted(-ring, -ring, ring, ring));
     }
 }
+
+Label* showBadge(QWidget* target, const QString& text)
+{
+    const BadgeLook& look = Theme::current().badge;
+    auto* badge = new Label(target->parentWidget(), text, systemFont(look.fontSize, QFont::Bold), look.textColor,
+                            Qt::AlignCenter);
+    badge->setObjectName(target->objectName() + "_badge");
+    badge->setContentsMargins(look.contentInsets);
+    QSize size = look.updateIndicatorSize;
+    if (!text.isEmpty()) {
+        const QSize content =
+            QSize(textWidth(text, badge->font()), QFontMetrics(badge->font()).height()).grownBy(look.contentInsets);
+        size = content.expandedTo({content.height(), content.height()});
+    }
+    badge->setBackdrop({look.background, size.height() / 2.0});
+    badge->resize(size);
+    badge->move(target->geometry().topRight() + QPoint(1, 0) + look.centerOffset - badge->rect().center());
+    badge->show();
+    return badge;
+}

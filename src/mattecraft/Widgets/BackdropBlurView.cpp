@@ -41,8 +41,9 @@ void BackdropBlurView::setBlurRadius(double radius, Duration duration)
 
 void BackdropBlurView::setBlurRatio(double ratio)
 {
+    // The whole kept image, even one of the window: the view shows it all rather than its own part.
     if (std::exchange(m_blurRatio, ratio) != ratio && m_staticImage)
-        displayLayer();
+        drawBlurred({m_staticImage->image, false}, m_blurRadius);
 }
 
 void BackdropBlurView::setTrackingMode(TrackingMode mode)
@@ -116,9 +117,13 @@ void BackdropBlurView::displayLayer()
     if (!isVisible())
         return;
     const Capture capture = m_staticImage ? *m_staticImage : captureImage(false);
-    if (capture.image.isNull())
-        return;
-    const auto blur = [capture, radius = m_shownRadius, ratio = m_blurRatio, options = options] {
+    if (!capture.image.isNull())
+        drawBlurred(capture, m_shownRadius);
+}
+
+void BackdropBlurView::drawBlurred(const Capture& capture, double radius)
+{
+    const auto blur = [capture, radius, ratio = m_blurRatio, options = options] {
         return Capture{liveBlurred(capture.image, radius, ratio, options), capture.coversWindow};
     };
     const auto install = [this](const Capture& blurred) {

@@ -57,6 +57,7 @@ private:
 
     Capture captureImage(bool coversWindow);
     void displayLayer();
+    void drawBlurred(const Capture& capture, double radius);
     void attachDisplayLink();
     void reset();
 

@@ -67,7 +67,7 @@ void StarRatingView::refreshLayers()
     setFocusPolicy(m_settings.followsTouch ? Qt::TabFocus : Qt::NoFocus);
     update();
 
-    const QString word = ratingWord({DeviceProfile::languageTag()});
+    const QString word = ratingWord(DeviceProfile::preferredLanguages());
     setAccessibleName(m_text && !m_text->isEmpty() ? word + ' ' + *m_text : word);
     setAccessibleDescription(QString::number(std::round(displayedRating(m_rating, m_settings) * 10) / 10));
 }

@@ -1,5 +1,6 @@
 #include "mattecraft/Widgets/CardDialog/CardDialog.h"
 
+#include "QFCommonConst/Localization.h"
 #include "support/Fixture.h"
 #include "support/Phone.h"
 #include "support/Pictures.h"
@@ -48,7 +49,13 @@ protected:
 TEST_F(CardDialogTest, TheBodyIsCentredOverADimmedScreenAndFollowsItsContent)
 {
     open({.buttonAlignment = Qt::Horizontal});
-    EXPECT_EQ(body(), QRect(50, 311, 275, 189));
+    // As high as a one-line prompt of 21 points needs, and what its line takes beyond that.
+    const int prompt = QFontMetrics(systemFont(18, QFont::Medium))
+                           .boundingRect(0, 0, 235, 1000, Qt::TextWordWrap, QFLang("key_likeCutout"))
+                           .height();
+    ASSERT_LT(prompt, 30);
+    const int bodyHeight = 189 + std::max(prompt - 21, 0);
+    EXPECT_EQ(body(), QRect(50, (812 - bodyHeight) / 2, 275, bodyHeight));
     EXPECT_FALSE(cancel->needsLeftSeparator());
     EXPECT_TRUE(stay->needsLeftSeparator());
     const QImage shown = phone.screenshot("dialog-row");
@@ -145,6 +152,22 @@ TEST_F(CardDialogTest, ADragClosesItFromThreeTenthsOfTheScreen)
     dragDown(0.31);
     runFor(1s);
     EXPECT_FALSE(dialog);
+}
+
+TEST(InteractiveTransition, OnlyAMovingFingerDecidesWhetherTheDragCloses)
+{
+    InteractiveTransition interactor;
+    interactor.handlePan({.phase = GesturePhase::began, .translation = {0, 50}}, 100);
+    EXPECT_FALSE(interactor.shouldFinish);
+    EXPECT_EQ(interactor.handlePan({GesturePhase::ended}, 100), InteractiveTransition::Outcome::cancel);
+}
+
+TEST(CardDialogTransitionStyle, IsMadeFromItsRawValue)
+{
+    EXPECT_EQ(cardDialogTransitionStyle(0), Style::bounceUp);
+    EXPECT_EQ(cardDialogTransitionStyle(3), Style::fade);
+    EXPECT_EQ(cardDialogTransitionStyle(4), std::nullopt);
+    EXPECT_EQ(cardDialogTransitionStyle(-1), std::nullopt);
 }
 
 TEST(InteractiveTransition, ACancelledLongDragStillMakesTheNextDismissalASlide)

@@ -83,6 +83,9 @@ TEST_F(VisualWidgets, StarsSpeakTheirRatingAndStepToTheNextStar)
     StarRatingView stars;
     stars.setText("(132)");
     EXPECT_EQ(stars.accessibleName(), "Rating (132)");
+    Settings::set("device/languages", "xx, pt-BR, en");
+    stars.setText("(133)");
+    EXPECT_EQ(stars.accessibleName(), "Classificação (133)");
     const std::tuple<StarRounding, double, QString, double, double> cases[] = {
         {StarRounding::full, 4.3, "4", 5, 4},         {StarRounding::full, 5, "5", 5, 4},
         {StarRounding::full, 1, "1", 2, 1},           {StarRounding::half, 4.3, "4.5", 4.5, 4},
@@ -181,6 +184,19 @@ TEST_F(VisualWidgets, TheBlurShowsWhatIsBehindItButNotWhatIsInFront)
     blur->setTrackingMode(TrackingMode::common);
     runFor(100ms);
     EXPECT_EQ(shownAt(50, 200), Qt::green);
+}
+
+TEST_F(VisualWidgets, ANewRatioBlursTheWholeKeptImageWithoutTheViewsCrop)
+{
+    place(new View(screen, {Qt::black}), {0, 0, 375, 406});
+    auto* blur = new BackdropBlurView(screen);
+    blur->capturesWholeWindow = true;
+    place(blur, {0, 606, 375, 200});
+    EXPECT_EQ(shownAt(100, 680), Qt::white);
+
+    blur->setBlurRatio(0.5);
+    EXPECT_EQ(shownAt(100, 680), Qt::black);
+    EXPECT_EQ(shownAt(30, 780), Qt::white);
 }
 
 } // namespace

@@ -73,6 +73,8 @@ PickerToolBar::PickerToolBar(QWidget* parent, const PickerSettings& options)
     m_originalButton->setHidden(!options.allowUseOriginalImage);
     m_doneButton->setFixedHeight(36);
     m_doneButton->setMinimumWidth(88);
+    for (Button* button : {m_previewButton, m_originalButton, m_doneButton})
+        button->bar = Button::Bar::tool;
 
     QVBoxLayout* column = makeColumn(this);
     QHBoxLayout* row = makeRow(nullptr, 16, {16, 10, 16, 9});

@@ -1,6 +1,7 @@
 #include "mattecraft/Sections/Files/QFFileLibrary.h"
 
 #include "Platform/Core/Folders.h"
+#include "Platform/Core/Http.h"
 #include "mattecraft/Utils/Extensions/UIKitExtension.h"
 
 #include <QDirIterator>
@@ -41,10 +42,24 @@ QString madeFolder(const QString& path)
     return path;
 }
 
-/// Not every file system keeps one.
+/// None where the file system keeps no creation time.
+std::optional<QDateTime> creationDate(const QFileInfo& entry)
+{
+    return entry.birthTime().isValid() ? std::optional(entry.birthTime()) : std::nullopt;
+}
+
+/// For the order of a listing, which needs a time for every entry.
 QDateTime creationTime(const QFileInfo& entry)
 {
-    return entry.birthTime().isValid() ? entry.birthTime() : entry.lastModified();
+    return creationDate(entry).value_or(entry.lastModified());
+}
+
+/// The last segment of the URL's path, decoded; none for one that would lead out of its folder.
+std::optional<QString> importedName(const QUrl& url)
+{
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
+    const QString name = path.section('/', -1);
+    return name.isEmpty() || name == "." || name == ".." ? std::nullopt : std::optional(name);
 }
 
 /// A link is listed as a file, so that one which leads in a circle is not followed.
@@ -63,7 +78,7 @@ QFFileItemModel::QFFileItemModel(const QString& filePath) : filePath(filePath)
         return;
     }
     fileName = file.fileName();
-    createDate = creationTime(file);
+    createDate = creationDate(file);
     modifyDate = file.lastModified();
     fileSize = file.size();
     formatSize = sizeText(*fileSize);
@@ -99,7 +114,7 @@ QFFileFolderModel::QFFileFolderModel(const QString& id, const QString& path)
     folderTitle = QDir(path).dirName();
     folderId = id;
     folderPath = path;
-    createDate = creationTime(folder);
+    createDate = creationDate(folder);
     formatSize = folderSizeText(path);
     loadFileList();
     folderItemCount = fileList.size();
@@ -155,14 +170,23 @@ QString QFFileLibraryManager::folderPath(const QString& folderId)
 
 void QFFileLibraryManager::importFile(const QUrl& url)
 {
-    const QFileInfo source(url.toLocalFile());
-    const Result<QByteArray> content = source.isFile() ? readFile(source.filePath()) : Error();
-    if (!content)
+    const std::optional<QString> name = importedName(url);
+    const bool isRemote = url.scheme() == "http" || url.scheme() == "https";
+    if (!name || !(url.isLocalFile() || isRemote))
         return;
-    const QString extension = source.suffix().toLower();
+    const QString extension = QFileInfo(*name).suffix().toLower();
     const FolderType& type =
         folderTypeWhere([&](const FolderType& each) { return each.extensions.contains(extension); });
-    writeFile(folderPath(type.id) + '/' + source.fileName(), *content);
+    const QString target = folderPath(type.id) + '/' + *name;
+    if (isRemote) {
+        // Replaces the namesake only once the whole content has arrived.
+        Http::Client::shared().download({.url = url}, target, {});
+        return;
+    }
+    const QFileInfo source(url.toLocalFile());
+    const Result<QByteArray> content = source.isFile() ? readFile(source.filePath()) : Error();
+    if (content)
+        writeFile(target, *content);
 }
 
 Listing QFFileLibraryManager::loadFolders(const QStringList& folderIds)

@@ -18,6 +18,7 @@ struct QFFileItemModel {
 
     std::optional<QString> folderId;
     std::optional<QString> fileName;
+    /// None where the file system keeps no creation time.
     std::optional<QDateTime> createDate;
     std::optional<QDateTime> modifyDate;
     std::optional<quint64> fileSize = 0;
@@ -91,7 +92,8 @@ QString libraryPath(const QString& subfolder);
 /// An unknown id counts as `kOtherId`.
 QString folderPath(const QString& folderId);
 
-/// Copies a local file into the folder of its type, in place of one of the same name.
+/// Copies the content of a file, local or on the web, into the folder of its type, in place of one of the same name.
+/// A local file is copied at once; a remote one when it has been downloaded, and not at all when that fails.
 void importFile(const QUrl& url);
 
 struct Listing {

@@ -12,12 +12,6 @@ constexpr double kShrinkStep = 0.98;
 
 } // namespace
 
-std::optional<double> pixelLength(const std::optional<QString>& text)
-{
-    const double length = text && *text == text->trimmed() ? text->toDouble() : 0;
-    return std::isfinite(length) && length > 0 ? std::optional(length) : std::nullopt;
-}
-
 QSizeF outputSize(const QFIDPhotoModel& standard, QSizeF photo)
 {
     return {pixelLength(standard.realWidth).value_or(photo.width()),

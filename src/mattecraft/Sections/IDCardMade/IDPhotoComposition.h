@@ -6,9 +6,6 @@
 
 // The geometry and the pixels of an ID photo. Any thread may call these.
 
-/// A standard's `realWidth` or `realHeight`; none unless it is a positive number.
-std::optional<double> pixelLength(const std::optional<QString>& text);
-
 /// The size of the finished photo. A side that the standard leaves open is the photo's own.
 QSizeF outputSize(const QFIDPhotoModel& standard, QSizeF photo);
 

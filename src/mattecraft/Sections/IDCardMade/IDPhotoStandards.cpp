@@ -29,8 +29,11 @@ IDPhotoStandards parseIDPhotoStandards(const QByteArray& json)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
-        return unreadable(error.errorString());
+    if (error.error != QJsonParseError::NoError) {
+        // A number or a text alone is JSON too, only of the wrong shape.
+        const bool isScalar = !QJsonDocument::fromJson('[' + json + ']').isNull();
+        return isScalar ? IDPhotoStandards() : unreadable(error.errorString());
+    }
 
     IDPhotoStandards standards;
     for (const QJsonValue entry : document.object().value("cutTypes").toArray()) {

@@ -33,11 +33,12 @@ constexpr Duration kToastFade = 200ms;
 
 QFCardBottomCollectionView::QFCardBottomCollectionView(QWidget* parent) : QWidget(parent)
 {
-    const double step = double(kQFScreenWidth() - 2 * kStripInset - kSwatchSize) / (kSwatchCount - 1);
+    // The cells fill the width between the insets; each position is rounded on its own, so no gap drifts.
+    const double spacing = double(kQFScreenWidth() - 2 * kStripInset - kSwatchCount * kSwatchSize) / (kSwatchCount - 1);
     for (int index = 0; index < kSwatchCount; ++index) {
         auto* cell = named(new QFImageSelectedCollectionViewCell(this), QString("idColor_%1").arg(index),
                            QFLang(kDataColors[index].nameKey));
-        cell->setGeometry(kStripInset + qRound(index * step), 1, kSwatchSize, kSwatchSize);
+        cell->setGeometry(qRound(kStripInset + index * (kSwatchSize + spacing)), 1, kSwatchSize, kSwatchSize);
         cell->setGradientImageColor(kDataColors[index].colors());
         addTapGesture(cell, [this, index] { selectItem(index); });
         m_cells << cell;

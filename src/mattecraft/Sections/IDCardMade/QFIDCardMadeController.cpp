@@ -44,7 +44,7 @@ QFIDCardMadeController::QFIDCardMadeController(QFIDPhotoModel photoModel) : m_ph
 
 bool QFIDCardMadeController::isIDPhoto() const
 {
-    return pixelLength(m_photoModel.realWidth).has_value();
+    return m_photoModel.hasSize();
 }
 
 void QFIDCardMadeController::viewDidLoad()
@@ -154,8 +154,7 @@ void QFIDCardMadeController::showSubject(const QImage& subject, QSize photoSize)
     m_outputSize = outputSize(m_photoModel, photoSize);
     m_stage->layoutPreview(m_outputSize, subject);
     if (isIDPhoto()) {
-        const QString height = pixelLength(m_photoModel.realHeight) ? *m_photoModel.realHeight : "0";
-        m_stage->addSizeIndicators(*m_photoModel.realWidth + "px", height + "px");
+        m_stage->addSizeIndicators(*m_photoModel.realWidth + "px", *m_photoModel.realHeight + "px");
     }
     m_colorStrip->selectItem(isIDPhoto() ? QFCardBottomCollectionView::kBlue : QFCardBottomCollectionView::kWhite);
     Toast::hideAll(this);

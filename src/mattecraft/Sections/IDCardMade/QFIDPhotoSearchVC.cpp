@@ -1,6 +1,8 @@
 #include "mattecraft/Sections/IDCardMade/QFIDPhotoSearchVC.h"
 
+#include "Platform/UI/Gestures.h"
 #include "Platform/UI/Lists.h"
+#include "Platform/UI/PhoneWindow.h"
 #include "QFCommonConst/QFCommonConst.h"
 #include "mattecraft/Sections/IDCardMade/StandardViews.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
@@ -48,6 +50,8 @@ void QFIDPhotoSearchVC::viewDidLoad()
     column->addWidget(m_tableView, 1);
     column->addWidget(m_noResultView, 1);
     showOnly(m_hotView);
+    // The keyboard goes at a tap that meets no control; a result's card takes its own tap.
+    addTapGesture(this, [] { PhoneWindow::shared().resetFocus(); });
 }
 
 void QFIDPhotoSearchVC::viewDidAppear()

@@ -1,10 +1,10 @@
 #include "mattecraft/Utils/CustomUI/GestureGuide.h"
 
-#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/UI/Gestures.h"
 #include "Platform/UI/PhoneWindow.h"
 #include "QFCommonConst/Localization.h"
+#include "QFCommonTools/DeviceFacts.h"
 #include "mattecraft/Utils/CustomUI/AnimatedImageView.h"
 
 #include <QKeyEvent>
@@ -24,7 +24,7 @@ struct Lesson {
 
 Lesson lessonOf(GestureGuideKind kind)
 {
-    const bool isChinese = DeviceProfile::languageCode() == "zh";
+    const bool isChinese = QFCommonTools::languageCode() == "zh" || QFCommonTools::languageCode() == "tw";
     switch (kind) {
     case GestureGuideKind::result:
         return {"resultMakeBig", isChinese ? "key_twoFingerZoom1" : "key_twoFingerZoom3"};

@@ -8,6 +8,21 @@ const QFThemeTemplate& QFThemeTemplate::shared()
     return values;
 }
 
+namespace {
+
+SectionEdgeLook edgeLook(const QFThemeTemplate::SectionEdge& edge)
+{
+    return {systemFont(edge.fontSize, edge.weight), edge.textColor, edge.background, edge.contentInsets,
+            edge.accessoryMargin};
+}
+
+TableLook tableLook(const QFThemeTemplate::Table& table)
+{
+    return {edgeLook(table.header), edgeLook(table.footer), table.warningCell, table.accessorySpacing};
+}
+
+} // namespace
+
 void QFThemeTemplate::apply() const
 {
     Theme& theme = Theme::current();
@@ -26,5 +41,16 @@ void QFThemeTemplate::apply() const
     theme.barHairline = navigationBar.hairline;
     theme.barTitleSize = navigationBar.titleSize;
     theme.backImage = navigationBar.backImage;
+    theme.barItemHighlightedAlpha = navigationBar.itemHighlightedAlpha;
+    theme.barItemDisabledAlpha = navigationBar.itemDisabledAlpha;
     theme.selectedTabTitle = selectedTabTitle;
+
+    theme.toolbarHighlightedAlpha = toolbar.highlightedAlpha;
+    theme.toolbarDisabledAlpha = toolbar.disabledAlpha;
+    theme.searchFieldCornerRadius = searchBar.cornerRadius;
+    theme.placeholder = searchBar.placeholder;
+    theme.plainTable = tableLook(plainTable);
+    theme.groupedTable = tableLook(groupedTable);
+    theme.badge = {badge.background,    badge.textColor,    badge.boldFontSize,
+                   badge.contentInsets, badge.centerOffset, badge.updateIndicatorSize};
 }

@@ -146,7 +146,7 @@ void QFPhotoViewController::didSelectPhoto(int item)
 
 void QFPhotoViewController::openIDPhotoMaker(const PhotoAsset& asset)
 {
-    if (type.standard.realWidth) {
+    if (type.standard.hasSize()) {
         QFEraserBehaviorLog::log(Event::uploadPicture_IDphoto);
     } else {
         const QSize size = asset.pixelSize();

@@ -14,5 +14,11 @@ struct QFIDPhotoModel {
     std::optional<QString> defaultColor;
     MC_JSON_FIELDS(title, pxSize, physicalSize, realWidth, realHeight, defaultColor)
 
+    /// Whether it fixes the finished photo's size: a positive width and height. Else the photo keeps its own.
+    bool hasSize() const;
+
     bool operator==(const QFIDPhotoModel&) const = default;
 };
+
+/// A standard's `realWidth` or `realHeight`; none unless it is a positive number.
+std::optional<double> pixelLength(const std::optional<QString>& text);

@@ -52,6 +52,16 @@ TransitionFrame leavingFrame(CardDialogTransitionStyle style, double away, doubl
 
 } // namespace
 
+std::optional<CardDialogTransitionStyle> cardDialogTransitionStyle(int rawValue)
+{
+    using enum CardDialogTransitionStyle;
+    for (const CardDialogTransitionStyle style : {bounceUp, bounceDown, zoom, fade}) {
+        if (int(style) == rawValue)
+            return style;
+    }
+    return std::nullopt;
+}
+
 TransitionAnimator TransitionAnimator::forStyle(CardDialogTransitionStyle style, AnimationDirection direction,
                                                 double height)
 {
@@ -81,7 +91,9 @@ InteractiveTransition::Outcome InteractiveTransition::handlePan(const Pan& pan, 
     hasStarted = pan.phase == GesturePhase::began || pan.phase == GesturePhase::changed;
     if (hasStarted) {
         progress = std::clamp(float(pan.translation.y() / height), 0.0F, 1.0F);
-        shouldFinish = progress > kFinishThreshold;
+        // Only a moving finger decides; a drag that has just begun keeps what the last one left.
+        if (pan.phase == GesturePhase::changed)
+            shouldFinish = progress > kFinishThreshold;
         return Outcome::following;
     }
     if (pan.phase == GesturePhase::cancelled)

@@ -5,6 +5,9 @@
 
 enum class CardDialogTransitionStyle { bounceUp, bounceDown, zoom, fade };
 
+/// None for a number that names no style.
+std::optional<CardDialogTransitionStyle> cardDialogTransitionStyle(int rawValue);
+
 enum class AnimationDirection { in, out };
 
 /// One moment of a dialog's way in or out.

@@ -36,7 +36,7 @@ int wrappedHeight(const Label& label, int contentWidth)
 int preferredBodyHeight(int width)
 {
     constexpr int kHeightWithOneLine = 189;
-    constexpr int kOneLine = 22;
+    constexpr int kOneLine = 21;
     if (kQFAppBundleId() != "com.orvantalabs.mattecraft")
         return 0;
     const int prompt = textHeight(QFLang("key_likeCutout"), systemFont(18, QFont::Medium), width - 2 * kTextMargin);

@@ -3,6 +3,7 @@
 #include "mattecraft/Sections/Files/Path.h"
 #include "mattecraft/Sections/Files/QFFileLibrary.h"
 #include "support/Fixture.h"
+#include "support/Service/ServiceFixture.h"
 
 using namespace QFFileLibraryManager;
 
@@ -65,6 +66,40 @@ TEST_F(FileLibraryTest, WhatIsMissingLeavesRecordsEmpty)
     EXPECT_EQ(file.fileSize, 0u);
     EXPECT_EQ(QFFileFolderModel(kWordId, m_root + "gone").folderId, "");
     EXPECT_EQ(QFFileFolderModel::folderSizeText(m_root + "gone"), "0");
+}
+
+TEST_F(FileLibraryTest, NoCreationTimeWhereTheFileSystemKeepsNone)
+{
+    const QFFileItemModel file("/proc/self/status");
+    ASSERT_TRUE(file.fileName);
+    EXPECT_FALSE(file.createDate);
+    EXPECT_TRUE(file.modifyDate);
+}
+
+class RemoteImportTest : public ServiceFixture {
+protected:
+    const QString m_root = Folders::documents() + "/Library/Files/";
+};
+
+TEST_F(RemoteImportTest, TheWholeContentOfARemoteFileIsImportedOrNothing)
+{
+    const QByteArray content = QByteArray("%PDF ").repeated(100'000);
+    script("/shared/Annual.*Report", Script::reply(Reply::content(content, "application/pdf")));
+    importFile(service().url("/shared/Annual%20Report.PDF"));
+    ASSERT_TRUE(runUntil([&] { return QFile::exists(m_root + "PDF/Annual Report.PDF"); }));
+    EXPECT_EQ(readFile(m_root + "PDF/Annual Report.PDF").valueOr({}), content);
+
+    script("/missing.txt", Script::fail(404));
+    script("/cut.txt", Script::drop());
+    for (const QString name : {"missing.txt", "cut.txt"}) {
+        ASSERT_TRUE(writeFile(m_root + "TXT/" + name, "kept"));
+        importFile(service().url('/' + name));
+        EXPECT_TRUE(runUntil([&] { return !requests(name).isEmpty(); }));
+        settle();
+        EXPECT_EQ(readFile(m_root + "TXT/" + name).valueOr({}), "kept") << name.toStdString();
+    }
+    importFile(QUrl("https://127.0.0.1/.."));
+    EXPECT_THAT(QDir(m_root + "OTHER").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), testing::IsEmpty());
 }
 
 TEST(SizeTexts, ChangeUnitAtTheirOwnBoundaries)

@@ -1,4 +1,7 @@
 #include "mattecraft/Sections/IDCardMade/IDPhotoComposition.h"
+#include "mattecraft/Sections/IDCardMade/MakerPanels.h"
+
+#include "Platform/Core/Settings.h"
 #include "support/Pictures.h"
 
 namespace {
@@ -9,6 +12,43 @@ TEST(IDPhotoComposition, ASideThatIsNoPositiveNumberIsThePhotosOwn)
     EXPECT_EQ(outputSize({.pxSize = "0*0"}, {80, 60}), QSizeF(80, 60));
     for (const char* text : {"", "0", "-3", " 295", "295px", "inf", "nan"})
         EXPECT_EQ(outputSize({.realWidth = text, .realHeight = "413"}, {80, 60}), QSizeF(80, 413)) << text;
+}
+
+TEST(IDPhotoComposition, OnlyAPositiveWidthAndHeightMakeASize)
+{
+    EXPECT_TRUE(QFIDPhotoModel({.realWidth = "295", .realHeight = "413.5"}).hasSize());
+    const QFIDPhotoModel without[] = {{.pxSize = "0*0"},
+                                      {.realWidth = "295"},
+                                      {.realHeight = "413"},
+                                      {.realWidth = "0", .realHeight = "413"},
+                                      {.realWidth = "295", .realHeight = "x"}};
+    for (const QFIDPhotoModel& standard : without)
+        EXPECT_FALSE(standard.hasSize()) << standard.realWidth.value_or("-").toStdString();
+}
+
+/// The left edges of the colour cells.
+QList<int> colorCellPositions()
+{
+    QWidget parent;
+    const QFCardBottomCollectionView strip(&parent);
+    QList<int> positions;
+    for (const QWidget* cell : strip.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        positions << cell->x();
+    return positions;
+}
+
+TEST(IDPhotoColorStrip, CellsSpreadEvenlyOverANarrowScreen)
+{
+    // A spacing of 11.4, each place rounded on its own.
+    EXPECT_THAT(colorCellPositions(), testing::ElementsAre(27, 82, 138, 193, 249, 304));
+}
+
+TEST(IDPhotoColorStrip, CellsSpreadEvenlyOverAWideScreen)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    // A spacing of 19.2.
+    EXPECT_THAT(colorCellPositions(), testing::ElementsAre(27, 90, 153, 217, 280, 343));
 }
 
 TEST(IDPhotoComposition, AreaAndSubjectShrinkInStepsUntilTheyFit)

@@ -121,6 +121,25 @@ TEST_F(IDPhotoTest, AStandardIsSavedAtItsSizeOnTheChosenColourAfterALogin)
     EXPECT_THAT(usageEvents("use_IDphoto_cosmetic"), IsEmpty());
 }
 
+TEST_F(IDPhotoTest, AStandardWithoutAWholeSizeOnlyChangesTheColour)
+{
+    photos.add("photo.png", subjectPhoto({300, 400}));
+    auto grid = std::make_unique<QFPhotoViewController>();
+    grid->type = QFIDPhotoModel{.pxSize = "295*?", .realWidth = "295"};
+    phone.push(std::move(grid));
+    runFor(500ms);
+    phone.click("photoGrid_0");
+    ASSERT_TRUE(runUntil([&] { return phone.find("photoArea"); }));
+    runFor(500ms);
+
+    EXPECT_FALSE(phone.find("widthIndicator") || phone.find("heightIndicator"));
+    EXPECT_THAT(markedColors(), ElementsAre(1));
+    for (const char* event : {"uploadPicture_changecolor", "removeSuccess_changecolor"})
+        EXPECT_THAT(usageEvents(event), SizeIs(1)) << event;
+    for (const char* event : {"uploadPicture_IDphoto", "removeSuccess_IDphoto"})
+        EXPECT_THAT(usageEvents(event), IsEmpty()) << event;
+}
+
 TEST_F(IDPhotoTest, ChangingTheColourKeepsThePhotosSize)
 {
     signIn();
@@ -306,6 +325,10 @@ TEST_F(IDPhotoTest, TheSearchShowsTagsMatchesOrNoResult)
     EXPECT_THAT(matches(), ElementsAre("US passport", "US visa"));
     EXPECT_TRUE(phone.shows("600*600px | 51*51mm"));
     EXPECT_FALSE(phone.find("hotStandards") || phone.find("noResult"));
+    const QWidget* list = phone.find("matches");
+    phone.clickAt(list->mapTo(list->window(), QPoint(20, list->height() - 20)));
+    EXPECT_FALSE(phone.find("standardQuery")->hasFocus());
+    EXPECT_THAT(matches(), ElementsAre("US passport", "US visa"));
 
     phone.type("standardQuery", "VI");
     phone.screenshot("id-no-result");
@@ -362,7 +385,8 @@ TEST_F(MainlandIDPhotoTest, ABadEntryKeepsItsPlaceAndABadFileGivesNoStandards)
     EXPECT_EQ(tagTitle(standards[0]), "35*45mm");
 
     testing::internal::CaptureStdout();
-    for (const char* json : {"[]", "{}", R"({"cutTypes": 1})", R"({"cutTypes": [{}, 2]})"})
+    for (const char* json :
+         {"[]", "{}", R"({"cutTypes": 1})", R"({"cutTypes": [{}, 2]})", "12", R"("cutTypes")", "null"})
         EXPECT_THAT(parseIDPhotoStandards(json), IsEmpty()) << json;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 

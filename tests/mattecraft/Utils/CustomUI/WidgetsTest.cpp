@@ -1,4 +1,5 @@
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/UI/Lists.h"
 #include "Platform/UI/Tabs.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
@@ -6,6 +7,7 @@
 #include "mattecraft/Utils/CustomUI/GestureGuide.h"
 #include "mattecraft/Utils/CustomUI/QFAlphaBackgroundView.h"
 #include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
+#include "mattecraft/Utils/CustomUI/QFThemeTemplate.h"
 #include "mattecraft/Utils/Extensions/ButtonExtension.h"
 #include "mattecraft/Utils/Extensions/ImageExtension.h"
 #include "mattecraft/Utils/Extensions/UIKitExtension.h"
@@ -155,6 +157,77 @@ TEST_F(Widgets, AGuideShowsUntilItIsDismissedOnceAndCompletesAfterwards)
     phone.key(Qt::Key_Escape);
     EXPECT_TRUE(UserDefaults::shared().flag("manualMove"));
     EXPECT_EQ(phone.top(), screen);
+}
+
+TEST_F(Widgets, TheThemeReachesBarButtonsSectionsBadgesAndSearchFields)
+{
+    QFThemeTemplate::shared().apply();
+    const auto pressedShade = [&](Button::Bar bar) {
+        auto* button = new Button(screen, "probe", {}, {.backdrop = {Qt::black}});
+        button->bar = bar;
+        button->setGeometry(100, 300, 60, 40);
+        button->show();
+        phone.press({130, 320});
+        const int shade = phone.screenshot().pixelColor(110, 310).red();
+        phone.release({130, 320});
+        delete button;
+        return shade;
+    };
+    EXPECT_NEAR(pressedShade(Button::Bar::none), 255 * 0.5, 2);
+    EXPECT_NEAR(pressedShade(Button::Bar::navigation), 255 * 0.8, 2);
+    EXPECT_NEAR(pressedShade(Button::Bar::tool), 255 * 0.6, 2);
+
+    const struct {
+        TableStyle style;
+        bool isFooter;
+        QColor color;
+        QMargins insets;
+        bool isBold;
+    } titles[] = {{TableStyle::plain, false, QColor(0xA3A3A3), {15, 4, 15, 4}, true},
+                  {TableStyle::plain, true, QColor(0xB3B3B3), {15, 4, 15, 4}, true},
+                  {TableStyle::grouped, false, QColor(0xA3A3A3), {15, 16, 15, 8}, false},
+                  {TableStyle::grouped, true, QColor(0xB3B3B3), {15, 8, 15, 2}, false}};
+    for (const auto& [style, isFooter, color, insets, isBold] : titles) {
+        const std::unique_ptr<Label> title(makeSectionTitle("Recent", style, isFooter));
+        EXPECT_EQ(title->textColor(), color);
+        EXPECT_EQ(title->contentsMargins(), insets);
+        EXPECT_EQ(title->font().pixelSize(), 12);
+        EXPECT_EQ(title->font().bold(), isBold);
+    }
+
+    auto* target = new View(screen, {Qt::gray});
+    target->setGeometry(200, 400, 40, 40);
+    target->show();
+    const Label* number = showBadge(target, "3");
+    EXPECT_EQ(number->geometry().center(), QPoint(250, 391));
+    EXPECT_EQ(number->font().pixelSize(), 11);
+    auto* quiet = new View(screen, {Qt::gray});
+    quiet->setGeometry(100, 400, 40, 40);
+    quiet->show();
+    const Label* dot = showBadge(quiet, "");
+    EXPECT_EQ(dot->size(), QSize(7, 7));
+
+    auto* field = TextField::searchField(screen, "searchField", "Search");
+    field->setGeometry(20, 600, 200, 36);
+    field->show();
+    const QImage shown = phone.screenshot("theme-controls");
+    EXPECT_THAT(shown.pixelColor(dot->geometry().center()), IsColor(QColor(0xFA3A3A), 8));
+    // A radius of 2 leaves the corner's next pixel inside the field.
+    EXPECT_THAT(shown.pixelColor(21, 601), IsColor(QColor(0xEEEEEF), 8));
+}
+
+class HongKongWidgets : public Widgets {
+protected:
+    HongKongWidgets() { Settings::set("device/locale", "yue-Hant-HK"); }
+};
+
+TEST_F(HongKongWidgets, TraditionalChineseGetsTheChineseGuideText)
+{
+    ASSERT_NE(QFLang("key_twoFingerZoom1"), QFLang("key_twoFingerZoom3"));
+    showGestureGuide(GestureGuideKind::result);
+    EXPECT_TRUE(phone.shows(QFLang("key_twoFingerZoom1")));
+    showGestureGuide(GestureGuideKind::clip);
+    EXPECT_TRUE(phone.shows(QFLang("key_twoFingerZoom3")));
 }
 
 TEST_F(Widgets, TheLoadingViewPlaysOnInTheMiddleOfTheWindow)

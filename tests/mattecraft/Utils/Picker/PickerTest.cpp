@@ -349,8 +349,13 @@ TEST_F(PhotoGridTest, TheTypeDecidesKindEventAndScreen)
         {Type::mutilPeople, 0, "click_portrait_number", "editor 0.png"},
         {Type::stamp, 2, "click_stamp_number", "editor 0.png"},
         {Type::clear, 2, "click_portrait_number", "editor 0.png"},
-        {QFIDPhotoModel{.pxSize = "295*413", .realWidth = "295"}, 0, "uploadPicture_IDphoto", "id 295*413 0.png"},
+        {QFIDPhotoModel{.pxSize = "295*413", .realWidth = "295", .realHeight = "413"}, 0, "uploadPicture_IDphoto",
+         "id 295*413 0.png"},
         {QFIDPhotoModel{.pxSize = "0*0"}, 0, "uploadPicture_changecolor", "id 0*0 0.png"},
+        // Without a positive width and height the maker changes the colour only, and so the event says.
+        {QFIDPhotoModel{.pxSize = "295*?", .realWidth = "295"}, 0, "uploadPicture_changecolor", "id 295*? 0.png"},
+        {QFIDPhotoModel{.pxSize = "0*413", .realWidth = "0", .realHeight = "413"}, 0, "uploadPicture_changecolor",
+         "id 0*413 0.png"},
     };
     for (const auto& [type, kind, event, opens] : cases) {
         const qsizetype before = usageEvents(event).size();

@@ -16,6 +16,8 @@ constexpr int kHeaderMargin = 36;
 /// What a row keeps free above and below its card's content.
 constexpr int kCardInset = 18;
 constexpr double kEntranceRadius = 12;
+constexpr int kCardMargin = 16;
+constexpr int kCardGap = 14;
 
 /// A length of the design, for this screen's height.
 int scaledToScreen(int length)
@@ -102,6 +104,16 @@ QFHomeTypeTableViewCell::QFHomeTypeTableViewCell(QWidget* parent, const QString&
     placeWrapped(new Label(this, card.detailTitle, systemFont(14), Qt::white), {left, titleBottom + 6}, textsWidth);
 }
 
+double QFHomeEntranceTableViewCell::cardWidth()
+{
+    return (kQFScreenWidth() - 2 * kCardGap - 2 * kCardMargin) / 3.0;
+}
+
+double QFHomeEntranceTableViewCell::rowHeight()
+{
+    return cardWidth() * 100 / 105 + 28;
+}
+
 QFHomeEntranceTableViewCell::QFHomeEntranceTableViewCell(QWidget* parent, std::function<void(Tag)> entranceBlock)
     : QWidget(parent)
 {
@@ -112,22 +124,25 @@ QFHomeEntranceTableViewCell::QFHomeEntranceTableViewCell(QWidget* parent, std::f
     } entrances[] = {{idPhoto, "home_idPhoto", QFLang("key_idphoto")},
                      {retouch, "home_image_watermark", QFLang("key_retouch1")},
                      {photoClear, "home_photo_clear", QFLang("clear_portrait")}};
-    constexpr int margin = 16;
-    constexpr int gap = 14;
-    const int width = (kQFScreenWidth() - 2 * gap - 2 * margin) / 3;
-    const int height = width * 100 / 105;
+    constexpr int kTitleLines = 3;
+    // The cards stand a whole number of points apart, and are as wide as a third of the room.
+    const int step = int(cardWidth()) + kCardGap;
+    const int width = qRound(cardWidth());
+    const int height = qRound(cardWidth() * 100 / 105);
     const int titleGap = scaledToScreen(QFAppSetting::isGerman() || QFAppSetting::isRussian() ? 5 : 11);
-    setFixedHeight(height + 28);
+    setFixedHeight(qRound(rowHeight()));
 
     for (const auto& entrance : entrances) {
         auto* card = new Button(this, entrance.icon, {}, {.backdrop = {Qt::white, kEntranceRadius}},
                                 [entranceBlock, tag = entrance.tag] { notify(entranceBlock, tag); });
         card->setAccessibleName(entrance.title);
-        card->setGeometry(margin + (entrance.tag - idPhoto) * (width + gap), kCardInset, width, height);
+        card->setGeometry(kCardMargin + (entrance.tag - idPhoto) * step, kCardInset, width, height);
         auto* icon = new ImageView(card, imageNamed(entrance.icon));
         icon->setGeometry((width - 28) / 2, 21, 28, 28);
-        auto* title = new Label(card, entrance.title, systemFont(entrance.title.size() > 8 ? 12 : 14), QColor(0x333333),
-                                Qt::AlignCenter);
+        const QFont font = systemFont(entrance.title.size() > 8 ? 12 : 14);
+        auto* title = new Label(card, elidedToLines(entrance.title, font, width - 8, kTitleLines), font,
+                                QColor(0x333333), Qt::AlignCenter);
+        title->setObjectName(entrance.icon + "_title");
         placeWrapped(title, {4, icon->y() + icon->height() + titleGap}, width - 8);
     }
 }
@@ -137,7 +152,7 @@ void QFHomeEntranceTableViewCell::paintEvent(QPaintEvent*)
     QPainter painter(this);
     for (const Button* card : findChildren<Button*>())
         drawShadow(painter, card->geometry().adjusted(0, 4, 0, 0), kEntranceRadius,
-                   QColor::fromRgbF(0.85f, 0.87f, 0.87f, 0.6f), 10);
+                   QColor::fromRgbF(0.85f, 0.87f, 0.87f, 0.3f), 11);
 }
 
 QFHomeCell::QFHomeCell(QWidget* parent)

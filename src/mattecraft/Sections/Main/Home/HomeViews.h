@@ -38,6 +38,11 @@ public:
 
     QFHomeEntranceTableViewCell(QWidget* parent, std::function<void(Tag)> entranceBlock);
 
+    /// In points, such as 105 on a screen 375 wide.
+    static double cardWidth();
+    /// The card's height and the room around it: 140.38 on a screen 414 wide.
+    static double rowHeight();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

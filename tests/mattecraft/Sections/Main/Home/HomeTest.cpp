@@ -1,5 +1,6 @@
 #include "Platform/UI/Modal.h"
 #include "mattecraft/Sections/IDCardMade/QFIDPhotoHomeVC.h"
+#include "mattecraft/Sections/Main/Home/HomeViews.h"
 #include "mattecraft/Sections/Main/Home/QFHomeViewController.h"
 #include "mattecraft/Sections/photoClear/QFPhotoClearGuideViewController.h"
 #include "mattecraft/Utils/Picker/QFAssetPickerViewController.h"
@@ -75,4 +76,42 @@ TEST_F(HomeTest, WithoutAccessOnlyTheSettingsAreOffered)
 
     EXPECT_TRUE(phone.top<Alert>());
     EXPECT_EQ(stack->screens().size(), 1);
+}
+
+TEST_F(HomeTest, TheEntranceCardsShareTheWidthAndKeepTheirTitlesShort)
+{
+    showHome();
+    phone.screenshot("home");
+    EXPECT_EQ(QFHomeEntranceTableViewCell::rowHeight(), 128);
+    EXPECT_EQ(phone.find("cell_2")->height(), 128);
+    QList<QRect> cards;
+    for (const char* card : {"home_idPhoto", "home_image_watermark", "home_photo_clear"})
+        cards << phone.find(card)->geometry();
+    EXPECT_THAT(cards,
+                testing::ElementsAre(QRect(16, 18, 105, 100), QRect(135, 18, 105, 100), QRect(254, 18, 105, 100)));
+
+    const QFont font = systemFont(12);
+    const QString longTitle = QString("Remove marks from photos ").repeated(6);
+    const QString shown = elidedToLines(longTitle, font, 97, 3);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(textHeight(shown, font, 97), textHeight("a\nb\nc", font, 97));
+    EXPECT_EQ(elidedToLines("ID photo", font, 97, 3), "ID photo");
+}
+
+class WideHomeTest : public HomeTest {
+protected:
+    WideHomeTest()
+    {
+        Settings::set("device/width", "414");
+        Settings::set("device/height", "896");
+    }
+};
+
+TEST_F(WideHomeTest, TheEntranceRowGrowsWithTheCards)
+{
+    showHome();
+    phone.screenshot("home-414");
+    EXPECT_NEAR(QFHomeEntranceTableViewCell::rowHeight(), 140.38, 0.005);
+    EXPECT_EQ(phone.find("cell_2")->height(), 140);
+    EXPECT_EQ(phone.find("home_image_watermark")->geometry(), QRect(148, 18, 118, 112));
 }

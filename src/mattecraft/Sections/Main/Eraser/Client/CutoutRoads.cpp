@@ -60,8 +60,14 @@ private:
     bool m_hasTimedOut = false;
 };
 
-/// Success only says that both pictures decoded and the result could be encoded.
-CutoutResult composed(const QByteArray& photoData, const QByteArray& maskData)
+struct Composition {
+    /// Whether both pictures decoded.
+    bool isDecoded = false;
+    /// Success only says that the result could be encoded too.
+    CutoutResult result;
+};
+
+Composition composed(const QByteArray& photoData, const QByteArray& maskData)
 {
     const QImage photo = ImageCodec::decode(photoData);
     const QImage download = ImageCodec::decode(maskData);
@@ -73,7 +79,8 @@ CutoutResult composed(const QByteArray& photoData, const QByteArray& maskData)
         refined ? refined->image.convertToFormat(QImage::Format_ARGB32) : QFPhotoRenderTools::mergedImage(photo, mask);
     const QByteArray png = ImageCodec::encodePng(cutout);
     return {
-        .success = !png.isEmpty(), .cutoutData = png, .maskData = maskData, .cutoutImage = cutout, .maskImage = mask};
+        true,
+        {.success = !png.isEmpty(), .cutoutData = png, .maskData = maskData, .cutoutImage = cutout, .maskImage = mask}};
 }
 
 /// One uploaded photo, from its task to its cut-out. The step that is under way keeps it alive.
@@ -172,20 +179,24 @@ private:
     {
         if (!mask)
             return fail("mask图片下载失败 " + mask.error().message, Event::removeFail_isDownloadFailed);
-        CutoutEvents::logDownloadDuration(Clock::uptime() - m_requestTime);
+        m_downloadDuration = Clock::uptime() - m_requestTime;
         runInBackground(qApp, std::bind_front(composed, m_photo.data, *mask), step(&Segmentation::didCompose));
     }
 
-    void didCompose(CutoutResult result)
+    void didCompose(Composition composition)
     {
+        // Only a mask that is a picture counts as downloaded.
+        if (composition.isDecoded)
+            CutoutEvents::logDownloadDuration(m_downloadDuration);
+        CutoutResult& result = composition.result;
         if (!result.success)
             return fail("图片合成失败");
         CutoutEvents::logWholeDuration(Watchdog::shared().elapsed());
         Toast::hideAll();
         Watchdog::shared().stop();
-        result.info = {{"fileName", m_photo.fileName},
-                       {"file_id", m_photo.resourceId},
-                       {"cutout_type", m_appliedType ? QVariant(int(*m_appliedType)) : QVariant()}};
+        result.info = {{"fileName", m_photo.fileName}, {"file_id", m_photo.resourceId}};
+        if (m_appliedType)
+            result.info["cutout_type"] = int(*m_appliedType);
         m_run->complete(result);
     }
 
@@ -215,6 +226,7 @@ private:
     QString m_taskId;
     /// Of the latest poll, and then of the download.
     Duration m_requestTime = 0ms;
+    Duration m_downloadDuration = 0ms;
     std::optional<QFEraserManager::CutOutType> m_appliedType;
 };
 

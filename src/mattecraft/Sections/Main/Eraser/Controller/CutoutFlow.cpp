@@ -107,7 +107,13 @@ void CutoutFlow::loadSourcePhoto(bool replacing)
     };
     const auto fail = [this](const PhotoRequestFailure& failure) {
         QFCommonBridge::localLog::info("本地图片icloud加载失败" + failure.message() + " ");
-        showPhoto({});
+        if (failure.reason != PhotoRequestFailure::Reason::downloadFailed &&
+            failure.reason != PhotoRequestFailure::Reason::inCloud)
+            return showPhoto({});
+        // What went wrong first, long enough to be read, and then that the editor gives up.
+        hideWaiting();
+        Toast::showError(failure.message(), &m_views.screen, kFailureNoticeTime);
+        after(kFailureNoticeTime, this, [this] { showPhoto({}); });
     };
     const auto showDownload = [this](double fraction) {
         showWaiting(QString("%1%").arg(int(fraction * 100)), &m_views.screen);

@@ -34,8 +34,9 @@ QImage markMatches(const QImage& pixels, const ColorRange& range)
     QImage marks(pixels.size(), QImage::Format_Indexed8);
     for (int y = 0; y < marks.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(pixels.scanLine(y));
+        // A clear pixel has no colour, whatever a straight image keeps in its other channels.
         std::transform(row, row + pixels.width(), marks.scanLine(y),
-                       [&](QRgb pixel) { return range.contains(pixel) ? matching : excluded; });
+                       [&](QRgb pixel) { return range.contains(qAlpha(pixel) ? pixel : 0) ? matching : excluded; });
     }
     return marks;
 }
@@ -76,13 +77,14 @@ void selectConnected(QImage& marks, QPoint start)
 
 QImage similarRegionAt(const QImage& image, QPointF point, const QColor& color, int tolerance, bool)
 {
-    const bool isPremultiplied = image.format() == QImage::Format_RGB32;
-    const QImage pixels = isPremultiplied ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Straight colours: premultiplied, two faint pixels of far-apart colours would both be near black.
+    const bool isStraight = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_RGB32;
+    const QImage pixels = isStraight ? image : image.convertToFormat(QImage::Format_ARGB32);
     if (!(point.x() >= 0 && point.x() < pixels.width() && point.y() >= 0 && point.y() < pixels.height()))
         return {};
     const QPoint start(int(point.x()), int(point.y()));
     const QRgb startColor = pixels.pixel(start);
-    if (startColor == 0)
+    if (qAlpha(startColor) == 0)
         return {};
 
     QImage marks = markMatches(pixels, {startColor, tolerance});

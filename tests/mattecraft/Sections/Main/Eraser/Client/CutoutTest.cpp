@@ -11,6 +11,7 @@
 using CutOutType = QFEraserManager::CutOutType;
 using CutoutResult = QFEraserManager::CutoutResult;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::SizeIs;
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(CutoutTest, ALargeSidewaysPhotoIsUploadedReducedAndComposedWholeAndUprigh
     EXPECT_EQ(ImageCodec::sizeOf(lastRequest("^PUT").body), QSize(38, 4096));
     EXPECT_EQ(ImageCodec::sizeOf(result.cutoutData), QSize(40, 4320));
     EXPECT_EQ(ImageCodec::sizeOf(result.maskData), QSize(8, 100));
-    EXPECT_EQ(result.cutoutType(), std::nullopt);
+    EXPECT_FALSE(result.info.contains("cutout_type"));
     EXPECT_THAT(usageEvents("click_addPhoto_uploadPicture_resolution_2k_4k"), SizeIs(1));
 }
 
@@ -198,6 +199,9 @@ TEST_F(CutoutTest, WhateverGoesWrongTheRunCompletesOnce)
         EXPECT_TRUE(failure.event.isEmpty() || usageEvents(failure.event).size() == events + 1);
     }
     EXPECT_THAT(usageEvents("removeFail_isGetpassport").value(0).keys(), ElementsAre("DNS", "IP", "TIME", "error"));
+    // Only the mask that stalled reached its download's end, and that was no picture.
+    for (const char* event : {"duration_downloadPicture_0_3s", "duration_downloadPicture_25s_"})
+        EXPECT_THAT(usageEvents(event), IsEmpty()) << event;
 }
 
 TEST_F(CutoutTest, WhatIsNoPictureFailsBeforeAnyRequest)

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
 #include "Platform/Core/Folders.h"
+#include "Platform/Core/Reachability.h"
+#include "Platform/Photos/PhotoImageManager.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 #include "QFShareLib/QFShareLib.h"
@@ -166,6 +168,22 @@ TEST_F(EditorTest, APhotoThatCannotBeReadClosesTheEditor)
     runFor(1s);
     EXPECT_TRUE(phone.shows("icloud image downloading error"));
     runFor(1s);
+    EXPECT_TRUE(isHome());
+}
+
+TEST_F(EditorTest, APhotoThatCannotBeDownloadedSaysWhyAndThenClosesTheEditor)
+{
+    Reachability::shared().simulate(Reachability::Status::notReachable);
+    QFEraserManager::shared().photoModel->asset = photos.addCloudOnly("cloud.png", solidPicture({8, 8}, Qt::red));
+    push();
+    runFor(500ms);
+    const QString why = PhotoRequestFailure{PhotoRequestFailure::Reason::downloadFailed}.message();
+    ASSERT_TRUE(phone.shows(why));
+    phone.screenshot("editor-cloud-failure");
+    runFor(1500ms);
+    EXPECT_FALSE(phone.shows(why));
+    EXPECT_TRUE(phone.shows("icloud image downloading error"));
+    runFor(1500ms);
     EXPECT_TRUE(isHome());
 }
 

@@ -34,6 +34,16 @@ TEST(FloodFillTest, SelectsEveryConnectedPixelWithinTheToleranceButNeverDiagonal
                 LooksLike(pictureOf({"  ...  ", "  .    ", "       ", "       "})));
 }
 
+TEST(FloodFillTest, ComparesStraightColoursEvenOfFaintPixels)
+{
+    QImage faint(2, 1, QImage::Format_ARGB32_Premultiplied);
+    faint.setPixelColor(0, 0, QColor(0, 0, 0, 10));
+    faint.setPixelColor(1, 0, QColor(255, 255, 255, 10));
+
+    EXPECT_THAT(similarRegionAt(faint, {0, 0}, Qt::white, 35), LooksLike(pictureOf({". "})));
+    EXPECT_THAT(similarRegionAt(faint, {1, 0}, Qt::white, 35), LooksLike(pictureOf({" ."})));
+}
+
 TEST(FloodFillTest, TakesAnyPixelFormatAndKeepsTheScale)
 {
     QImage gray = pictureOf({"#.#", "###"}).convertToFormat(QImage::Format_Grayscale8);
