@@ -3,6 +3,7 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/QFCommonConst.h"
+#include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/Main/Eraser/View/EditorPanel.h"
 #include "mattecraft/Utils/CustomUI/QFAlphaBackgroundView.h"
 
@@ -72,8 +73,10 @@ EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
     manual_changeBackgroundView->hide();
 
     QObject::connect(containerView, &CompositionView::frameChanged, containerView, [this] { followComposition(); });
-    QObject::connect(containerView, &CompositionView::layersChanged, containerView,
-                     [this] { updateSizeLabelVisibility(); });
+    QObject::connect(containerView, &CompositionView::layersChanged, containerView, [this] {
+        updateSizeLabelVisibility();
+        offerTools();
+    });
     setCompositionVisible(false);
 }
 
@@ -100,8 +103,7 @@ void EditorViews::showBackground(const Background& background)
 {
     if (containerView->frame().isEmpty())
         setCompositionVisible(true);
-    containerView->setBackground(background);
-    containerView->setFrame(fitRect(background.size));
+    containerView->replaceBackground(background, fitRect(background.size));
     sizeLabelText(background.size);
 }
 
@@ -121,6 +123,14 @@ void EditorViews::setCompositionVisible(bool isVisible)
     m_alphaView->setVisible(isVisible);
     containerView->setVisible(isVisible);
     updateSizeLabelVisibility();
+}
+
+void EditorViews::offerTools()
+{
+    // Whitening works on the first layer, which is the newest.
+    const QFPhotoEditContentView* layer = containerView->firstLayer();
+    manual_changeBackgroundView->setWhiteningHidden(!layer || layer->source.cutout_type !=
+                                                                  int(QFEraserManager::CutOutType::PerSon));
 }
 
 void EditorViews::layoutPreviewImage()

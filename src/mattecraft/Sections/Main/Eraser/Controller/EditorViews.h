@@ -19,13 +19,16 @@ public:
     QRectF fitRect(const QSizeF& picture) const;
     /// Moves the composition to that place, and scales its layers with it.
     void relayoutComposition();
-    /// Shows a background in its place, and its size in the label. The first one reveals the composition.
+    /// Shows a background in its place, and its size in the label. The layers keep their places on it. The first one
+    /// reveals the composition.
     void showBackground(const Background& background);
     void setSizeLabelText(const QString& text);
     /// Has the label show the size, such as "1000x800px".
     void sizeLabelText(QSize size);
     /// With its chequerboard and the size label.
     void setCompositionVisible(bool isVisible);
+    /// Offers in the bottom bar the tools that can act on the layers: whitening only for a portrait on top.
+    void offerTools();
 
     /// Hides a panel until it is opened, and has Esc cancel it.
     template <std::derived_from<EditorPanel> Panel>

@@ -86,7 +86,8 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
     runFor(3s);
     EXPECT_FALSE(phone.shows(QFLang("key_keepHead")));
     expectSavedAsShown();
-    EXPECT_THAT(photos.lastSaved().pixelColor(120, 250), IsColor(Qt::green, 3)) << "mirrored";
+    EXPECT_THAT(photos.lastSaved().pixelColor(120, 370), IsColor(Qt::green, 3)) << "mirrored";
+    EXPECT_THAT(photos.lastSaved().pixelColor(300, 300), IsColor(Qt::darkGray)) << "centred in the slot";
     EXPECT_THAT(photos.lastSaved().pixelColor(300, 450), IsColor(Qt::white));
     EXPECT_EQ(usageEvents("use_background_templatesName2").at(0)["use_background_templatesName2"], "Sea");
 

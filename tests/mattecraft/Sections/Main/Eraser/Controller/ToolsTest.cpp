@@ -37,6 +37,39 @@ protected:
         phone.clickAt(onPhoto(pixel));
         runFor(500ms);
     }
+
+    /// Each layer's centre as a share of the composition, its size beside the first one's, its turn and its
+    /// place in the stack.
+    struct Arrangement {
+        QList<QPointF> centres;
+        QList<double> sizes;
+        QList<double> turns;
+        QList<QFPhotoEditContentView*> stack;
+    };
+
+    Arrangement arrangement()
+    {
+        const QSizeF size = view().frame().size();
+        const QList<QFPhotoEditContentView*> stack = view().stackedLayers();
+        Arrangement result{.stack = stack};
+        for (const QFPhotoEditContentView* layer : stack) {
+            result.centres << QPointF(layer->pos().x() / size.width(), layer->pos().y() / size.height());
+            result.sizes << layer->pictureRect().width() / stack.first()->pictureRect().width();
+            result.turns << layer->rotation();
+        }
+        return result;
+    }
+
+    void expectArrangement(const Arrangement& expected)
+    {
+        const Arrangement actual = arrangement();
+        ASSERT_EQ(actual.stack, expected.stack);
+        for (qsizetype index = 0; index < actual.stack.size(); ++index) {
+            EXPECT_LT(QLineF(actual.centres[index], expected.centres[index]).length(), 1e-3) << index;
+            EXPECT_NEAR(actual.sizes[index], expected.sizes[index], 1e-3) << index;
+            EXPECT_EQ(actual.turns[index], expected.turns[index]) << index;
+        }
+    }
 };
 
 TEST_F(EditorToolsTest, OnlyAConfirmedColourMakesAJpeg)
@@ -93,20 +126,40 @@ TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndTh
     EXPECT_THAT(saved.pixelColor(590, 590), IsColor(Qt::darkCyan, 2));
 }
 
-TEST_F(EditorToolsTest, ALayerIsNotLostBelowALowBackground)
+TEST_F(EditorToolsTest, ABackdropOfAnotherSizeKeepsTheArrangement)
 {
-    serveMask({100, 600, 200, 150});
     open();
-    photos.add("background.png", solidPicture({1200, 400}, Qt::darkCyan));
-    tap("backgroundBtn");
-    tap("backgroundTabs_1");
-    tap("addPhoto");
-    tap("photoGrid_0");
-    tap("pickerDone");
-    runFor(1s);
-    tap("backgroundConfirm");
+    addLayer(Qt::magenta, {600, 100, 300, 300});
+    addLayer(Qt::cyan, {650, 150, 300, 300});
+    phone.wheel(pointOf({800, 300}), 6, Qt::ShiftModifier);
+    phone.clickAt(pointOf({300, 300}));
+    tap("reverseImageBtn");
+    const std::vector<CompositionView::Placement> placed = view().placements();
+    const Arrangement before = arrangement();
 
-    EXPECT_THAT(save().pixelColor(600, 200), IsColor(Qt::blue, 3));
+    const auto pickPhoto = [&](QSize size) {
+        photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
+        tap("backgroundBtn");
+        tap("backgroundTabs_1");
+        tap("addPhoto");
+        tap("photoGrid_0");
+        tap("pickerDone");
+        runFor(1s);
+    };
+    pickPhoto({600, 900});
+    expectArrangement(before);
+    tap("backgroundCancel");
+    for (const CompositionView::Placement& placement : placed)
+        EXPECT_EQ(placement.layer->frame(), placement.frame);
+
+    pickPhoto({1200, 600});
+    phone.screenshot("editor-backdrop-kept");
+    tap("backgroundConfirm");
+    expectArrangement(before);
+    EXPECT_TRUE(layer(2).isMirrored() && !layer(0).isMirrored());
+    expectSavedAsShown();
+    EXPECT_THAT(photos.lastSaved().pixelColor(960, 225), IsColor(Qt::cyan, 3)) << "on top of the magenta one";
+    EXPECT_THAT(photos.lastSaved().pixelColor(270, 200), IsColor(Qt::green, 3)) << "still mirrored";
 }
 
 TEST_F(EditorToolsTest, ACropKeepsWhatItsFrameShowed)

@@ -98,14 +98,16 @@ void Cropping::applyCropResult(const Background& cropped, const QRect& pixels)
 {
     CompositionView& view = *m_views.containerView;
     const QRectF kept = EditorGeometry::shownRect(pixels, view.background().size, view.frame().size());
+    // The layers go by what the crop kept, not by the background as a whole.
+    const std::vector<CompositionView::Placement> placements = view.placements();
     m_views.showBackground(cropped);
-    for (QFPhotoEditContentView* layer : view.stackedLayers())
-        moveLayerThroughCrop(*layer, kept);
+    for (const CompositionView::Placement& placement : placements)
+        moveLayerThroughCrop(*placement.layer, placement.frame, kept);
 }
 
-void Cropping::moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& kept) const
+void Cropping::moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& frame, const QRectF& kept) const
 {
-    layer.setFrame(EditorGeometry::frameAfterCrop(layer.frame(), kept, m_views.containerView->frame().size()));
+    layer.setFrame(EditorGeometry::frameAfterCrop(frame, kept, m_views.containerView->frame().size()));
 }
 
 void Cropping::close()

@@ -19,8 +19,9 @@ private:
     void customSizeEntered(int width, int height);
     void finishResizeEditor(bool isDone);
     void applyCropResult(const Background& cropped, const QRect& pixels);
-    /// `kept` is the part of the composition, in its former points, that the crop has left.
-    void moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& kept) const;
+    /// `kept` is the part of the composition, in its former points, that the crop has left; `frame` is the layer's
+    /// frame there.
+    void moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& frame, const QRectF& kept) const;
     void close();
 
     EditorViews& m_views;
