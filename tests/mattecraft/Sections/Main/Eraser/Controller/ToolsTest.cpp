@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "Platform/UI/Controls.h"
+#include "mattecraft/Sections/Main/Eraser/View/QFCutSizeSelectedView.h"
 #include "support/FakeWebEngine.h"
 
 using testing::IsEmpty;
@@ -202,6 +203,63 @@ TEST_F(EditorToolsTest, ATypedSizeIsAppliedUnlessTheCropIsCancelled)
     typeSize();
     tap("cutSizeConfirm");
     EXPECT_EQ(save().size(), QSize(300, 500));
+}
+
+TEST_F(EditorToolsTest, TheSizePanelOpensOnTheCompositionsSizeAndChangesNothingUnasked)
+{
+    open();
+    addLayer(Qt::magenta, {600, 100, 300, 300});
+    phone.wheel(pointOf({750, 250}), 6, Qt::ShiftModifier);
+    const auto marked = [&] { return phone.find<QFCutImageTypesCollectionView>("cutSizes")->selectedCellIdentidier; };
+    const auto shownSize = [&] { return phone.find<Button>("cropSize")->text(); };
+
+    tap("cutSizeBtn");
+    EXPECT_EQ(marked(), "key_customize");
+    EXPECT_EQ(shownSize(), "1000*800");
+    tap("cutSize_1:1");
+    tap("cropSize");
+    phone.type("customWidth", "1200");
+    phone.type("customHeight", "800");
+    tap("customSizeConfirm");
+    EXPECT_EQ(marked(), "");
+    tap("cutSizeConfirm");
+    EXPECT_TRUE(phone.shows("1200x800px"));
+    save();
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "自定义");
+
+    tap("backgroundBtn");
+    phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
+    runFor(1s);
+    tap("color_clear");
+    tap("backgroundConfirm");
+    const std::vector<CompositionView::Placement> placed = view().placements();
+    const Arrangement before = arrangement();
+
+    tap("cutSizeBtn");
+    phone.screenshot("editor-size-custom");
+    EXPECT_EQ(marked(), "");
+    EXPECT_EQ(shownSize(), "1200*800");
+    tap("cutSizeConfirm");
+    for (const CompositionView::Placement& placement : placed)
+        EXPECT_EQ(placement.layer->frame(), placement.frame);
+    expectArrangement(before);
+    EXPECT_EQ(save().size(), QSize(1200, 800));
+
+    tap("cutSizeBtn");
+    tap("cutSize_1:1");
+    tap("cutSizeConfirm");
+    EXPECT_TRUE(phone.shows("800x800px"));
+    tap("cutSizeBtn");
+    EXPECT_EQ(marked(), "1:1");
+    EXPECT_EQ(shownSize(), "800*800");
+    tap("sizeTabs_1");
+    tap("cutSize_key_size_small");
+    tap("cutSizeCancel");
+    tap("cutSizeBtn");
+    EXPECT_EQ(marked(), "1:1") << "a cancelled choice is forgotten";
+    tap("cutSizeConfirm");
+    EXPECT_EQ(save().size(), QSize(800, 800));
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "1:1");
 }
 
 TEST_F(EditorToolsTest, OnlyConfirmedLooksAreSaved)

@@ -14,6 +14,8 @@ public:
 
 private:
     void showCropEditor(const QImage& picture);
+    /// Has the panel show the size that the composition has, so that confirming it changes nothing.
+    void showCurrentSize(QSize size);
     void cropPresetChosen(const QFCutTypeModel& preset);
     void showCustomSizeAlert();
     void customSizeEntered(int width, int height);
@@ -28,6 +30,8 @@ private:
     EditorState& m_state;
     QFCutSizeSelectedView* m_cutSizeSelctedView;
     CropEditorScreen* m_cropEditor = nullptr;
-    /// Of the preset that the panel marks.
-    CropOption m_presetOption;
+    /// The size that the user typed while the panel is open.
+    std::optional<QSize> m_typedSize;
+    /// The typed size that the composition was given last.
+    std::optional<QSize> m_customSize;
 };
