@@ -27,6 +27,8 @@ public:
     void sizeLabelText(QSize size);
     /// With its chequerboard and the size label.
     void setCompositionVisible(bool isVisible);
+    /// The add button shows with the composition, but gives way to a handle that it would cover.
+    void setAddButtonShown(bool isShown);
     /// Offers in the bottom bar the tools that can act on the layers: whitening only for a portrait on top.
     void offerTools();
 
@@ -72,6 +74,8 @@ private:
     void layoutPreviewImage();
     void followComposition();
     void placeSizeLabel(const QRect& frame);
+    void placeAddButton(const QRect& frame);
+    void updateAddButton();
     /// The label shows with the composition, but gives way to a handle that it would cover.
     void updateSizeLabelVisibility();
     QWidget* showVeil();
@@ -81,5 +85,6 @@ private:
     Label* const m_indicatorLabel;
     QWidget* m_panel = nullptr;
     int m_reserve = EditorGeometry::kBottomBarReserve;
+    bool m_isAddButtonWanted = true;
     QFEditorNavigationMode m_navigationMode = QFEditorNavigationMode::hidden;
 };

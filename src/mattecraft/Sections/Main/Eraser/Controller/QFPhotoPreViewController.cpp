@@ -109,7 +109,7 @@ void QFPhotoPreViewController::start()
     if (!option.materialModel)
         return m_workshop->cutouts.loadSourcePhoto(false);
     views.preImageView->hide();
-    views.addNewEraserBtn->hide();
+    views.setAddButtonShown(false);
     m_workshop->templates.loadTemplatePackage(*option.materialModel);
 }
 

@@ -242,7 +242,7 @@ TEST_F(EditorTest, LayersAreMovedScaledAndTurnedAndSavedSo)
     EXPECT_THAT(usageEvents("use_successPage_addCutout"), IsEmpty()) << "a copy is no further cut-out";
 }
 
-TEST_F(EditorTest, TheSizeLabelGivesWayToAHandle)
+TEST_F(EditorTest, TheSizeLabelAndTheAddButtonGiveWayToAHandle)
 {
     open();
     addLayer(Qt::magenta, {20, 20, 400, 200});
@@ -251,6 +251,16 @@ TEST_F(EditorTest, TheSizeLabelGivesWayToAHandle)
     EXPECT_FALSE(phone.find("indicatorLabel"));
     tap("closeBtn");
     EXPECT_TRUE(phone.find("indicatorLabel"));
+
+    addLayer(Qt::cyan, {600, 500, 400, 300});
+    phone.clickAt(pointOf({800, 650}));
+    phone.screenshot("editor-corner-handle");
+    const QWidget* handle = phone.find("scaleImageBtn");
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(phone.window().childAt(phone.centerOf(handle)), handle);
+    EXPECT_FALSE(phone.find("addNewEraserBtn"));
+    phone.clickAt(pointOf({800, 100}));
+    EXPECT_TRUE(phone.find("addNewEraserBtn"));
 }
 
 TEST_F(EditorTest, ADoubleTapReplacesALayersPhoto)

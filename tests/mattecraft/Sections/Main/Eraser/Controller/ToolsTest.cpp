@@ -262,6 +262,27 @@ TEST_F(EditorToolsTest, TheSizePanelOpensOnTheCompositionsSizeAndChangesNothingU
     EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "1:1");
 }
 
+TEST_F(EditorToolsTest, TheAddButtonStaysOnTheScreenAtAnyShape)
+{
+    open();
+    for (const QSize size : {QSize(1, 9999), QSize(9999, 1)}) {
+        tap("cutSizeBtn");
+        tap("cropSize");
+        phone.type("customWidth", QString::number(size.width()));
+        phone.type("customHeight", QString::number(size.height()));
+        tap("customSizeConfirm");
+        tap("cutSizeConfirm");
+        phone.screenshot(QString("editor-size-%1x%2").arg(size.width()).arg(size.height()));
+
+        const QWidget* button = phone.find("addNewEraserBtn");
+        ASSERT_TRUE(button) << size.width();
+        const QRect place(button->mapTo(&phone.window(), QPoint()), button->size());
+        EXPECT_TRUE(phone.window().rect().contains(place));
+        EXPECT_LT(place.bottom(), phone.find("bottomBar")->y());
+        EXPECT_EQ(phone.window().childAt(place.center()), button);
+    }
+}
+
 TEST_F(EditorToolsTest, OnlyConfirmedLooksAreSaved)
 {
     const QColor skin(190, 140, 115);
