@@ -206,6 +206,8 @@ void EditorViews::openPanel(EditorPanel& panel, int height, bool hidesNavigation
     panel.show();
     manual_changeBackgroundView->hide();
     setAddButtonShown(false);
+    if (m_titleView)
+        m_titleView->hide();
     configureNavigationItems(QFEditorNavigationMode::hidden);
     screen.setNavigationBarHidden(hidesNavigationBar);
 }
@@ -217,6 +219,8 @@ void EditorViews::closePanel()
     m_reserve = EditorGeometry::kBottomBarReserve;
     manual_changeBackgroundView->show();
     setAddButtonShown(true);
+    if (m_titleView)
+        m_titleView->show();
     configureNavigationItems(QFEditorNavigationMode::save);
 }
 
@@ -229,6 +233,12 @@ QWidget* EditorViews::showVeil()
     // Most work is over before a toast could be read.
     after(300ms, veil, [veil] { Toast::showLoading(QFLang("key_edit_processing"), veil); });
     return veil;
+}
+
+void EditorViews::showTitleView(QWidget* titleView)
+{
+    m_titleView = titleView;
+    titleView->setVisible(!m_panel);
 }
 
 void EditorViews::configureNavigationItems(QFEditorNavigationMode mode)

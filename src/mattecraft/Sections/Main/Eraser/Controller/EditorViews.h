@@ -55,6 +55,9 @@ public:
         });
     }
 
+    /// Shows the title, which gives way to any panel, whose own row says what it is.
+    void showTitleView(QWidget* titleView);
+
     void configureNavigationItems(QFEditorNavigationMode mode);
     QFEditorNavigationMode navigationMode() const { return m_navigationMode; }
 
@@ -84,6 +87,7 @@ private:
     QWidget* const m_alphaView;
     Label* const m_indicatorLabel;
     QWidget* m_panel = nullptr;
+    QPointer<QWidget> m_titleView;
     int m_reserve = EditorGeometry::kBottomBarReserve;
     bool m_isAddButtonWanted = true;
     QFEditorNavigationMode m_navigationMode = QFEditorNavigationMode::hidden;

@@ -263,6 +263,29 @@ TEST_F(EditorTest, TheSizeLabelAndTheAddButtonGiveWayToAHandle)
     EXPECT_TRUE(phone.find("addNewEraserBtn"));
 }
 
+TEST_F(EditorTest, BeautyIsOfferedWhileAPortraitIsOnTopAndNoPanelOffersTheTypeMenu)
+{
+    open();
+    tap("whiteningBtn");
+    phone.screenshot("editor-beauty-panel");
+    EXPECT_FALSE(phone.find("cutoutType"));
+    tap("whiteningCancel");
+    EXPECT_TRUE(phone.find("cutoutType"));
+
+    serveMask({600, 100, 300, 300}, kPhotoSize, 2);
+    tap("addNewEraserBtn");
+    pickInGrid(solidPicture(kPhotoSize, Qt::magenta));
+    runFor(1s);
+    EXPECT_FALSE(phone.find("whiteningBtn")) << "whitening would work on the object";
+    phone.clickAt(pointOf({300, 300}));
+    runFor(1s);
+    EXPECT_FALSE(phone.find("whiteningBtn")) << "whatever is selected";
+    phone.clickAt(pointOf({750, 250}));
+    tap("closeBtn");
+    runFor(1s);
+    EXPECT_TRUE(phone.find("whiteningBtn")) << "the portrait is on top again";
+}
+
 TEST_F(EditorTest, ADoubleTapReplacesALayersPhoto)
 {
     open();
