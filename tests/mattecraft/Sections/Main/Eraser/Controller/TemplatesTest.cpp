@@ -85,6 +85,7 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
     phone.screenshot("editor-couple");
     runFor(3s);
     EXPECT_FALSE(phone.shows(QFLang("key_keepHead")));
+    EXPECT_TRUE(phone.find("whiteningBtn")) << "for the user's portrait, not for the template's sample";
     expectSavedAsShown();
     EXPECT_THAT(photos.lastSaved().pixelColor(120, 370), IsColor(Qt::green, 3)) << "mirrored";
     EXPECT_THAT(photos.lastSaved().pixelColor(300, 300), IsColor(Qt::darkGray)) << "centred in the slot";
