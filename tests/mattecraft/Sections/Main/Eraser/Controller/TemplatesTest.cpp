@@ -109,6 +109,23 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
     EXPECT_TRUE(phone.shows(QFLang("key_alert_givupedit")));
 }
 
+TEST_F(EditorTemplatesTest, AnAddedCutOutGoesUnderTheForegroundAndMovesNoOther)
+{
+    push(servedTemplate());
+    waitUntilShown("templateSaveBtn");
+    phone.doubleClickAt(pointOf({300, 300}));
+    pickInGrid(quadrantPicture(kPhotoSize));
+    phone.drag(pointOf({300, 600}), pointOf({700, 600}));
+    settle();
+    const QRectF moved = layer().frame();
+
+    addLayer(Qt::magenta, {100, 300, 800, 300});
+
+    EXPECT_EQ(layer(1).frame(), moved);
+    EXPECT_THAT(save().pixelColor(500, 450), IsColor(Qt::white)) << "the band lies over the new cut-out";
+    EXPECT_THAT(photos.lastSaved().pixelColor(500, 350), IsColor(Qt::magenta, 2));
+}
+
 TEST_F(EditorTemplatesTest, AForegroundSpansTheBackgroundAtAnySize)
 {
     push(servedTemplate());
