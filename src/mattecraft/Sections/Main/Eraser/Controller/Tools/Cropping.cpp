@@ -140,8 +140,10 @@ void Cropping::applyCropResult(const Background& cropped, const QRect& pixels)
     // The layers go by what the crop kept, not by the background as a whole.
     const std::vector<CompositionView::Placement> placements = view.placements();
     m_views.showBackground(cropped);
-    for (const CompositionView::Placement& placement : placements)
-        moveLayerThroughCrop(*placement.layer, placement.frame, kept);
+    for (const CompositionView::Placement& placement : placements) {
+        if (placement.layer)
+            moveLayerThroughCrop(*placement.layer, placement.frame, kept);
+    }
 }
 
 void Cropping::moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& frame, const QRectF& kept) const
