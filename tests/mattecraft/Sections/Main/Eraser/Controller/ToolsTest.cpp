@@ -147,11 +147,24 @@ TEST_F(EditorToolsTest, ABackdropOfAnotherSizeKeepsTheArrangement)
         tap("pickerDone");
         runFor(1s);
     };
+    const auto expectPlaced = [&] {
+        for (const CompositionView::Placement& placement : placed) {
+            EXPECT_EQ(placement.layer->frame(), placement.frame);
+            EXPECT_EQ(placement.layer->rotation(), placement.rotation);
+        }
+    };
     pickPhoto({600, 900});
     expectArrangement(before);
     tap("backgroundCancel");
-    for (const CompositionView::Placement& placement : placed)
-        EXPECT_EQ(placement.layer->frame(), placement.frame);
+    expectPlaced();
+
+    tap("backgroundBtn");
+    tap("backgroundTabs_2");
+    tap("material_0");
+    runFor(4s);
+    EXPECT_EQ(layer(0).rotation(), 0) << "in the template's slot";
+    tap("backgroundCancel");
+    expectPlaced();
 
     pickPhoto({1200, 600});
     phone.screenshot("editor-backdrop-kept");
