@@ -1,4 +1,5 @@
 #include "Platform/Core/Folders.h"
+#include "Platform/Core/Json.h"
 #include "Platform/UI/Lists.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
@@ -9,6 +10,7 @@
 #include "mattecraft/Sections/IDCardMade/QFIDPhotoSearchVC.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/Main/Eraser/View/QFImageSelectedCollectionViewCell.h"
+#include "mattecraft/Sections/Main/Template/Model/QFCutTypeModel.h"
 #include "mattecraft/Utils/Picker/QFPhotoViewController.h"
 #include "support/Account/AccountFixture.h"
 #include "support/Photos/TestPhotos.h"
@@ -320,7 +322,7 @@ TEST_F(IDPhotoTest, TheSearchShowsTagsMatchesOrNoResult)
     for (const Button* tag : cloud->findChildren<Button*>())
         EXPECT_TRUE(cloud->rect().adjusted(16, 0, -16, 0).contains(tag->geometry())) << tag->text().toStdString();
 
-    phone.type("standardQuery", "600");
+    phone.type("standardQuery", "600*600");
     phone.screenshot("id-matches");
     EXPECT_THAT(matches(), ElementsAre("US passport", "US visa"));
     EXPECT_TRUE(phone.shows("600*600px | 51*51mm"));
@@ -373,6 +375,47 @@ TEST_F(MainlandIDPhotoTest, EveryListedStandardIsTranslatedAndAgreesWithItself)
             EXPECT_NEAR(standard.realWidth->toDouble() / standard.realHeight->toDouble(),
                         millimetres.first().toDouble() / millimetres.last().toDouble(), 0.01);
         }
+    }
+}
+
+TEST_F(MainlandIDPhotoTest, AStandardHasOneSizeInTheMakerAndInTheEditor)
+{
+    // The sizes by which usage events know the editor's presets.
+    const struct {
+        const char* editorList;
+        const char* preset;
+        const char* standard;
+        QSize size;
+    } standards[] = {
+        {"QFCutSizes", "key_size_1inchSmall", "小一寸", {259, 377}},
+        {"QFCutSizes", "key_size_1inch", "一寸", {295, 413}},
+        {"QFCutSizes", "key_size_2inchSmall", "小二寸", {413, 531}},
+        {"QFCutSizes", "key_size_2inch", "二寸", {413, 579}},
+        {"QFCutSizes", "key_size_social", "社保卡", {358, 441}},
+        {"QFCutSizesForeign", "key_size_USpassport", "美国护照", {600, 600}},
+        {"QFCutSizesForeign", "key_size_UKpassport", "英国护照", {466, 600}},
+        {"QFCutSizesForeign", "key_size_JApassport", "日本护照", {466, 600}},
+        {"QFCutSizesForeign", "key_size_UKvisa", "英国签证", {466, 600}},
+        {"QFCutSizesForeign", "key_size_USvisa", "美国签证", {600, 600}},
+    };
+    for (const auto& [editorList, preset, standard, size] : standards) {
+        SCOPED_TRACE(preset);
+        const auto presets =
+            Json::fromText<QList<QFCutTypeModel>>(readFile(QString(":/data/%1.json").arg(editorList)).valueOr({}));
+        const auto found = std::ranges::find(presets.value(), std::optional<QString>(preset), &QFCutTypeModel::name);
+        ASSERT_NE(found, presets->end());
+        EXPECT_EQ(QSizeF(found->realWidth.value(), found->realHeight.value()), QSizeF(size));
+
+        int listings = 0;
+        for (const char* list : {"hotIDPhotoStandards", "hotIDPhotoStandardsForeigner", "allIDPhotoStandards"}) {
+            for (const QFIDPhotoModel& model : readIDPhotoStandards(list)) {
+                if (model.title == standard) {
+                    EXPECT_EQ(QSize(model.realWidth->toInt(), model.realHeight->toInt()), size) << list;
+                    ++listings;
+                }
+            }
+        }
+        EXPECT_GT(listings, 0);
     }
 }
 

@@ -14,6 +14,7 @@ constexpr int kIndicatorGap = 8;
 constexpr int kButtonsTop = kSliderTop + kThumbSize + 16;
 constexpr int kButtonHeight = 40;
 constexpr int kButtonGap = 57;
+constexpr int kButtonCellWidth = 72;
 constexpr int kImageGap = 5;
 constexpr Duration kGlideDuration = 250ms;
 
@@ -111,6 +112,11 @@ void QFBeautySliderView::resizeEvent(QResizeEvent*)
     const int first = m_whitenBtn->sizeHint().width();
     const int second = m_dermabrasionBtn->sizeHint().width();
     const int margin = (width() - first - kButtonGap - second) / 2;
-    m_whitenBtn->setGeometry(margin, kButtonsTop, first, kButtonHeight);
-    m_dermabrasionBtn->setGeometry(margin + first + kButtonGap, kButtonsTop, second, kButtonHeight);
+    // Each takes presses across a cell of its own, not only on its caption.
+    const auto cell = [](int left, int width) {
+        const int extra = std::max(0, kButtonCellWidth - width);
+        return QRect(left - extra / 2, kButtonsTop, width + extra, kButtonHeight);
+    };
+    m_whitenBtn->setGeometry(cell(margin, first));
+    m_dermabrasionBtn->setGeometry(cell(margin + first + kButtonGap, second));
 }

@@ -252,7 +252,7 @@ void CutoutFlow::returnToEditing()
     m_views.preImageView->setImage({});
     m_views.setCompositionVisible(true);
     m_views.manual_changeBackgroundView->show();
-    m_views.addNewEraserBtn->show();
+    m_views.setAddButtonShown(true);
     m_views.configureNavigationItems(QFEditorNavigationMode::save);
 }
 

@@ -18,13 +18,12 @@ void CutoutPlacement::placeCutoutLayer(const Cutout& cutout, CutoutPurpose purpo
     if (purpose != CutoutPurpose::replacement)
         m_views.containerView->bringToFront(layer);
     if (purpose != CutoutPurpose::replacement || !m_state.isTemplateOpening()) {
-        m_views.manual_changeBackgroundView->setWhiteningHidden(cutout.source.cutout_type !=
-                                                                int(QFEraserManager::CutOutType::PerSon));
         m_views.containerView->select(nullptr);
         QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::removeSuccess);
     }
     if (m_state.isTemplateOpening())
-        arrangeInTemplate(cutout);
+        arrangeInTemplate(*layer, purpose);
+    m_views.offerTools();
 }
 
 Layer* CutoutPlacement::addLayer(const Cutout& cutout)
@@ -52,13 +51,8 @@ Layer* CutoutPlacement::replacePicture(const Cutout& cutout, CutoutPurpose purpo
     Layer* layer = purpose == CutoutPurpose::recut ? view.firstLayer() : view.targetLayer();
     if (!layer)
         return nullptr;
+    // Fitted into the frame of the picture that it replaces, and centred there.
     layer->setImage(cutout.image);
-    if (m_state.isTemplateOpening()) {
-        // For a layer that the template has no slot for.
-        const double shrink = layer->frame().width() * layer->scale() / cutout.photoSize.width();
-        layer->resetScaleAndRotation();
-        layer->setPictureSize(QSizeF(cutout.cropRect.size()) * shrink);
-    }
     return layer;
 }
 
@@ -76,15 +70,15 @@ std::optional<QRectF> CutoutPlacement::prepareColorSquare(const Cutout& cutout)
     return contentRect(cutout.cropRect.size(), {{}, view.frame().size()}, ContentMode::aspectFit);
 }
 
-void CutoutPlacement::arrangeInTemplate(const Cutout& cutout)
+void CutoutPlacement::arrangeInTemplate(Layer& layer, CutoutPurpose purpose)
 {
     m_state.isNewEraser = false;
-    const auto& material = m_state.pageEditOption.materialModel;
-    if (material && m_templates.applyIfUnpacked(*material))
+    if (purpose == CutoutPurpose::replacement) {
+        m_templates.fitIntoSlot(layer);
         return;
-    const CompositionView& view = *m_views.containerView;
-    for (Layer* layer : view.photoContainer()) {
-        layer->resetScaleAndRotation();
-        layer->setPictureSize(EditorGeometry::shownRect(cutout.cropRect, cutout.photoSize, view.frame().size()).size());
     }
+    // An added cut-out goes under the template's foregrounds, and leaves the others where the user put them.
+    CompositionView& view = *m_views.containerView;
+    for (Layer* foreground : view.foregroundPhotoContainer())
+        view.bringToFront(foreground);
 }

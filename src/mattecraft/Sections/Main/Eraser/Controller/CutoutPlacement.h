@@ -38,7 +38,7 @@ private:
     QFPhotoEditContentView* replacePicture(const Cutout& cutout, CutoutPurpose purpose);
     /// Returns the rectangle of the cut-out on the square, if the editor opens with one.
     std::optional<QRectF> prepareColorSquare(const Cutout& cutout);
-    void arrangeInTemplate(const Cutout& cutout);
+    void arrangeInTemplate(QFPhotoEditContentView& layer, CutoutPurpose purpose);
 
     EditorViews& m_views;
     EditorState& m_state;

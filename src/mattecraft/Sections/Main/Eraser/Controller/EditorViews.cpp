@@ -3,6 +3,7 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/QFCommonConst.h"
+#include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/Main/Eraser/View/EditorPanel.h"
 #include "mattecraft/Utils/CustomUI/QFAlphaBackgroundView.h"
 
@@ -52,8 +53,7 @@ EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
     : screen(screen), preImageView(named(new ImageView(&screen), "preImageView")),
       containerView(named(new CompositionView(&screen), "containerView", QFLang("key_editor_picture"))),
       layerControls(new LayerControls(*containerView)),
-      addNewEraserBtn(
-          Button::icon(containerView->viewport(), "addNewEraserBtn", "addNewEraser", QFLang("key_addCutout"))),
+      addNewEraserBtn(Button::icon(&screen, "addNewEraserBtn", "addNewEraser", QFLang("key_addCutout"))),
       manual_changeBackgroundView(new QFChangeBottomView(&screen, isWhiteImageStyle)),
       saveBtn(makeSaveButton(screen.navigationBar(), "saveBtn", QFLang("key_save_hd"), 15)),
       templateSaveBtn(makeSaveButton(screen.navigationBar(), "templateSaveBtn", QFLang("key_eraser_save"), 20)),
@@ -72,8 +72,11 @@ EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
     manual_changeBackgroundView->hide();
 
     QObject::connect(containerView, &CompositionView::frameChanged, containerView, [this] { followComposition(); });
-    QObject::connect(containerView, &CompositionView::layersChanged, containerView,
-                     [this] { updateSizeLabelVisibility(); });
+    QObject::connect(containerView, &CompositionView::layersChanged, containerView, [this] {
+        updateSizeLabelVisibility();
+        updateAddButton();
+        offerTools();
+    });
     setCompositionVisible(false);
 }
 
@@ -100,8 +103,7 @@ void EditorViews::showBackground(const Background& background)
 {
     if (containerView->frame().isEmpty())
         setCompositionVisible(true);
-    containerView->setBackground(background);
-    containerView->setFrame(fitRect(background.size));
+    containerView->replaceBackground(background, fitRect(background.size));
     sizeLabelText(background.size);
 }
 
@@ -121,6 +123,27 @@ void EditorViews::setCompositionVisible(bool isVisible)
     m_alphaView->setVisible(isVisible);
     containerView->setVisible(isVisible);
     updateSizeLabelVisibility();
+    updateAddButton();
+}
+
+void EditorViews::setAddButtonShown(bool isShown)
+{
+    m_isAddButtonWanted = isShown;
+    updateAddButton();
+}
+
+void EditorViews::updateAddButton()
+{
+    const QRect area = addNewEraserBtn->geometry().translated(-containerView->pos());
+    addNewEraserBtn->setVisible(m_isAddButtonWanted && !containerView->isHidden() && !layerControls->hasHandleIn(area));
+}
+
+void EditorViews::offerTools()
+{
+    // Whitening works on the first layer, which is the newest.
+    const QFPhotoEditContentView* layer = containerView->firstLayer();
+    manual_changeBackgroundView->setWhiteningHidden(!layer || layer->source.cutout_type !=
+                                                                  int(QFEraserManager::CutOutType::PerSon));
 }
 
 void EditorViews::layoutPreviewImage()
@@ -146,13 +169,26 @@ void EditorViews::updateSizeLabelVisibility()
 
 void EditorViews::followComposition()
 {
-    constexpr int kButtonSide = 30;
-    constexpr int kButtonReach = kButtonSide + 16;
-
     const QRect frame = containerView->geometry();
     m_alphaView->setGeometry(frame + kShadowMargins);
     placeSizeLabel(frame);
-    addNewEraserBtn->setGeometry(frame.width() - kButtonReach, frame.height() - kButtonReach, kButtonSide, kButtonSide);
+    placeAddButton(frame);
+}
+
+void EditorViews::placeAddButton(const QRect& frame)
+{
+    constexpr int kButtonSide = 30;
+    constexpr int kInset = 16;
+    constexpr int kButtonReach = kButtonSide + kInset;
+
+    // In the composition's corner, but on the screen however narrow or low the composition is.
+    const int top = int(stage().topBar) + kInset;
+    const int bottom = manual_changeBackgroundView->geometry().top() - kButtonReach;
+    const int x = std::clamp(frame.right() + 1 - kButtonReach, kInset, screen.width() - kButtonReach);
+    const int y = std::clamp(frame.bottom() + 1 - kButtonReach, top, std::max(top, bottom));
+    addNewEraserBtn->setGeometry(x, y, kButtonSide, kButtonSide);
+    addNewEraserBtn->raise();
+    updateAddButton();
 }
 
 void EditorViews::preparePanel(EditorPanel& panel)
@@ -169,7 +205,9 @@ void EditorViews::openPanel(EditorPanel& panel, int height, bool hidesNavigation
     panel.raise();
     panel.show();
     manual_changeBackgroundView->hide();
-    addNewEraserBtn->hide();
+    setAddButtonShown(false);
+    if (m_titleView)
+        m_titleView->hide();
     configureNavigationItems(QFEditorNavigationMode::hidden);
     screen.setNavigationBarHidden(hidesNavigationBar);
 }
@@ -180,7 +218,9 @@ void EditorViews::closePanel()
         panel->hide();
     m_reserve = EditorGeometry::kBottomBarReserve;
     manual_changeBackgroundView->show();
-    addNewEraserBtn->show();
+    setAddButtonShown(true);
+    if (m_titleView)
+        m_titleView->show();
     configureNavigationItems(QFEditorNavigationMode::save);
 }
 
@@ -193,6 +233,12 @@ QWidget* EditorViews::showVeil()
     // Most work is over before a toast could be read.
     after(300ms, veil, [veil] { Toast::showLoading(QFLang("key_edit_processing"), veil); });
     return veil;
+}
+
+void EditorViews::showTitleView(QWidget* titleView)
+{
+    m_titleView = titleView;
+    titleView->setVisible(!m_panel);
 }
 
 void EditorViews::configureNavigationItems(QFEditorNavigationMode mode)

@@ -19,13 +19,18 @@ public:
     QRectF fitRect(const QSizeF& picture) const;
     /// Moves the composition to that place, and scales its layers with it.
     void relayoutComposition();
-    /// Shows a background in its place, and its size in the label. The first one reveals the composition.
+    /// Shows a background in its place, and its size in the label. The layers keep their places on it. The first one
+    /// reveals the composition.
     void showBackground(const Background& background);
     void setSizeLabelText(const QString& text);
     /// Has the label show the size, such as "1000x800px".
     void sizeLabelText(QSize size);
     /// With its chequerboard and the size label.
     void setCompositionVisible(bool isVisible);
+    /// The add button shows with the composition, but gives way to a handle that it would cover.
+    void setAddButtonShown(bool isShown);
+    /// Offers in the bottom bar the tools that can act on the layers: whitening only for a portrait on top.
+    void offerTools();
 
     /// Hides a panel until it is opened, and has Esc cancel it.
     template <std::derived_from<EditorPanel> Panel>
@@ -50,6 +55,9 @@ public:
         });
     }
 
+    /// Shows the title, which gives way to any panel, whose own row says what it is.
+    void showTitleView(QWidget* titleView);
+
     void configureNavigationItems(QFEditorNavigationMode mode);
     QFEditorNavigationMode navigationMode() const { return m_navigationMode; }
 
@@ -69,6 +77,8 @@ private:
     void layoutPreviewImage();
     void followComposition();
     void placeSizeLabel(const QRect& frame);
+    void placeAddButton(const QRect& frame);
+    void updateAddButton();
     /// The label shows with the composition, but gives way to a handle that it would cover.
     void updateSizeLabelVisibility();
     QWidget* showVeil();
@@ -77,6 +87,8 @@ private:
     QWidget* const m_alphaView;
     Label* const m_indicatorLabel;
     QWidget* m_panel = nullptr;
+    QPointer<QWidget> m_titleView;
     int m_reserve = EditorGeometry::kBottomBarReserve;
+    bool m_isAddButtonWanted = true;
     QFEditorNavigationMode m_navigationMode = QFEditorNavigationMode::hidden;
 };

@@ -95,7 +95,7 @@ void QFPhotoPreViewController::addCutoutTypeMenu()
         return layer && !views.isPanelOpen() ? std::optional(layer->source.cutout_type) : std::nullopt;
     };
     menu->onChoose = [this](int type) { m_workshop->cutouts.requestRecut(type); };
-    m_workshop->cutouts.onAnswer = [menu] { menu->show(); };
+    m_workshop->cutouts.onAnswer = [menu, &views = m_workshop->views] { views.showTitleView(menu); };
 }
 
 void QFPhotoPreViewController::start()
@@ -109,7 +109,7 @@ void QFPhotoPreViewController::start()
     if (!option.materialModel)
         return m_workshop->cutouts.loadSourcePhoto(false);
     views.preImageView->hide();
-    views.addNewEraserBtn->hide();
+    views.setAddButtonShown(false);
     m_workshop->templates.loadTemplatePackage(*option.materialModel);
 }
 

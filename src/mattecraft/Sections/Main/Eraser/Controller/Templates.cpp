@@ -166,19 +166,6 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
 void Templates::applyBackgroundPicture(const QImage& picture)
 {
     m_views.showBackground(Background::ofPicture(picture));
-    layoutCopiedLayers(picture);
-}
-
-void Templates::layoutCopiedLayers(const QImage& picture)
-{
-    const CompositionView& view = *m_views.containerView;
-    const QRectF bounds({}, view.frame().size());
-    for (Layer* layer : view.photoContainer()) {
-        layer->setPictureSize(EditorGeometry::sizeOnBackground(layer->image().size(), picture.size(), bounds.size()));
-        // Beyond the edge of a smaller background it could neither be seen nor be fetched back.
-        if (!bounds.intersects(layer->mapRectToScene(layer->pictureRect())))
-            layer->setPos(bounds.center());
-    }
 }
 
 void Templates::layoutTemplateLayers(const QList<QFLayer>& layers)
@@ -222,12 +209,34 @@ void Templates::moveIntoSlots(const QList<QFLayer>& slotList)
 {
     const CompositionView& view = *m_views.containerView;
     for (qsizetype index = 0; index < slotList.size(); ++index) {
-        Layer* layer = layerForSlot(view.photoContainer(), index);
-        if (!layer || !slotList[index].position)
-            continue;
-        if (m_state.isTemplateOpening())
-            layer->resetScaleAndRotation();
-        layer->setFrame(EditorGeometry::slotFrame(layer->image().size(), rectOf(slotList[index]),
-                                                  view.background().size, view.frame().size()));
+        if (Layer* layer = layerForSlot(view.photoContainer(), index))
+            fitIntoSlot(*layer, slotList[index]);
     }
+}
+
+void Templates::fitIntoSlot(Layer& layer, const QFLayer& slot) const
+{
+    if (!slot.position)
+        return;
+    // The slot places it anew, as upright as its own picture was.
+    const CompositionView& view = *m_views.containerView;
+    layer.resetScaleAndRotation();
+    layer.setFrame(
+        EditorGeometry::slotFrame(layer.image().size(), rectOf(slot), view.background().size, view.frame().size()));
+}
+
+bool Templates::fitIntoSlot(Layer& layer) const
+{
+    const auto& material = m_state.pageEditOption.materialModel;
+    const std::optional<QFCubicPhotoModel> model = material ? unpacked(*material) : std::nullopt;
+    if (!model || !model->hasTemplate)
+        return false;
+    const QList<QFLayer> slotList = ofType(model->layers.value_or(QList<QFLayer>()), "cutout");
+    for (qsizetype slot = 0; slot < slotList.size(); ++slot) {
+        if (layerForSlot(m_views.containerView->photoContainer(), slot) == &layer) {
+            fitIntoSlot(layer, slotList[slot]);
+            return slotList[slot].position.has_value();
+        }
+    }
+    return false;
 }

@@ -23,8 +23,10 @@ public:
     /// Drops the template that is on its way.
     void cancel();
 
-    /// Shows a plain picture as the background, and sizes the cut-outs to suit it.
+    /// Shows a plain picture as the background. The cut-outs keep their places on it.
     void applyBackgroundPicture(const QImage& picture);
+    /// Fits the layer's picture into its slot of the template that shows, centred. False when it has no slot there.
+    bool fitIntoSlot(QFPhotoEditContentView& layer) const;
 
 private:
     void unpack(const TemplatePaths& paths, Action otherwise);
@@ -35,11 +37,11 @@ private:
     void closeEditorSoon();
     void hideProgress();
 
-    void layoutCopiedLayers(const QImage& picture);
     void applyCubicTemplate(const QFCubicPhotoModel& model);
     void layoutTemplateLayers(const QList<QFLayer>& layers);
     bool addSlotLayers(const QList<QFLayer>& slotList);
     void moveIntoSlots(const QList<QFLayer>& slotList);
+    void fitIntoSlot(QFPhotoEditContentView& layer, const QFLayer& slot) const;
 
     EditorViews& m_views;
     const EditorState& m_state;

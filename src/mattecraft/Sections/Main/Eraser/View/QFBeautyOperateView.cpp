@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int kStepsPerUnit = 100;
+constexpr QSize kModeCell(88, 56);
 
 } // namespace
 
@@ -21,10 +22,13 @@ QFBeautyOperateView::QFBeautyOperateView(QWidget* parent)
     sliderRow->addWidget(m_slider);
     sliderRow->addWidget(m_valueLabel);
 
-    QHBoxLayout* modes = makeRow(nullptr, 44);
+    // Each mode takes presses across its whole cell, not only on its caption.
+    QHBoxLayout* modes = makeRow(nullptr, 24);
     modes->addStretch();
-    modes->addWidget(m_brightnessBtn);
-    modes->addWidget(m_saturationBtn);
+    for (Button* mode : {m_brightnessBtn, m_saturationBtn}) {
+        mode->setFixedSize(kModeCell);
+        modes->addWidget(mode);
+    }
     modes->addStretch();
 
     body()->addLayout(sliderRow);

@@ -55,6 +55,8 @@ void QFChangeBottomView::showPopupView()
 
 void QFChangeBottomView::setWhiteningHidden(bool isHidden)
 {
+    if (std::exchange(m_isWhiteningHidden, isHidden) == isHidden)
+        return;
     m_collapse.start(kCollapseDuration, [this, from = m_whiteningShare, to = isHidden ? 0.0 : 1.0](double progress) {
         m_whiteningShare = std::lerp(from, to, progress);
         arrange();

@@ -27,6 +27,7 @@ public:
     /// Shows `popupView` over the size button, until the user presses anywhere.
     void showPopupView();
 
+    /// Collapses the whitening button, or brings it back. Asking for the state that it has changes nothing.
     void setWhiteningHidden(bool isHidden);
 
     /// The bar's owner, which outlives it.
@@ -47,5 +48,6 @@ private:
     TipBubble* m_popupView;
     /// How much of a button's width the whitening button has.
     double m_whiteningShare = 1;
+    bool m_isWhiteningHidden = false;
     Animation m_collapse;
 };

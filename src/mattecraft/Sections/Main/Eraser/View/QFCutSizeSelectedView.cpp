@@ -126,6 +126,19 @@ void QFCutSizeSelectedView::reset()
     showGroup(m_isWhiteImage ? shopPictures : ratios);
 }
 
+void QFCutSizeSelectedView::select(const QString& identifier)
+{
+    m_cutsTypeCollectionView->selectedCellIdentidier = identifier;
+    const std::optional<QFCutTypeModel> chosen = preset(identifier);
+    showGroup(chosen ? int(chosen->type.value_or(ratios)) : m_themeCollectionView->current());
+}
+
+std::optional<QFCutTypeModel> QFCutSizeSelectedView::preset(const QString& identifier) const
+{
+    const auto found = std::ranges::find(m_presets, std::optional(identifier), &QFCutTypeModel::des);
+    return found == m_presets.end() ? std::nullopt : std::optional(*found);
+}
+
 void QFCutSizeSelectedView::showGroup(int group)
 {
     QList<QFCutTypeModel> presets = m_presets;

@@ -36,6 +36,10 @@ public:
 
     /// Puts back the list and the choice that it started with.
     void reset();
+    /// Marks the preset of that identifier, on its tab; an empty one marks none.
+    void select(const QString& identifier);
+    /// The preset that usage events know by that identifier.
+    std::optional<QFCutTypeModel> preset(const QString& identifier) const;
 
     std::function<void(bool isDone)> selectedSureHandle;
 

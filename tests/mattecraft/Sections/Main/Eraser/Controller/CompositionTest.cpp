@@ -21,18 +21,32 @@ TEST(EditorGeometryTest, TheLayerShiftTurnsRoundOnlyForNamesWithoutABlank)
     EXPECT_DOUBLE_EQ(layerShift(0.75, "Simulator x64"), 2);
 }
 
-TEST(EditorGeometryTest, CutOutsShrinkForANewBackground)
+TEST(EditorGeometryTest, ALayerKeepsItsPlaceAndShareOnABackgroundOfAnotherShape)
 {
-    EXPECT_EQ(sizeOnBackground({200, 100}, {1000, 1000}, {400, 400}), QSizeF(76, 38));
-    EXPECT_EQ(sizeOnBackground({1000, 500}, {1000, 1000}, {400, 400}), QSizeF(190, 95));
-    EXPECT_LT(sizeOnBackground({500, 2000}, {1000, 1000}, {400, 400}).height(), 368);
-    EXPECT_EQ(sizeOnBackground({200, 100}, {1000, 50}, {400, 20}), QSizeF(76, 38)) << "there is no room at all";
+    const struct {
+        QSizeF oldSize;
+        QSizeF newSize;
+        QRectF picture;
+        QRectF expected;
+    } cases[] = {
+        {{400, 300}, {800, 600}, {100, 100, 40, 20}, {200, 200, 80, 40}},
+        {{400, 300}, {200, 300}, {100, 100, 40, 20}, {50, 105, 20, 10}},
+        {{400, 300}, {400, 100}, {380, 280, 20, 20}, {386.667, 93.333, 6.667, 6.667}},
+    };
+    for (const auto& [oldSize, newSize, picture, expected] : cases) {
+        const QRectF result = pictureArea(keptInPlace(frameAround(picture), oldSize, newSize));
+        EXPECT_NEAR(result.x(), expected.x(), 1e-3);
+        EXPECT_NEAR(result.y(), expected.y(), 1e-3);
+        EXPECT_NEAR(result.width(), expected.width(), 1e-3);
+        EXPECT_NEAR(result.height(), expected.height(), 1e-3);
+    }
 }
 
-TEST(EditorGeometryTest, ASmallCutOutIsNotEnlargedToItsSlot)
+TEST(EditorGeometryTest, ACutOutIsCentredInItsSlotAndNotEnlarged)
 {
-    EXPECT_EQ(pictureArea(slotFrame({100, 150}, {100, 200, 400, 600}, {1000, 1000}, {390, 390})),
-              QRectF(39, 78, 39, 58.5));
+    const QRectF slot(100, 200, 400, 600);
+    EXPECT_EQ(pictureArea(slotFrame({100, 150}, slot, {1000, 1000}, {390, 390})), QRectF(97.5, 165.75, 39, 58.5));
+    EXPECT_EQ(pictureArea(slotFrame({800, 200}, slot, {1000, 1000}, {390, 390})), QRectF(39, 175.5, 156, 39));
 }
 
 TEST(CompositionTest, OnlyATransformedCompositionIsEnlarged)

@@ -114,7 +114,9 @@ void EditorFixture::expectSavedAsShown()
         for (int x = kStep; x < file.width() - kStep; x += kStep) {
             const QColor saved = file.pixelColor(x, y);
             const QImage around = file.copy(x - kReach, y - kReach, 2 * kReach + 1, 2 * kReach + 1);
-            const bool isCovered = view().viewport()->childAt(x, y) || (x < 100 && y < 32);
+            // By a handle or the add button, or by the size label, which lets touches through.
+            const QWidget* top = phone.window().childAt(view().viewport()->mapTo(&phone.window(), QPoint(x, y)));
+            const bool isCovered = top != view().viewport() || (x < 100 && y < 32);
             if (isCovered || largestDifference(around, solidPicture(around.size(), saved)) > 8)
                 continue;
             const QColor shown = screen.pixelColor(view().pos() + QPoint(x, y));

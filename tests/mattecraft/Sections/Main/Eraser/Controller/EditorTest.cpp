@@ -260,7 +260,7 @@ TEST_F(EditorTest, LayersAreMovedScaledAndTurnedAndSavedSo)
     EXPECT_THAT(usageEvents("use_successPage_addCutout"), IsEmpty()) << "a copy is no further cut-out";
 }
 
-TEST_F(EditorTest, TheSizeLabelGivesWayToAHandle)
+TEST_F(EditorTest, TheSizeLabelAndTheAddButtonGiveWayToAHandle)
 {
     open();
     addLayer(Qt::magenta, {20, 20, 400, 200});
@@ -269,6 +269,39 @@ TEST_F(EditorTest, TheSizeLabelGivesWayToAHandle)
     EXPECT_FALSE(phone.find("indicatorLabel"));
     tap("closeBtn");
     EXPECT_TRUE(phone.find("indicatorLabel"));
+
+    addLayer(Qt::cyan, {600, 500, 400, 300});
+    phone.clickAt(pointOf({800, 650}));
+    phone.screenshot("editor-corner-handle");
+    const QWidget* handle = phone.find("scaleImageBtn");
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(phone.window().childAt(phone.centerOf(handle)), handle);
+    EXPECT_FALSE(phone.find("addNewEraserBtn"));
+    phone.clickAt(pointOf({800, 100}));
+    EXPECT_TRUE(phone.find("addNewEraserBtn"));
+}
+
+TEST_F(EditorTest, BeautyIsOfferedWhileAPortraitIsOnTopAndNoPanelOffersTheTypeMenu)
+{
+    open();
+    tap("whiteningBtn");
+    phone.screenshot("editor-beauty-panel");
+    EXPECT_FALSE(phone.find("cutoutType"));
+    tap("whiteningCancel");
+    EXPECT_TRUE(phone.find("cutoutType"));
+
+    serveMask({600, 100, 300, 300}, kPhotoSize, 2);
+    tap("addNewEraserBtn");
+    pickInGrid(solidPicture(kPhotoSize, Qt::magenta));
+    runFor(1s);
+    EXPECT_FALSE(phone.find("whiteningBtn")) << "whitening would work on the object";
+    phone.clickAt(pointOf({300, 300}));
+    runFor(1s);
+    EXPECT_FALSE(phone.find("whiteningBtn")) << "whatever is selected";
+    phone.clickAt(pointOf({750, 250}));
+    tap("closeBtn");
+    runFor(1s);
+    EXPECT_TRUE(phone.find("whiteningBtn")) << "the portrait is on top again";
 }
 
 TEST_F(EditorTest, ADoubleTapReplacesALayersPhoto)

@@ -85,8 +85,10 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
     phone.screenshot("editor-couple");
     runFor(3s);
     EXPECT_FALSE(phone.shows(QFLang("key_keepHead")));
+    EXPECT_TRUE(phone.find("whiteningBtn")) << "for the user's portrait, not for the template's sample";
     expectSavedAsShown();
-    EXPECT_THAT(photos.lastSaved().pixelColor(120, 250), IsColor(Qt::green, 3)) << "mirrored";
+    EXPECT_THAT(photos.lastSaved().pixelColor(120, 370), IsColor(Qt::green, 3)) << "mirrored";
+    EXPECT_THAT(photos.lastSaved().pixelColor(300, 300), IsColor(Qt::darkGray)) << "centred in the slot";
     EXPECT_THAT(photos.lastSaved().pixelColor(300, 450), IsColor(Qt::white));
     EXPECT_EQ(usageEvents("use_background_templatesName2").at(0)["use_background_templatesName2"], "Sea");
 
@@ -105,6 +107,23 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
 
     tap("back");
     EXPECT_TRUE(phone.shows(QFLang("key_alert_givupedit")));
+}
+
+TEST_F(EditorTemplatesTest, AnAddedCutOutGoesUnderTheForegroundAndMovesNoOther)
+{
+    push(servedTemplate());
+    waitUntilShown("templateSaveBtn");
+    phone.doubleClickAt(pointOf({300, 300}));
+    pickInGrid(quadrantPicture(kPhotoSize));
+    phone.drag(pointOf({300, 600}), pointOf({700, 600}));
+    settle();
+    const QRectF moved = layer().frame();
+
+    addLayer(Qt::magenta, {100, 300, 800, 300});
+
+    EXPECT_EQ(layer(1).frame(), moved);
+    EXPECT_THAT(save().pixelColor(500, 450), IsColor(Qt::white)) << "the band lies over the new cut-out";
+    EXPECT_THAT(photos.lastSaved().pixelColor(500, 350), IsColor(Qt::magenta, 2));
 }
 
 TEST_F(EditorTemplatesTest, AForegroundSpansTheBackgroundAtAnySize)

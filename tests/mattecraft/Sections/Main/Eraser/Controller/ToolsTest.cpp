@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "Platform/UI/Controls.h"
+#include "mattecraft/Sections/Main/Eraser/View/QFCutSizeSelectedView.h"
 #include "support/FakeWebEngine.h"
 
 using testing::IsEmpty;
@@ -36,6 +37,39 @@ protected:
     {
         phone.clickAt(onPhoto(pixel));
         runFor(500ms);
+    }
+
+    /// Each layer's centre as a share of the composition, its size beside the first one's, its turn and its
+    /// place in the stack.
+    struct Arrangement {
+        QList<QPointF> centres;
+        QList<double> sizes;
+        QList<double> turns;
+        QList<QFPhotoEditContentView*> stack;
+    };
+
+    Arrangement arrangement()
+    {
+        const QSizeF size = view().frame().size();
+        const QList<QFPhotoEditContentView*> stack = view().stackedLayers();
+        Arrangement result{.stack = stack};
+        for (const QFPhotoEditContentView* layer : stack) {
+            result.centres << QPointF(layer->pos().x() / size.width(), layer->pos().y() / size.height());
+            result.sizes << layer->pictureRect().width() / stack.first()->pictureRect().width();
+            result.turns << layer->rotation();
+        }
+        return result;
+    }
+
+    void expectArrangement(const Arrangement& expected)
+    {
+        const Arrangement actual = arrangement();
+        ASSERT_EQ(actual.stack, expected.stack);
+        for (qsizetype index = 0; index < actual.stack.size(); ++index) {
+            EXPECT_LT(QLineF(actual.centres[index], expected.centres[index]).length(), 1e-3) << index;
+            EXPECT_NEAR(actual.sizes[index], expected.sizes[index], 1e-3) << index;
+            EXPECT_EQ(actual.turns[index], expected.turns[index]) << index;
+        }
     }
 };
 
@@ -93,20 +127,53 @@ TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndTh
     EXPECT_THAT(saved.pixelColor(590, 590), IsColor(Qt::darkCyan, 2));
 }
 
-TEST_F(EditorToolsTest, ALayerIsNotLostBelowALowBackground)
+TEST_F(EditorToolsTest, ABackdropOfAnotherSizeKeepsTheArrangement)
 {
-    serveMask({100, 600, 200, 150});
     open();
-    photos.add("background.png", solidPicture({1200, 400}, Qt::darkCyan));
-    tap("backgroundBtn");
-    tap("backgroundTabs_1");
-    tap("addPhoto");
-    tap("photoGrid_0");
-    tap("pickerDone");
-    runFor(1s);
-    tap("backgroundConfirm");
+    addLayer(Qt::magenta, {600, 100, 300, 300});
+    addLayer(Qt::cyan, {650, 150, 300, 300});
+    phone.wheel(pointOf({800, 300}), 6, Qt::ShiftModifier);
+    phone.clickAt(pointOf({300, 300}));
+    tap("reverseImageBtn");
+    const std::vector<CompositionView::Placement> placed = view().placements();
+    const Arrangement before = arrangement();
 
-    EXPECT_THAT(save().pixelColor(600, 200), IsColor(Qt::blue, 3));
+    const auto pickPhoto = [&](QSize size) {
+        photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
+        tap("backgroundBtn");
+        tap("backgroundTabs_1");
+        tap("addPhoto");
+        tap("photoGrid_0");
+        tap("pickerDone");
+        runFor(1s);
+    };
+    const auto expectPlaced = [&] {
+        for (const CompositionView::Placement& placement : placed) {
+            EXPECT_EQ(placement.layer->frame(), placement.frame);
+            EXPECT_EQ(placement.layer->rotation(), placement.rotation);
+        }
+    };
+    pickPhoto({600, 900});
+    expectArrangement(before);
+    tap("backgroundCancel");
+    expectPlaced();
+
+    tap("backgroundBtn");
+    tap("backgroundTabs_2");
+    tap("material_0");
+    runFor(4s);
+    EXPECT_EQ(layer(0).rotation(), 0) << "in the template's slot";
+    tap("backgroundCancel");
+    expectPlaced();
+
+    pickPhoto({1200, 600});
+    phone.screenshot("editor-backdrop-kept");
+    tap("backgroundConfirm");
+    expectArrangement(before);
+    EXPECT_TRUE(layer(2).isMirrored() && !layer(0).isMirrored());
+    expectSavedAsShown();
+    EXPECT_THAT(photos.lastSaved().pixelColor(960, 225), IsColor(Qt::cyan, 3)) << "on top of the magenta one";
+    EXPECT_THAT(photos.lastSaved().pixelColor(270, 200), IsColor(Qt::green, 3)) << "still mirrored";
 }
 
 TEST_F(EditorToolsTest, ACropKeepsWhatItsFrameShowed)
@@ -149,6 +216,84 @@ TEST_F(EditorToolsTest, ATypedSizeIsAppliedUnlessTheCropIsCancelled)
     typeSize();
     tap("cutSizeConfirm");
     EXPECT_EQ(save().size(), QSize(300, 500));
+}
+
+TEST_F(EditorToolsTest, TheSizePanelOpensOnTheCompositionsSizeAndChangesNothingUnasked)
+{
+    open();
+    addLayer(Qt::magenta, {600, 100, 300, 300});
+    phone.wheel(pointOf({750, 250}), 6, Qt::ShiftModifier);
+    const auto marked = [&] { return phone.find<QFCutImageTypesCollectionView>("cutSizes")->selectedCellIdentidier; };
+    const auto shownSize = [&] { return phone.find<Button>("cropSize")->text(); };
+
+    tap("cutSizeBtn");
+    EXPECT_EQ(marked(), "key_customize");
+    EXPECT_EQ(shownSize(), "1000*800");
+    tap("cutSize_1:1");
+    tap("cropSize");
+    phone.type("customWidth", "1200");
+    phone.type("customHeight", "800");
+    tap("customSizeConfirm");
+    EXPECT_EQ(marked(), "");
+    tap("cutSizeConfirm");
+    EXPECT_TRUE(phone.shows("1200x800px"));
+    save();
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "自定义");
+
+    tap("backgroundBtn");
+    phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
+    runFor(1s);
+    tap("color_clear");
+    tap("backgroundConfirm");
+    const std::vector<CompositionView::Placement> placed = view().placements();
+    const Arrangement before = arrangement();
+
+    tap("cutSizeBtn");
+    phone.screenshot("editor-size-custom");
+    EXPECT_EQ(marked(), "");
+    EXPECT_EQ(shownSize(), "1200*800");
+    tap("cutSizeConfirm");
+    for (const CompositionView::Placement& placement : placed)
+        EXPECT_EQ(placement.layer->frame(), placement.frame);
+    expectArrangement(before);
+    EXPECT_EQ(save().size(), QSize(1200, 800));
+
+    tap("cutSizeBtn");
+    tap("cutSize_1:1");
+    tap("cutSizeConfirm");
+    EXPECT_TRUE(phone.shows("800x800px"));
+    tap("cutSizeBtn");
+    EXPECT_EQ(marked(), "1:1");
+    EXPECT_EQ(shownSize(), "800*800");
+    tap("sizeTabs_1");
+    tap("cutSize_key_size_small");
+    tap("cutSizeCancel");
+    tap("cutSizeBtn");
+    EXPECT_EQ(marked(), "1:1") << "a cancelled choice is forgotten";
+    tap("cutSizeConfirm");
+    EXPECT_EQ(save().size(), QSize(800, 800));
+    EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "1:1");
+}
+
+TEST_F(EditorToolsTest, TheAddButtonStaysOnTheScreenAtAnyShape)
+{
+    open();
+    for (const QSize size : {QSize(1, 9999), QSize(9999, 1)}) {
+        tap("cutSizeBtn");
+        tap("cropSize");
+        phone.type("customWidth", QString::number(size.width()));
+        phone.type("customHeight", QString::number(size.height()));
+        tap("customSizeConfirm");
+        tap("cutSizeConfirm");
+        phone.screenshot(QString("editor-size-%1x%2").arg(size.width()).arg(size.height()));
+
+        const QWidget* button = phone.find("addNewEraserBtn");
+        ASSERT_TRUE(button) << size.width();
+        const QRect place(button->mapTo(&phone.window(), QPoint()), button->size());
+        EXPECT_TRUE(phone.window().rect().contains(place));
+        EXPECT_LT(place.bottom(), phone.find("bottomBar")->y());
+        EXPECT_EQ(phone.window().childAt(place.center()), button);
+    }
 }
 
 TEST_F(EditorToolsTest, OnlyConfirmedLooksAreSaved)

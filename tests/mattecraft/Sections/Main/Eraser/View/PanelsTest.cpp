@@ -123,6 +123,31 @@ TEST_F(PanelsTest, OneSliderKeepsBrightnessAndSaturationApart)
     EXPECT_EQ(reports.last(), "inputBrightness1");
 }
 
+TEST_F(PanelsTest, AModeTakesPressesAcrossItsWholeCell)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    const std::pair<EditorPanel*, QStringList> panels[] = {
+        {new QFBeautyOperateView(screen), {"brightnessBtn", "saturationBtn"}},
+        {new QFEreaserToolsContainerView(screen, "美颜"), {"whitenBtn", "dermabrasionBtn"}},
+        {new QFManualOperateEreaserView(screen), {"ereaser_minus", "ereaser_add"}},
+    };
+    for (const auto& [panel, modes] : panels) {
+        place(panel, kEditorManualPanelHeight);
+        phone.screenshot("panels-modes-" + panel->objectName());
+        for (const QString& mode : modes) {
+            for (const QPoint offset : {QPoint(-30, -18), QPoint(30, 18)}) {
+                for (const QString& other : modes) {
+                    if (other != mode)
+                        phone.click(other);
+                }
+                phone.clickAt(phone.centerOf(phone.find(mode)) + offset);
+                EXPECT_TRUE(phone.find<Button>(mode)->isSelected()) << mode.toStdString() << offset.x();
+            }
+        }
+        panel->hide();
+    }
+}
+
 TEST_F(PanelsTest, TheWhiteningPanelTellsItsDelegate)
 {
     auto* panel = place(new QFEreaserToolsContainerView(screen, "Beauty"), kEditorSliderPanelHeight);

@@ -42,15 +42,47 @@ void CompositionView::rescale(const QRectF& frame)
     if (!m_frame.isEmpty() && !frame.isEmpty()) {
         const double factor = frame.height() / m_frame.height();
         const double shift = EditorGeometry::layerShift(factor, QFCommonTools::phoneType());
-        for (Layer* layer : std::as_const(m_cutouts))
-            layer->setFrame(EditorGeometry::scaled(layer->frame(), factor).translated(shift, shift));
-        // Without the margin, so that a foreground which meets the background's edges goes on doing so.
+        // Without the margin, so that the pictures keep their share of the composition, and a foreground which
+        // meets the background's edges goes on doing so.
+        for (Layer* layer : std::as_const(m_cutouts)) {
+            const QRectF picture = EditorGeometry::scaled(EditorGeometry::pictureArea(layer->frame()), factor);
+            layer->setFrame(EditorGeometry::frameAround(picture).translated(shift, shift));
+        }
         for (Layer* layer : std::as_const(m_foregrounds)) {
             const QRectF picture = EditorGeometry::pictureArea(layer->frame());
             layer->setFrame(EditorGeometry::frameAround(EditorGeometry::scaled(picture, factor)));
         }
     }
     setFrame(frame);
+}
+
+void CompositionView::replaceBackground(const Background& background, const QRectF& frame)
+{
+    if (!m_frame.isEmpty() && !frame.isEmpty()) {
+        for (Layer* layer : m_cutouts + m_foregrounds)
+            layer->setFrame(EditorGeometry::keptInPlace(layer->frame(), m_frame.size(), frame.size()));
+    }
+    setBackground(background);
+    setFrame(frame);
+}
+
+std::vector<CompositionView::Placement> CompositionView::placements() const
+{
+    std::vector<Placement> result;
+    for (Layer* layer : m_cutouts + m_foregrounds)
+        result.push_back({layer, layer->frame(), layer->scale(), layer->rotation()});
+    return result;
+}
+
+void CompositionView::restore(const std::vector<Placement>& placements)
+{
+    for (const Placement& placement : placements) {
+        if (placement.layer) {
+            placement.layer->setFrame(placement.frame);
+            placement.layer->setScale(placement.scale);
+            placement.layer->setRotation(placement.rotation);
+        }
+    }
 }
 
 void CompositionView::setBackground(const Background& background)

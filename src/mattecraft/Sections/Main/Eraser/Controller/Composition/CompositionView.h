@@ -3,6 +3,7 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/QFPhotoEditContentView.h"
 
 #include <QGraphicsView>
+#include <QPointer>
 
 /// The background with the layers on it, and which of them is selected. `LayerControls` lets the user work them.
 class CompositionView : public QGraphicsView {
@@ -22,7 +23,21 @@ public:
     void rescale(const QRectF& frame);
 
     const Background& background() const { return m_background; }
+    /// Leaves the frame and the layers as they are.
     void setBackground(const Background& background);
+    /// Shows another background in `frame`. Each layer keeps its place and its size relative to the background, and
+    /// its scale, rotation, mirroring and stacking.
+    void replaceBackground(const Background& background, const QRectF& frame);
+
+    /// Where a layer lies, to be put back later.
+    struct Placement {
+        QPointer<Layer> layer;
+        QRectF frame;
+        double scale = 1;
+        double rotation = 0;
+    };
+    std::vector<Placement> placements() const;
+    void restore(const std::vector<Placement>& placements);
 
     /// The cut-outs, newest first; those of a template's slots in the slots' order.
     const QList<Layer*>& photoContainer() const { return m_cutouts; }

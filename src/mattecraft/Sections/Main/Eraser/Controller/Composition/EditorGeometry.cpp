@@ -79,15 +79,14 @@ double layerShift(double factor, const QString& phoneType)
     return (isReversed ? 1 : -1) * kLayerMargin / 2 * (1 - factor);
 }
 
-QSizeF sizeOnBackground(const QSizeF& cutout, const QSizeF& background, const QSizeF& container)
+QRectF keptInPlace(const QRectF& frame, const QSizeF& oldSize, const QSizeF& newSize)
 {
-    constexpr double kStep = 0.95;
-    const double room = container.height() - 2 * kLayerMargin;
-    QSizeF size = cutout * (std::min(0.5, cutout.width() / background.width()) * container.width() / cutout.width());
-    do
-        size *= kStep;
-    while (room > 0 && size.height() >= room);
-    return size;
+    const double across = newSize.width() / oldSize.width();
+    const double down = newSize.height() / oldSize.height();
+    QRectF picture = pictureArea(frame);
+    picture.setSize(picture.size() * std::min(across, down));
+    picture.moveCenter({frame.center().x() * across, frame.center().y() * down});
+    return frameAround(picture);
 }
 
 QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container)
@@ -96,7 +95,9 @@ QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& backgro
     const QRectF pixels(slot.topLeft(), slot.isEmpty() ? cutout : slot.size());
     const QRectF place = templateRect(pixels, background, container);
     const double share = std::min(1.0, std::max(cutout.width() / pixels.width(), cutout.height() / pixels.height()));
-    return frameAround({place.topLeft(), cutout.scaled(place.size() * share, Qt::KeepAspectRatio)});
+    QRectF picture({}, cutout.scaled(place.size() * share, Qt::KeepAspectRatio));
+    picture.moveCenter(place.center());
+    return frameAround(picture);
 }
 
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container)

@@ -36,10 +36,12 @@ QRectF shownRect(const QRectF& pixels, const QSizeF& picture, const QSizeF& show
 
 /// How far cut-out layers move, along both axes, after the composition was scaled by `factor`.
 double layerShift(double factor, const QString& phoneType);
-/// The size at which a cut-out is shown on a new background: at most half its width, and less than its height.
-QSizeF sizeOnBackground(const QSizeF& cutout, const QSizeF& background, const QSizeF& container);
+/// The frame of a layer whose composition is shown at another size: its centre keeps its share of the width and of
+/// the height, and its picture is scaled as much as the composition's shorter side allows.
+QRectF keptInPlace(const QRectF& frame, const QSizeF& oldSize, const QSizeF& newSize);
 
-/// The frame of a cut-out in a template's slot, which is in the background's pixels. A cut-out is never enlarged.
+/// The frame of a cut-out in a template's slot, which is in the background's pixels: fitted into the slot and centred
+/// in it. A cut-out is never enlarged beyond one pixel for a pixel of the background.
 QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container);
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container);
 

@@ -27,6 +27,8 @@ void BackgroundChooser::showBackgroundPanel()
         m_savedForegrounds.push_back({layer->image(), layer->frame()});
     m_views.openPanel(*m_imageSelctedView, kEditorBackgroundPanelHeight, true);
     m_views.relayoutComposition();
+    m_savedFrame = m_views.containerView->frame();
+    m_savedPlacements = m_views.containerView->placements();
     QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::click_pictureBackground_button);
 }
 
@@ -38,7 +40,6 @@ void BackgroundChooser::backgroundPhotoPicked(const QFMediaModel& photo)
         if (picture.isNull())
             return;
         m_views.containerView->removeForegroundLayers();
-        resetLayerTransforms();
         m_templates.applyBackgroundPicture(picture);
     };
     if (photo.asset) {
@@ -58,7 +59,6 @@ void BackgroundChooser::backgroundMaterialPicked(const QFMaterialModel& material
         return;
     }
     dropPendingPick();
-    resetLayerTransforms();
     if (!m_templates.applyIfUnpacked(material))
         m_templates.loadTemplatePackage(material);
 }
@@ -77,21 +77,20 @@ void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
     CompositionView& view = *m_views.containerView;
     const Background savedBackground = std::exchange(m_savedBackground, {});
     const std::vector<Foreground> savedForegrounds = std::exchange(m_savedForegrounds, {});
+    const std::vector<CompositionView::Placement> savedPlacements = std::exchange(m_savedPlacements, {});
     m_views.closePanel();
     if (!isConfirmed) {
+        // Everything as it was when the panel opened, templates' slots and all.
         dropPendingPick();
         m_imageSelctedView->imageCollectionView()->clearSelection();
         view.removeForegroundLayers();
         view.setBackground(savedBackground);
+        view.setFrame(m_savedFrame);
+        view.restore(savedPlacements);
         m_views.sizeLabelText(savedBackground.size);
     }
 
     m_views.relayoutComposition();
-    if (shouldRecenter(isConfirmed)) {
-        for (Layer* layer : view.photoContainer())
-            layer->setPos(view.frame().width() / 2, view.frame().height() / 2);
-    }
-
     if (isConfirmed)
         return recordChoice();
     for (const Foreground& foreground : savedForegrounds)
@@ -102,22 +101,6 @@ void BackgroundChooser::dropPendingPick()
 {
     m_photoRequest.reset();
     m_templates.cancel();
-}
-
-void BackgroundChooser::resetLayerTransforms()
-{
-    for (Layer* layer : m_views.containerView->photoContainer())
-        layer->resetScaleAndRotation();
-}
-
-bool BackgroundChooser::shouldRecenter(bool isConfirmed) const
-{
-    using enum SelectBackgroundPhotoType;
-    // Only when a picture gives way to a colour. A mere look into the chooser leaves the user's arrangement alone.
-    const QFImageSelectedView& list = *m_imageSelctedView->imageCollectionView();
-    if (m_state.selectBackgroundPhotoType == local || m_state.selectBackgroundPhotoType == design)
-        return isConfirmed && list.selectedCustomColor;
-    return !isConfirmed && (list.selectedCustomAlbumImage.value_or(false) || list.selectedMaterial);
 }
 
 void BackgroundChooser::recordChoice()

@@ -27,8 +27,6 @@ private:
 
     /// A picture that is still on its way must not land on a later choice.
     void dropPendingPick();
-    void resetLayerTransforms();
-    bool shouldRecenter(bool isConfirmed) const;
     void recordChoice();
     void recordPicture(SelectBackgroundPhotoType type, const QString& name);
 
@@ -42,5 +40,7 @@ private:
 
     // What cancelling brings back.
     Background m_savedBackground;
+    QRectF m_savedFrame;
+    std::vector<CompositionView::Placement> m_savedPlacements;
     std::vector<Foreground> m_savedForegrounds;
 };

@@ -16,6 +16,27 @@ CropOption optionOf(const QFCutTypeModel& preset)
             {spec->width, spec->height}};
 }
 
+/// Whether a composition of that size can have come from the option, so that the option leaves it as it is.
+bool describes(const CropOption& option, QSize size)
+{
+    constexpr double kRatioTolerance = 0.005;
+    switch (option.kind) {
+    case CropOption::Kind::free:
+        return true;
+    case CropOption::Kind::ratio:
+        return std::abs(*option.aspect() - double(size.width()) / size.height()) < kRatioTolerance;
+    case CropOption::Kind::pixels:
+        return option.size == size;
+    }
+    return false;
+}
+
+/// Within a pixel, which a ratio's rounding may take.
+bool isAlmost(QSize size, QSize other)
+{
+    return std::abs(size.width() - other.width()) <= 1 && std::abs(size.height() - other.height()) <= 1;
+}
+
 } // namespace
 
 Cropping::Cropping(EditorViews& views, EditorState& state)
@@ -42,7 +63,7 @@ void Cropping::showCropEditor(const QImage& picture)
     if (picture.isNull())
         return;
     m_cropEditor = new CropEditorScreen(&m_views.screen, picture, QFAlphaBackgroundView::brush());
-    m_cropEditor->setCrop(m_presetOption);
+    showCurrentSize(picture.size());
     connect(m_cropEditor, &CropEditorScreen::customSizeRequested, this, &Cropping::showCustomSizeAlert);
 
     // This panel reaches down over the bottom inset.
@@ -55,12 +76,25 @@ void Cropping::showCropEditor(const QImage& picture)
     showGestureGuide(GestureGuideKind::clip);
 }
 
+void Cropping::showCurrentSize(QSize size)
+{
+    m_typedSize.reset();
+    if (m_customSize == size && m_state.selectedCutdentidier == EditorState::kFreeSize) {
+        m_cutSizeSelctedView->select({});
+        return m_cropEditor->setCrop({CropOption::Kind::pixels, size});
+    }
+    const std::optional<QFCutTypeModel> preset = m_cutSizeSelctedView->preset(m_state.selectedCutdentidier);
+    const bool isShown = preset && describes(optionOf(*preset), size);
+    m_cutSizeSelctedView->select(isShown ? m_state.selectedCutdentidier : EditorState::kFreeSize);
+    m_cropEditor->setCrop(isShown ? optionOf(*preset) : CropOption());
+}
+
 void Cropping::cropPresetChosen(const QFCutTypeModel& preset)
 {
     if (!preset.aspect)
         return;
-    m_presetOption = optionOf(preset);
-    m_cropEditor->setCrop(m_presetOption);
+    m_typedSize.reset();
+    m_cropEditor->setCrop(optionOf(preset));
 }
 
 void Cropping::showCustomSizeAlert()
@@ -72,19 +106,24 @@ void Cropping::showCustomSizeAlert()
 
 void Cropping::customSizeEntered(int width, int height)
 {
-    m_cropEditor->setCrop({CropOption::Kind::pixels, {width, height}});
+    // A typed size is no preset's.
+    m_typedSize = QSize(width, height);
+    m_cutSizeSelctedView->select({});
+    m_cropEditor->setCrop({CropOption::Kind::pixels, *m_typedSize});
 }
 
 void Cropping::finishResizeEditor(bool isDone)
 {
-    m_state.selectedCutdentidier = m_cutSizeSelctedView->cutsTypeCollectionView()->selectedCellIdentidier;
-    if (!isDone) {
-        m_cutSizeSelctedView->reset();
-        m_presetOption = {};
-        return close();
-    }
-    m_state.needHighQulitySave = false;
+    const QSize size = m_views.containerView->background().size;
     const QRect pixels = m_cropEditor->cropRect();
+    const bool isUnchanged = isAlmost(pixels.size(), size) && isAlmost(m_cropEditor->outputSize(), size);
+    if (!isDone || isUnchanged)
+        return close();
+
+    const QString chosen = m_cutSizeSelctedView->cutsTypeCollectionView()->selectedCellIdentidier;
+    m_state.selectedCutdentidier = m_typedSize || chosen.isEmpty() ? EditorState::kFreeSize : chosen;
+    m_customSize = m_typedSize;
+    m_state.needHighQulitySave = false;
     m_views.whileWaiting([background = m_views.containerView->background(), pixels,
                           size = m_cropEditor->outputSize()] { return background.cropped(pixels, size); },
                          [this, pixels](const std::optional<Background>& cropped) {
@@ -98,14 +137,18 @@ void Cropping::applyCropResult(const Background& cropped, const QRect& pixels)
 {
     CompositionView& view = *m_views.containerView;
     const QRectF kept = EditorGeometry::shownRect(pixels, view.background().size, view.frame().size());
+    // The layers go by what the crop kept, not by the background as a whole.
+    const std::vector<CompositionView::Placement> placements = view.placements();
     m_views.showBackground(cropped);
-    for (QFPhotoEditContentView* layer : view.stackedLayers())
-        moveLayerThroughCrop(*layer, kept);
+    for (const CompositionView::Placement& placement : placements) {
+        if (placement.layer)
+            moveLayerThroughCrop(*placement.layer, placement.frame, kept);
+    }
 }
 
-void Cropping::moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& kept) const
+void Cropping::moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& frame, const QRectF& kept) const
 {
-    layer.setFrame(EditorGeometry::frameAfterCrop(layer.frame(), kept, m_views.containerView->frame().size()));
+    layer.setFrame(EditorGeometry::frameAfterCrop(frame, kept, m_views.containerView->frame().size()));
 }
 
 void Cropping::close()

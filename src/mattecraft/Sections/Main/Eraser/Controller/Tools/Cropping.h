@@ -14,19 +14,24 @@ public:
 
 private:
     void showCropEditor(const QImage& picture);
+    /// Has the panel show the size that the composition has, so that confirming it changes nothing.
+    void showCurrentSize(QSize size);
     void cropPresetChosen(const QFCutTypeModel& preset);
     void showCustomSizeAlert();
     void customSizeEntered(int width, int height);
     void finishResizeEditor(bool isDone);
     void applyCropResult(const Background& cropped, const QRect& pixels);
-    /// `kept` is the part of the composition, in its former points, that the crop has left.
-    void moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& kept) const;
+    /// `kept` is the part of the composition, in its former points, that the crop has left; `frame` is the layer's
+    /// frame there.
+    void moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& frame, const QRectF& kept) const;
     void close();
 
     EditorViews& m_views;
     EditorState& m_state;
     QFCutSizeSelectedView* m_cutSizeSelctedView;
     CropEditorScreen* m_cropEditor = nullptr;
-    /// Of the preset that the panel marks.
-    CropOption m_presetOption;
+    /// The size that the user typed while the panel is open.
+    std::optional<QSize> m_typedSize;
+    /// The typed size that the composition was given last.
+    std::optional<QSize> m_customSize;
 };
