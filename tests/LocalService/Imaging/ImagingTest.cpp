@@ -3,9 +3,14 @@
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 
+#include <QTemporaryDir>
+
 using namespace Imaging;
+using namespace testing;
 
 namespace {
+
+QStringList warnings;
 
 /// A photo and its true mask, painted together.
 struct Scene {
@@ -35,6 +40,33 @@ QImage withGrain(QImage photo, double opacity)
     painter.drawImage(0, 0, noisePicture(photo.size()));
     painter.end();
     return photo;
+}
+
+/// A real photo, which some machines lack.
+QImage photoNamed(const QString& name)
+{
+    return ImageCodec::decodeFile(PHOTOS_FOLDER "/" + name);
+}
+
+/// A person in a suit, holding a helmet, before a flag and a model rocket: outlined by hand, clockwise from the top of
+/// the hair, in the pixels of the 512 × 512 photo.
+QImage portraitMask()
+{
+    const QPolygon outline{
+        {228, 14},  {256, 17},  {280, 30},  {295, 48},  {301, 72},  {299, 98},  {291, 118}, {280, 128}, {274, 145},
+        {266, 160}, {262, 168}, {285, 165}, {298, 178}, {304, 200}, {306, 212}, {318, 222}, {340, 238}, {355, 258},
+        {361, 285}, {363, 320}, {363, 348}, {381, 345}, {406, 343}, {431, 346}, {452, 353}, {466, 361}, {481, 372},
+        {491, 386}, {499, 402}, {503, 421}, {507, 440}, {508, 456}, {511, 475}, {512, 512}, {17, 512},  {18, 480},
+        {19, 440},  {21, 400},  {22, 360},  {28, 320},  {37, 300},  {50, 270},  {65, 250},  {95, 222},  {112, 210},
+        {112, 190}, {120, 175}, {135, 162}, {150, 155}, {165, 152}, {180, 155}, {192, 160}, {188, 148}, {178, 130},
+        {168, 118}, {160, 105}, {155, 80},  {158, 55},  {170, 35},  {190, 22},  {210, 16}};
+    QImage mask = solidPicture({512, 512}, Qt::black);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(outline);
+    return mask;
 }
 
 double overlapOf(const Scene& scene, Subject subject = Subject::automatic)
@@ -96,6 +128,82 @@ TEST(ImagingTest, TheSamplesAreRecognisedAndCutOut)
         EXPECT_THAT(mask.pixelColor(sample.inside), IsColor(Qt::white, 8)) << qPrintable(sample.name);
         EXPECT_THAT(mask.pixelColor(sample.outside), IsColor(Qt::black)) << qPrintable(sample.name);
     }
+}
+
+TEST(ImagingTest, APersonInABusySceneIsFoundByTheNetwork)
+{
+    const QImage photo = photoNamed("portrait.jpg");
+    if (photo.isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+
+    for (const Subject asked : {Subject::automatic, Subject::person}) {
+        const auto [mask, subject] = segment(photo, asked);
+        EXPECT_EQ(subject, Subject::person);
+        EXPECT_GT(maskOverlap(mask, portraitMask()), 0.93);
+        for (const QPoint face : {QPoint(225, 100), QPoint(200, 60)})
+            EXPECT_THAT(mask.pixelColor(face), IsColor(Qt::white, 8)) << "face";
+        for (const QPoint suit : {QPoint(150, 380), QPoint(60, 480), QPoint(330, 280)})
+            EXPECT_THAT(mask.pixelColor(suit), IsColor(Qt::white, 8)) << "suit";
+        for (const QPoint helmet : {QPoint(400, 430), QPoint(480, 420), QPoint(330, 480)})
+            EXPECT_THAT(mask.pixelColor(helmet), IsColor(Qt::white, 8)) << "helmet";
+        for (const QPoint flag : {QPoint(40, 150), QPoint(10, 300), QPoint(80, 40)})
+            EXPECT_THAT(mask.pixelColor(flag), IsColor(Qt::black, 8)) << "flag";
+        for (const QPoint corner : {QPoint(3, 3), QPoint(508, 3), QPoint(3, 508)})
+            EXPECT_THAT(mask.pixelColor(corner), IsColor(Qt::black, 8)) << "corner";
+        if (const QString folder = qEnvironmentVariable("MATTECRAFT_SCREENSHOTS"); !folder.isEmpty())
+            mask.save(folder + "/portrait-mask.png");
+    }
+}
+
+TEST(ImagingTest, TheNetworkTakesPeopleAndAnimalsAndLeavesThingsToTheColours)
+{
+    if (photoNamed("cat.jpg").isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    struct Case {
+        QString name;
+        Subject subject;
+        QPoint inside;
+        QPoint outside;
+    };
+    for (const Case& photo : {Case{"cameraman.png", Subject::person, {100, 300}, {400, 100}},
+                              Case{"cat.jpg", Subject::person, {200, 150}, {440, 20}},
+                              Case{"cup.jpg", Subject::object, {300, 200}, {20, 380}},
+                              Case{"rocket.jpg", Subject::object, {0, 0}, {0, 0}}}) {
+        const auto [mask, subject] = segment(photoNamed(photo.name), Subject::automatic);
+        EXPECT_EQ(subject, photo.subject) << qPrintable(photo.name);
+        if (photo.inside != photo.outside) {
+            EXPECT_THAT(mask.pixelColor(photo.inside), IsColor(Qt::white, 8)) << qPrintable(photo.name);
+            EXPECT_THAT(mask.pixelColor(photo.outside), IsColor(Qt::black, 8)) << qPrintable(photo.name);
+        }
+    }
+}
+
+TEST(ImagingTest, WithoutTheNetworkPeopleAreCutOutByColourAndThatIsSaidOnce)
+{
+    QTemporaryDir folder;
+    const QString damaged = folder.filePath("network.tflite");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    qputenv("MATTECRAFT_PERSON_NETWORK", damaged.toUtf8());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+
+    const QImage product = ImageCodec::decodeFile(SAMPLES_FOLDER "/product.jpg");
+    EXPECT_EQ(segment(product, Subject::object).subject, Subject::object);
+    EXPECT_EQ(segment(product, Subject::stamp).subject, Subject::stamp);
+    EXPECT_THAT(warnings, IsEmpty()) << "An object or a stamp needs no network";
+
+    const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
+    for (int i = 0; i < 2; ++i) {
+        const auto [mask, subject] = segment(portrait, Subject::automatic);
+        EXPECT_EQ(subject, Subject::person);
+        EXPECT_THAT(mask.pixelColor(525, 735), IsColor(Qt::white, 8));
+        EXPECT_THAT(mask.pixelColor(200, 900), IsColor(Qt::black));
+    }
+    qInstallMessageHandler(nullptr);
+    ASSERT_THAT(warnings, SizeIs(1));
+    EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(damaged.toStdString()), HasSubstr("no network file")));
 }
 
 TEST(ImagingTest, OddPicturesStillGiveAResultOfTheirSize)
