@@ -4,6 +4,7 @@
 #include "support/Pictures.h"
 
 #include <QTemporaryDir>
+#include <opencv2/photo.hpp>
 
 using namespace Imaging;
 using namespace testing;
@@ -226,6 +227,107 @@ TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
 
     EXPECT_THAT(repaired, LooksLike(clean, 6));
     EXPECT_THAT(repaired.copy(0, 0, 300, 70), LooksLike(clean.copy(0, 0, 300, 70)));
+}
+
+/// The mean difference, in levels, inside `region`.
+double meanErrorIn(const QImage& picture, const QImage& truth, const QRect& region)
+{
+    double sum = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb a = picture.pixel(x, y);
+            const QRgb b = truth.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    return sum / (3.0 * region.width() * region.height());
+}
+
+/// What the service did before: diffusion from the rim, over the painted pixels and two more around them.
+QImage diffusedMarks(const QImage& photo, const QImage& marks)
+{
+    QImage rgb = photo.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat3b pixels(rgb.height(), rgb.width(), reinterpret_cast<cv::Vec3b*>(rgb.bits()), rgb.bytesPerLine());
+    QImage gray = marks.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat1b painted = cv::Mat1b(gray.height(), gray.width(), gray.bits(), gray.bytesPerLine()) > 40;
+    cv::Mat1b holes;
+    cv::dilate(painted, holes, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    cv::Mat3b result;
+    cv::inpaint(pixels, holes, result, 5, cv::INPAINT_TELEA);
+    result.copyTo(pixels);
+    return rgb;
+}
+
+TEST(ImagingTest, RemovedMarksTakeOnTheTextureAroundThem)
+{
+    if (photoNamed("cat.jpg").isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    struct Case {
+        QString name;
+        QRect patch;
+        bool isTextured;
+    };
+    // Each blanked out with a dark mark. Where the surroundings have a pattern, it is carried in; where they are
+    // smooth, smoothing them over is as good a guess.
+    for (const auto& [name, patch, isTextured] :
+         {Case{"cup.jpg", {40, 300, 50, 40}, true}, Case{"rocket.jpg", {300, 330, 40, 30}, true},
+          Case{"cameraman.png", {300, 420, 50, 40}, true}, Case{"cat.jpg", {300, 200, 60, 20}, true},
+          Case{"portrait.jpg", {60, 330, 40, 30}, false}, Case{"portrait.jpg", {150, 20, 30, 30}, false},
+          Case{"cat.jpg", {150, 60, 40, 30}, false}}) {
+        const QImage truth = photoNamed(name).convertToFormat(QImage::Format_RGB32);
+        QImage marked = truth;
+        QPainter(&marked).fillRect(patch, QColor(40, 40, 40));
+        QImage marks = solidPicture(truth.size(), Qt::black);
+        QPainter(&marks).fillRect(patch, Qt::white);
+
+        const double now = meanErrorIn(removeMarks(marked, marks), truth, patch);
+        const double before = meanErrorIn(diffusedMarks(marked, marks), truth, patch);
+        EXPECT_LT(now, before * (isTextured ? 0.9 : 1.1)) << qPrintable(name) << " " << patch.x() << "," << patch.y();
+    }
+}
+
+TEST(ImagingTest, PaintedTextOnAShirtLeavesNoTrace)
+{
+    const QImage photo = photoNamed("portrait.jpg").convertToFormat(QImage::Format_RGB32);
+    if (photo.isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    // White letters printed across the suit's sleeve, and a brush's stroke over them.
+    QImage printed = photo;
+    QImage marks = solidPicture(photo.size(), Qt::black);
+    QPainterPath text;
+    QFont font("Inter");
+    font.setPixelSize(34);
+    font.setBold(true);
+    text.addText(45, 300, font, "CREW 99");
+    QPainter(&printed).fillPath(text, QColor(245, 245, 240));
+    QPainter brush(&marks);
+    brush.setRenderHint(QPainter::Antialiasing);
+    brush.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    brush.drawPath(text);
+    brush.fillPath(text, Qt::white);
+    brush.end();
+
+    const QImage repaired = removeMarks(printed, marks);
+
+    // The suit is nowhere near as light as the letters.
+    const QRect letters = text.boundingRect().toAlignedRect();
+    int lightest = 0;
+    for (int y = letters.top(); y <= letters.bottom(); ++y)
+        for (int x = letters.left(); x <= letters.right(); ++x)
+            if (text.contains(QPointF(x + 0.5, y + 0.5)))
+                lightest = std::max(lightest, qGray(repaired.pixel(x, y)));
+    EXPECT_LT(lightest, 200);
+    EXPECT_THAT(repaired.copy(0, 350, 512, 162), LooksLike(photo.copy(0, 350, 512, 162)));
+
+    if (const QString folder = qEnvironmentVariable("MATTECRAFT_SCREENSHOTS"); !folder.isEmpty()) {
+        const QRect view = letters.adjusted(-30, -30, 30, 30) & photo.rect();
+        QImage strip(view.width(), view.height() * 3, QImage::Format_RGB32);
+        QPainter painter(&strip);
+        painter.drawImage(0, 0, printed.copy(view));
+        painter.drawImage(0, view.height(), diffusedMarks(printed, marks).copy(view));
+        painter.drawImage(0, 2 * view.height(), repaired.copy(view));
+        painter.end();
+        strip.scaled(strip.size() * 2).save(folder + "/marks-shirt.png");
+    }
 }
 
 TEST(ImagingTest, ClarityCalmsNoiseAndSteepensEdges)
