@@ -15,7 +15,7 @@ pkg_check_modules(httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # OpenCV's module packages bring no CMake config. Imported targets count as system headers, which keeps C++20 quiet.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
-foreach(module core imgproc photo)
+foreach(module core imgproc photo dnn xphoto)
     find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
     add_library(OpenCV::${module} UNKNOWN IMPORTED)
     set_target_properties(OpenCV::${module} PROPERTIES
@@ -24,3 +24,15 @@ foreach(module core imgproc photo)
 endforeach()
 target_link_libraries(OpenCV::imgproc INTERFACE OpenCV::core)
 target_link_libraries(OpenCV::photo INTERFACE OpenCV::imgproc)
+target_link_libraries(OpenCV::dnn INTERFACE OpenCV::imgproc)
+target_link_libraries(OpenCV::xphoto INTERFACE OpenCV::photo)
+
+# scripts/install-packages.sh puts the local service's person network here; the service goes on without it.
+if(DEFINED ENV{XDG_DATA_HOME} AND NOT "$ENV{XDG_DATA_HOME}" STREQUAL "")
+    set(data_home $ENV{XDG_DATA_HOME})
+else()
+    set(data_home $ENV{HOME}/.local/share)
+endif()
+set(MATTECRAFT_MODELS ${data_home}/mattecraft/Models CACHE PATH "The folder of the local service's person network")
+# Real photos that some tests try when the folder is there.
+set(MATTECRAFT_PHOTOS ${CMAKE_SOURCE_DIR}/../shared/photos CACHE PATH "A folder of real photos for the tests")

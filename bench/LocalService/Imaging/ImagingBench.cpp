@@ -1,5 +1,7 @@
 #include "LocalService/Imaging/Imaging.h"
+#include "LocalService/Imaging/PersonNetwork.h"
 
+#include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,37 @@ void segmentProductShot(benchmark::State& state)
         benchmark::DoNotOptimize(Imaging::segment(photo, Imaging::Subject::automatic));
 }
 BENCHMARK(segmentProductShot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A person, 12 megapixels.
+QImage largePortrait()
+{
+    return ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg")
+        .scaled(3000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+/// With a range of 1, on one of OpenCV's threads, for a row measured under `taskset -c N`.
+void personNetwork(benchmark::State& state)
+{
+    Imaging::PersonNetwork* network = Imaging::personNetwork();
+    if (!network)
+        return state.SkipWithError("No person network");
+    const cv::Mat3b photo(512, 384, cv::Vec3b(200, 150, 120));
+    const int threads = cv::getNumThreads();
+    if (state.range(0) == 1)
+        cv::setNumThreads(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(network->probabilities(photo));
+    cv::setNumThreads(threads);
+}
+BENCHMARK(personNetwork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void segmentLargePortrait(benchmark::State& state)
+{
+    const QImage photo = largePortrait();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::segment(photo, Imaging::Subject::person));
+}
+BENCHMARK(segmentLargePortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void removeLargeMark(benchmark::State& state)
 {

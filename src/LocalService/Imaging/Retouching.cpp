@@ -3,13 +3,29 @@
 #include "LocalService/Imaging/Matrices.h"
 
 #include <opencv2/photo.hpp>
+#include <opencv2/xphoto.hpp>
 
 namespace Imaging {
 namespace {
 
-/// Inpainting takes time by the pixel, so a larger area is filled on a reduced copy.
-constexpr double kMostFilledPixels = 60'000;
-constexpr int kInpaintRadius = 5;
+/// Frequency-selective reconstruction carries the surroundings' structure and texture into a hole, where diffusion
+/// smooths it over. It takes time by the missing pixel, and follows a mark's surroundings better at half size. In
+/// L*a*b*, shading bleeds less into colour.
+constexpr double kMostFilledPixels = 4000;
+constexpr double kLargestScale = 0.5;
+/// Below this, in pixels a side, too little is left to reconstruct from.
+constexpr int kSmallestReconstruction = 16;
+
+cv::Mat3b filled(const cv::Mat3b& picture, const cv::Mat1b& holes)
+{
+    cv::Mat3b result;
+    if (std::min(picture.cols, picture.rows) < kSmallestReconstruction) {
+        cv::inpaint(picture, holes, result, 3, cv::INPAINT_TELEA);
+        return result;
+    }
+    cv::xphoto::inpaint(converted(picture, cv::COLOR_RGB2Lab), ~holes, result, cv::xphoto::INPAINT_FSR_FAST);
+    return converted(result, cv::COLOR_Lab2RGB);
+}
 
 cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks)
 {
@@ -17,12 +33,22 @@ cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks)
     const cv::Mat1b painted = resized(converted(marks, cv::COLOR_RGB2GRAY), photo.size()) > kFaintestPaint;
     // Brush strokes tend to miss a mark's soft rim.
     const cv::Mat1b holes = grown(painted, 2);
-    const double scale = std::sqrt(kMostFilledPixels / std::max(1, cv::countNonZero(holes)));
-    const cv::Mat3b reduced = limited(photo, cvCeil(std::min(1.0, scale) * std::max(photo.cols, photo.rows)));
+    const int missing = cv::countNonZero(holes);
+    if (missing == 0)
+        return photo;
 
-    cv::Mat3b filled;
-    cv::inpaint(reduced, resized(holes, reduced.size()) > 0, filled, kInpaintRadius, cv::INPAINT_TELEA);
-    resized(filled, photo.size()).copyTo(photo, holes);
+    // The mark and as much again around it.
+    const cv::Rect mark = cv::boundingRect(holes);
+    const int margin = std::max({mark.width, mark.height, kSmallestReconstruction});
+    const cv::Rect around =
+        (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) & cv::Rect(0, 0, photo.cols, photo.rows);
+    const double scale = std::min(kLargestScale, std::sqrt(kMostFilledPixels / missing));
+    const auto reduce = [&](int side) { return std::max(1, cvRound(side * scale)); };
+    const cv::Size reduced(reduce(around.width), reduce(around.height));
+
+    cv::Mat3b part = photo(around);
+    const cv::Mat1b partHoles = holes(around);
+    resized(filled(resized(part, reduced), resized(partHoles, reduced) > 0), part.size()).copyTo(part, partHoles);
     return photo;
 }
 

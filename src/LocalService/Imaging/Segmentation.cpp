@@ -1,5 +1,6 @@
 #include "LocalService/Imaging/Imaging.h"
 
+#include "LocalService/Imaging/PersonNetwork.h"
 #include "LocalService/Imaging/Seeds.h"
 
 namespace Imaging {
@@ -7,6 +8,8 @@ namespace {
 
 constexpr int kMaskSide = 2048;
 constexpr int kWorkingSide = 320;
+/// The network's answer is finer than the colours' guesses, and worth settling at a larger size.
+constexpr int kNetworkWorkingSide = 512;
 
 /// Paper is what is left when everything dark and narrower than an eighth of the picture is taken away.
 cv::Mat3b paperOf(const cv::Mat3b& photo)
@@ -70,6 +73,20 @@ cv::Mat1b stampMask(const cv::Mat3b& photo, const cv::Mat3b& reduced)
     cv::Mat1b mask;
     cv::Mat((strength - 0.25 * full) / (0.6 * full)).convertTo(mask, CV_8U, 255);
     return mask;
+}
+
+/// In photos of people and animals, the network is sure of an eighth to three quarters of the frame, and unsure of
+/// far less; of cars, plants, cups or a teapot it is sure of little, or unsure of as much again.
+constexpr float kSureOfSubject = 0.9f;
+constexpr double kLeastSubject = 0.05;
+constexpr double kMostDoubtPerSure = 0.5;
+
+bool hasSubject(const cv::Mat1f& probabilities)
+{
+    const cv::Mat1b sure = probabilities > kSureOfSubject;
+    const double unsure = cv::countNonZero((probabilities >= 1 - kSureOfSubject) & ~sure);
+    const double subject = cv::countNonZero(partsOfAtLeast(sure, kLeastSubject * double(sure.total())));
+    return subject > 0 && unsure < kMostDoubtPerSure * cv::countNonZero(sure);
 }
 
 cv::Mat1b grabCut(const cv::Mat3b& photo, const Seeds& seeds, int iterations)
@@ -142,11 +159,40 @@ cv::Mat1b feathered(const cv::Mat1b& region, const cv::Mat3b& reduced, const cv:
     return mask;
 }
 
+/// Where the network is sure enough of a person or an animal to seed GrabCut; nothing where it has found none.
+std::optional<Seeds> seedsFromNetwork(const cv::Mat3b& reduced)
+{
+    PersonNetwork* network = personNetwork();
+    if (!network)
+        return std::nullopt;
+    const cv::Mat1f answer = network->probabilities(reduced);
+    if (!hasSubject(answer))
+        return std::nullopt;
+    const cv::Mat1f probabilities = resized(answer, reduced.size());
+    const cv::Mat1b sure = probabilities > kSureOfSubject;
+    // Along the frame's edge, what the network is unsure of is mostly scenery of the subject's colour, such as a flag.
+    const cv::Mat1b edge = borderOf(reduced.size(), 2) & ~sure;
+    return Seeds{(probabilities < 1 - kSureOfSubject) | edge, probabilities >= 0.5f,
+                 partsOfAtLeast(sure, kLeastSubject * double(sure.total()))};
+}
+
+cv::Mat1b subjectFromNetwork(const cv::Mat3b& photo, const Seeds& seeds)
+{
+    const cv::Mat1b region = grabCut(photo, seeds, 2);
+    return blurred(partsTouching(partsOfAtLeast(region, region.total() / 2000.0), seeds.subject), 1) > 127;
+}
+
 Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind)
 {
     const cv::Mat3b reduced = limited(photo, kWorkingSide);
     if (kind == Subject::stamp || (kind == Subject::automatic && looksLikeStamp(reduced)))
         return {imageOf(stampMask(photo, reduced)), Subject::stamp};
+
+    if (kind == Subject::automatic || kind == Subject::person) {
+        const cv::Mat3b larger = limited(photo, kNetworkWorkingSide);
+        if (const auto seeds = seedsFromNetwork(larger))
+            return {imageOf(feathered(subjectFromNetwork(larger, *seeds), larger, photo, 0.5f)), Subject::person};
+    }
 
     const std::optional<cv::Rect> face = findFace(reduced);
     if (const auto seeds = seedsOnPlainBackdrop(reduced)) {

@@ -3,9 +3,15 @@
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 
+#include <QTemporaryDir>
+#include <opencv2/photo.hpp>
+
 using namespace Imaging;
+using namespace testing;
 
 namespace {
+
+QStringList warnings;
 
 /// A photo and its true mask, painted together.
 struct Scene {
@@ -35,6 +41,33 @@ QImage withGrain(QImage photo, double opacity)
     painter.drawImage(0, 0, noisePicture(photo.size()));
     painter.end();
     return photo;
+}
+
+/// A real photo, which some machines lack.
+QImage photoNamed(const QString& name)
+{
+    return ImageCodec::decodeFile(PHOTOS_FOLDER "/" + name);
+}
+
+/// A person in a suit, holding a helmet, before a flag and a model rocket: outlined by hand, clockwise from the top of
+/// the hair, in the pixels of the 512 × 512 photo.
+QImage portraitMask()
+{
+    const QPolygon outline{
+        {228, 14},  {256, 17},  {280, 30},  {295, 48},  {301, 72},  {299, 98},  {291, 118}, {280, 128}, {274, 145},
+        {266, 160}, {262, 168}, {285, 165}, {298, 178}, {304, 200}, {306, 212}, {318, 222}, {340, 238}, {355, 258},
+        {361, 285}, {363, 320}, {363, 348}, {381, 345}, {406, 343}, {431, 346}, {452, 353}, {466, 361}, {481, 372},
+        {491, 386}, {499, 402}, {503, 421}, {507, 440}, {508, 456}, {511, 475}, {512, 512}, {17, 512},  {18, 480},
+        {19, 440},  {21, 400},  {22, 360},  {28, 320},  {37, 300},  {50, 270},  {65, 250},  {95, 222},  {112, 210},
+        {112, 190}, {120, 175}, {135, 162}, {150, 155}, {165, 152}, {180, 155}, {192, 160}, {188, 148}, {178, 130},
+        {168, 118}, {160, 105}, {155, 80},  {158, 55},  {170, 35},  {190, 22},  {210, 16}};
+    QImage mask = solidPicture({512, 512}, Qt::black);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(outline);
+    return mask;
 }
 
 double overlapOf(const Scene& scene, Subject subject = Subject::automatic)
@@ -98,6 +131,82 @@ TEST(ImagingTest, TheSamplesAreRecognisedAndCutOut)
     }
 }
 
+TEST(ImagingTest, APersonInABusySceneIsFoundByTheNetwork)
+{
+    const QImage photo = photoNamed("portrait.jpg");
+    if (photo.isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+
+    for (const Subject asked : {Subject::automatic, Subject::person}) {
+        const auto [mask, subject] = segment(photo, asked);
+        EXPECT_EQ(subject, Subject::person);
+        EXPECT_GT(maskOverlap(mask, portraitMask()), 0.93);
+        for (const QPoint face : {QPoint(225, 100), QPoint(200, 60)})
+            EXPECT_THAT(mask.pixelColor(face), IsColor(Qt::white, 8)) << "face";
+        for (const QPoint suit : {QPoint(150, 380), QPoint(60, 480), QPoint(330, 280)})
+            EXPECT_THAT(mask.pixelColor(suit), IsColor(Qt::white, 8)) << "suit";
+        for (const QPoint helmet : {QPoint(400, 430), QPoint(480, 420), QPoint(330, 480)})
+            EXPECT_THAT(mask.pixelColor(helmet), IsColor(Qt::white, 8)) << "helmet";
+        for (const QPoint flag : {QPoint(40, 150), QPoint(10, 300), QPoint(80, 40)})
+            EXPECT_THAT(mask.pixelColor(flag), IsColor(Qt::black, 8)) << "flag";
+        for (const QPoint corner : {QPoint(3, 3), QPoint(508, 3), QPoint(3, 508)})
+            EXPECT_THAT(mask.pixelColor(corner), IsColor(Qt::black, 8)) << "corner";
+        if (const QString folder = qEnvironmentVariable("MATTECRAFT_SCREENSHOTS"); !folder.isEmpty())
+            mask.save(folder + "/portrait-mask.png");
+    }
+}
+
+TEST(ImagingTest, TheNetworkTakesPeopleAndAnimalsAndLeavesThingsToTheColours)
+{
+    if (photoNamed("cat.jpg").isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    struct Case {
+        QString name;
+        Subject subject;
+        QPoint inside;
+        QPoint outside;
+    };
+    for (const Case& photo : {Case{"cameraman.png", Subject::person, {100, 300}, {400, 100}},
+                              Case{"cat.jpg", Subject::person, {200, 150}, {440, 20}},
+                              Case{"cup.jpg", Subject::object, {300, 200}, {20, 380}},
+                              Case{"rocket.jpg", Subject::object, {0, 0}, {0, 0}}}) {
+        const auto [mask, subject] = segment(photoNamed(photo.name), Subject::automatic);
+        EXPECT_EQ(subject, photo.subject) << qPrintable(photo.name);
+        if (photo.inside != photo.outside) {
+            EXPECT_THAT(mask.pixelColor(photo.inside), IsColor(Qt::white, 8)) << qPrintable(photo.name);
+            EXPECT_THAT(mask.pixelColor(photo.outside), IsColor(Qt::black, 8)) << qPrintable(photo.name);
+        }
+    }
+}
+
+TEST(ImagingTest, WithoutTheNetworkPeopleAreCutOutByColourAndThatIsSaidOnce)
+{
+    QTemporaryDir folder;
+    const QString damaged = folder.filePath("network.tflite");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+    file.close();
+    qputenv("MATTECRAFT_PERSON_NETWORK", damaged.toUtf8());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+
+    const QImage product = ImageCodec::decodeFile(SAMPLES_FOLDER "/product.jpg");
+    EXPECT_EQ(segment(product, Subject::object).subject, Subject::object);
+    EXPECT_EQ(segment(product, Subject::stamp).subject, Subject::stamp);
+    EXPECT_THAT(warnings, IsEmpty()) << "An object or a stamp needs no network";
+
+    const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
+    for (int i = 0; i < 2; ++i) {
+        const auto [mask, subject] = segment(portrait, Subject::automatic);
+        EXPECT_EQ(subject, Subject::person);
+        EXPECT_THAT(mask.pixelColor(525, 735), IsColor(Qt::white, 8));
+        EXPECT_THAT(mask.pixelColor(200, 900), IsColor(Qt::black));
+    }
+    qInstallMessageHandler(nullptr);
+    ASSERT_THAT(warnings, SizeIs(1));
+    EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(damaged.toStdString()), HasSubstr("no network file")));
+}
+
 TEST(ImagingTest, OddPicturesStillGiveAResultOfTheirSize)
 {
     for (const QImage& photo : {noisePicture({1, 1}), noisePicture({3, 700}), noisePicture({700, 2}),
@@ -118,6 +227,107 @@ TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
 
     EXPECT_THAT(repaired, LooksLike(clean, 6));
     EXPECT_THAT(repaired.copy(0, 0, 300, 70), LooksLike(clean.copy(0, 0, 300, 70)));
+}
+
+/// The mean difference, in levels, inside `region`.
+double meanErrorIn(const QImage& picture, const QImage& truth, const QRect& region)
+{
+    double sum = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb a = picture.pixel(x, y);
+            const QRgb b = truth.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    return sum / (3.0 * region.width() * region.height());
+}
+
+/// What the service did before: diffusion from the rim, over the painted pixels and two more around them.
+QImage diffusedMarks(const QImage& photo, const QImage& marks)
+{
+    QImage rgb = photo.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat3b pixels(rgb.height(), rgb.width(), reinterpret_cast<cv::Vec3b*>(rgb.bits()), rgb.bytesPerLine());
+    QImage gray = marks.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat1b painted = cv::Mat1b(gray.height(), gray.width(), gray.bits(), gray.bytesPerLine()) > 40;
+    cv::Mat1b holes;
+    cv::dilate(painted, holes, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    cv::Mat3b result;
+    cv::inpaint(pixels, holes, result, 5, cv::INPAINT_TELEA);
+    result.copyTo(pixels);
+    return rgb;
+}
+
+TEST(ImagingTest, RemovedMarksTakeOnTheTextureAroundThem)
+{
+    if (photoNamed("cat.jpg").isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    struct Case {
+        QString name;
+        QRect patch;
+        bool isTextured;
+    };
+    // Each blanked out with a dark mark. Where the surroundings have a pattern, it is carried in; where they are
+    // smooth, smoothing them over is as good a guess.
+    for (const auto& [name, patch, isTextured] :
+         {Case{"cup.jpg", {40, 300, 50, 40}, true}, Case{"rocket.jpg", {300, 330, 40, 30}, true},
+          Case{"cameraman.png", {300, 420, 50, 40}, true}, Case{"cat.jpg", {300, 200, 60, 20}, true},
+          Case{"portrait.jpg", {60, 330, 40, 30}, false}, Case{"portrait.jpg", {150, 20, 30, 30}, false},
+          Case{"cat.jpg", {150, 60, 40, 30}, false}}) {
+        const QImage truth = photoNamed(name).convertToFormat(QImage::Format_RGB32);
+        QImage marked = truth;
+        QPainter(&marked).fillRect(patch, QColor(40, 40, 40));
+        QImage marks = solidPicture(truth.size(), Qt::black);
+        QPainter(&marks).fillRect(patch, Qt::white);
+
+        const double now = meanErrorIn(removeMarks(marked, marks), truth, patch);
+        const double before = meanErrorIn(diffusedMarks(marked, marks), truth, patch);
+        EXPECT_LT(now, before * (isTextured ? 0.9 : 1.1)) << qPrintable(name) << " " << patch.x() << "," << patch.y();
+    }
+}
+
+TEST(ImagingTest, PaintedTextOnAShirtLeavesNoTrace)
+{
+    const QImage photo = photoNamed("portrait.jpg").convertToFormat(QImage::Format_RGB32);
+    if (photo.isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    // White letters printed across the suit's sleeve, and a brush's stroke over them.
+    QImage printed = photo;
+    QImage marks = solidPicture(photo.size(), Qt::black);
+    QPainterPath text;
+    QFont font("Inter");
+    font.setPixelSize(34);
+    font.setBold(true);
+    text.addText(45, 300, font, "CREW 99");
+    QPainter(&printed).fillPath(text, QColor(245, 245, 240));
+    QPainter brush(&marks);
+    brush.setRenderHint(QPainter::Antialiasing);
+    brush.setPen(QPen(Qt::white, 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    brush.drawPath(text);
+    brush.fillPath(text, Qt::white);
+    brush.end();
+
+    const QImage repaired = removeMarks(printed, marks);
+
+    // The suit is nowhere near as light as the letters.
+    const QRect letters = text.boundingRect().toAlignedRect();
+    int lightest = 0;
+    for (int y = letters.top(); y <= letters.bottom(); ++y)
+        for (int x = letters.left(); x <= letters.right(); ++x)
+            if (text.contains(QPointF(x + 0.5, y + 0.5)))
+                lightest = std::max(lightest, qGray(repaired.pixel(x, y)));
+    EXPECT_LT(lightest, 200);
+    EXPECT_THAT(repaired.copy(0, 350, 512, 162), LooksLike(photo.copy(0, 350, 512, 162)));
+
+    if (const QString folder = qEnvironmentVariable("MATTECRAFT_SCREENSHOTS"); !folder.isEmpty()) {
+        const QRect view = letters.adjusted(-30, -30, 30, 30) & photo.rect();
+        QImage strip(view.width(), view.height() * 3, QImage::Format_RGB32);
+        QPainter painter(&strip);
+        painter.drawImage(0, 0, printed.copy(view));
+        painter.drawImage(0, view.height(), diffusedMarks(printed, marks).copy(view));
+        painter.drawImage(0, 2 * view.height(), repaired.copy(view));
+        painter.end();
+        strip.scaled(strip.size() * 2).save(folder + "/marks-shirt.png");
+    }
 }
 
 TEST(ImagingTest, ClarityCalmsNoiseAndSteepensEdges)
