@@ -145,9 +145,12 @@ void LoginPane::handleReply(const SignInResult& result, const ReplyHandling& han
     const bool spinnerStays = handling.spinner == ReplyHandling::Spinner::staysUntilReplaced;
     if (!spinnerStays)
         m_hudManager.setPresented(false);
-    if (result)
-        finish(handling.success);
-    else if (result.error().error)
+    if (result) {
+        // A binding's reply holds the account even when the hub has no session.
+        LoginSuccess success = handling.success;
+        success.isFirstRegister = !result->user || isFirstRegister(*result->user);
+        finish(success);
+    } else if (result.error().error)
         showError(result.error().code(), handling.way);
     else if (spinnerStays)
         m_hudManager.show(loginText("key_alert_foundUnkownError"));
@@ -180,7 +183,7 @@ void LoginPane::finish(const LoginSuccess& success)
         return;
     runEnding(
         m_host.controller, success.ending,
-        {.event = [success] { reportLoginSuccess(success.method, success.region); },
+        {.event = [success] { reportLoginSuccess(success.method, success.region, success.isFirstRegister); },
          .callback = [] { QFShareLib::notifyLoginResult(QFLoginManagerCenter::shared().userContent().has_value()); },
          .close = [host = m_host] { host.close(); }});
 }

@@ -15,6 +15,8 @@ struct LoginSuccess {
     /// Of the usage event.
     QString method;
     EventRegion region = EventRegion::device;
+    /// None: that of the hub's session.
+    std::optional<bool> isFirstRegister;
 };
 
 /// How a pane takes the reply to its form.

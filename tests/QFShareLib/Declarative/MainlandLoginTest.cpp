@@ -155,6 +155,21 @@ TEST_F(MainlandLogin, BindsANumberAfterASocialLogin)
     EXPECT_EQ(results[0].content->user->telephone, kNumber);
 }
 
+TEST_F(MainlandLogin, ABindingsFirstRegisterComesFromTheAccountInItsReply)
+{
+    reachBinding();
+    hub().setUserContent(std::nullopt);
+    const QJsonObject account{{"user_id", 7}, {"created_at", 1700000000}, {"last_login_time", 1700000600}};
+    script("contactinfo$", Script::reply(Reply::success(account)));
+    phone.type("account", kNumber);
+    phone.type("code", "123456");
+    tap("submit");
+    runFor(1s);
+
+    ASSERT_EQ(requests("users/0/contactinfo$").size(), 1);
+    EXPECT_EQ(usageEvents(kSuccess).last(), (QJsonObject{{"method", "bindPhone"}, {"isFirstRegister", false}}));
+}
+
 TEST_F(MainlandLogin, ClosingTheBindingKeepsTheLogin)
 {
     reachBinding();
