@@ -92,20 +92,21 @@ Button* LoginPane::addPrimaryButton(const QString& titleKey, const QList<LoginFi
     return button;
 }
 
-void LoginPane::addOtherWays(QWidget* caption, bool needTouristLogin, const Ending& guestEnding,
+void LoginPane::addOtherWays(QWidget* caption, int spacing, bool needTouristLogin, const Ending& guestEnding,
                              Action didLogInSocially)
 {
     const auto suggestAccount = [this, guestEnding] {
         if (passesGate())
             presentGuestSuggestion(*m_host.controller, guarded(this, [=, this] { startGuestLogin(guestEnding); }));
     };
-    const int gap = DeviceProfile::hasNotch() ? sectionBottomInset : rowHorizontalInset;
     addFreeSpace();
     if (caption)
         addRow(caption, rowHorizontalInset);
-    addRow(new QFThirdPartyLoginPane(this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }),
-           gap);
-    Button* guest = addRow(makeGuestLink(this, suggestAccount), gap, Qt::AlignHCenter);
+    addRow(new QFThirdPartyLoginPane(
+               this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); },
+               QFThirdPartyLoginPane::Offer::current),
+           spacing);
+    Button* guest = addRow(makeGuestLink(this, suggestAccount), spacing, Qt::AlignHCenter);
     if (!needTouristLogin)
         hideKeepingSpace(guest);
     addFreeSpace();

@@ -125,16 +125,37 @@ void KindSwitch::select(bool isPhone)
     m_email->setSelected(!isPhone);
 }
 
-QFThirdPartyLoginPane::QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin)
-    : QWidget(parent)
+QFThirdPartyLoginPane::QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin,
+                                             Offer offer)
+    : QWidget(parent), m_startLogin(startLogin), m_offer(offer)
 {
-    QList<QWidget*> icons;
-    for (const SocialLogin& login : offeredSocialLogins()) {
-        icons << Button::icon(this, "social_" + login.iconName, login.iconName, loginText(login.nameKey),
-                              [startLogin, type = login.loginType] { notify(startLogin, type); });
-        icons.last()->setFixedSize(socialItemSize, socialItemSize);
+    centerInRow(this, socialItemSpacing, {});
+    rebuild();
+}
+
+void QFThirdPartyLoginPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_offer == Offer::current && !event->spontaneous())
+        rebuild();
+}
+
+void QFThirdPartyLoginPane::rebuild()
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    for (QWidget* icon : std::exchange(m_icons, {})) {
+        row->removeWidget(icon);
+        icon->hide();
+        icon->deleteLater();
     }
-    centerInRow(this, socialItemSpacing, icons);
+    for (const SocialLogin& login : offeredSocialLogins()) {
+        m_icons << Button::icon(this, "social_" + login.iconName, login.iconName, loginText(login.nameKey),
+                                [startLogin = m_startLogin, type = login.loginType] { notify(startLogin, type); });
+        m_icons.last()->setFixedSize(socialItemSize, socialItemSize);
+        // Between the two stretches.
+        row->insertWidget(row->count() - 1, m_icons.last());
+        m_icons.last()->show();
+    }
 }
 
 QWidget* makeSocialCaption(QWidget* parent)
@@ -155,9 +176,9 @@ QString guestLoginTitle()
     return loginText("key_guestLoginor").trimmed();
 }
 
-Button* makeGuestLink(QWidget* parent, Action onTap)
+Button* makeGuestLink(QWidget* parent, Action onTap, std::optional<double> fontSize)
 {
-    const ButtonLook look{.font = systemFont(16 * loginLayoutScale()), .textColor = kGuestLinkColor};
+    const ButtonLook look{.font = systemFont(fontSize.value_or(16 * loginLayoutScale())), .textColor = kGuestLinkColor};
     return new Button(parent, "guestLogin", guestLoginTitle(), look, std::move(onTap));
 }
 

@@ -46,18 +46,36 @@ private:
     Button* m_email;
 };
 
-/// The centred icons of the social logins that are offered as it is made, each named "social_<icon name>".
+/// The centred icons of the social logins that are offered, each named "social_<icon name>".
 class QFThirdPartyLoginPane : public QWidget {
 public:
-    QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin);
+    enum class Offer {
+        /// As the row is made.
+        fixed,
+        /// Again each time the row is shown, so that a platform configured meanwhile appears.
+        current,
+    };
+
+    QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin,
+                          Offer offer = Offer::fixed);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+
+    const std::function<void(QFLoginType)> m_startLogin;
+    const Offer m_offer;
+    QList<QWidget*> m_icons;
 };
 
 /// "Or continue with" between two short lines.
 QWidget* makeSocialCaption(QWidget* parent);
 /// Without the blank that a language may have before the countdown's bracket.
 QString guestLoginTitle();
-/// The grey link "guestLogin".
-Button* makeGuestLink(QWidget* parent, Action onTap);
+/// The grey link "guestLogin", at 16 points times the login scale unless it is given a size.
+Button* makeGuestLink(QWidget* parent, Action onTap, std::optional<double> fontSize = std::nullopt);
 
 /// Hides a widget of a layout, but keeps its place free.
 void hideKeepingSpace(QWidget* widget);

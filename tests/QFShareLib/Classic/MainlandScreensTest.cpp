@@ -170,6 +170,15 @@ TEST_F(MainlandScreensTest, ThePickerChangesTheCallingCodeAndTheLengthRule)
     EXPECT_TRUE(isEnabled("sendCode"));
 }
 
+TEST_F(MainlandScreensTest, TheStripsGuestLinkKeepsItsSizeOnAWidePhone)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    openLogin("phoneCode");
+    phone.screenshot("classic-code-414");
+    EXPECT_EQ(phone.find<Button>("guestLogin")->look().font, systemFont(16));
+}
+
 TEST_F(MainlandScreensTest, AGuestWaits29Seconds)
 {
     openLogin("phoneCode");

@@ -227,6 +227,16 @@ TEST_F(OverseasScreensTest, TheFormsFitASmallScreen)
     EXPECT_TRUE(phone.top<QFOverseasLoginViewController>());
 }
 
+TEST_F(OverseasScreensTest, OnAWidePhoneOnlyTheForgotLinkIsScaled)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    openLogin("pwd");
+    phone.screenshot("classic-overseas-414");
+    EXPECT_EQ(phone.find<Button>("guestLogin")->look().font, systemFont(16));
+    EXPECT_EQ(phone.find<Button>("forgotPassword")->look().font, systemFont(16 * 414 / 375.0));
+}
+
 TEST_F(OverseasScreensTest, AnInputErrorStaysUntilItsOwnFieldIsEdited)
 {
     openLogin("pwd");

@@ -137,6 +137,15 @@ TEST_F(MainlandLogin, AFailedGuestLoginStaysSilent)
     expectSignedIn(kSuccess, "tourist", "tourist");
 }
 
+TEST_F(MainlandLogin, TheSocialRowAndTheGuestLinkAreThirtyApartWithoutANotchToo)
+{
+    Settings::set("device/height", "667");
+    openLogin();
+    phone.screenshot("login-mainland-small");
+    const QRect row = phone.frameOf(phone.find("social_wechat")->parentWidget());
+    EXPECT_EQ(phone.frameOf(phone.find("guestLogin")).top() - row.bottom() - 1, 30);
+}
+
 TEST_F(MainlandLogin, BindsANumberAfterASocialLogin)
 {
     reachBinding();
