@@ -146,6 +146,21 @@ TEST_F(ProfileTest, APickedAvatarIsReducedAndStoredOrElseTakenBack)
     EXPECT_THAT(avatarColor(), IsColor(Qt::red));
 }
 
+TEST_F(ProfileTest, WithAccessDeniedTheAvatarChoiceOpensThePickerThatSaysSo)
+{
+    photos.add("me.png", solidPicture({40, 40}, Qt::red));
+    photos.setAccess(PhotoAccess::denied);
+    openProfile();
+    phone.click("changeIconBtn");
+    settle();
+    phone.screenshot("profile-picker-denied");
+
+    EXPECT_TRUE(phone.find("photoGrid"));
+    EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
+    EXPECT_FALSE(phone.shows(QFLang("key_go_to_setting")));
+    EXPECT_FALSE(phone.find("accessHeader"));
+}
+
 TEST_F(ProfileTest, AGuestCanOnlySignOut)
 {
     openProfile(QFLastLoginType::tourist);
