@@ -150,12 +150,21 @@ TEST_F(SupportTest, FeedbackIsCheckedAndCanBeSentAgainAfterAFailure)
     EXPECT_EQ(takeToasts(), toastOf("key_seting_sendLawEmail"));
     EXPECT_THAT(requests("feedbacks"), IsEmpty());
 
+    photos.add("kept.png", quadrantPicture({40, 40}));
+    phone.click("attachments_0");
+    pickPhotos(1);
     script("feedbacks", Script::fail(), 1);
     sendFeedback("It hums", "a@b.co");
-    EXPECT_THAT(takeToasts(), IsEmpty());
+    phone.screenshot("feedback-failed");
+    EXPECT_EQ(takeToasts(), toastOf("key_feedback_failed"));
+    const auto* text = phone.find<QPlainTextEdit>("feedbackText");
+    EXPECT_EQ(text->toPlainText(), "It hums");
+    EXPECT_EQ(text->palette().color(QPalette::Text), QColor(0x333333));
+    EXPECT_TRUE(phone.find("attachments_1"));
+
     phone.clickText(QFLang("key_seting_sendFeedBack"));
     settle();
-    EXPECT_EQ(lastRequest("feedbacks").value("description"), "It hums");
+    EXPECT_EQ(lastRequest("feedbacks").value("description"), "It hums \n\n\n系统提示：用户提交的附件包含图片");
     EXPECT_FALSE(phone.top<QFFeedBackViewController>());
 }
 

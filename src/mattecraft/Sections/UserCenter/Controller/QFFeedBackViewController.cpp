@@ -91,7 +91,7 @@ QWidget* QFFeedBackViewController::makeDescriptionCard()
     card->setMinimumHeight(80);
     card->setMaximumHeight(170);
     m_feedbackTextView = new TextView(card, "feedbackText", QFLang("key_seting_feedBackDes"));
-    setTextLook(m_feedbackTextView, systemFont(15), QColor(0xABABAB), kPlaceholderColor);
+    setTextLook(m_feedbackTextView, systemFont(15), kDarkText, kPlaceholderColor);
     makeColumn(card, 0, {10, 10, 10, 10})->addWidget(m_feedbackTextView);
     return card;
 }
@@ -217,6 +217,9 @@ void QFFeedBackViewController::finishSending(bool isSuccess)
     m_isSending = false;
     Toast::hideAll();
     m_sendFeedbackBtn->setText(QFLang("key_seting_sendFeedBack"));
+    // The text and the pictures stay, so that the user can simply try again.
     if (isSuccess)
         popIfOnTop(this);
+    else
+        Toast::showError(QFLang("key_feedback_failed"), this);
 }
