@@ -197,7 +197,7 @@ TEST_F(MyFilesTest, DeletingSendsTheSelectionAndLeavesNoMarks)
     openWithFiles(4);
     script("^DELETE", Script::fail(), 1);
     deleteItems({3});
-    EXPECT_THAT(takeToasts(), ElementsAre("删除失败"));
+    EXPECT_THAT(takeToasts(), ElementsAre("The pictures couldn’t be deleted"));
     EXPECT_FALSE(phone.find("selectedMark"));
 
     deleteItems({2, 1, 0, 1});
@@ -210,5 +210,21 @@ TEST_F(MyFilesTest, AFailedFirstPageLeavesAMessage)
 {
     script("my/resources", Script::nonsense());
     openWithFiles(1);
+    EXPECT_TRUE(phone.shows("No files yet"));
+}
+
+TEST_F(MyFilesTest, InChineseItsMessagesAreTheServicesOwnWords)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    script("my/resources", Script::nonsense(), 1);
+    openWithFiles(2);
+    phone.screenshot("files-empty-zh");
     EXPECT_TRUE(phone.shows("暂无数据"));
+
+    phone.click("back");
+    phone.push(std::make_unique<QFMyPhotoFileViewController>());
+    settle();
+    script("^DELETE", Script::fail(), 1);
+    deleteItems({0});
+    EXPECT_THAT(takeToasts(), ElementsAre("删除失败"));
 }
