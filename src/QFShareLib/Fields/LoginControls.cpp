@@ -1,9 +1,12 @@
 #include "QFShareLib/Fields/LoginControls.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "QFShareLib/Core/SocialLogins.h"
 #include "QFShareLib/Kit/LinkTextView.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
+
+#include <QTextFrame>
 
 namespace {
 
@@ -12,6 +15,12 @@ constexpr QColor kGuestLinkColor(143, 143, 143);
 constexpr QSize kCheckMarkSize(16, 16);
 /// Around the mark, so that it is easy to hit.
 constexpr int kCheckBoxPadding = 7;
+/// A classic statement is measured this much narrower than the screen.
+constexpr int kClassicStatementInset = 67;
+/// What a classic check box may reach beyond its statement's area.
+constexpr int kClassicRoomAbove = 8;
+constexpr int kClassicRoomBelow = 10;
+constexpr int kClassicLinePadding = 5;
 /// The icons are 20 points wide and 50 apart.
 constexpr QSize kKindButtonSize(44, 26);
 constexpr int kKindButtonSpacing = 26;
@@ -78,27 +87,70 @@ QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& li
     return widget;
 }
 
-AgreementLine::AgreementLine(QWidget* parent) : QWidget(parent)
+AgreementLine::AgreementLine(QWidget* parent, Style style)
+    : QWidget(parent), m_style(style), m_checkBox(new Button(this, "agreement", {})),
+      m_statement(new TextLabelWithHyperlink(this))
 {
     const auto mark = [](const QImage& image) {
         return ButtonLook{.image = scaledTo(image, kCheckMarkSize, ScaleMode::stretch, 2)};
     };
-    m_checkBox = new Button(this, "agreement", {}, mark(loginTheme().privacyTipsUnCheckBoxImage));
+    m_checkBox->setLook(mark(loginTheme().privacyTipsUnCheckBoxImage));
     m_checkBox->setSelectedLook(mark(loginTheme().privacyTipsCheckBoxImage));
     m_checkBox->setCheckable(true);
     connect(m_checkBox, &Button::toggled, m_checkBox, &Button::setSelected);
     m_checkBox->setFixedSize(kCheckMarkSize.grownBy(QMargins() + kCheckBoxPadding));
+    m_statement->setFocusPolicy(Qt::NoFocus);
+    m_checkBox->setAccessibleName(m_statement->text());
+    // The statement's first points lie under the check box's padding, where its links should still be tapped.
+    m_checkBox->lower();
 
-    auto* statement = new TextLabelWithHyperlink(this);
-    statement->setFocusPolicy(Qt::NoFocus);
-    m_checkBox->setAccessibleName(statement->text());
+    if (m_style == Style::classic) {
+        // As a phone's text view does, the text keeps a little way in from the view's sides.
+        QTextFrameFormat padded = m_statement->document()->rootFrame()->frameFormat();
+        padded.setLeftMargin(kClassicLinePadding);
+        padded.setRightMargin(kClassicLinePadding);
+        m_statement->document()->rootFrame()->setFrameFormat(padded);
+        m_textHeight = m_statement->heightForWidth(DeviceProfile::screenSize().width() - kClassicStatementInset);
+        setFixedHeight(kClassicRoomAbove + statementArea().height() + kClassicRoomBelow);
+    }
+}
 
-    QHBoxLayout* row = makeRow(this, 0, {rowHorizontalInset - kCheckBoxPadding, 0, rowHorizontalInset, 0});
-    row->addWidget(m_checkBox, 0, Qt::AlignTop);
-    QVBoxLayout* text = makeColumn(nullptr, 0, {0, kCheckBoxPadding, 0, 0});
-    text->addWidget(statement);
-    text->addStretch();
-    row->addLayout(text, 1);
+bool AgreementLine::hasSeveralLines() const
+{
+    return m_textHeight > 20;
+}
+
+QRect AgreementLine::statementArea() const
+{
+    const int height = hasSeveralLines() ? m_textHeight + 12 : m_textHeight;
+    return {QPoint(20, kClassicRoomAbove), QPoint(width() - 23, kClassicRoomAbove + height - 1)};
+}
+
+int AgreementLine::spaceBelow() const
+{
+    return (hasSeveralLines() ? 14 : 24) - kClassicRoomBelow;
+}
+
+void AgreementLine::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_style == Style::declarative) {
+        const int markLeft = rowHorizontalInset;
+        m_checkBox->move(markLeft - kCheckBoxPadding, 0);
+        const int statementLeft = markLeft + kCheckMarkSize.width() + 3;
+        m_statement->setGeometry(statementLeft, kCheckBoxPadding, width() - statementLeft - rowHorizontalInset,
+                                 height() - kCheckBoxPadding);
+        return;
+    }
+    const QRect area = statementArea();
+    const int boxLeft = area.left() - 5;
+    const int boxSide = m_checkBox->width();
+    if (hasSeveralLines())
+        m_checkBox->move(boxLeft, area.top() - 8);
+    else
+        m_checkBox->move(boxLeft, qRound(area.top() + area.height() / 2.0 + 2 - boxSide / 2.0));
+    const int statementLeft = boxLeft + boxSide - 8;
+    m_statement->setGeometry(statementLeft, area.top(), area.right() + 1 - statementLeft, area.height() + 5);
 }
 
 KindSwitch::KindSwitch(QWidget* parent, bool isPhoneFirst, ScreenSet set, std::function<void(bool)> didChoose)

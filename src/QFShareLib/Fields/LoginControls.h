@@ -18,17 +18,40 @@ Button* makeLink(QWidget* parent, const QString& name, const QString& title, Act
 QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& linkName, const QString& linkTitle,
                        Action onTap, const QColor& linkColor = QFCustomUIMaker::kBlue);
 
+class LinkTextView;
+
 /// The check box "agreement", unticked at first, beside the statement with its two links.
 class AgreementLine : public QWidget {
 public:
-    explicit AgreementLine(QWidget* parent);
+    enum class Style {
+        /// The mark lines up with the input rows, the statement 3 points after it.
+        declarative,
+        /// The statement's area lies between 20 and 22 points from the sides and grows with its lines; the line keeps
+        /// its own height.
+        classic,
+    };
+
+    explicit AgreementLine(QWidget* parent, Style style = Style::declarative);
 
     bool isTicked() const { return m_checkBox->isChecked(); }
-    /// Its mark of 16 points lies in the middle, and lines up with the input rows.
+    /// Its mark of 16 points lies in the middle.
     Button* checkBox() const { return m_checkBox; }
+    /// Of a classic line: what it keeps free above the login button, 14 points below a statement of several lines
+    /// and 24 below one of a single line.
+    int spaceBelow() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// Of a classic line, in its own coordinates.
+    QRect statementArea() const;
+    bool hasSeveralLines() const;
+
+    const Style m_style;
     Button* m_checkBox;
+    LinkTextView* m_statement;
+    int m_textHeight = 0;
 };
 
 /// The two centred icons "phoneKind" and "emailKind". The first is chosen at first.

@@ -146,6 +146,18 @@ TEST_F(MainlandLogin, TheSocialRowAndTheGuestLinkAreThirtyApartWithoutANotchToo)
     EXPECT_EQ(phone.frameOf(phone.find("guestLogin")).top() - row.bottom() - 1, 30);
 }
 
+TEST_F(MainlandLogin, TheTipPointsAtTheCheckBoxAndTheStatementFollowsIt)
+{
+    openLogin();
+    phone.click("social_wechat");
+    phone.screenshot("login-privacy-tip");
+    const QWidget* row = phone.find("privacyTip")->parentWidget();
+    const int left = phone.frameOf(row).left();
+    EXPECT_EQ(phone.frameOf(phone.find("privacyTipArrow")).left() - left, 19);
+    EXPECT_EQ(phone.frameOf(phone.find("statement")).left() - left, 35);
+    EXPECT_EQ(phone.frameOf(phone.find("agreement")).left() + 7 - left, 16);
+}
+
 TEST_F(MainlandLogin, BindsANumberAfterASocialLogin)
 {
     reachBinding();
