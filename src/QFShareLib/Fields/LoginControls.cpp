@@ -6,8 +6,6 @@
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
 
-#include <QTextFrame>
-
 namespace {
 
 constexpr QColor kPromptColor(153, 153, 153);
@@ -105,11 +103,7 @@ AgreementLine::AgreementLine(QWidget* parent, Style style)
     m_checkBox->lower();
 
     if (m_style == Style::classic) {
-        // As a phone's text view does, the text keeps a little way in from the view's sides.
-        QTextFrameFormat padded = m_statement->document()->rootFrame()->frameFormat();
-        padded.setLeftMargin(kClassicLinePadding);
-        padded.setRightMargin(kClassicLinePadding);
-        m_statement->document()->rootFrame()->setFrameFormat(padded);
+        m_statement->setTextInsets({kClassicLinePadding, 0, kClassicLinePadding, 0});
         m_textHeight = m_statement->heightForWidth(DeviceProfile::screenSize().width() - kClassicStatementInset);
         setFixedHeight(kClassicRoomAbove + statementArea().height() + kClassicRoomBelow);
     }
