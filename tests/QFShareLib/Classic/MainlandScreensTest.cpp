@@ -179,6 +179,21 @@ TEST_F(MainlandScreensTest, TheStripsGuestLinkKeepsItsSizeOnAWidePhone)
     EXPECT_EQ(phone.find<Button>("guestLogin")->look().font, systemFont(16));
 }
 
+TEST_F(MainlandScreensTest, TheGuestCardsTitleKeepsFiftyFromEachSide)
+{
+    openLogin("phoneCode");
+    phone.click("agreement");
+    phone.click("guestLogin");
+    phone.screenshot("classic-guest-card-zh");
+    const QList<QWidget*> texts = phone.findAll("guestCardText");
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(phone.find("guestCard")->width(), 275);
+    QList<int> widths;
+    for (const QWidget* text : texts)
+        widths << text->width();
+    EXPECT_EQ(widths, QList({175, 235, 235}));
+}
+
 TEST_F(MainlandScreensTest, AGuestWaits29Seconds)
 {
     openLogin("phoneCode");
