@@ -136,6 +136,11 @@ TEST_F(CompactPagesTest, TheOneClickPageOffersTheOtherWays)
     insertSim();
     installSocialApps();
     openPage();
+    phone.screenshot("compact-one-click");
+    // The SDK's own back button lies under the page's close button.
+    const auto* back = phone.window().findChild<Button*>("carrierClose");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->look().image.deviceIndependentSize(), QSizeF(14, 14));
     phone.click("carrierCheckBox");
     phone.click("compactClose");
     EXPECT_TRUE(isClosed() && results.isEmpty());
