@@ -141,6 +141,7 @@ TEST_F(CompactPagesTest, TheOneClickPageOffersTheOtherWays)
     const auto* back = phone.window().findChild<Button*>("carrierClose");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->look().image.deviceIndependentSize(), QSizeF(14, 14));
+    EXPECT_EQ(back->look().image.devicePixelRatio(), 2);
     phone.click("carrierCheckBox");
     phone.click("compactClose");
     EXPECT_TRUE(isClosed() && results.isEmpty());
