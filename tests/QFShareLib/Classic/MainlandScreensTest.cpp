@@ -148,6 +148,31 @@ TEST_F(MainlandScreensTest, WithoutEmailLoginEveryScreenWantsAPhoneNumber)
     EXPECT_TRUE(phone.top<QFPasswordLoginVC>() && results.isEmpty());
 }
 
+/// The picker's table, and the height of the bars above it.
+std::pair<QRect, int> pickerTable(Phone& phone)
+{
+    phone.click("callingCode");
+    return {phone.frameOf(phone.find("countries")), phone.top()->navigationBar().height()};
+}
+
+TEST_F(MainlandScreensTest, ThePickersTableLeavesTheStatusBarsRoomBelowIt)
+{
+    openLogin("phoneCode");
+    const auto [table, bars] = pickerTable(phone);
+    EXPECT_EQ(table.height(), 812 - 48 - (44 + bars) - 8);
+    EXPECT_EQ(table.bottom() + 1, 812 - 44);
+}
+
+TEST_F(MainlandScreensTest, ThePickersTableLeavesTheStatusBarsRoomBelowItOnAWidePhone)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    openLogin("phoneCode");
+    const auto [table, bars] = pickerTable(phone);
+    EXPECT_EQ(table.height(), 896 - 48 - (44 + bars) - 8);
+    EXPECT_EQ(table.bottom() + 1, 896 - 44);
+}
+
 TEST_F(MainlandScreensTest, ThePickerChangesTheCallingCodeAndTheLengthRule)
 {
     beInMainland("en-CN");
