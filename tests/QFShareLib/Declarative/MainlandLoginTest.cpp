@@ -107,7 +107,16 @@ TEST_F(MainlandLogin, PicksACountry)
     EXPECT_EQ(list->cellAt(china)->findChild<Label*>()->textColor(), QColor(0x4A88FF));
     EXPECT_EQ(phone.findAll("countryTick").size(), 1);
     phone.screenshot("login-countries");
+    const QRect bar = phone.frameOf(phone.find("searchBar"));
+    const QRect icon = phone.frameOf(phone.find("searchIcon"));
+    EXPECT_EQ(icon.left() - bar.left(), 8);
+    EXPECT_EQ(phone.frameOf(phone.find("searchField")).left() - icon.right() - 1, 7);
     phone.type("searchField", "81");
+    const qsizetype matches = list->visibleItems().size();
+    phone.key(Qt::Key_Return);
+    EXPECT_EQ(textOf("searchField"), "81");
+    EXPECT_TRUE(phone.find("searchField")->hasFocus());
+    EXPECT_EQ(list->visibleItems().size(), matches);
     phone.click("closePicker");
     EXPECT_EQ(textOf("callingCode"), "+86");
 
