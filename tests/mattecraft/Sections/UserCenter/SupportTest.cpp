@@ -112,9 +112,19 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     photos.add("wide.jpg", quadrantPicture({3000, 1500}));
     photos.add("removed.png", quadrantPicture({60, 60}));
     openFeedback();
+    const auto emailTop = [this] {
+        const QRect tips = phone.frameOf(phone.find("tipsLabel"));
+        return phone.frameOf(phone.find("feedbackEmail")->parentWidget()).top() - tips.bottom() - 1;
+    };
+    const auto gridHeight = [this] { return phone.find("attachments")->height(); };
+    EXPECT_EQ(emailTop(), gridHeight() + 65);
+    const int side = (375 - 32 - 28) / 3;
+    EXPECT_EQ(gridHeight(), side + 20);
     phone.click("attachments_0");
     pickPhotos(3);
     phone.screenshot("feedback");
+    EXPECT_EQ(gridHeight(), 2 * side + 24 + 10);
+    EXPECT_EQ(emailTop(), gridHeight() + 65);
     phone.click(phone.find("attachments_0")->findChild<QWidget*>("deleteImage"));
     phone.click("attachments_0");
     phone.screenshot("feedback-preview");
