@@ -187,6 +187,15 @@ TEST_F(MineTest, EveryLinkOfTheDeveloperPageOpensAPageThatIsServed)
 {
     phone.click("11");
     phone.screenshot("developer-api");
+    const QStringList rows{"checkEraserRow", "checkRemoveRow", "checkEnhancerRow"};
+    for (qsizetype index = 1; index < rows.size(); ++index) {
+        const QRect above = phone.frameOf(phone.find(rows[index - 1]));
+        EXPECT_EQ(phone.frameOf(phone.find(rows[index])).top() - above.bottom() - 1, 30);
+    }
+    const QRect text = phone.frameOf(phone.find("checkRemoveRow"));
+    const QRect check = phone.frameOf(phone.find("checkRemove"));
+    EXPECT_EQ(check.center().y(), text.center().y());
+    EXPECT_EQ(check.right() + 1, 375 - 24);
     for (const auto& [button, path] : {std::pair{"checkPrice", "/haki"},
                                        {"checkEraser", "/laj6"},
                                        {"checkRemove", "/ecqs"},
