@@ -171,6 +171,11 @@ TEST_F(MineTest, TheAboutPageLeadsToTheStoreTheLegalPagesAndSharing)
     phone.click("3");
     phone.screenshot("about");
     EXPECT_TRUE(phone.shows("v1.0.0"));
+    const QWidget* header = phone.find("aboutHeader");
+    EXPECT_EQ(header->height(), 220);
+    EXPECT_EQ(header->parentWidget()->height(), 250);
+    const QRect frame = phone.frameOf(header);
+    EXPECT_EQ(phone.screenshot().pixelColor(10, frame.bottom() + 15), QColor(0xF2F2F7));
     for (const auto& [control, path] : {std::pair{"6", "/cn/app/1000000482"},
                                         {"serviceButton", "/terms"},
                                         {"privacyButton", "/matte-craft-privacy"}}) {
