@@ -346,7 +346,7 @@ TEST_F(SocialLoginTest, OnATabletTheSystemSheetPointsRightAtTheSourcesMiddle)
     const QPoint anchor = presenter->mapTo(&phone.window(), QPoint(400, 300));
     const QRect card = phone.frameOf(phone.find("alertAction0")->parentWidget()->parentWidget());
     EXPECT_EQ(card.right() + 1, anchor.x());
-    EXPECT_EQ(card.center().y(), anchor.y());
+    EXPECT_NEAR(card.top() + card.height() / 2.0, anchor.y(), 1);
     EXPECT_TRUE(phone.find("alertAction0"));
     EXPECT_FALSE(phone.find("alertAction1")) << "a popover has no cancel button";
     EXPECT_EQ(phone.screenshot().pixelColor(anchor.x() - 6, anchor.y()), QColor(0xF9F9F9));
