@@ -51,6 +51,7 @@ QFAppEventName QFAppEventName::custom(const QString& name)
 
 void QFAppEventModel::addParam(const std::optional<QFAppEventParam>& param)
 {
+    m_addParam = param;
     if (param)
         params << *param;
 }

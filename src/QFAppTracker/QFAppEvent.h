@@ -31,7 +31,13 @@ struct QFAppEventModel {
     /// Of two with one key the later wins.
     QList<QFAppEventParam> params;
 
+    /// Assigns the field: it appends a copy of the value to `params`, or appends nothing for none.
     void addParam(const std::optional<QFAppEventParam>& param);
+    /// The last value assigned.
+    const std::optional<QFAppEventParam>& addParam() const { return m_addParam; }
+
+private:
+    std::optional<QFAppEventParam> m_addParam;
 };
 
 namespace QFAppTracker {

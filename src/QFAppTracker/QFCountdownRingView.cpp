@@ -22,8 +22,8 @@ QFCountdownRingView::QFCountdownRingView(const QRect& frame, QWidget* parent) : 
     if (frame.width() != frame.height())
         throw std::invalid_argument("Please use a rectangle frame for QFCountdownRingView");
     setGeometry(frame);
-    // One point wider, so that its hard edge spares the smooth one of the ring.
-    setMask(QRegion(rect().adjusted(-1, -1, 1, 1), QRegion::Ellipse));
+    // The frame's own circle, as a phone clips to corners of half its width.
+    setMask(QRegion(rect(), QRegion::Ellipse));
 }
 
 void QFCountdownRingView::start(int startCount, double interval)

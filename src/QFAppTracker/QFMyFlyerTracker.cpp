@@ -17,6 +17,11 @@ constexpr int kMostRepeats = 3;
 constexpr Duration kRepeatDelay = 3s;
 const QStringList kActionNames = {"activate", "register", "none"};
 
+QFError attributionFailure()
+{
+    return QFError{"归因失败"};
+}
+
 namespace QFAppTrackerApi {
 
 QFApiProtocol uploadInfo(const QJsonObject& parameters)
@@ -141,30 +146,48 @@ void QFMyFlyerTracker::fetchFingerprintAppType(std::function<void(const std::opt
 
 void QFMyFlyerTracker::requestAttribution(const QJsonObject& parameters, int repeatCount, const Action& completion)
 {
-    const auto handle = [=, this](const QFResult<QFMyFlyerTrackerContent>& content) {
-        if (!content)
-            logE("获取归因结果出错：" + content.error().description());
-        else if (!content->isAttributed() && content->asksForRepeat() && repeatCount < kMostRepeats)
+    const auto handle = [=, this](const QFResult<QJsonObject>& reply) {
+        const std::optional<QFMyFlyerTrackerContent> content =
+            reply ? Json::decode<QFMyFlyerTrackerContent>(reply->value("data")) : std::nullopt;
+        if (!reply) {
+            logE("获取归因结果出错：" + reply.error().description());
+            finishAttribution(reply.error());
+        } else if (!content) {
+            logE("归因结果为空");
+            finishAttribution(attributionFailure());
+        } else if (content->isAttributed()) {
+            reportResponse(*content);
+            finishAttribution(*content);
+        } else if (content->asksForRepeat() && repeatCount < kMostRepeats) {
             return after(kRepeatDelay, qApp,
                          [=, this] { requestAttribution(parameters, repeatCount + 1, completion); });
-        else
-            finishAttribution(*content);
+        } else {
+            reportResponse(*content);
+            finishAttribution(attributionFailure());
+        }
         notify(completion);
     };
-    QFNetwork::shared().request<QFMyFlyerTrackerContent>(QFAppTrackerApi::uploadInfo(parameters), handle);
+    // The envelope itself, since a success may come without a record.
+    QFNetwork::shared().request(QFAppTrackerApi::uploadInfo(parameters), handle);
 }
 
-void QFMyFlyerTracker::finishAttribution(const QFMyFlyerTrackerContent& content)
+void QFMyFlyerTracker::reportResponse(const QFMyFlyerTrackerContent& content)
 {
     QJsonObject response{{"type", "1"},
                          {"status", 1},
                          {"attribute_status", int(content.isAttributed())},
                          {"attribute_apptype", content.result.value_or(kStoreAppType)},
                          {"vendor_status", content.http_status.value_or(0)}};
-    if (content.isAttributed()) {
+    if (content.isAttributed())
         response["attribute_id"] = content.id.value_or("");
-        trackerContent = content;
-        track(QFMyFlyerAction::activate);
-    }
     putBehavior(rawValue(ProductInitKey::attributionResponse), response);
+}
+
+void QFMyFlyerTracker::finishAttribution(const QFResult<QFMyFlyerTrackerContent>& outcome)
+{
+    // A failure keeps what an earlier launch handed over.
+    if (!outcome)
+        return;
+    trackerContent = *outcome;
+    track(QFMyFlyerAction::activate);
 }

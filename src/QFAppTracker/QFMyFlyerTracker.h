@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Json.h"
 #include "Platform/Core/MainQueue.h"
+#include "QFCommonTools/QFError.h"
 
 /// The app type of an install that no advert led to.
 constexpr char kStoreAppType[] = "appstore";
@@ -59,5 +60,6 @@ public:
 
 private:
     void requestAttribution(const QJsonObject& parameters, int repeatCount, const Action& completion);
-    void finishAttribution(const QFMyFlyerTrackerContent& content);
+    static void reportResponse(const QFMyFlyerTrackerContent& content);
+    void finishAttribution(const QFResult<QFMyFlyerTrackerContent>& outcome);
 };

@@ -3,6 +3,7 @@
 #include "Platform/Core/UserDefaults.h"
 #include "QFCommonTools/DeviceFacts.h"
 
+#include <QTextStream>
 #include <QUuid>
 
 namespace QFDeviceUUIDTools {
@@ -38,6 +39,8 @@ QString QFCommonTools::deviceUUID()
 
 bool QFCommKeychain::save(const QString& service, const QJsonValue& data)
 {
+    const int status = Keychain::remove(service);
+    QTextStream(stdout) << "status " << status << Qt::endl;
     return Keychain::save(service, data.isNull() ? QByteArray() : Json::serialize(QJsonObject{{"root", data}}));
 }
 

@@ -68,19 +68,21 @@ void replacePictures(const QDir& logs, const QList<QFOSSFileConvertible>& images
     }
 }
 
-/// The archive's path. Nothing is there when it could not be made, which fails the upload.
-QString makeArchive(const QList<QFOSSFileConvertible>& images, const QList<QUrl>& attachments)
+// The log folder's contents are changed on the caller's thread and packed in the background; two feedbacks would
+// mix their files.
+std::mutex& logFolderMutex()
 {
-    // Two feedbacks would mix their files.
     static std::mutex mutex;
-    const std::lock_guard lock(mutex);
+    return mutex;
+}
 
+/// The archive's path. Nothing is there when it could not be made, which fails the upload.
+QString makeArchive(const QString& logs)
+{
+    const std::lock_guard lock(logFolderMutex());
     const QString archive = tempAppWithFileName(newFileName(".zip"));
-    if (const QString logs = logDirectoryPath(); !logs.isEmpty()) {
-        replaceAttachments(logs, attachments);
-        replacePictures(logs, images);
+    if (!logs.isEmpty())
         Zip::archiveFolder(logs, archive);
-    }
     return archive;
 }
 
@@ -110,6 +112,13 @@ void QFProductReportService::feedback(int productID, const QString& email, const
             notify(completeHandle, isAccepted(response));
         });
     };
+    // Read before returning, since the caller may delete its files right after.
+    const QString logs = logDirectoryPath();
+    if (!logs.isEmpty()) {
+        const std::lock_guard lock(logFolderMutex());
+        replaceAttachments(logs, logPaths);
+        replacePictures(logs, images);
+    }
     runInBackground(
-        qApp, [images, logPaths] { return makeArchive(images, logPaths); }, upload);
+        qApp, [logs] { return makeArchive(logs); }, upload);
 }

@@ -82,9 +82,11 @@ void shareFacebookLink(const QString& link);
 void shareTwitter(const QString& text, const QString& url, const QImage& image, Screen* presenter);
 void shareDingTalkWeb(const QString& url, const QString& title, const QString& description,
                       const QByteArray& thumbnail);
-/// Offers, in the system's share sheet, those that are given: an empty address and a null image are not.
+/// Offers, in the system's share sheet, those that are given: an empty address and a null image are not. On a
+/// tablet the sheet is a popover that points at (width / 2, height / 2) of the source rectangle, from the
+/// presenter's origin.
 void shareSystem(const std::optional<QString>& text, const QUrl& url, const QImage& image, Screen* presenter,
-                 ShareCompletion completion = {});
+                 const QRectF& sourceRect = {}, ShareCompletion completion = {});
 
 bool isWeChatInstalled();
 /// TIM counts too.

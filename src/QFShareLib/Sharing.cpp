@@ -1,5 +1,6 @@
 #include "QFShareLib/QFShareLib.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/PhoneWindow.h"
 #include "Platform/UI/ShareSheet.h"
 #include "QFShareLib/Login/MainlandManagers.h"
@@ -62,7 +63,7 @@ void shareDingTalkWeb(const QString& url, const QString& title, const QString& d
 }
 
 void shareSystem(const std::optional<QString>& text, const QUrl& url, const QImage& image, Screen* presenter,
-                 ShareCompletion completion)
+                 const QRectF& sourceRect, ShareCompletion completion)
 {
     QList<ShareItem> items;
     if (text)
@@ -71,8 +72,11 @@ void shareSystem(const std::optional<QString>& text, const QUrl& url, const QIma
         items << url;
     if (!image.isNull())
         items << image;
+    std::optional<QPoint> anchor;
+    if (DeviceProfile::isPad())
+        anchor = QPointF(sourceRect.width() * 0.5, sourceRect.height() * 0.5).toPoint();
     if (Screen* screen = presenter ? presenter : PhoneWindow::shared().rootScreen())
-        presentShareSheet(*screen, items, std::move(completion));
+        presentShareSheet(*screen, items, std::move(completion), anchor);
 }
 
 bool isWeChatInstalled()

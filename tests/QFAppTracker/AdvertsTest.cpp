@@ -73,6 +73,9 @@ TEST_F(AdvertsTest, TheRingCountsTicksAndCanBePausedAndTapped)
     EXPECT_THAT(values, ElementsAre(5, 4, 3, 2, 1, 0));
 
     EXPECT_THROW(QFCountdownRingView({0, 0, 40, 41}), std::invalid_argument);
+    const QFCountdownRingView small({0, 0, 40, 40});
+    EXPECT_EQ(small.mask().boundingRect(), QRect(0, 0, 40, 40));
+    EXPECT_TRUE(small.mask().contains(QPoint(20, 0)) && !small.mask().contains(QPoint(1, 1)));
 }
 
 TEST_F(AdvertsTest, TheElapsedPartGrowsFromTheTopInEitherDirection)

@@ -126,6 +126,21 @@ TEST_F(AttributionTest, WhenEverySourceFailsItStillCompletesAndLateDataHandsOver
     EXPECT_TRUE(logText().contains("获取归因结果出错："));
 }
 
+TEST_F(AttributionTest, ASuccessWithoutARecordFailsQuietlyAndKeepsWhatWasHandedOver)
+{
+    script(kActivation, Script::body(R"({"status": 200})"));
+    QFAppTracker::setAttribution("restored", "t0");
+
+    start();
+
+    EXPECT_EQ(requests(kActivation).size(), 1);
+    EXPECT_TRUE(logText().contains("ERROR- 归因结果为空"));
+    EXPECT_FALSE(logText().contains("获取归因结果出错"));
+    EXPECT_TRUE(usageEvents("attribution_response").isEmpty());
+    EXPECT_EQ(QFMyFlyerTracker::shared().trackerContent->id, "t0");
+    EXPECT_EQ(conversions.size(), 1);
+}
+
 TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvert)
 {
     Settings::set("device/system_version", "13.5");
@@ -192,6 +207,9 @@ TEST_F(AttributionTest, EachSdkGetsEventsInItsOwnWords)
         event.addParam(QFAppEventParam::custom("af_customer_user_id", 1));
         event.addParam(std::nullopt);
         event.addParam(QFAppEventParam::userId("42"));
+        EXPECT_EQ(event.addParam()->value, "42");
+        event.addParam(std::nullopt);
+        EXPECT_FALSE(event.addParam().has_value());
     });
 
     EXPECT_THAT(journal("analytics", "name"), ElementsAre("", "saved"));

@@ -74,6 +74,15 @@ TEST(DeviceUuidTest, TheDefaultsRestoreTheKeychain)
     EXPECT_EQ(QFCommKeychain::load(kUuidKey), "AB-CD");
 }
 
+TEST(DeviceUuidTest, SavingPrintsWhatRemovingTheEarlierItemGave)
+{
+    testing::internal::CaptureStdout();
+    QFCommKeychain::save(kUuidKey, "first");
+    QFCommKeychain::save(kUuidKey, "second");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "status -25300\nstatus 0\n");
+    EXPECT_EQ(QFCommKeychain::load(kUuidKey), "second");
+}
+
 using SetUpToolsTest = ToolsFixture;
 
 TEST_F(SetUpToolsTest, AnUnsetRegionComesFromTheSimElseTheServiceElseTheDevice)

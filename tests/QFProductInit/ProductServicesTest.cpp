@@ -161,6 +161,23 @@ TEST_F(ProductServicesTest, AFeedbackHoldsTheLogsAndItsOwnAttachmentsButNoSecret
     EXPECT_EQ(QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
+TEST_F(ProductServicesTest, AFeedbackHasTakenItsFilesWhenTheCallReturns)
+{
+    ASSERT_TRUE(writeFile(homePath("outbox/note.txt"), "attached") && writeFile(homePath("picture.png"), "drawn"));
+    bool isSent = false;
+
+    QFProductInit::startFeedback("a@b.co", "gone", {homePath("picture.png")}, {QUrl::fromLocalFile(homePath("outbox"))},
+                                 [&](bool sent) { isSent = sent; });
+    QFCommonTools::deleteFile(homePath("outbox"));
+    QFCommonTools::deleteFile(homePath("picture.png"));
+    settle();
+
+    ASSERT_TRUE(isSent);
+    const Files files = lastArchive();
+    EXPECT_EQ(files.at("addFile/outbox/note.txt"), "attached");
+    EXPECT_THAT(files, Contains(testing::Pair(testing::_, "drawn")));
+}
+
 TEST_F(ProductServicesTest, OnlyTheBodysStatusDecidesAFeedback)
 {
     script("feedbacks", Script::reply({.httpStatus = 500, .body = R"({"status":200})"}), 1);

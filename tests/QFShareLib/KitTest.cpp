@@ -215,10 +215,13 @@ TEST_F(KitTest, TheSearchBarReportsEveryChange)
     QStringList heard;
     auto* bar = show(new QFSearchBarView);
     bar->inputClosure = [&](const QString& text) { heard << text; };
+    auto* other = new TextField(bar->parentWidget(), "otherField");
     phone.type("searchField", "81");
     phone.key(Qt::Key_Return);
+    other->setText("elsewhere");
+    bar->textField()->clear();
 
-    EXPECT_EQ(heard, QStringList({"8", "81"}));
+    EXPECT_EQ(heard, QStringList({"8", "81", "81", ""}));
     EXPECT_FALSE(bar->textField()->hasFocus());
 }
 
@@ -234,6 +237,20 @@ TEST_F(KitTest, PhoneNumbersAreCheckedByRegion)
         QFCommonTools::setServiceRegion("US");
         EXPECT_EQ(isValidPhoneNumber(number), elsewhere) << number.toStdString();
     }
+}
+
+// The scale keeps its first value, so each device needs a process of its own.
+TEST_F(KitTest, AWidePhoneScalesByItsWidth)
+{
+    Settings::set("device/width", "414");
+    EXPECT_DOUBLE_EQ(loginLayoutScale(), 414 / 375.0);
+}
+
+TEST_F(KitTest, ATabletScalesByOnePointOneWhateverItsWidth)
+{
+    Settings::set("device/family", "iPad");
+    Settings::set("device/width", "375");
+    EXPECT_DOUBLE_EQ(loginLayoutScale(), 1.1);
 }
 
 TEST_F(KitTest, ColoursAndImagesAreMadeAsAsked)

@@ -322,11 +322,36 @@ TEST_F(SocialLoginTest, SharesReachTheirPlatformAndAreNoLogins)
 TEST_F(SocialLoginTest, TheSystemSheetOffersAllItemsTogether)
 {
     launch();
-    QFShareLib::shareSystem("Look", QUrl("https://example.com"), quadrantPicture({8, 8}), phone.top(),
+    QFShareLib::shareSystem("Look", QUrl("https://example.com"), quadrantPicture({8, 8}), phone.top(), {},
                             [&](bool isDone) { outcomes << isDone; });
     phone.click("alertAction0");
 
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Look\nhttps://example.com");
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
     EXPECT_EQ(outcomes, QList{true});
+}
+
+TEST_F(SocialLoginTest, OnATabletTheSystemSheetPointsRightAtTheSourcesMiddle)
+{
+    Settings::set("device/family", "iPad");
+    Settings::set("device/width", "768");
+    Settings::set("device/height", "1024");
+    launch();
+    Screen* presenter = phone.top();
+    QFShareLib::shareSystem("Look", QUrl("https://example.com"), {}, presenter, QRectF(50, 50, 800, 600),
+                            [&](bool isDone) { outcomes << isDone; });
+    settle();
+    phone.screenshot("share-popover");
+
+    const QPoint anchor = presenter->mapTo(&phone.window(), QPoint(400, 300));
+    const QRect card = phone.frameOf(phone.find("alertAction0")->parentWidget()->parentWidget());
+    EXPECT_EQ(card.right() + 1, anchor.x());
+    EXPECT_NEAR(card.top() + card.height() / 2.0, anchor.y(), 1);
+    EXPECT_TRUE(phone.find("alertAction0"));
+    EXPECT_FALSE(phone.find("alertAction1")) << "a popover has no cancel button";
+    EXPECT_EQ(phone.screenshot().pixelColor(anchor.x() - 6, anchor.y()), QColor(0xF9F9F9));
+
+    phone.clickAt({anchor.x() + 40, anchor.y()});
+    EXPECT_FALSE(phone.find("alert"));
+    EXPECT_EQ(outcomes, QList{false});
 }

@@ -250,7 +250,7 @@ std::vector<Road> userCentreRoads()
              makeFile,
              openFiles,
              {{"List", "my/resources"}},
-             [](App& app) { return app.phone.shows("暂无数据"); },
+             [](App& app) { return app.phone.shows(QFLang("key_minefile_empty")); },
              taps({"back"}) + openFiles + sees("files_0")},
             {"FileDeletion",
              makeFile + openFiles,

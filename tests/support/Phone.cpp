@@ -158,6 +158,12 @@ QPoint Phone::centerOf(const QWidget* widget)
     return widget->mapTo(&ready, widget->rect().center());
 }
 
+QRect Phone::frameOf(const QWidget* widget)
+{
+    const PhoneWindow& ready = readyWindow();
+    return {widget->mapTo(&ready, QPoint()), widget->size()};
+}
+
 void Phone::type(const QString& name, const QString& text)
 {
     ASSERT_NO_FATAL_FAILURE(click(name));

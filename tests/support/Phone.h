@@ -58,6 +58,8 @@ public:
     void wheel(const QPoint& point, int notches, Qt::KeyboardModifiers modifiers = {});
     /// The centre of a widget, in the window's coordinates.
     QPoint centerOf(const QWidget* widget);
+    /// Where a widget lies, in the window's coordinates.
+    QRect frameOf(const QWidget* widget);
 
     /// Clicks the field and types over what it holds.
     void type(const QString& name, const QString& text);

@@ -102,12 +102,26 @@ bool Keychain::save(const QString& name, const QByteArray& secret)
     return fallbackFile().set(name, QString::fromLatin1(encoded));
 }
 
-void Keychain::remove(const QString& name)
+int Keychain::remove(const QString& name)
 {
-    fallbackFile().remove(name);
+    const bool wasInFile = fallbackFile().text(name).has_value();
+    if (wasInFile && !fallbackFile().remove(name))
+        return kNotAvailable;
     if (!hasSecretService())
-        return;
-    within(kCallTimeLimit, [&](GCancellable* cancellable) {
-        return secret_password_clear_sync(&kSchema, cancellable, nullptr, "name", qUtf8Printable(name), nullptr);
+        return wasInFile ? kSuccess : kItemNotFound;
+    struct Outcome {
+        bool isCleared = false;
+        bool hasFailed = false;
+    };
+    const Outcome outcome = within(kCallTimeLimit, [&](GCancellable* cancellable) {
+        GError* error = nullptr;
+        const bool isCleared =
+            secret_password_clear_sync(&kSchema, cancellable, &error, "name", qUtf8Printable(name), nullptr);
+        const Outcome result{isCleared, error != nullptr};
+        g_clear_error(&error);
+        return result;
     });
+    if (outcome.hasFailed)
+        return kNotAvailable;
+    return wasInFile || outcome.isCleared ? kSuccess : kItemNotFound;
 }

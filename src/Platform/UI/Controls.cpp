@@ -1,5 +1,6 @@
 #include "Platform/UI/Controls.h"
 
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Strings.h"
 
 #include <QKeyEvent>
@@ -207,6 +208,9 @@ TextField::TextField(QWidget* parent, const QString& objectName, const QString& 
     QPalette colors = palette();
     colors.setColor(QPalette::PlaceholderText, Qt::transparent);
     setPalette(colors);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        NotificationCenter::shared().post(kTextFieldTextDidChangeNotification, QVariant::fromValue<QObject*>(this));
+    });
 }
 
 TextField* TextField::searchField(QWidget* parent, const QString& objectName, const QString& placeholder)

@@ -78,6 +78,9 @@ private:
 };
 
 /// One line of input, without a frame unless it is given a backdrop.
+/// Posted with the field whenever the text of any `TextField` changes.
+inline const QString kTextFieldTextDidChangeNotification = "TextFieldTextDidChange";
+
 class TextField : public QLineEdit {
     Q_OBJECT
 public:

@@ -2,7 +2,9 @@
 
 #include "Platform/Core/DeviceProfile.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -10,6 +12,29 @@ constexpr int kAlertWidth = 280;
 constexpr int kButtonPadding = 8;
 constexpr int kSheetMargin = 8;
 constexpr double kCardRadius = 14;
+constexpr int kArrowLength = 10;
+constexpr int kArrowHalfWidth = 10;
+const QColor kCardColor(0xF9F9F9);
+
+/// Points right, from the popover's card at its left.
+class PopoverArrow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kCardColor);
+        const QPolygonF outline({QPointF(0, 0), QPointF(width() - 1, height() / 2.0), QPointF(0, height())});
+        painter.drawPolygon(outline);
+        // Its edges stand in for the card's shadow.
+        painter.setPen(QPen(withAlpha(Qt::black, 0.15), 1));
+        painter.drawPolyline(outline);
+    }
+};
 
 } // namespace
 
@@ -84,15 +109,15 @@ void ModalScreen::mousePressEvent(QMouseEvent* event)
 }
 
 Alert::Alert(const QString& title, const QString& message, Style style)
-    : ModalScreen(style == Style::alert ? Placement::center : Placement::bottom), m_style(style),
-      m_card(new View(this, {QColor(0xF9F9F9), kCardRadius})), m_header(new QWidget(m_card)),
+    : ModalScreen(style == Style::actionSheet ? Placement::bottom : Placement::center), m_style(style),
+      m_card(new View(this, {kCardColor, kCardRadius})), m_header(new QWidget(m_card)),
       m_title(new Label(m_header, title, systemFont(17, QFont::DemiBold), Theme::current().text, Qt::AlignCenter)),
       m_message(new Label(m_header, message, systemFont(13), Theme::current().text, Qt::AlignCenter))
 {
     setObjectName("alert");
     isModal = style == Style::alert;
-    dimColor = withAlpha(Qt::black, 0.4);
-    if (style == Style::actionSheet) {
+    dimColor = style == Style::popover ? QColor(Qt::transparent) : withAlpha(Qt::black, 0.4);
+    if (style != Style::alert) {
         m_title->setFont(systemFont(13, QFont::DemiBold));
         m_title->setTextColor(Theme::current().secondaryText);
     }
@@ -129,10 +154,13 @@ void Alert::viewDidLoad()
     m_header->setHidden(m_header->layout()->isEmpty());
 
     const bool isSheet = m_style == Style::actionSheet;
+    const bool isPopover = m_style == Style::popover;
     auto* content = new QWidget(this);
     const int bottom = std::max(kSheetMargin, DeviceProfile::bottomInset());
-    QVBoxLayout* column =
-        makeColumn(content, kSheetMargin, isSheet ? QMargins(kSheetMargin, 0, kSheetMargin, bottom) : QMargins());
+    const QMargins margins = isSheet     ? QMargins(kSheetMargin, 0, kSheetMargin, bottom)
+                             : isPopover ? QMargins(0, 0, kArrowLength, 0)
+                                         : QMargins();
+    QVBoxLayout* column = makeColumn(content, kSheetMargin, margins);
     column->addWidget(m_card);
     QBoxLayout* card = makeColumn(m_card);
     card->addWidget(m_header);
@@ -153,6 +181,11 @@ void Alert::viewDidLoad()
         if (buttons.size() == 2 && buttons.first() == cancel)
             buttons.swapItemsAt(0, 1);
         for (Button* button : std::as_const(buttons)) {
+            // A tap beside a popover cancels it.
+            if (isPopover && button == cancel) {
+                button->hide();
+                continue;
+            }
             if (isSheet && button == cancel) {
                 button->setBackdrop({Qt::white, kCardRadius});
                 column->addWidget(button);
@@ -163,8 +196,37 @@ void Alert::viewDidLoad()
             card->addWidget(button);
         }
     }
-    content->setFixedWidth(isSheet ? width() : kAlertWidth);
+    content->setFixedWidth(isSheet ? width() : isPopover ? kAlertWidth + kArrowLength : kAlertWidth);
+    if (isPopover) {
+        // Nothing dims the screen, so a shadow lifts the card off it.
+        auto* shadow = new QGraphicsDropShadowEffect(m_card);
+        shadow->setBlurRadius(24);
+        shadow->setOffset(0, 4);
+        shadow->setColor(withAlpha(Qt::black, 0.18));
+        m_card->setGraphicsEffect(shadow);
+        m_arrow = new PopoverArrow(content);
+        contentFrame = [this](const QRect& bounds) {
+            const QSize size(this->content()->width(), this->content()->sizeHint().height());
+            const QRect area = bounds - safeAreaInsets() - QMargins(kSheetMargin, 0, kSheetMargin, 0);
+            const int left = std::clamp(popoverAnchor.x() - size.width(), area.left(), area.right() + 1 - size.width());
+            const int top = std::clamp(popoverAnchor.y() - size.height() / 2, area.top(),
+                                       std::max(area.top(), area.bottom() + 1 - size.height()));
+            return QRect({left, top}, size);
+        };
+    }
     setContent(content);
+}
+
+void Alert::viewDidLayout()
+{
+    ModalScreen::viewDidLayout();
+    if (!m_arrow || !content())
+        return;
+    const QRect frame = content()->geometry();
+    const int reach = int(kCardRadius) + kArrowHalfWidth;
+    const int middle = std::clamp(popoverAnchor.y() - frame.top(), reach, std::max(reach, frame.height() - reach));
+    m_arrow->setGeometry(frame.width() - kArrowLength, middle - kArrowHalfWidth, kArrowLength, 2 * kArrowHalfWidth);
+    m_arrow->raise();
 }
 
 bool Alert::fitSideBySide(const QList<Button*>& buttons) const
@@ -184,7 +246,7 @@ void Alert::viewDidAppear()
 Button* Alert::makeButton(qsizetype index)
 {
     const AlertAction& action = m_actions[index];
-    const bool isSheet = m_style == Style::actionSheet;
+    const bool isSheet = m_style != Style::alert;
     const QColor styleColor =
         action.style == AlertAction::Style::destructive ? Theme::current().destructive : Theme::current().accent;
     const ButtonLook look{.font = systemFont(isSheet ? 18 : 17, index == cancelIndex() ? QFont::Medium : QFont::Normal),

@@ -64,7 +64,12 @@ struct AlertAction {
 class Alert : public ModalScreen {
     Q_OBJECT
 public:
-    enum class Style { alert, actionSheet };
+    enum class Style {
+        alert,
+        actionSheet,
+        /// A sheet's buttons in a card beside `popoverAnchor`, over an undimmed screen. A tap elsewhere cancels.
+        popover,
+    };
 
     Alert(const QString& title, const QString& message = {}, Style style = Style::alert);
 
@@ -75,11 +80,15 @@ public:
     void addAccessory(QWidget* widget);
     TextField* addTextField(const QString& objectName, const QString& placeholder);
 
+    /// Of a popover: the point of the screen that its arrow points right at.
+    QPoint popoverAnchor;
+
     void goBack() override;
 
 protected:
     void viewDidLoad() override;
     void viewDidAppear() override;
+    void viewDidLayout() override;
 
 private:
     Button* makeButton(qsizetype index);
@@ -93,5 +102,6 @@ private:
     Label* m_title;
     Label* m_message;
     QList<AlertAction> m_actions;
+    QWidget* m_arrow = nullptr;
     bool m_isAnswered = false;
 };

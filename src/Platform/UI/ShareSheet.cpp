@@ -81,14 +81,17 @@ void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<v
     presentShareSheet(presenter, QList{item}, std::move(completion));
 }
 
-void presentShareSheet(Screen& presenter, const QList<ShareItem>& items, std::function<void(bool)> completion)
+void presentShareSheet(Screen& presenter, const QList<ShareItem>& items, std::function<void(bool)> completion,
+                       std::optional<QPoint> popoverAnchor)
 {
     const auto savable = std::ranges::find_if(items, isSavable);
     const ShareItem item = savable == items.end() ? ShareItem() : *savable;
     const QString text = textOf(items);
     auto sheet = std::make_unique<Alert>(platformText("share"),
                                          text.size() > kLongestSummary ? text.left(kLongestSummary) + "…" : text,
-                                         Alert::Style::actionSheet);
+                                         popoverAnchor ? Alert::Style::popover : Alert::Style::actionSheet);
+    if (popoverAnchor)
+        sheet->popoverAnchor = presenter.mapTo(presenter.window(), *popoverAnchor);
     const auto* image = std::get_if<QImage>(&item);
     if (image) {
         auto* preview = new ImageView(sheet.get(), *image);

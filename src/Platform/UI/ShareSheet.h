@@ -13,5 +13,7 @@ using ShareItem = std::variant<QString, QImage, QUrl>;
 /// overwritten. `completion` hears whether one of them was done.
 void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<void(bool isDone)> completion = {});
 /// The same for several: their texts are copied together, with the first picture or file, which can also be saved.
+/// With an anchor, a point of the presenter, it is a popover whose arrow points right at that point.
 void presentShareSheet(Screen& presenter, const QList<ShareItem>& items,
-                       std::function<void(bool isDone)> completion = {});
+                       std::function<void(bool isDone)> completion = {},
+                       std::optional<QPoint> popoverAnchor = std::nullopt);

@@ -51,6 +51,8 @@ struct Theme {
     QColor separator{0xDEE0E2};
     QColor destructive{0xFA3A3A};
     QColor selectedCell{0xEEEFF1};
+    /// Behind the grouped rows of a settings-like list.
+    QColor groupedBackground{0xF2F2F7};
     QColor mask{0, 0, 0, 128};
     double highlightedAlpha = 0.5;
     double disabledAlpha = 0.5;

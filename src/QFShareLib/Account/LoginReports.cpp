@@ -47,12 +47,12 @@ QString eventMethod(QFLoginType way)
     }
 }
 
-void reportLoginSuccess(const QString& method, EventRegion region)
+void reportLoginSuccess(const QString& method, EventRegion region, std::optional<bool> isFirstRegister)
 {
     using enum QFCommonTools::LoginKey;
-    QFCommonTools::putBehavior(
-        rawValue(isMainland(region) ? cnLoginSuccess : overseasLoginSuccess),
-        {{"method", method}, {"isFirstRegister", isFirstRegister(QFLoginManagerCenter::shared().userContent())}});
+    const bool isFirst = isFirstRegister.value_or(::isFirstRegister(QFLoginManagerCenter::shared().userContent()));
+    QFCommonTools::putBehavior(rawValue(isMainland(region) ? cnLoginSuccess : overseasLoginSuccess),
+                               {{"method", method}, {"isFirstRegister", isFirst}});
 }
 
 void reportLoginFailure(const QString& method, FailureReason reason, const QString& code, EventRegion region)

@@ -13,7 +13,8 @@ enum class FailureReason { sdk, api };
 /// A screen's "method" in these events; empty for a way that has none. Some begin with a blank, as analysts know them.
 QString eventMethod(QFLoginType way);
 
-/// "isFirstRegister" is that of the hub's session.
-void reportLoginSuccess(const QString& method, EventRegion region = EventRegion::device);
+/// "isFirstRegister" is that of the hub's session, unless the caller knows better.
+void reportLoginSuccess(const QString& method, EventRegion region = EventRegion::device,
+                        std::optional<bool> isFirstRegister = std::nullopt);
 void reportLoginFailure(const QString& method, FailureReason reason, const QString& code,
                         EventRegion region = EventRegion::device);

@@ -79,7 +79,8 @@ QFThirdPartyLoginView::QFThirdPartyLoginView(QWidget* parent, bool isHiddenToris
         QFCommonTools::logI("第三方登录 点击 " + socialCaseName(type));
         notify(didSelect, type);
     });
-    Button* guestLink = makeGuestLink(this, [didSelect] { notify(didSelect, QFLoginType::tourist); });
+    Button* guestLink = makeGuestLink(
+        this, [didSelect] { notify(didSelect, QFLoginType::tourist); }, 16);
 
     QVBoxLayout* column = makeColumn(this, 20);
     column->addWidget(caption);

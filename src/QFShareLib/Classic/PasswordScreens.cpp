@@ -11,6 +11,7 @@
 #include "QFShareLib/Fields/LoginControls.h"
 #include "QFShareLib/Fields/LoginField.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
+#include "QFShareLib/Kit/LoginMetrics.h"
 
 namespace {
 
@@ -21,14 +22,18 @@ const QFShareLibUIMaker& flags()
 
 } // namespace
 
-void PasswordFormVC::addForm(const QString& accountPlaceholder, Button* leftLink)
+void PasswordFormVC::addForm(const QString& accountPlaceholder, Button* leftLink, double forgotLinkFontSize)
 {
     addAccountField(accountPlaceholder)
         ->edit()
         ->setInputMethodHints(acceptsEmail() ? Qt::ImhEmailCharactersOnly : Qt::ImhDialableCharactersOnly);
     m_passwordField = addPasswordField();
-    addLinks(leftLink, makeLink(this, "forgotPassword", loginText("key_login_forget"),
-                                [this] { push<QFResetViewController>(); }));
+    Button* forgot =
+        makeLink(this, "forgotPassword", loginText("key_login_forget"), [this] { push<QFResetViewController>(); });
+    ButtonLook look = forgot->look();
+    look.font = systemFont(forgotLinkFontSize * loginLayoutScale());
+    forgot->setLook(look);
+    addLinks(leftLink, forgot);
     addAgreement();
     addLoginButton("key_login_login");
 }
@@ -82,13 +87,14 @@ void QFOverseasLoginViewController::setupNavigationBar()
 {
     QFBaseLoginVC::setupNavigationBar();
     if (login().needTouristLogin)
-        navigationBar().setLeftItem(makeGuestLink(this, [this] { startThirdPartyLogin(QFLoginType::tourist); }));
+        navigationBar().setLeftItem(makeGuestLink(
+            this, [this] { startThirdPartyLogin(QFLoginType::tourist); }, 16));
 }
 
 void QFOverseasLoginViewController::setupUI()
 {
     addTitle("key_login_login");
-    addForm(overseasAccountPlaceholder(), nullptr);
+    addForm(overseasAccountPlaceholder(), nullptr, 16);
     addRow(makePromptRow(
                this, loginText("ket_login_newUser"), "createAccount", loginText("ket_login_createAccount"),
                [this] { push<QFRegisterViewController>(); }, loginTheme().normalLoginButtonBackgroundColor),

@@ -8,8 +8,9 @@ public:
     using QFBaseLoginVC::QFBaseLoginVC;
 
 protected:
-    /// Everything from the account field down to the login button. `leftLink` may be null.
-    void addForm(const QString& accountPlaceholder, Button* leftLink);
+    /// Everything from the account field down to the login button. `leftLink` may be null. The forgot link's size is
+    /// multiplied by the login scale.
+    void addForm(const QString& accountPlaceholder, Button* leftLink, double forgotLinkFontSize = 15);
     void startLogin() final;
     virtual bool acceptsEmail() const = 0;
 

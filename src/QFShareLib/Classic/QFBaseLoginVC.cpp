@@ -149,7 +149,7 @@ void QFBaseLoginVC::addLinks(Button* left, Button* right)
 
 void QFBaseLoginVC::addAgreement()
 {
-    m_agreement = new AgreementLine(this);
+    m_agreement = new AgreementLine(this, AgreementLine::Style::classic);
     addRow(m_agreement, sectionBottomInset);
 }
 
@@ -157,7 +157,7 @@ void QFBaseLoginVC::addLoginButton(const QString& titleKey)
 {
     m_loginBtn =
         makePrimaryButton(this, "submit", loginText(titleKey), ScreenSet::classic, [this] { actionForLogin(); });
-    addInsetRow(m_loginBtn, m_agreement ? 16 : sectionBottomInset);
+    addInsetRow(m_loginBtn, m_agreement ? m_agreement->spaceBelow() : sectionBottomInset);
 }
 
 void QFBaseLoginVC::addThirdPartyLoginView(int offset, bool offersGuest)

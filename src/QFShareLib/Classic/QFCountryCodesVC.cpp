@@ -1,5 +1,6 @@
 #include "QFShareLib/Classic/QFCountryCodesVC.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/Lists.h"
 #include "QFShareLib/Classic/ClassicControls.h"
 #include "QFShareLib/Core/Countries.h"
@@ -44,8 +45,12 @@ void QFCountryCodesVC::viewDidLoad()
 void QFCountryCodesVC::setUpTable()
 {
     const int top = safeAreaInsets().top() + kSearchHeight + kGap;
+    // Room below for what a phone keeps at its foot: as much as a status bar, by the screen's height.
+    const int screenHeight = DeviceProfile::screenSize().height();
+    const int statusRoom = screenHeight == 812 || screenHeight == 896 ? 44 : 20;
     m_tableView = named(new ListView(this), "countries");
-    m_tableView->setGeometry(0, top, width(), height() - top);
+    m_tableView->setGeometry(0, top, width(),
+                             height() - kSearchHeight - (statusRoom + navigationBar().height()) - kGap);
     m_tableView->setShowsIndicator(false);
     m_tableView->addSection({.count = [this] { return m_countries.size(); },
                              .layout = {.length = QFCountryCodesTableCell::kHeight, .margins = kTableMargins},

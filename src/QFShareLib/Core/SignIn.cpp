@@ -12,22 +12,26 @@ namespace {
 
 using Reply = QFResult<QJsonObject>;
 
-bool storeSession(const QJsonObject& reply)
+std::optional<SignedIn> storeSession(const QJsonObject& reply)
 {
-    return QFLoginManagerCenter::shared().storeSession(reply);
+    if (!QFLoginManagerCenter::shared().storeSession(reply))
+        return std::nullopt;
+    return SignedIn{QFLoginManagerCenter::shared().userContent().value_or(QFUserContent()).user};
 }
 
-bool storeUser(const QJsonObject& reply)
+std::optional<SignedIn> storeUser(const QJsonObject& reply)
 {
     const std::optional<QFUser> user = Json::decode<QFUser>(reply["data"]);
-    if (std::optional<QFUserContent> session = QFLoginManagerCenter::shared().userContent(); user && session) {
+    if (!user)
+        return std::nullopt;
+    if (std::optional<QFUserContent> session = QFLoginManagerCenter::shared().userContent()) {
         session->user = user;
         QFLoginManagerCenter::shared().setUserContent(session);
     }
-    return user.has_value();
+    return SignedIn{user};
 }
 
-void send(const QObject* context, const SignInRequest& request, bool (*store)(const QJsonObject&),
+void send(const QObject* context, const SignInRequest& request, std::optional<SignedIn> (*store)(const QJsonObject&),
           const SignInCompletion& completion)
 {
     if (request.lastLoginType)
@@ -40,7 +44,8 @@ void send(const QObject* context, const SignInRequest& request, bool (*store)(co
         }
         if (!replyLog.isEmpty())
             QFCommonTools::logI(replyLog + Json::serialize(*reply));
-        completion(store(*reply) ? SignInResult(Done()) : SignInFailure());
+        const std::optional<SignedIn> stored = store(*reply);
+        completion(stored ? SignInResult(*stored) : SignInFailure());
     };
     QFNetwork::shared().request(request.api, guarded(context, handleReply));
 }

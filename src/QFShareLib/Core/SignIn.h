@@ -27,7 +27,13 @@ struct SignInFailure {
     QFUserErrorCode code(QFUserErrorCode unmapped = QFUserErrorCode::unknow) const;
 };
 
-using SignInResult = Result<Done, SignInFailure>;
+/// What a successful reply brought.
+struct SignedIn {
+    /// The account of the reply; none for a guest.
+    std::optional<QFUser> user;
+};
+
+using SignInResult = Result<SignedIn, SignInFailure>;
 using SignInCompletion = std::function<void(const SignInResult&)>;
 
 /// Sends a login, a registration or a reset, and stores its session in the hub.

@@ -5,19 +5,25 @@
 #include "QFShareLib/Core/Countries.h"
 #include "QFShareLib/Fields/QFCountryCodesTableCell.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
-#include "QFShareLib/Kit/QFSearchBarView.h"
 #include "QFShareLib/Login/QFLoginManagerCenter.h"
 
 namespace {
 
-/// The rounded search field with free space around it.
+/// The rounded search field with free space around it. It hears only its own text, and Return leaves it as it is.
 class QFSearchBarPane : public QWidget {
 public:
     QFSearchBarPane(QWidget* parent, std::function<void(const QString&)> didChange) : QWidget(parent)
     {
-        auto* bar = new QFSearchBarView(this);
-        bar->inputClosure = std::move(didChange);
+        auto* bar = named(new View(this, {QColor(0xF6F6F6), 10}), "searchBar");
         bar->setFixedHeight(48);
+        auto* icon = named(new ImageView(bar, loginBundleImage("search")), "searchIcon");
+        icon->setFixedSize(18, 18);
+        auto* field = new TextField(bar, "searchField", loginText("key_SMS_Search"));
+        connect(field, &QLineEdit::textChanged, this, [didChange](const QString& text) { notify(didChange, text); });
+        QHBoxLayout* row = makeRow(bar, 0, {8, 0, 0, 0});
+        row->addWidget(icon);
+        row->addSpacing(7);
+        row->addWidget(field, 1);
         makeRow(this, 0, QMargins() + 8)->addWidget(bar);
     }
 };

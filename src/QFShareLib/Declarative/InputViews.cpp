@@ -23,12 +23,12 @@ QWidget* makeTip(QWidget* parent)
     auto* bubble = new Label(tip, loginText("key_check_privacypolicy"), privacyFont(), theme.privacyTipsLabelTextColor);
     bubble->setBackdrop({theme.privacyTipsBackgroundColor, 4});
     bubble->setContentsMargins(9, 5, 9, 5);
-    auto* arrow = new ImageView(tip, loginBundleImage("tipsRowIcon"), ContentMode::fill);
+    auto* arrow = named(new ImageView(tip, loginBundleImage("tipsRowIcon"), ContentMode::fill), "privacyTipArrow");
     arrow->setFixedSize(8, 7);
 
     QVBoxLayout* column = makeColumn(tip, 0, {9, 0, 9, 0});
     column->addWidget(bubble, 0, Qt::AlignLeft);
-    QHBoxLayout* arrowRow = makeRow(nullptr, 0, {11, 0, 0, 0});
+    QHBoxLayout* arrowRow = makeRow(nullptr, 0, {10, 0, 0, 0});
     arrowRow->addWidget(arrow, 0, Qt::AlignLeft);
     column->addLayout(arrowRow);
     return tip;

@@ -92,20 +92,21 @@ Button* LoginPane::addPrimaryButton(const QString& titleKey, const QList<LoginFi
     return button;
 }
 
-void LoginPane::addOtherWays(QWidget* caption, bool needTouristLogin, const Ending& guestEnding,
+void LoginPane::addOtherWays(QWidget* caption, int spacing, bool needTouristLogin, const Ending& guestEnding,
                              Action didLogInSocially)
 {
     const auto suggestAccount = [this, guestEnding] {
         if (passesGate())
             presentGuestSuggestion(*m_host.controller, guarded(this, [=, this] { startGuestLogin(guestEnding); }));
     };
-    const int gap = DeviceProfile::hasNotch() ? sectionBottomInset : rowHorizontalInset;
     addFreeSpace();
     if (caption)
         addRow(caption, rowHorizontalInset);
-    addRow(new QFThirdPartyLoginPane(this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }),
-           gap);
-    Button* guest = addRow(makeGuestLink(this, suggestAccount), gap, Qt::AlignHCenter);
+    addRow(new QFThirdPartyLoginPane(
+               this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); },
+               QFThirdPartyLoginPane::Offer::current),
+           spacing);
+    Button* guest = addRow(makeGuestLink(this, suggestAccount), spacing, Qt::AlignHCenter);
     if (!needTouristLogin)
         hideKeepingSpace(guest);
     addFreeSpace();
@@ -145,9 +146,12 @@ void LoginPane::handleReply(const SignInResult& result, const ReplyHandling& han
     const bool spinnerStays = handling.spinner == ReplyHandling::Spinner::staysUntilReplaced;
     if (!spinnerStays)
         m_hudManager.setPresented(false);
-    if (result)
-        finish(handling.success);
-    else if (result.error().error)
+    if (result) {
+        // A binding's reply holds the account even when the hub has no session.
+        LoginSuccess success = handling.success;
+        success.isFirstRegister = !result->user || isFirstRegister(*result->user);
+        finish(success);
+    } else if (result.error().error)
         showError(result.error().code(), handling.way);
     else if (spinnerStays)
         m_hudManager.show(loginText("key_alert_foundUnkownError"));
@@ -180,7 +184,7 @@ void LoginPane::finish(const LoginSuccess& success)
         return;
     runEnding(
         m_host.controller, success.ending,
-        {.event = [success] { reportLoginSuccess(success.method, success.region); },
+        {.event = [success] { reportLoginSuccess(success.method, success.region, success.isFirstRegister); },
          .callback = [] { QFShareLib::notifyLoginResult(QFLoginManagerCenter::shared().userContent().has_value()); },
          .close = [host = m_host] { host.close(); }});
 }

@@ -15,6 +15,8 @@ struct LoginSuccess {
     /// Of the usage event.
     QString method;
     EventRegion region = EventRegion::device;
+    /// None: that of the hub's session.
+    std::optional<bool> isFirstRegister;
 };
 
 /// How a pane takes the reply to its form.
@@ -59,8 +61,9 @@ protected:
                              int spaceAbove = 0);
     /// Rows that take no more than their own height end with this.
     void addFreeSpace() { m_column->addStretch(); }
-    /// The social icons and the guest link, in the middle of the height that is left.
-    void addOtherWays(QWidget* caption, bool needTouristLogin, const Ending& guestEnding, Action didLogInSocially);
+    /// The social icons and the guest link, `spacing` apart, in the middle of the height that is left.
+    void addOtherWays(QWidget* caption, int spacing, bool needTouristLogin, const Ending& guestEnding,
+                      Action didLogInSocially);
 
     // Acting
 

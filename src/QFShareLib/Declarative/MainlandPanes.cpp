@@ -32,7 +32,7 @@ QFPasswordLessPane::QFPasswordLessPane(const QFHostWrapper& host, bool needTouri
     addLinks(makeLink(this, "passwordLogin", loginText("key_login_userpasswordlogin"),
                       std::bind_front(showPassworedOrBindingClosure, false)),
              nullptr);
-    addOtherWays(nullptr, needTouristLogin, kEndingAtOnce, [=, this] {
+    addOtherWays(nullptr, sectionBottomInset, needTouristLogin, kEndingAtOnce, [=, this] {
         if (mustBindPhoneNumber())
             showPassworedOrBindingClosure(true);
         else

@@ -1,5 +1,6 @@
 #include "QFShareLib/Declarative/OverseasPanes.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
 #include "QFShareLib/Configuration.h"
 #include "QFShareLib/Core/Countries.h"
@@ -72,7 +73,9 @@ QFPasswordOverseasPane::QFPasswordOverseasPane(const QFHostWrapper& host, bool n
     addRow(makePromptRow(this, loginText("ket_login_newUser"), "createAccount", loginText("ket_login_createAccount"),
                          std::bind_front(forgotOrRegistrClosure, QFLoginOverseasType::register_)),
            contentTopInset);
-    addOtherWays(makeSocialCaption(this), needTouristLogin, kNewcomerEnding, [this] { finish(kSocialSuccess); });
+    const int spacing = DeviceProfile::hasNotch() ? sectionBottomInset : rowHorizontalInset;
+    addOtherWays(makeSocialCaption(this), spacing, needTouristLogin, kNewcomerEnding,
+                 [this] { finish(kSocialSuccess); });
 }
 
 void QFPasswordOverseasPane::login()

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kTextInset = 20;
+constexpr int kClassicTitleInset = 50;
 constexpr int kRowHeight = 42;
 constexpr QColor kInk(3, 3, 3);
 constexpr QColor kRowText(51, 51, 51);
@@ -24,9 +25,11 @@ GuestCard::GuestCard(QWidget* parent, ScreenSet set, std::function<void(Choice)>
     const bool isClassic = set == ScreenSet::classic;
     setObjectName("guestCard");
     setFixedWidth(DeviceProfile::screenSize().width() - 2 * guestHorizontalInset);
-    addText("key_suggestTitle", systemFont(16, QFont::Medium), isClassic ? kRowText : kInk, 18, Qt::AlignHCenter);
-    addText("key_goodLogin2", systemFont(13), isClassic ? kInk : kWarning, 10, Qt::AlignLeft);
-    addText("key_goodLogin3", systemFont(13), kWarning, 5, Qt::AlignLeft);
+    // The classic title keeps further in than the messages.
+    addText("key_suggestTitle", systemFont(16, QFont::Medium), isClassic ? kRowText : kInk, 18, Qt::AlignHCenter,
+            isClassic ? kClassicTitleInset : kTextInset);
+    addText("key_goodLogin2", systemFont(13), isClassic ? kInk : kWarning, 10, Qt::AlignLeft, kTextInset);
+    addText("key_goodLogin3", systemFont(13), kWarning, 5, Qt::AlignLeft, kTextInset);
     m_column->addSpacing(isClassic ? 25 : 20);
 
     addRow("guestCardAccount", loginText("key_accountLogin"), std::bind_front(didChoose, Choice::account));
@@ -41,13 +44,15 @@ GuestCard::GuestCard(QWidget* parent, ScreenSet set, std::function<void(Choice)>
 }
 
 void GuestCard::addText(const QString& key, const QFont& font, const QColor& color, int spaceAbove,
-                        Qt::Alignment alignment)
+                        Qt::Alignment alignment, int sideInset)
 {
-    auto* label = new Label(this, loginText(key), font, color, alignment);
+    auto* label = named(new Label(this, loginText(key), font, color, alignment), "guestCardText");
     label->setWordWrap(true);
-    label->setContentsMargins(kTextInset, spaceAbove, kTextInset, 0);
-    label->setFixedHeight(label->heightForWidth(width()));
-    m_column->addWidget(label);
+    // Around the label rather than in it: a label's frame takes over its own margins when its style changes.
+    label->setFixedHeight(label->heightForWidth(width() - 2 * sideInset));
+    QHBoxLayout* row = makeRow(nullptr, 0, {sideInset, spaceAbove, sideInset, 0});
+    row->addWidget(label);
+    m_column->addLayout(row);
 }
 
 Button* GuestCard::addRow(const QString& name, const QString& title, Action onTap)

@@ -13,7 +13,8 @@ public:
     GuestCard(QWidget* parent, ScreenSet set, std::function<void(Choice)> didChoose);
 
 private:
-    void addText(const QString& key, const QFont& font, const QColor& color, int spaceAbove, Qt::Alignment alignment);
+    void addText(const QString& key, const QFont& font, const QColor& color, int spaceAbove, Qt::Alignment alignment,
+                 int sideInset);
     Button* addRow(const QString& name, const QString& title, Action onTap);
     void refreshGuestRow();
 

@@ -1,5 +1,6 @@
 #include "QFShareLib/Fields/LoginControls.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "QFShareLib/Core/SocialLogins.h"
 #include "QFShareLib/Kit/LinkTextView.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
@@ -12,6 +13,12 @@ constexpr QColor kGuestLinkColor(143, 143, 143);
 constexpr QSize kCheckMarkSize(16, 16);
 /// Around the mark, so that it is easy to hit.
 constexpr int kCheckBoxPadding = 7;
+/// A classic statement is measured this much narrower than the screen.
+constexpr int kClassicStatementInset = 67;
+/// What a classic check box may reach beyond its statement's area.
+constexpr int kClassicRoomAbove = 8;
+constexpr int kClassicRoomBelow = 10;
+constexpr int kClassicLinePadding = 5;
 /// The icons are 20 points wide and 50 apart.
 constexpr QSize kKindButtonSize(44, 26);
 constexpr int kKindButtonSpacing = 26;
@@ -78,27 +85,66 @@ QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& li
     return widget;
 }
 
-AgreementLine::AgreementLine(QWidget* parent) : QWidget(parent)
+AgreementLine::AgreementLine(QWidget* parent, Style style)
+    : QWidget(parent), m_style(style), m_checkBox(new Button(this, "agreement", {})),
+      m_statement(new TextLabelWithHyperlink(this))
 {
     const auto mark = [](const QImage& image) {
         return ButtonLook{.image = scaledTo(image, kCheckMarkSize, ScaleMode::stretch, 2)};
     };
-    m_checkBox = new Button(this, "agreement", {}, mark(loginTheme().privacyTipsUnCheckBoxImage));
+    m_checkBox->setLook(mark(loginTheme().privacyTipsUnCheckBoxImage));
     m_checkBox->setSelectedLook(mark(loginTheme().privacyTipsCheckBoxImage));
     m_checkBox->setCheckable(true);
     connect(m_checkBox, &Button::toggled, m_checkBox, &Button::setSelected);
     m_checkBox->setFixedSize(kCheckMarkSize.grownBy(QMargins() + kCheckBoxPadding));
+    m_statement->setFocusPolicy(Qt::NoFocus);
+    m_checkBox->setAccessibleName(m_statement->text());
+    // The statement's first points lie under the check box's padding, where its links should still be tapped.
+    m_checkBox->lower();
 
-    auto* statement = new TextLabelWithHyperlink(this);
-    statement->setFocusPolicy(Qt::NoFocus);
-    m_checkBox->setAccessibleName(statement->text());
+    if (m_style == Style::classic) {
+        m_statement->setTextInsets({kClassicLinePadding, 0, kClassicLinePadding, 0});
+        m_textHeight = m_statement->heightForWidth(DeviceProfile::screenSize().width() - kClassicStatementInset);
+        setFixedHeight(kClassicRoomAbove + statementArea().height() + kClassicRoomBelow);
+    }
+}
 
-    QHBoxLayout* row = makeRow(this, 0, {rowHorizontalInset - kCheckBoxPadding, 0, rowHorizontalInset, 0});
-    row->addWidget(m_checkBox, 0, Qt::AlignTop);
-    QVBoxLayout* text = makeColumn(nullptr, 0, {0, kCheckBoxPadding, 0, 0});
-    text->addWidget(statement);
-    text->addStretch();
-    row->addLayout(text, 1);
+bool AgreementLine::hasSeveralLines() const
+{
+    return m_textHeight > 20;
+}
+
+QRect AgreementLine::statementArea() const
+{
+    const int height = hasSeveralLines() ? m_textHeight + 12 : m_textHeight;
+    return {QPoint(20, kClassicRoomAbove), QPoint(width() - 23, kClassicRoomAbove + height - 1)};
+}
+
+int AgreementLine::spaceBelow() const
+{
+    return (hasSeveralLines() ? 14 : 24) - kClassicRoomBelow;
+}
+
+void AgreementLine::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_style == Style::declarative) {
+        const int markLeft = rowHorizontalInset;
+        m_checkBox->move(markLeft - kCheckBoxPadding, 0);
+        const int statementLeft = markLeft + kCheckMarkSize.width() + 3;
+        m_statement->setGeometry(statementLeft, kCheckBoxPadding, width() - statementLeft - rowHorizontalInset,
+                                 height() - kCheckBoxPadding);
+        return;
+    }
+    const QRect area = statementArea();
+    const int boxLeft = area.left() - 5;
+    const int boxSide = m_checkBox->width();
+    if (hasSeveralLines())
+        m_checkBox->move(boxLeft, area.top() - 8);
+    else
+        m_checkBox->move(boxLeft, qRound(area.top() + area.height() / 2.0 + 2 - boxSide / 2.0));
+    const int statementLeft = boxLeft + boxSide - 8;
+    m_statement->setGeometry(statementLeft, area.top(), area.right() + 1 - statementLeft, area.height() + 5);
 }
 
 KindSwitch::KindSwitch(QWidget* parent, bool isPhoneFirst, ScreenSet set, std::function<void(bool)> didChoose)
@@ -125,16 +171,37 @@ void KindSwitch::select(bool isPhone)
     m_email->setSelected(!isPhone);
 }
 
-QFThirdPartyLoginPane::QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin)
-    : QWidget(parent)
+QFThirdPartyLoginPane::QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin,
+                                             Offer offer)
+    : QWidget(parent), m_startLogin(startLogin), m_offer(offer)
 {
-    QList<QWidget*> icons;
-    for (const SocialLogin& login : offeredSocialLogins()) {
-        icons << Button::icon(this, "social_" + login.iconName, login.iconName, loginText(login.nameKey),
-                              [startLogin, type = login.loginType] { notify(startLogin, type); });
-        icons.last()->setFixedSize(socialItemSize, socialItemSize);
+    centerInRow(this, socialItemSpacing, {});
+    rebuild();
+}
+
+void QFThirdPartyLoginPane::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_offer == Offer::current && !event->spontaneous())
+        rebuild();
+}
+
+void QFThirdPartyLoginPane::rebuild()
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    for (QWidget* icon : std::exchange(m_icons, {})) {
+        row->removeWidget(icon);
+        icon->hide();
+        icon->deleteLater();
     }
-    centerInRow(this, socialItemSpacing, icons);
+    for (const SocialLogin& login : offeredSocialLogins()) {
+        m_icons << Button::icon(this, "social_" + login.iconName, login.iconName, loginText(login.nameKey),
+                                [startLogin = m_startLogin, type = login.loginType] { notify(startLogin, type); });
+        m_icons.last()->setFixedSize(socialItemSize, socialItemSize);
+        // Between the two stretches.
+        row->insertWidget(row->count() - 1, m_icons.last());
+        m_icons.last()->show();
+    }
 }
 
 QWidget* makeSocialCaption(QWidget* parent)
@@ -155,9 +222,9 @@ QString guestLoginTitle()
     return loginText("key_guestLoginor").trimmed();
 }
 
-Button* makeGuestLink(QWidget* parent, Action onTap)
+Button* makeGuestLink(QWidget* parent, Action onTap, std::optional<double> fontSize)
 {
-    const ButtonLook look{.font = systemFont(16 * loginLayoutScale()), .textColor = kGuestLinkColor};
+    const ButtonLook look{.font = systemFont(fontSize.value_or(16 * loginLayoutScale())), .textColor = kGuestLinkColor};
     return new Button(parent, "guestLogin", guestLoginTitle(), look, std::move(onTap));
 }
 

@@ -18,17 +18,40 @@ Button* makeLink(QWidget* parent, const QString& name, const QString& title, Act
 QWidget* makePromptRow(QWidget* parent, const QString& prompt, const QString& linkName, const QString& linkTitle,
                        Action onTap, const QColor& linkColor = QFCustomUIMaker::kBlue);
 
+class LinkTextView;
+
 /// The check box "agreement", unticked at first, beside the statement with its two links.
 class AgreementLine : public QWidget {
 public:
-    explicit AgreementLine(QWidget* parent);
+    enum class Style {
+        /// The mark lines up with the input rows, the statement 3 points after it.
+        declarative,
+        /// The statement's area lies between 20 and 22 points from the sides and grows with its lines; the line keeps
+        /// its own height.
+        classic,
+    };
+
+    explicit AgreementLine(QWidget* parent, Style style = Style::declarative);
 
     bool isTicked() const { return m_checkBox->isChecked(); }
-    /// Its mark of 16 points lies in the middle, and lines up with the input rows.
+    /// Its mark of 16 points lies in the middle.
     Button* checkBox() const { return m_checkBox; }
+    /// Of a classic line: what it keeps free above the login button, 14 points below a statement of several lines
+    /// and 24 below one of a single line.
+    int spaceBelow() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// Of a classic line, in its own coordinates.
+    QRect statementArea() const;
+    bool hasSeveralLines() const;
+
+    const Style m_style;
     Button* m_checkBox;
+    LinkTextView* m_statement;
+    int m_textHeight = 0;
 };
 
 /// The two centred icons "phoneKind" and "emailKind". The first is chosen at first.
@@ -46,18 +69,36 @@ private:
     Button* m_email;
 };
 
-/// The centred icons of the social logins that are offered as it is made, each named "social_<icon name>".
+/// The centred icons of the social logins that are offered, each named "social_<icon name>".
 class QFThirdPartyLoginPane : public QWidget {
 public:
-    QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin);
+    enum class Offer {
+        /// As the row is made.
+        fixed,
+        /// Again each time the row is shown, so that a platform configured meanwhile appears.
+        current,
+    };
+
+    QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin,
+                          Offer offer = Offer::fixed);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+
+    const std::function<void(QFLoginType)> m_startLogin;
+    const Offer m_offer;
+    QList<QWidget*> m_icons;
 };
 
 /// "Or continue with" between two short lines.
 QWidget* makeSocialCaption(QWidget* parent);
 /// Without the blank that a language may have before the countdown's bracket.
 QString guestLoginTitle();
-/// The grey link "guestLogin".
-Button* makeGuestLink(QWidget* parent, Action onTap);
+/// The grey link "guestLogin", at 16 points times the login scale unless it is given a size.
+Button* makeGuestLink(QWidget* parent, Action onTap, std::optional<double> fontSize = std::nullopt);
 
 /// Hides a widget of a layout, but keeps its place free.
 void hideKeepingSpace(QWidget* widget);

@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextFrame>
 
 LinkTextView::LinkTextView(QWidget* parent, const QString& objectName) : QTextBrowser(parent)
 {
@@ -62,6 +63,16 @@ QSize LinkTextView::contentSize(int width) const
     const std::unique_ptr<QTextDocument> probe(document()->clone());
     probe->setTextWidth(width);
     return {qCeil(probe->idealWidth()), qCeil(probe->size().height())};
+}
+
+void LinkTextView::setTextInsets(const QMargins& insets)
+{
+    QTextFrameFormat format = document()->rootFrame()->frameFormat();
+    format.setLeftMargin(insets.left());
+    format.setTopMargin(insets.top());
+    format.setRightMargin(insets.right());
+    format.setBottomMargin(insets.bottom());
+    document()->rootFrame()->setFrameFormat(format);
 }
 
 QSize LinkTextView::sizeHint() const

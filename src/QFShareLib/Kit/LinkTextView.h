@@ -36,6 +36,9 @@ public:
     /// Leaves the builder alone.
     void setText(const QString& text);
 
+    /// Keeps the text this far in from the view's edges, as a phone's text view does by itself.
+    void setTextInsets(const QMargins& insets);
+
     /// Whether the view asks for just the room that its text needs.
     bool sizesToContent() const { return m_sizesToContent; }
     void setSizesToContent(bool sizesToContent);

@@ -5,9 +5,8 @@
 
 double loginLayoutScale()
 {
-    constexpr int narrowestTablet = 744;
-    static const int width = DeviceProfile::screenSize().width();
-    return width >= narrowestTablet ? 1.1 : width / 375.0;
+    static const double scale = DeviceProfile::isPad() ? 1.1 : DeviceProfile::screenSize().width() / 375.0;
+    return scale;
 }
 
 int keyWindowSafeAreaBottom()

@@ -4,7 +4,8 @@
 
 // The measures of the login screens, in points.
 
-/// Scales their fonts: the screen's width against 375, or 1.1 on a tablet. It keeps its first value.
+/// Scales their fonts: the screen's width against 375 on a phone, 1.1 on a tablet of any width. It keeps its first
+/// value.
 double loginLayoutScale();
 int keyWindowSafeAreaBottom();
 /// The status bar is part of it.

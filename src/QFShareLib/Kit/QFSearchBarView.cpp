@@ -1,5 +1,6 @@
 #include "QFShareLib/Kit/QFSearchBarView.h"
 
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/PhoneWindow.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 
@@ -12,6 +13,8 @@ QFSearchBarView::QFSearchBarView(QWidget* parent)
     row->addWidget(searchIcon);
     row->addWidget(m_textField);
 
-    connect(m_textField, &QLineEdit::textChanged, this, [this](const QString& text) { notify(inputClosure, text); });
+    // Any field's change is heard, as the owner expects; the text is always the search field's own.
+    NotificationCenter::shared().observe(kTextFieldTextDidChangeNotification, this,
+                                         [this] { notify(inputClosure, m_textField->text()); });
     connect(m_textField, &QLineEdit::returnPressed, this, [] { PhoneWindow::shared().resetFocus(); });
 }

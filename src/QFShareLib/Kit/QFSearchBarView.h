@@ -7,7 +7,7 @@ class QFSearchBarView : public View {
 public:
     explicit QFSearchBarView(QWidget* parent = nullptr);
 
-    /// Hears the whole text at every change.
+    /// Hears the search field's whole text at every change of any text field.
     std::function<void(const QString&)> inputClosure;
 
     TextField* textField() const { return m_textField; }

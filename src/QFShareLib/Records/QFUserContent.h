@@ -32,8 +32,14 @@ struct QFUserContent {
     bool operator==(const QFUserContent&) const = default;
 };
 
-/// Whether this is the account's first login. So it is for a record that does not say, and for none.
+/// Whether this is the account's first login. Two absent times count as equal.
+inline bool isFirstRegister(const QFUser& user)
+{
+    return user.created_at == user.last_login_time;
+}
+
+/// So it is for a record that does not say, and for none.
 inline bool isFirstRegister(const std::optional<QFUserContent>& content)
 {
-    return !content || !content->user || content->user->created_at == content->user->last_login_time;
+    return !content || !content->user || isFirstRegister(*content->user);
 }

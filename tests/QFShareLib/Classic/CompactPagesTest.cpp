@@ -51,6 +51,23 @@ TEST_F(CompactPagesTest, WithoutWeChatTheMainButtonLeadsToTheCodeLogin)
     EXPECT_TRUE(isClosed() && results.isEmpty());
 }
 
+TEST_F(CompactPagesTest, TheStatementStartsJustAfterItsBoxOnThePageAndTheSheet)
+{
+    openPage();
+    phone.screenshot("compact-statement");
+    const auto expectBeside = [this](const QString& box) {
+        const QRect checkBox = phone.frameOf(phone.find(box));
+        const QRect statement = phone.frameOf(phone.find("statement"));
+        EXPECT_EQ(statement.left(), checkBox.right() + 1 - 7) << box.toStdString();
+        EXPECT_EQ(statement.height(), 25);
+        EXPECT_NEAR(statement.top() + 12.5, checkBox.top() + 15 - 3, 0.5);
+    };
+    expectBeside("compactCheckBox");
+    openSheet();
+    phone.screenshot("compact-sheet-statement");
+    expectBeside("loginWaysCheckBox");
+}
+
 TEST_F(CompactPagesTest, WeChatNeedsTheAgreement)
 {
     installSocialApps();
@@ -119,6 +136,12 @@ TEST_F(CompactPagesTest, TheOneClickPageOffersTheOtherWays)
     insertSim();
     installSocialApps();
     openPage();
+    phone.screenshot("compact-one-click");
+    // The SDK's own back button lies under the page's close button.
+    const auto* back = phone.window().findChild<Button*>("carrierClose");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->look().image.deviceIndependentSize(), QSizeF(14, 14));
+    EXPECT_EQ(back->look().image.devicePixelRatio(), 2);
     phone.click("carrierCheckBox");
     phone.click("compactClose");
     EXPECT_TRUE(isClosed() && results.isEmpty());

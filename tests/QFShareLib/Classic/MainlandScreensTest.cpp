@@ -148,6 +148,31 @@ TEST_F(MainlandScreensTest, WithoutEmailLoginEveryScreenWantsAPhoneNumber)
     EXPECT_TRUE(phone.top<QFPasswordLoginVC>() && results.isEmpty());
 }
 
+/// The picker's table, and the height of the bars above it.
+std::pair<QRect, int> pickerTable(Phone& phone)
+{
+    phone.click("callingCode");
+    return {phone.frameOf(phone.find("countries")), phone.top()->navigationBar().height()};
+}
+
+TEST_F(MainlandScreensTest, ThePickersTableLeavesTheStatusBarsRoomBelowIt)
+{
+    openLogin("phoneCode");
+    const auto [table, bars] = pickerTable(phone);
+    EXPECT_EQ(table.height(), 812 - 48 - (44 + bars) - 8);
+    EXPECT_EQ(table.bottom() + 1, 812 - 44);
+}
+
+TEST_F(MainlandScreensTest, ThePickersTableLeavesTheStatusBarsRoomBelowItOnAWidePhone)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    openLogin("phoneCode");
+    const auto [table, bars] = pickerTable(phone);
+    EXPECT_EQ(table.height(), 896 - 48 - (44 + bars) - 8);
+    EXPECT_EQ(table.bottom() + 1, 896 - 44);
+}
+
 TEST_F(MainlandScreensTest, ThePickerChangesTheCallingCodeAndTheLengthRule)
 {
     beInMainland("en-CN");
@@ -168,6 +193,30 @@ TEST_F(MainlandScreensTest, ThePickerChangesTheCallingCodeAndTheLengthRule)
     EXPECT_EQ(hub().selectedCode->region, "JP");
     EXPECT_EQ(textOf("callingCode"), "+ 81");
     EXPECT_TRUE(isEnabled("sendCode"));
+}
+
+TEST_F(MainlandScreensTest, TheStripsGuestLinkKeepsItsSizeOnAWidePhone)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    openLogin("phoneCode");
+    phone.screenshot("classic-code-414");
+    EXPECT_EQ(phone.find<Button>("guestLogin")->look().font, systemFont(16));
+}
+
+TEST_F(MainlandScreensTest, TheGuestCardsTitleKeepsFiftyFromEachSide)
+{
+    openLogin("phoneCode");
+    phone.click("agreement");
+    phone.click("guestLogin");
+    phone.screenshot("classic-guest-card-zh");
+    const QList<QWidget*> texts = phone.findAll("guestCardText");
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(phone.find("guestCard")->width(), 275);
+    QList<int> widths;
+    for (const QWidget* text : texts)
+        widths << text->width();
+    EXPECT_EQ(widths, QList({175, 235, 235}));
 }
 
 TEST_F(MainlandScreensTest, AGuestWaits29Seconds)

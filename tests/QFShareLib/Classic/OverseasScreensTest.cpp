@@ -227,6 +227,61 @@ TEST_F(OverseasScreensTest, TheFormsFitASmallScreen)
     EXPECT_TRUE(phone.top<QFOverseasLoginViewController>());
 }
 
+TEST_F(OverseasScreensTest, OnAWidePhoneOnlyTheForgotLinkIsScaled)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    openLogin("pwd");
+    phone.screenshot("classic-overseas-414");
+    EXPECT_EQ(phone.find<Button>("guestLogin")->look().font, systemFont(16));
+    EXPECT_EQ(phone.find<Button>("forgotPassword")->look().font, systemFont(16 * 414 / 375.0));
+}
+
+/// Where the statement's area, the check box and the text lie against the login button.
+struct StatementFrames {
+    QRect area;
+    QRect checkBox;
+    QRect text;
+    QRect button;
+};
+
+StatementFrames statementFrames(Phone& phone)
+{
+    const QRect text = phone.frameOf(phone.find("statement"));
+    return {text.adjusted(0, 0, 0, -5), phone.frameOf(phone.find("agreement")), text,
+            phone.frameOf(phone.find("submit"))};
+}
+
+TEST_F(OverseasScreensTest, TheStatementOfSeveralLinesSitsHigherWithItsBoxAtTheTop)
+{
+    openLogin("pwd");
+    phone.screenshot("classic-statement-en");
+    const auto [area, box, text, button] = statementFrames(phone);
+    ASSERT_GT(area.height(), 20 + 12);
+    EXPECT_EQ(button.top() - area.bottom() - 1, 14);
+    EXPECT_EQ(area.right() + 1, phone.window().width() - 22);
+    EXPECT_EQ(box.size(), QSize(30, 30));
+    EXPECT_EQ(box.left(), 20 - 5);
+    EXPECT_EQ(box.top(), text.top() - 8);
+    EXPECT_EQ(text.left(), box.right() + 1 - 8);
+}
+
+TEST_F(OverseasScreensTest, TheStatementOfOneLineSitsLowerWithItsBoxCentred)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    Settings::set("device/locale", "zh-Hans-CN");
+    openLogin("pwd");
+    phone.screenshot("classic-statement-zh-414");
+    const auto [area, box, text, button] = statementFrames(phone);
+    ASSERT_LE(area.height(), 20);
+    EXPECT_EQ(button.top() - area.bottom() - 1, 24);
+    EXPECT_EQ(area.right() + 1, 414 - 22);
+    EXPECT_NEAR(box.top() + box.height() / 2.0, area.top() + area.height() / 2.0 + 2, 0.5);
+    EXPECT_EQ(box.left(), 20 - 5);
+    EXPECT_EQ(text.left(), box.right() + 1 - 8);
+}
+
 TEST_F(OverseasScreensTest, AnInputErrorStaysUntilItsOwnFieldIsEdited)
 {
     openLogin("pwd");

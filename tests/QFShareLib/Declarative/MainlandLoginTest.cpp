@@ -107,7 +107,16 @@ TEST_F(MainlandLogin, PicksACountry)
     EXPECT_EQ(list->cellAt(china)->findChild<Label*>()->textColor(), QColor(0x4A88FF));
     EXPECT_EQ(phone.findAll("countryTick").size(), 1);
     phone.screenshot("login-countries");
+    const QRect bar = phone.frameOf(phone.find("searchBar"));
+    const QRect icon = phone.frameOf(phone.find("searchIcon"));
+    EXPECT_EQ(icon.left() - bar.left(), 8);
+    EXPECT_EQ(phone.frameOf(phone.find("searchField")).left() - icon.right() - 1, 7);
     phone.type("searchField", "81");
+    const qsizetype matches = list->visibleItems().size();
+    phone.key(Qt::Key_Return);
+    EXPECT_EQ(textOf("searchField"), "81");
+    EXPECT_TRUE(phone.find("searchField")->hasFocus());
+    EXPECT_EQ(list->visibleItems().size(), matches);
     phone.click("closePicker");
     EXPECT_EQ(textOf("callingCode"), "+86");
 
@@ -137,6 +146,27 @@ TEST_F(MainlandLogin, AFailedGuestLoginStaysSilent)
     expectSignedIn(kSuccess, "tourist", "tourist");
 }
 
+TEST_F(MainlandLogin, TheSocialRowAndTheGuestLinkAreThirtyApartWithoutANotchToo)
+{
+    Settings::set("device/height", "667");
+    openLogin();
+    phone.screenshot("login-mainland-small");
+    const QRect row = phone.frameOf(phone.find("social_wechat")->parentWidget());
+    EXPECT_EQ(phone.frameOf(phone.find("guestLogin")).top() - row.bottom() - 1, 30);
+}
+
+TEST_F(MainlandLogin, TheTipPointsAtTheCheckBoxAndTheStatementFollowsIt)
+{
+    openLogin();
+    phone.click("social_wechat");
+    phone.screenshot("login-privacy-tip");
+    const QWidget* row = phone.find("privacyTip")->parentWidget();
+    const int left = phone.frameOf(row).left();
+    EXPECT_EQ(phone.frameOf(phone.find("privacyTipArrow")).left() - left, 19);
+    EXPECT_EQ(phone.frameOf(phone.find("statement")).left() - left, 35);
+    EXPECT_EQ(phone.frameOf(phone.find("agreement")).left() + 7 - left, 16);
+}
+
 TEST_F(MainlandLogin, BindsANumberAfterASocialLogin)
 {
     reachBinding();
@@ -153,6 +183,21 @@ TEST_F(MainlandLogin, BindsANumberAfterASocialLogin)
     ASSERT_NO_FATAL_FAILURE(expectSignedIn(kSuccess, "bindPhone", "phoneCode"));
     EXPECT_EQ(results[0].content->api_token, token);
     EXPECT_EQ(results[0].content->user->telephone, kNumber);
+}
+
+TEST_F(MainlandLogin, ABindingsFirstRegisterComesFromTheAccountInItsReply)
+{
+    reachBinding();
+    hub().setUserContent(std::nullopt);
+    const QJsonObject account{{"user_id", 7}, {"created_at", 1700000000}, {"last_login_time", 1700000600}};
+    script("contactinfo$", Script::reply(Reply::success(account)));
+    phone.type("account", kNumber);
+    phone.type("code", "123456");
+    tap("submit");
+    runFor(1s);
+
+    ASSERT_EQ(requests("users/0/contactinfo$").size(), 1);
+    EXPECT_EQ(usageEvents(kSuccess).last(), (QJsonObject{{"method", "bindPhone"}, {"isFirstRegister", false}}));
 }
 
 TEST_F(MainlandLogin, ClosingTheBindingKeepsTheLogin)

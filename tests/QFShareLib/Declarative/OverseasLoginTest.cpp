@@ -1,5 +1,6 @@
 #include "DeclarativeFixture.h"
 #include "Platform/Core/Reachability.h"
+#include "QFShareLib/Login/OverseasManagers.h"
 
 namespace {
 
@@ -24,6 +25,31 @@ TEST_F(OverseasLogin, SignsInByEmailFromTheKeyboard)
 
     EXPECT_EQ(sentBody(), QJsonObject({{"type", 4}, {"email", "a@b.com"}, {"password", "secret1"}, {"region", "CN"}}));
     expectSignedIn(kSuccess, "mailbox", "pwd");
+}
+
+TEST_F(OverseasLogin, APlatformConfiguredWhileOpenAppearsWhenTheRowIsShownAgain)
+{
+    installDeclarativeLoginScreens();
+    launch([](QFShareLibConfigMaker& maker) { maker.facebookConfig([](auto& facebook) { facebook.appID = "fb"; }); });
+    QFShareLib::showLogin(nullptr, true);
+    settle();
+    EXPECT_FALSE(phone.find("social_google"));
+
+    QFGoogleLoginManager::shared().configMaker = std::make_shared<QFBaseConfigMaker>();
+    QFGoogleLoginManager::shared().configMaker->appID = "google-id";
+    QWidget* row = phone.find("social_facebook")->parentWidget();
+    row->hide();
+    row->show();
+    pump();
+
+    const QStringList order{"social_facebook", "social_google", "social_mac"};
+    for (qsizetype index = 1; index < order.size(); ++index) {
+        const QRect left = phone.frameOf(phone.find(order[index - 1]));
+        EXPECT_EQ(phone.frameOf(phone.find(order[index])).left() - left.right() - 1, 30) << order[index].toStdString();
+    }
+    EXPECT_EQ(phone.centerOf(phone.find("social_google")).x(), phone.window().width() / 2);
+    phone.click("social_google");
+    EXPECT_TRUE(says("key_check_privacypolicy"));
 }
 
 TEST_F(OverseasLogin, NothingStartsWithoutAgreementOrNetwork)

@@ -52,7 +52,7 @@ void getRegionCodeFromIP(bool isTest, std::function<void(const std::optional<QSt
 /// Values in the keychain, by service name.
 namespace QFCommKeychain {
 
-/// Replaces the item; a null value leaves one without data.
+/// Replaces the item, printing "status" and what removing the earlier one gave; a null value leaves one without data.
 bool save(const QString& service, const QJsonValue& data);
 /// None unless the item holds a text that `save` wrote.
 std::optional<QString> load(const QString& service);

@@ -41,7 +41,7 @@ void updateAppType(const QString& appType);
 void startReport(qint64 startTime, qint64 endTime, ReportCompletion completeHandle = {});
 
 /// Sends the text with an archive of the log folder, the images, and the files and folders of `logPaths`.
-/// These are read in the background, so they must stay until the completion.
+/// These are read and copied before it returns; only packing and sending go on in the background.
 void startFeedback(const QString& email, const QString& description, const QList<QFOSSFileConvertible>& images,
                    const QList<QUrl>& logPaths, FeedbackCompletion completeHandle = {});
 

@@ -78,10 +78,12 @@ Button* addAgreement(QWidget& parent, const QString& checkBoxName)
 
     auto* statement = new MyTextView(&parent, "statement");
     statement->setStyledText(statementText());
-    const int left = boxFrame.x() + boxFrame.width() - 2;
-    const int width = parent.width() - kSideInset - left;
-    const int height = statement->heightForWidth(width);
-    statement->setGeometry(left, boxFrame.y() + (boxFrame.height() - height) / 2, width, height);
+    statement->setTextInsets({5, 8, 5, 0});
+    constexpr int kStatementHeight = 25;
+    // Over the box's padding, so that the text starts just after its mark.
+    const int left = boxFrame.x() + boxFrame.width() - 7;
+    const int centerY = boxFrame.y() + boxFrame.height() / 2 - 3;
+    statement->setGeometry(left, centerY - kStatementHeight / 2, parent.width() - kSideInset - left, kStatementHeight);
 
     Button* box = Button::icon(&parent, checkBoxName, "unCheckBox", statement->text());
     box->setSelectedLook({.image = loginBundleImage("compactCheckBox")});

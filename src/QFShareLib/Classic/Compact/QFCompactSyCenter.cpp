@@ -34,7 +34,7 @@ CarrierPageConfig pageConfig()
     const int bottomInset = keyWindowSafeAreaBottom();
     return {.isNavigationBarHidden = true,
             .isBackButtonOnTheRight = true,
-            .backButtonImage = loginBundleImage("syClose"),
+            .backButtonImage = scaledTo(loginBundleImage("syClose"), {14, 14}, ScaleMode::aspectFit, 2),
             .phoneNumberFont = systemFont(24 * loginLayoutScale(), QFont::DemiBold),
             .phoneNumberColor = QFShareLibUI::shared().syUIMaker.phoneNumberColor,
             .loginButtonText = "一键登录",

@@ -57,14 +57,23 @@ void openAssetPicker(Screen& screen, const ShowPhotoToCutType& type)
     checkPhotoAuthorization(screen, [&screen, type](bool isLimited) { pushAssetPicker(screen, type, isLimited); });
 }
 
-void openAttachmentPicker(Screen& screen, int limit, std::function<void(const QList<Asset>&)> didFinishPicking)
+void openAttachmentPicker(Screen& screen, int limit, std::function<void(const QList<Asset>&)> didFinishPicking,
+                          WhenRefused whenRefused)
 {
-    checkPhotoAuthorization(screen, [=, &screen](bool isLimited) {
+    const auto present = [=, &screen](bool isLimited) {
         auto picker = makePicker(ShowPhotoToCutType::consultAddPicture, isLimited, {.selectLimit = std::max(limit, 0)});
         picker->didFinishPicking = guarded(&screen, didFinishPicking);
         // The stack is only there for its bar, which holds the albums and the way out.
         auto sheet = std::make_unique<NavigationController>(std::move(picker));
         sheet->presentationStyle = PresentationStyle::pageSheet;
         screen.present(std::move(sheet));
-    });
+    };
+    if (whenRefused == WhenRefused::offerSettings)
+        return checkPhotoAuthorization(screen, present);
+    const PhotoAccess access = PhotoLibrary::shared().authorizationStatus();
+    if (access == PhotoAccess::notDetermined)
+        PhotoLibrary::shared().requestAuthorization(
+            guarded(&screen, [present](PhotoAccess answer) { present(answer == PhotoAccess::limited); }));
+    else
+        present(access == PhotoAccess::limited);
 }

@@ -14,5 +14,13 @@ void pushAssetPicker(Screen& screen, const ShowPhotoToCutType& type, bool isLimi
 /// Checks access, then pushes the picker.
 void openAssetPicker(Screen& screen, const ShowPhotoToCutType& type);
 
+enum class WhenRefused {
+    /// An alert offers the settings, and no sheet opens.
+    offerSettings,
+    /// The sheet opens all the same, and says that it may not see the photos.
+    openPicker,
+};
+
 /// Checks access, then presents a sheet on which the user picks up to `limit` photos to attach to a message.
-void openAttachmentPicker(Screen& screen, int limit, std::function<void(const QList<Asset>&)> didFinishPicking);
+void openAttachmentPicker(Screen& screen, int limit, std::function<void(const QList<Asset>&)> didFinishPicking,
+                          WhenRefused whenRefused = WhenRefused::offerSettings);

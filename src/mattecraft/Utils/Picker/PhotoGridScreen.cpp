@@ -1,6 +1,7 @@
 #include "mattecraft/Utils/Picker/PhotoGridScreen.h"
 
 #include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/Photos/PhotoLibrary.h"
 #include "Platform/UI/Gestures.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
@@ -50,7 +51,10 @@ void PhotoGridScreen::showHeaderView()
 
 void PhotoGridScreen::showNoPhotos()
 {
-    showEmptyView({.text = QFLang("key_noPhoto"), .detail = QFLang("key_noPhotoOperation")});
+    if (!isGranted(PhotoLibrary::shared().authorizationStatus()))
+        showEmptyView({.text = QFLang("key_no_album_access")});
+    else
+        showEmptyView({.text = QFLang("key_noPhoto"), .detail = QFLang("key_noPhotoOperation")});
     m_headerView->raise();
 }
 

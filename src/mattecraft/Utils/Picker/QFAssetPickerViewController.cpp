@@ -153,7 +153,9 @@ void QFAssetPickerViewController::selectAlbum(const Album& album)
     scrollToLatest(false);
     if (album.assets.isEmpty()) {
         showNoPhotos();
-        showAccessHeader();
+        // Choosing more photos needs some access to begin with.
+        if (isGranted(PhotoLibrary::shared().authorizationStatus()))
+            showAccessHeader();
     }
 }
 

@@ -171,6 +171,11 @@ TEST_F(MineTest, TheAboutPageLeadsToTheStoreTheLegalPagesAndSharing)
     phone.click("3");
     phone.screenshot("about");
     EXPECT_TRUE(phone.shows("v1.0.0"));
+    const QWidget* header = phone.find("aboutHeader");
+    EXPECT_EQ(header->height(), 220);
+    EXPECT_EQ(header->parentWidget()->height(), 250);
+    const QRect frame = phone.frameOf(header);
+    EXPECT_EQ(phone.screenshot().pixelColor(10, frame.bottom() + 15), QColor(0xF2F2F7));
     for (const auto& [control, path] : {std::pair{"6", "/cn/app/1000000482"},
                                         {"serviceButton", "/terms"},
                                         {"privacyButton", "/matte-craft-privacy"}}) {
@@ -187,6 +192,15 @@ TEST_F(MineTest, EveryLinkOfTheDeveloperPageOpensAPageThatIsServed)
 {
     phone.click("11");
     phone.screenshot("developer-api");
+    const QStringList rows{"checkEraserRow", "checkRemoveRow", "checkEnhancerRow"};
+    for (qsizetype index = 1; index < rows.size(); ++index) {
+        const QRect above = phone.frameOf(phone.find(rows[index - 1]));
+        EXPECT_EQ(phone.frameOf(phone.find(rows[index])).top() - above.bottom() - 1, 30);
+    }
+    const QRect text = phone.frameOf(phone.find("checkRemoveRow"));
+    const QRect check = phone.frameOf(phone.find("checkRemove"));
+    EXPECT_EQ(check.center().y(), text.center().y());
+    EXPECT_EQ(check.right() + 1, 375 - 24);
     for (const auto& [button, path] : {std::pair{"checkPrice", "/haki"},
                                        {"checkEraser", "/laj6"},
                                        {"checkRemove", "/ecqs"},

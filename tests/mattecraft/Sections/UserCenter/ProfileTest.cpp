@@ -146,6 +146,21 @@ TEST_F(ProfileTest, APickedAvatarIsReducedAndStoredOrElseTakenBack)
     EXPECT_THAT(avatarColor(), IsColor(Qt::red));
 }
 
+TEST_F(ProfileTest, WithAccessDeniedTheAvatarChoiceOpensThePickerThatSaysSo)
+{
+    photos.add("me.png", solidPicture({40, 40}, Qt::red));
+    photos.setAccess(PhotoAccess::denied);
+    openProfile();
+    phone.click("changeIconBtn");
+    settle();
+    phone.screenshot("profile-picker-denied");
+
+    EXPECT_TRUE(phone.find("photoGrid"));
+    EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
+    EXPECT_FALSE(phone.shows(QFLang("key_go_to_setting")));
+    EXPECT_FALSE(phone.find("accessHeader"));
+}
+
 TEST_F(ProfileTest, AGuestCanOnlySignOut)
 {
     openProfile(QFLastLoginType::tourist);
@@ -182,7 +197,7 @@ TEST_F(MyFilesTest, DeletingSendsTheSelectionAndLeavesNoMarks)
     openWithFiles(4);
     script("^DELETE", Script::fail(), 1);
     deleteItems({3});
-    EXPECT_THAT(takeToasts(), ElementsAre("删除失败"));
+    EXPECT_THAT(takeToasts(), ElementsAre("The pictures couldn’t be deleted"));
     EXPECT_FALSE(phone.find("selectedMark"));
 
     deleteItems({2, 1, 0, 1});
@@ -195,5 +210,21 @@ TEST_F(MyFilesTest, AFailedFirstPageLeavesAMessage)
 {
     script("my/resources", Script::nonsense());
     openWithFiles(1);
+    EXPECT_TRUE(phone.shows("No files yet"));
+}
+
+TEST_F(MyFilesTest, InChineseItsMessagesAreTheServicesOwnWords)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    script("my/resources", Script::nonsense(), 1);
+    openWithFiles(2);
+    phone.screenshot("files-empty-zh");
     EXPECT_TRUE(phone.shows("暂无数据"));
+
+    phone.click("back");
+    phone.push(std::make_unique<QFMyPhotoFileViewController>());
+    settle();
+    script("^DELETE", Script::fail(), 1);
+    deleteItems({0});
+    EXPECT_THAT(takeToasts(), ElementsAre("删除失败"));
 }

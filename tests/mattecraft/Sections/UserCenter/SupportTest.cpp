@@ -112,9 +112,19 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     photos.add("wide.jpg", quadrantPicture({3000, 1500}));
     photos.add("removed.png", quadrantPicture({60, 60}));
     openFeedback();
+    const auto emailTop = [this] {
+        const QRect tips = phone.frameOf(phone.find("tipsLabel"));
+        return phone.frameOf(phone.find("feedbackEmail")->parentWidget()).top() - tips.bottom() - 1;
+    };
+    const auto gridHeight = [this] { return phone.find("attachments")->height(); };
+    EXPECT_EQ(emailTop(), gridHeight() + 65);
+    const int side = (375 - 32 - 28) / 3;
+    EXPECT_EQ(gridHeight(), side + 20);
     phone.click("attachments_0");
     pickPhotos(3);
     phone.screenshot("feedback");
+    EXPECT_EQ(gridHeight(), 2 * side + 24 + 10);
+    EXPECT_EQ(emailTop(), gridHeight() + 65);
     phone.click(phone.find("attachments_0")->findChild<QWidget*>("deleteImage"));
     phone.click("attachments_0");
     phone.screenshot("feedback-preview");
@@ -150,12 +160,21 @@ TEST_F(SupportTest, FeedbackIsCheckedAndCanBeSentAgainAfterAFailure)
     EXPECT_EQ(takeToasts(), toastOf("key_seting_sendLawEmail"));
     EXPECT_THAT(requests("feedbacks"), IsEmpty());
 
+    photos.add("kept.png", quadrantPicture({40, 40}));
+    phone.click("attachments_0");
+    pickPhotos(1);
     script("feedbacks", Script::fail(), 1);
     sendFeedback("It hums", "a@b.co");
-    EXPECT_THAT(takeToasts(), IsEmpty());
+    phone.screenshot("feedback-failed");
+    EXPECT_EQ(takeToasts(), toastOf("key_feedback_failed"));
+    const auto* text = phone.find<QPlainTextEdit>("feedbackText");
+    EXPECT_EQ(text->toPlainText(), "It hums");
+    EXPECT_EQ(text->palette().color(QPalette::Text), QColor(0x333333));
+    EXPECT_TRUE(phone.find("attachments_1"));
+
     phone.clickText(QFLang("key_seting_sendFeedBack"));
     settle();
-    EXPECT_EQ(lastRequest("feedbacks").value("description"), "It hums");
+    EXPECT_EQ(lastRequest("feedbacks").value("description"), "It hums \n\n\n系统提示：用户提交的附件包含图片");
     EXPECT_FALSE(phone.top<QFFeedBackViewController>());
 }
 

@@ -6,6 +6,48 @@
 #include "mattecraft/Sections/UserCenter/View/Elements.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
+namespace {
+
+constexpr int kDocumentSpacing = 30;
+
+/// A document's text, with its check button centred on it at the right. The rows are spaced by their texts, so the
+/// taller button is a sibling that follows the row, free to reach beyond it.
+class DocumentRow : public QWidget {
+public:
+    DocumentRow(QWidget* parent, const QString& text, Button* check) : QWidget(parent), m_check(check)
+    {
+        // 120 from the page's right, of which the page's margin takes 24.
+        makeColumn(this, 0, {0, 0, 120 - 24, 0})->addWidget(makeParagraph(this, text, systemFont(14)));
+    }
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        placeCheck();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        placeCheck();
+    }
+
+private:
+    void placeCheck()
+    {
+        if (m_check->parentWidget() != parentWidget()) {
+            m_check->setParent(parentWidget());
+            m_check->show();
+        }
+        m_check->move(x() + width() - m_check->width(), y() + (height() - m_check->height()) / 2);
+        m_check->raise();
+    }
+
+    Button* m_check;
+};
+
+} // namespace
+
 void ApiServiceVC::viewDidLoad()
 {
     setTitle(QFLang("key_api_service"));
@@ -30,10 +72,14 @@ void ApiServiceVC::viewDidLoad()
     column->addWidget(price, 0, Qt::AlignHCenter);
 
     addText(58, QFLang("key_api_document_title"), systemFont(14, QFont::DemiBold));
-    column->addSpacing(5);
-    column->addLayout(makeDocumentRow("checkEraser", QFLang("key_api_cutout_document"), "/laj6"));
-    column->addLayout(makeDocumentRow("checkRemove", QFLang("key_api_remove_document"), "/ecqs"));
-    column->addLayout(makeDocumentRow("checkEnhancer", QFLang("key_api_enhancer_document"), "/rql9"));
+    for (const auto& [name, key, path] : {std::tuple("checkEraser", "key_api_cutout_document", "/laj6"),
+                                          std::tuple("checkRemove", "key_api_remove_document", "/ecqs"),
+                                          std::tuple("checkEnhancer", "key_api_enhancer_document", "/rql9")}) {
+        column->addSpacing(kDocumentSpacing);
+        column->addWidget(makeDocumentRow(name, QFLang(key), path));
+    }
+    // Room for the last button, which reaches below its text.
+    column->addSpacing(14 / 2);
     column->addStretch();
 }
 
@@ -44,15 +90,11 @@ Button* ApiServiceVC::makeLinkButton(const QString& objectName, const QString& t
                       [this, path] { presentBrowserSheet(*this, Settings::url("urls/short_links").resolved(path)); });
 }
 
-QLayout* ApiServiceVC::makeDocumentRow(const QString& objectName, const QString& title, const QString& path)
+QWidget* ApiServiceVC::makeDocumentRow(const QString& objectName, const QString& title, const QString& path)
 {
     const ButtonLook look{.font = systemFont(14), .textColor = kDarkText, .backdrop = {{}, 4, kQFLineGray, 1}};
     Button* check = makeLinkButton(objectName, QFLang("key_check"), look, path);
     check->setAccessibleName(title);
     check->setFixedSize(88, 28);
-
-    QHBoxLayout* row = makeRow(nullptr, 8, {0, 19, 0, 0});
-    row->addWidget(makeParagraph(this, title, systemFont(14)), 1);
-    row->addWidget(check);
-    return row;
+    return named(new DocumentRow(this, title, check), QString(objectName) + "Row");
 }

@@ -11,5 +11,5 @@ protected:
 private:
     Button* makeLinkButton(const QString& objectName, const QString& title, const ButtonLook& look,
                            const QString& path);
-    QLayout* makeDocumentRow(const QString& objectName, const QString& title, const QString& path);
+    QWidget* makeDocumentRow(const QString& objectName, const QString& title, const QString& path);
 };

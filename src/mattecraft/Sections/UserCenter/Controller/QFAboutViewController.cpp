@@ -18,11 +18,15 @@ namespace {
 constexpr int kVersionCode = 6;
 constexpr int kShareCode = 7;
 
+constexpr int kHeaderSpace = 250;
+constexpr int kHeaderHeight = 220;
+
 class QFAboutHeadView : public View {
 public:
-    QFAboutHeadView()
+    explicit QFAboutHeadView(QWidget* parent = nullptr) : View(parent)
     {
-        setFixedHeight(250);
+        setObjectName("aboutHeader");
+        setFixedHeight(kHeaderHeight);
         const QImage logo = QFCommonTools::isCN() ? imageNamed("aboutuslogocn") : imageNamed("aboutuslogoen");
         QVBoxLayout* column = makeColumn(this, 14);
         column->addStretch();
@@ -33,11 +37,23 @@ public:
     }
 };
 
+/// The section's header space, of which the header takes the top; the rest shows the background.
+QWidget* makeHeaderSpace()
+{
+    auto* space = new QWidget;
+    space->setFixedHeight(kHeaderSpace);
+    QVBoxLayout* column = makeColumn(space);
+    column->addWidget(new QFAboutHeadView(space));
+    column->addStretch();
+    return space;
+}
+
 } // namespace
 
 void QFAboutViewController::viewDidLoad()
 {
     setTitle(QFLang("key_about_us"));
+    setBackground(Theme::current().groupedBackground);
     const bool isChinese = QFCommonTools::languageCode() == "zh";
     Label* copyrightLabel = makeParagraph(this, Settings::text(isChinese ? "app/copyright_chinese" : "app/copyright"),
                                           systemFont(15), 0x202020);
@@ -75,7 +91,7 @@ QWidget* QFAboutViewController::makeTable()
                        .layout = {.length = 60},
                        .cells = cellsOf<QFMineCell>(fill),
                        .onSelect = select,
-                       .header = new QFAboutHeadView});
+                       .header = makeHeaderSpace()});
     return table;
 }
 

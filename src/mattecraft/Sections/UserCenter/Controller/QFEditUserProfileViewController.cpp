@@ -109,10 +109,13 @@ void QFEditUserProfileViewController::pickAvatar()
         else
             Toast::showError(picture.error().message());
     });
-    openAttachmentPicker(*this, 1, [useResult](const QList<Asset>& assets) {
-        if (!assets.isEmpty())
-            PhotoImageManager::shared().requestFullImage(assets.first().phAsset, useResult);
-    });
+    openAttachmentPicker(
+        *this, 1,
+        [useResult](const QList<Asset>& assets) {
+            if (!assets.isEmpty())
+                PhotoImageManager::shared().requestFullImage(assets.first().phAsset, useResult);
+        },
+        WhenRefused::openPicker);
 }
 
 void QFEditUserProfileViewController::useAvatar(const QImage& picture)

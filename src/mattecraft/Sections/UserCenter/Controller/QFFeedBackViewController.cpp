@@ -24,6 +24,8 @@ constexpr int kColumns = 3;
 constexpr int kCellSpacing = 14;
 constexpr int kMargin = 16;
 constexpr int kSendButtonHeight = 44;
+constexpr int kGridTop = 6;
+constexpr int kEmailTopBeyondGrid = 53 + 12;
 constexpr QColor kPlaceholderColor(0xAA, 0xAA, 0xAA);
 
 QImage limited(const QImage& image)
@@ -69,10 +71,11 @@ void QFFeedBackViewController::viewDidLoad()
     QVBoxLayout* column = makeColumn(this, 0, {kMargin, kMargin, kMargin, 4});
     column->addWidget(makeDescriptionCard(), 1);
     column->addSpacing(21);
-    column->addWidget(makeParagraph(this, QFLang("add_pic_tip"), systemFont(15), kGreyText));
-    column->addSpacing(6);
+    column->addWidget(named(makeParagraph(this, QFLang("add_pic_tip"), systemFont(15), kGreyText), "tipsLabel"));
+    // Both the grid and the e-mail card hang from the tip: the card lies the grid's height and 65 below it.
+    column->addSpacing(kGridTop);
     column->addWidget(makeImageGrid());
-    column->addSpacing(6);
+    column->addSpacing(kEmailTopBeyondGrid - kGridTop);
     column->addWidget(makeEmailCard());
     column->addSpacing(12);
     column->addStretch();
@@ -91,7 +94,7 @@ QWidget* QFFeedBackViewController::makeDescriptionCard()
     card->setMinimumHeight(80);
     card->setMaximumHeight(170);
     m_feedbackTextView = new TextView(card, "feedbackText", QFLang("key_seting_feedBackDes"));
-    setTextLook(m_feedbackTextView, systemFont(15), QColor(0xABABAB), kPlaceholderColor);
+    setTextLook(m_feedbackTextView, systemFont(15), kDarkText, kPlaceholderColor);
     makeColumn(card, 0, {10, 10, 10, 10})->addWidget(m_feedbackTextView);
     return card;
 }
@@ -217,6 +220,9 @@ void QFFeedBackViewController::finishSending(bool isSuccess)
     m_isSending = false;
     Toast::hideAll();
     m_sendFeedbackBtn->setText(QFLang("key_seting_sendFeedBack"));
+    // The text and the pictures stay, so that the user can simply try again.
     if (isSuccess)
         popIfOnTop(this);
+    else
+        Toast::showError(QFLang("key_feedback_failed"), this);
 }

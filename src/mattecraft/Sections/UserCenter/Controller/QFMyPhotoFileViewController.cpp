@@ -88,7 +88,7 @@ void QFMyPhotoFileViewController::showPageFailure()
 {
     m_collectionView->setLoadMoreState(m_dataSource.isEmpty() ? LoadMoreState::hidden : LoadMoreState::idle);
     if (m_dataSource.isEmpty())
-        showEmptyView({.text = "暂无数据"});
+        showEmptyView({.text = QFLang("key_minefile_empty")});
     else
         Toast::showError(QFLang("key_alert_nonetwork"));
 }
@@ -138,7 +138,7 @@ void QFMyPhotoFileViewController::deleteSelection()
     const auto answer = guarded(this, [this](bool isDeleted, const std::optional<QJsonObject>&) {
         setDeleteType(QFPhotoDeleteType::normal);
         if (!isDeleted) {
-            Toast::showError("删除失败");
+            Toast::showError(QFLang("key_minefile_delete_failed"));
             return;
         }
         // The pages have shifted.

@@ -55,14 +55,17 @@ public:
         auto* card = new View(this, {Qt::white, 12});
         card->setFixedSize(kQFScreenWidth() - 104, 350);
 
-        QVBoxLayout* column = makeColumn(card, 5, {16, 30, 16, 30});
+        QVBoxLayout* column = makeColumn(card, 0, {16, 30, 16, 30});
         column->addWidget(new ImageView(card, imageNamed("versionIcon")), 0, Qt::AlignHCenter);
+        column->addSpacing(5);
         column->addWidget(
             new Label(card, QFLang("key_versionUpgrade"), systemFont(18, QFont::Medium), 0x333333, Qt::AlignCenter));
-        column->addWidget(
-            new Label(card, 'v' + version.value_or("1.2.3"), systemFont(12, QFont::Medium), 0x666666, Qt::AlignCenter));
         column->addSpacing(5);
-        column->addWidget(makeChangeLog(card, content.value_or(QString())));
+        column->addWidget(named(
+            new Label(card, 'v' + version.value_or("1.2.3"), systemFont(12, QFont::Medium), 0x666666, Qt::AlignCenter),
+            "versionLine"));
+        column->addSpacing(10);
+        column->addWidget(named(makeChangeLog(card, content.value_or(QString())), "changeLog"));
         column->addStretch();
         column->addWidget(makeUpgradeButton(card));
 

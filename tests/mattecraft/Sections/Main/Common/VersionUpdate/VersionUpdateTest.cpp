@@ -46,6 +46,10 @@ TEST_F(VersionUpdateTest, AnOptionalUpdateIsOfferedOnceADay)
     ASSERT_TRUE(launchOffering("1.1", "normal"));
     phone.screenshot("version-update");
     EXPECT_THAT(phone.texts(), testing::IsSupersetOf({"v1.1", "Sharper edges."}));
+    const QRect versionLine = phone.frameOf(phone.find("versionLine"));
+    const QRect changeLog = phone.frameOf(phone.find("changeLog"));
+    EXPECT_EQ(changeLog.top() - versionLine.bottom() - 1, 10);
+    EXPECT_EQ(changeLog.height(), 120);
     phone.click("versionClose");
     EXPECT_FALSE(phone.find("versionView"));
 
