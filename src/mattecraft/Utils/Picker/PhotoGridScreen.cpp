@@ -48,6 +48,12 @@ void PhotoGridScreen::showHeaderView()
     viewDidLayout();
 }
 
+void PhotoGridScreen::hideHeaderView()
+{
+    m_headerView->hide();
+    viewDidLayout();
+}
+
 void PhotoGridScreen::showNoPhotos()
 {
     showEmptyView({.text = QFLang("key_noPhoto"), .detail = QFLang("key_noPhotoOperation")});
