@@ -61,3 +61,22 @@ TEST_F(AccountsTest, TheLegalPagesComeInBothLanguages)
                         .body.contains(isTerms ? "服务协议" : "隐私政策"));
     }
 }
+
+TEST_F(AccountsTest, ANewAccountIsNamedInTheLanguageOfTheApp)
+{
+    const struct {
+        const char* language;
+        const char* number;
+        const char* nickname;
+    } cases[] = {
+        {"zh", "13800138000", "用户8000"}, {"en", "13800138001", "User 8001"}, {"", "13800138002", "User 8002"}};
+    for (const auto& each : cases) {
+        Http::Request request{.method = Http::Method::Post, .url = service().url("/base/passport/v1/api/register")};
+        request.setJsonBody({{"telephone", each.number},
+                             {"country_code", "+86"},
+                             {"password", "secret1"},
+                             {"password_confirm", "secret1"},
+                             {"language", each.language}});
+        EXPECT_EQ(send(request).json().value("data")["user"]["nickname"], each.nickname) << each.language;
+    }
+}
