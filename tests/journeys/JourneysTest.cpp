@@ -252,7 +252,8 @@ TEST_F(Journey, LoggingInAgainByPhoneKeepsTheNumbersCallingCode)
     EXPECT_EQ(phone.find<QLineEdit>("account")->text(), number);
     tap("sendCode");
     phone.type("code", LocalService::VerificationCodes(service().database()).pending(number));
-    runFor(3s);
+    phone.screenshot("login-code-sent-zh");
+    // The notice that the code is on its way keeps clear of the form.
     tapThrough({"agreement", "submit"});
     waitForControl("10");
     EXPECT_TRUE(phone.shows("Ada"));

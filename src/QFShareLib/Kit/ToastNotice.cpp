@@ -1,6 +1,7 @@
 #include "QFShareLib/Kit/ToastNotice.h"
 
 #include "Platform/UI/PhoneWindow.h"
+#include "Platform/UI/Toast.h"
 #include "QFShareLib/Configuration.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/NoticeParts.h"
@@ -75,7 +76,11 @@ QFNoticeWindow* ToastNotice::showText(const QString& text, Duration delay)
     notice->resize(label->size() + kTextPadding);
     label->move(kTextPadding.width() / 2, kTextPadding.height() / 2);
     hideAfter(delay, notice);
-    return showCentered(notice);
+    showCentered(notice);
+    // Clear of the form, whose button the user taps next.
+    const QWidget* window = notice->parentWidget();
+    notice->setGeometry(clearOfControls(*notice, notice->geometry(), window->rect().adjusted(0, 44, 0, -34)));
+    return notice;
 }
 
 QFNoticeWindow* ToastNotice::showTip(const QString& text, const QPoint& corner, const QColor& background,

@@ -191,6 +191,32 @@ TEST_F(ScreensTest, OnlyALoadingToastKeepsTouchesAway)
     EXPECT_TRUE(Toast::all().isEmpty());
 }
 
+TEST_F(ScreensTest, TheNewestMessageReplacesAnyOtherAndHidesNoControl)
+{
+    Screen* screen = phone.push(probe("a"));
+    auto* field = new TextField(screen, "name");
+    field->setGeometry(20, screen->height() / 2 - 20, screen->width() - 40, 40);
+    auto* button = Button::filled(screen, "submit", "Send", [] {});
+    button->setGeometry(20, screen->height() / 2 + 30, screen->width() - 40, 48);
+    field->show();
+    button->show();
+
+    Toast::showText("Please fill in all the fields", screen);
+    Toast::showLoading("Sending");
+    Toast::showText("Copied");
+    phone.screenshot("kit-toast-clear");
+    EXPECT_FALSE(phone.shows("Please fill in all the fields"));
+    ASSERT_EQ(Toast::all().size(), 2);
+    const auto area = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&phone.window(), QPoint()), widget->size());
+    };
+    const QRect shown = area(Toast::all().last()->card());
+    EXPECT_FALSE(shown.intersects(area(Toast::all().first()->card())));
+    for (const QWidget* control : QList<const QWidget*>{field, button})
+        EXPECT_FALSE(shown.intersects(QRect(control->mapTo(&phone.window(), QPoint()), control->size())));
+    EXPECT_LT(shown.bottom(), field->mapTo(&phone.window(), QPoint()).y());
+}
+
 TEST_F(ScreensTest, APlaceholderIsCentredInEitherLanguageAndStartsWhereTheTextWill)
 {
     const auto inkCenter = [](QWidget& widget) {
