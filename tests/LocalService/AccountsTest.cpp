@@ -58,7 +58,7 @@ TEST_F(AccountsTest, TheLegalPagesComeInBothLanguages)
         const bool isTerms = name.startsWith("terms");
         EXPECT_TRUE(send({.url = url}).body.contains(isTerms ? "<h1>Terms" : "<h1>Privacy"));
         EXPECT_TRUE(send({.url = url, .headers = {{"Accept-Language", "zh-CN"}}})
-                        .body.contains(isTerms ? "服务协议" : "隐私政策"));
+                        .body.contains(isTerms ? "服务条款" : "隐私政策"));
     }
 }
 
