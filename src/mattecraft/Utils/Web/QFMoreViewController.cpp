@@ -33,6 +33,8 @@ void QFMoreViewController::viewDidLoad()
         setTitle(m_webView->title());
         hideEmptyView();
         m_activityView->hide();
+        // A page can finish without reporting all of its progress, which would leave the bar as a line.
+        m_progressView->fadeOut(300ms, 500ms);
     });
     connect(m_webView, &WebView::failed, this, [this](const WebError& error) {
         // A load that gives way to another one says nothing about the network.
@@ -79,6 +81,6 @@ void showPageFailure(QFBaseViewController& screen, Action retry)
 void QFMoreViewController::showFailure()
 {
     showPageFailure(*this, [this] { reloadView(); });
-    m_progressView->raise();
+    m_progressView->setAlpha(0);
     m_activityView->hide();
 }
