@@ -32,6 +32,16 @@ QString Request::bearerToken() const
     return authorization.startsWith(scheme) ? authorization.mid(scheme.size()) : QString();
 }
 
+QString Request::language() const
+{
+    const QString given = value("language");
+    const QString tag = given.isEmpty() ? header("Accept-Language").section(',', 0, 0).section(';', 0, 0) : given;
+    const QString code = tag.section('-', 0, 0).trimmed().toLower();
+    if (code == "zh" && tag.contains("Hant"))
+        return "tw";
+    return code.isEmpty() ? "en" : code;
+}
+
 Reply Reply::success(const QJsonValue& data)
 {
     return json(QJsonObject{{"status", 200}, {"message", "success"}, {"data", data}});

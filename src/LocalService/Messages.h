@@ -38,6 +38,9 @@ struct Request {
     /// The text of a query item, a member of the JSON body or a form part, whichever has the name.
     QString value(const QString& name) const;
     QString bearerToken() const;
+    /// The language that the caller reads: the user service's "language", else the first of "Accept-Language".
+    /// Such as "zh", "en" or "tw"; "en" when neither says.
+    QString language() const;
 };
 
 struct Reply {

@@ -34,9 +34,10 @@ void QFAccount::showLogin(Screen* presenter, bool needTouristLogin, QFShareLib::
 }
 
 void QFAccount::loginWithLastType(const QString& type, const QString& telephone, const QString& email,
-                                  Screen* presenter, QFShareLib::LoginResultCallback callback)
+                                  Screen* presenter, QFShareLib::LoginResultCallback callback,
+                                  const QString& callingCode)
 {
-    QFShareLib::loginWithLastType(type, telephone, email, presenter);
+    QFShareLib::loginWithLastType(type, telephone, email, presenter, callingCode);
     QFShareLib::loginResultCallback = reportRegistration(std::move(callback));
 }
 

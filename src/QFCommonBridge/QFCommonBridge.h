@@ -25,7 +25,7 @@ using QFShareLib::config;
 /// Each of these two replaces the callback of any earlier login, and reports a new account to the tracker.
 void showLogin(Screen* presenter, bool needTouristLogin, QFShareLib::LoginResultCallback callback);
 void loginWithLastType(const QString& type, const QString& telephone, const QString& email, Screen* presenter,
-                       QFShareLib::LoginResultCallback callback);
+                       QFShareLib::LoginResultCallback callback, const QString& callingCode = {});
 
 using QFShareLib::deleteUser;
 using QFShareLib::getUserInfo;

@@ -113,9 +113,13 @@ void showCompactLogin(Screen* presenter, bool needTouristLogin)
         presentFullScreen(inStack(make(&LoginScreens::compactLogin)), presenter);
 }
 
-void loginWithLastType(const QString& type, const QString& telephone, const QString& email, Screen* presenter)
+void loginWithLastType(const QString& type, const QString& telephone, const QString& email, Screen* presenter,
+                       const QString& callingCode)
 {
     using enum QFLastLoginType;
+    // The number alone would be taken for one of the device's own country.
+    if (!telephone.isEmpty())
+        hub().selectCallingCode(QString(callingCode).remove('+'));
     switch (const QFLastLoginType last = fromRawValue<QFLastLoginType>(type).value_or(pwd)) {
     case WeChat:
         return logInThroughHub(QFLoginType::WeChat);

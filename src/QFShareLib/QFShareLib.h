@@ -33,8 +33,9 @@ void showLogin(Screen* presenter, bool needTouristLogin);
 /// The same in the compact page style.
 void showCompactLogin(Screen* presenter, bool needTouristLogin);
 /// `type` is the raw value of a `QFLastLoginType`; any other text counts as "pwd". "Twitter", "quickLogin" and "QQ"
-/// do nothing, and a failed guest login only shows a notice.
-void loginWithLastType(const QString& type, const QString& telephone, const QString& email, Screen* presenter);
+/// do nothing, and a failed guest login only shows a notice. A login by phone selects the number's `callingCode`.
+void loginWithLastType(const QString& type, const QString& telephone, const QString& email, Screen* presenter,
+                       const QString& callingCode = {});
 
 void presentCNLogin(Screen* presenter, bool needTouristLogin, bool animated, bool jumpForSyLogin);
 void presentOverseasLogin(Screen* presenter, bool needTouristLogin);

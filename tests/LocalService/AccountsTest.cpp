@@ -58,6 +58,25 @@ TEST_F(AccountsTest, TheLegalPagesComeInBothLanguages)
         const bool isTerms = name.startsWith("terms");
         EXPECT_TRUE(send({.url = url}).body.contains(isTerms ? "<h1>Terms" : "<h1>Privacy"));
         EXPECT_TRUE(send({.url = url, .headers = {{"Accept-Language", "zh-CN"}}})
-                        .body.contains(isTerms ? "服务协议" : "隐私政策"));
+                        .body.contains(isTerms ? "服务条款" : "隐私政策"));
+    }
+}
+
+TEST_F(AccountsTest, ANewAccountIsNamedInTheLanguageOfTheApp)
+{
+    const struct {
+        const char* language;
+        const char* number;
+        const char* nickname;
+    } cases[] = {
+        {"zh", "13800138000", "用户8000"}, {"en", "13800138001", "User 8001"}, {"", "13800138002", "User 8002"}};
+    for (const auto& each : cases) {
+        Http::Request request{.method = Http::Method::Post, .url = service().url("/base/passport/v1/api/register")};
+        request.setJsonBody({{"telephone", each.number},
+                             {"country_code", "+86"},
+                             {"password", "secret1"},
+                             {"password_confirm", "secret1"},
+                             {"language", each.language}});
+        EXPECT_EQ(send(request).json().value("data")["user"]["nickname"], each.nickname) << each.language;
     }
 }

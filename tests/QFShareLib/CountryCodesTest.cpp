@@ -32,6 +32,23 @@ TEST_F(CountryCodesTest, TheDevicesRegionIsSelectedOnceAndNamedInItsLanguage)
     EXPECT_EQ(selectedCountryCodeIndex(), std::nullopt);
 }
 
+TEST_F(CountryCodesTest, TheListIsInTheOrderOfTheDevicesLanguage)
+{
+    const auto indexOf = [](const CountryCodeList& codes, const QString& region) {
+        return std::ranges::find(codes, std::optional(region), &QFShareCountryCode::region) - codes.begin();
+    };
+    launch();
+    const CountryCodeList english = download().value();
+    EXPECT_LT(indexOf(english, "CN"), indexOf(english, "JP"));
+
+    beInMainland();
+    const CountryCodeList chinese = download("zh").value();
+    EXPECT_TRUE(chinese.first().countryName->startsWith("阿")) << chinese.first().countryName->toStdString();
+    // Pinyin: rìběn before zhōngguó.
+    EXPECT_LT(indexOf(chinese, "JP"), indexOf(chinese, "CN"));
+    EXPECT_EQ(lastRequest("telephones").header("Accept-Language"), "zh-Hans-CN");
+}
+
 TEST_F(CountryCodesTest, OnlyRowsWithARealNameAreKeptInTheirOrder)
 {
     launch();

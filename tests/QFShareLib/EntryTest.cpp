@@ -174,6 +174,17 @@ TEST_F(CarrierTest, ConfirmingNeedsTheBoxAndThenGivesASession)
     EXPECT_TRUE(phone.shows("请勾选服务协议"));
     EXPECT_TRUE(requests().isEmpty());
     phone.screenshot("carrier-page");
+    // The tip hides neither the number that is to be confirmed nor the button.
+    const auto area = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&phone.window(), QPoint()), widget->size());
+    };
+    const QRect tip = area(phone.find("tipNotice"));
+    for (const QLabel* label : phone.window().findChildren<QLabel*>()) {
+        if (label->text() == "138****8000") {
+            EXPECT_FALSE(tip.intersects(area(label)));
+        }
+    }
+    EXPECT_FALSE(tip.intersects(area(phone.find("carrierLogin"))));
 
     confirm();
     ASSERT_EQ(results.size(), 1);

@@ -3,9 +3,12 @@
 #include "LocalService/VerificationCodes.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/Zip.h"
 #include "QFCommonConst/Localization.h"
+#include "QFShareLib/Login/QFLoginManagerCenter.h"
 #include "mattecraft/Utils/Account/DBManager.h"
+#include "mattecraft/Utils/Account/UserCenter.h"
 #include "support/Journey/JourneyFixture.h"
 
 namespace {
@@ -202,6 +205,9 @@ TEST_F(Journey, SigningOutAndInAgainAndDeletingTheAccountLeavesNothingOfIt)
     phone.type("deletePassword", kPassword);
     tap("alertAction1");
     waitForControl("userLoginBtn");
+    tap("userLoginBtn");
+    EXPECT_FALSE(phone.find("loginLastUser")) << "the deleted account is offered again";
+    EXPECT_TRUE(phone.find("account"));
 
     EXPECT_FALSE(hasAccounts());
     EXPECT_FALSE(DBManager::shared().selectLoggedInUser());
@@ -224,4 +230,31 @@ TEST_F(Journey, AnAccountWithAPasswordCanBeDeletedAfterALoginByCode)
 
     waitForControl("userLoginBtn");
     EXPECT_FALSE(hasAccounts());
+}
+
+TEST_F(Journey, LoggingInAgainByPhoneKeepsTheNumbersCallingCode)
+{
+    const QString number = "13800138000";
+    Settings::set("device/locale", "zh-Hans-CN");
+    LocalService::Users(service()).create({.nickname = "Ada", .telephone = number, .countryCode = "86"});
+    launchAgreed();
+    // As a login by code to that account leaves it, once the user has signed out and has since picked another
+    // country for a number of someone else's.
+    UserCenter::shared().userInfo = QFUser{.nickname = "Ada", .country_code = "86", .telephone = number};
+    UserCenter::shared().cacheUserInfo();
+    UserCenter::shared().userInfo.reset();
+    UserDefaults::shared().set("kUserLoginType", "phoneCode");
+    QFLoginManagerCenter::shared().selectCallingCode("852");
+
+    tapThrough({"My", "userLoginBtn", "loginLastUser"});
+    phone.screenshot("last-login-again-zh");
+    EXPECT_TRUE(phone.shows("+86"));
+    EXPECT_EQ(phone.find<QLineEdit>("account")->text(), number);
+    tap("sendCode");
+    phone.type("code", LocalService::VerificationCodes(service().database()).pending(number));
+    phone.screenshot("login-code-sent-zh");
+    // The notice that the code is on its way keeps clear of the form.
+    tapThrough({"agreement", "submit"});
+    waitForControl("10");
+    EXPECT_TRUE(phone.shows("Ada"));
 }

@@ -1,6 +1,7 @@
 #include "LocalService/Service.h"
 
 #include <QJsonArray>
+#include <unicode/coll.h>
 #include <unicode/locid.h>
 
 namespace LocalService {
@@ -35,25 +36,46 @@ QString nameOf(const QString& region, const icu::Locale& language)
     return QString::fromUtf16(name.getBuffer(), name.length());
 }
 
-/// In the order of the English names.
-Reply callingCodes(const Request&)
+icu::Locale localeOf(const QString& language)
 {
-    QMap<QString, QJsonObject> rows;
+    // "tw" is what the app calls traditional Chinese.
+    return icu::Locale(language == "tw" ? "zh_Hant" : qPrintable(language));
+}
+
+/// In the order of the names in the caller's language, by that language's own rules: pinyin for Chinese. The names
+/// in the rows stay English, since the app takes them from the list of names.
+Reply callingCodes(const Request& request)
+{
+    const icu::Locale language = localeOf(request.language());
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(language, status));
+    struct Row {
+        icu::UnicodeString sortName;
+        QJsonObject json;
+    };
+    QList<Row> rows;
     for (const QString& entry : entries()) {
-        const QString name = nameOf(entry.left(2), icu::Locale::getEnglish());
-        rows[name.normalized(QString::NormalizationForm_D)] = {
-            {"country_name", name}, {"country_codes", QJsonArray{entry.left(2)}}, {"telephone_code", entry.mid(2)}};
+        const QString region = entry.left(2);
+        const QString localName = nameOf(region, language);
+        rows.append({icu::UnicodeString(reinterpret_cast<const char16_t*>(localName.utf16()), int(localName.size())),
+                     {{"country_name", nameOf(region, icu::Locale::getEnglish())},
+                      {"country_codes", QJsonArray{region}},
+                      {"telephone_code", entry.mid(2)}}});
     }
+    std::ranges::stable_sort(rows, [&](const Row& left, const Row& right) {
+        UErrorCode comparison = U_ZERO_ERROR;
+        return U_SUCCESS(status) ? collator->compare(left.sortName, right.sortName, comparison) == UCOL_LESS
+                                 : left.sortName < right.sortName;
+    });
     QJsonArray list;
-    for (const QJsonObject& row : std::as_const(rows))
-        list << row;
+    for (const Row& row : std::as_const(rows))
+        list << row.json;
     return Reply::json(list);
 }
 
 Reply names(const Request& request)
 {
-    // "tw" is what the app calls traditional Chinese.
-    const icu::Locale language(request.captures[0] == "tw" ? "zh_Hant" : qPrintable(request.captures[0]));
+    const icu::Locale language = localeOf(request.captures[0]);
     QJsonObject byRegion;
     for (const QString& entry : entries())
         byRegion[entry.left(2)] = nameOf(entry.left(2), language);

@@ -14,8 +14,8 @@ Handler termsOfService()
                        "<b>Your account</b> is optional: you can work as a guest. Keep your password to yourself.",
                        "<b>Results</b> are made automatically and can be imperfect. Check an ID photo against the "
                        "issuer's rules before you hand it in."}},
-                     {"服务协议",
-                      {"本协议适用于与本机本地服务一同运行的 Matte Craft。",
+                     {"服务条款",
+                      {"本条款适用于与本机本地服务一同运行的 Matte Craft。",
                        "<b>你的照片</b>及其编辑成果均归你所有。请仅编辑你有权使用的照片。",
                        "<b>你的账号</b>并非必需，你也可以以游客身份使用。请妥善保管密码。",
                        "<b>处理结果</b>由程序自动生成，可能不够完美。提交证件照前，请核对签发机构的要求。"}});

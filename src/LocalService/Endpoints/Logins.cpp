@@ -57,7 +57,9 @@ Reply sendCode(Service& service, const Request& request)
 qint64 createAccount(Users& users, const Request& request, const Contact& contact)
 {
     Users::Profile profile = profileOf(request, contact);
-    profile.nickname = contact.isEmail ? contact.address.section('@', 0, 0) : "User " + contact.address.right(4);
+    // Named in the language of the app that made it.
+    const QString user = request.language() == "zh" ? "用户" : request.language() == "tw" ? "用戶" : "User ";
+    profile.nickname = contact.isEmail ? contact.address.section('@', 0, 0) : user + contact.address.right(4);
     return users.create(profile);
 }
 

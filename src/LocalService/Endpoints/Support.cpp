@@ -18,16 +18,18 @@ Handler helpPage()
     return servePage(
         {"Common Questions",
          {"<b>Which photos cut out best?</b><br>Those with one clear subject that stands out from its background.",
-          "<b>Some of my subject is missing.</b><br>Try another cut-out type, or restore it with the brush.",
-          "<b>How do I keep the background transparent?</b><br>Save as PNG. A JPG fills it with white.",
+          "<b>Some of my subject is missing.</b><br>Try another cut-out type, or tap Refine and paint it back with "
+          "Restore.",
+          "<b>How do I keep the background transparent?</b><br>Leave the background transparent when you save: the "
+          "picture is then a PNG. On any other background it is saved as a JPG.",
           "<b>Where are my saved pictures?</b><br>In your photo folder, beside your other photos.",
           "<b>How do I delete my account?</b><br>Log in, open Settings on the Me tab and choose Delete account."}},
         {"常见问题",
          {"<b>什么样的照片抠图效果最好？</b><br>主体清晰、与背景区分明显的照片。",
-          "<b>主体缺了一块怎么办？</b><br>换一种抠图类型，或用修补画笔把它涂回来。",
-          "<b>如何保留透明背景？</b><br>请保存为 PNG，JPG 会用白色填充透明部分。",
+          "<b>主体缺了一块怎么办？</b><br>换一种抠图类型，或点击“手动优化”，用“保留”把它涂回来。",
+          "<b>如何保留透明背景？</b><br>保存时保持透明背景即可，图片会存为 PNG；选择其他背景时存为 JPG。",
           "<b>保存的图片在哪里？</b><br>在你的照片文件夹中，和其他照片放在一起。",
-          "<b>如何注销账号？</b><br>登录后，在“我的”页面打开“设置”，选择“注销账号”。"}});
+          "<b>如何注销账号？</b><br>登录后，在“我的”页面打开“设置”，<br>再选择“注销账号”。"}});
 }
 
 void addHelp(Service& service)

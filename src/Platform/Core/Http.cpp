@@ -1,6 +1,7 @@
 #include "Platform/Core/Http.h"
 
 #include "Platform/Core/Certificates.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Reachability.h"
 #include "Platform/Core/Strings.h"
@@ -158,6 +159,9 @@ public:
             if (request.header(name).isNull())
                 request.setHeader(name, value);
         }
+        // As a phone's own loading does, so that a server answers in the language of the device, not of the desktop.
+        if (request.header("Accept-Language").isNull())
+            request.setHeader("Accept-Language", DeviceProfile::languageTag().toUtf8());
         if (request.interceptor)
             request.interceptor->adapt(request);
         if (!isSendable(request))

@@ -26,6 +26,7 @@ void ProgressBar::setAlpha(double alpha)
     m_fadeDelay.stop();
     m_fade.stop();
     m_alpha = alpha;
+    setVisible(alpha > 0);
     update();
 }
 
@@ -35,7 +36,13 @@ void ProgressBar::fadeOut(Duration duration, Duration delay)
         m_alpha = from * (1 - progress);
         update();
     };
-    m_fadeDelay.start(delay, [=, this] { m_fade.start(duration, step, [this] { setProgress(0); }); });
+    // Hidden at the end, since a page's surface next to it may keep the last faint frame on screen otherwise.
+    m_fadeDelay.start(delay, [=, this] {
+        m_fade.start(duration, step, [this] {
+            setProgress(0);
+            hide();
+        });
+    });
 }
 
 void ProgressBar::paintEvent(QPaintEvent*)

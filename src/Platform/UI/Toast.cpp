@@ -2,7 +2,11 @@
 
 #include "Platform/UI/PhoneWindow.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 
@@ -15,6 +19,8 @@ QWidget* hostOrWindow(QWidget* host)
 {
     return host ? host : &PhoneWindow::shared();
 }
+
+constexpr int kShiftStep = 8;
 
 QString trailingBlanks(const QString& text)
 {
@@ -36,13 +42,14 @@ Toast::Toast(QWidget* host, const QString& text)
 
 Toast* Toast::showMessage(const QString& text, const QString& imageName, QWidget* host, Duration duration)
 {
-    // Two messages in one place could not be read.
+    // Two messages at once could not be read, wherever each is shown: the newest is the news.
     for (Toast* older : all()) {
-        if (!older->isLoading() && older->parent() == hostOrWindow(host))
+        if (!older->isLoading())
             older->dismiss();
     }
     auto* toast = new Toast(host, text);
     toast->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toast->arrange();
     if (!imageName.isEmpty())
         toast->setSymbol(new ImageView(toast->m_card, imageNamed(imageName)));
     toast->dismissAfter(duration);
@@ -139,7 +146,48 @@ void Toast::arrange()
     const int blanks = m_label->fontMetrics().horizontalAdvance(trailingBlanks(text()));
     m_label->setGeometry(kPadding + blanks / 2, kPadding + symbolHeight, card.width() - 2 * kPadding, label.height());
     card.moveCenter(rect().center());
+    // A wait covers its host on purpose; a message keeps clear of what the user may tap next.
+    if (!isLoading())
+        card = clearOfControls(*this, card, rect().adjusted(0, kScreenMargin, 0, -kScreenMargin));
     m_card->setGeometry(card);
+}
+
+QRect clearOfControls(const QWidget& layer, const QRect& card, const QRect& room)
+{
+    QWidget* window = layer.window();
+    const QWidget* parent = layer.parentWidget() ? layer.parentWidget() : window;
+    const auto areaOf = [&](const QWidget* widget) {
+        return QRect(parent->mapFrom(window, widget->mapTo(window, QPoint())), widget->size());
+    };
+    QList<QRect> controls;
+    for (const Toast* toast : window->findChildren<Toast*>()) {
+        if (toast != &layer && toast->isVisible())
+            controls << areaOf(toast->card());
+    }
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool isControl = qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
+                               qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+        const auto isInToast = [](const QWidget* part) {
+            for (; part; part = part->parentWidget()) {
+                if (qobject_cast<const Toast*>(part))
+                    return true;
+            }
+            return false;
+        };
+        if (isControl && widget->isVisible() && widget->window() == window && !layer.isAncestorOf(widget) &&
+            !isInToast(widget))
+            controls << areaOf(widget);
+    }
+    const auto isClear = [&](const QRect& place) {
+        return std::ranges::none_of(controls, [&](const QRect& control) { return control.intersects(place); });
+    };
+    for (int shift = 0; shift < room.height(); shift += kShiftStep) {
+        for (const QRect place : {card.translated(0, -shift), card.translated(0, shift)}) {
+            if (room.contains(place) && isClear(place))
+                return place;
+        }
+    }
+    return card;
 }
 
 void Toast::resizeEvent(QResizeEvent*)

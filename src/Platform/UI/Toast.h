@@ -2,6 +2,11 @@
 
 #include "Platform/UI/View.h"
 
+/// The nearest place to `card` within `room`, up before down, where it hides no button, field, text view or wait of the
+/// window; `card` itself where there is none. Both are in the coordinates of `layer`'s parent, and neither `layer`
+/// nor what it holds counts.
+QRect clearOfControls(const QWidget& layer, const QRect& card, const QRect& room);
+
 /// A short message on a dark card in the middle of `host`, or of the window when there is none. It deletes itself,
 /// so watch it with a `QPointer`. A loading toast keeps touches from its host; the others let them through.
 class Toast : public QWidget {
@@ -22,6 +27,7 @@ public:
 
     bool isLoading() const { return !testAttribute(Qt::WA_TransparentForMouseEvents); }
     QString text() const { return m_label->text(); }
+    const QWidget* card() const { return m_card; }
     void setText(const QString& text);
     /// In place of white on dark grey.
     void setColors(const QColor& text, const QColor& card);

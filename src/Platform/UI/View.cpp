@@ -149,6 +149,29 @@ QSize ImageView::sizeHint() const
     return m_image.deviceIndependentSize().toSize();
 }
 
+namespace {
+
+/// The picture in a frame of its own edge pixels. A brush repeats its texture, so smooth sampling at an edge would
+/// otherwise blend in the far side, a faint line along the picture.
+QImage withClampedEdges(const QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    QImage framed(width + 2, height + 2, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&framed);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRect(1, 1, width, height), picture);
+    for (const auto& [to, from] : {std::pair{QRect(1, 0, width, 1), QRect(1, 1, width, 1)},
+                                   {QRect(1, height + 1, width, 1), QRect(1, height, width, 1)}})
+        painter.drawImage(to, framed.copy(from));
+    for (const auto& [to, from] : {std::pair{QRect(0, 0, 1, height + 2), QRect(1, 0, 1, height + 2)},
+                                   {QRect(width + 1, 0, 1, height + 2), QRect(width, 0, 1, height + 2)}})
+        painter.drawImage(to, framed.copy(from));
+    return framed;
+}
+
+} // namespace
+
 void ImageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -166,11 +189,15 @@ void ImageView::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (layer.cornerRadius > 0) {
             // A brush gets antialiased corners, which a clip path does not.
-            QImage texture = m_scaled;
-            texture.setDevicePixelRatio(1);
-            layer.fill = QBrush(texture);
+            if (m_texture.size() != m_scaled.size() + QSize(2, 2) || m_textureKey != m_scaled.cacheKey()) {
+                m_texture = withClampedEdges(m_scaled);
+                m_texture.setDevicePixelRatio(1);
+                m_textureKey = m_scaled.cacheKey();
+            }
+            layer.fill = QBrush(m_texture);
             layer.fill.setTransform(QTransform::fromTranslate(target.x(), target.y())
-                                        .scale(target.width() / texture.width(), target.height() / texture.height()));
+                                        .scale(target.width() / m_scaled.width(), target.height() / m_scaled.height())
+                                        .translate(-1, -1));
             layer.paint(painter, target & QRectF(rect()));
         } else if (m_scaled.size() == pixels) {
             // On whole pixels it is copied; a fraction off, it would be resampled, slowly and blurred.

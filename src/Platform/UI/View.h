@@ -79,6 +79,9 @@ private:
     QImage m_image;
     ContentMode m_mode;
     QImage m_scaled;
+    /// `m_scaled` framed for a brush, and which version of it that is.
+    QImage m_texture;
+    qint64 m_textureKey = 0;
 };
 
 /// The turning wheel of a wait. It runs while it is visible.

@@ -1,6 +1,7 @@
 #include "QFShareLib/Kit/ToastNotice.h"
 
 #include "Platform/UI/PhoneWindow.h"
+#include "Platform/UI/Toast.h"
 #include "QFShareLib/Configuration.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/NoticeParts.h"
@@ -75,28 +76,55 @@ QFNoticeWindow* ToastNotice::showText(const QString& text, Duration delay)
     notice->resize(label->size() + kTextPadding);
     label->move(kTextPadding.width() / 2, kTextPadding.height() / 2);
     hideAfter(delay, notice);
-    return showCentered(notice);
+    showCentered(notice);
+    // Clear of the form, whose button the user taps next.
+    const QWidget* window = notice->parentWidget();
+    notice->setGeometry(clearOfControls(*notice, notice->geometry(), window->rect().adjusted(0, 44, 0, -34)));
+    return notice;
 }
 
-QFNoticeWindow* ToastNotice::showTip(const QString& text, const QPoint& corner, const QColor& background,
-                                     const QString& arrowImageName)
+namespace {
+
+QFNoticeWindow* makeTip(const QString& text, bool pointsUp, const QColor& background, const QString& arrowImageName)
 {
-    clearAll();
+    ToastNotice::clearAll();
     const QFCustomUIMaker& theme = loginTheme();
     auto* notice = new QFNoticeWindow("tipNotice");
     notice->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    const QImage arrow = loginBundleImage(arrowImageName.isEmpty() ? "tipsRowIcon" : arrowImageName);
-    (new ImageView(notice, arrow, ContentMode::fill))->setGeometry(kTipArrow);
+    QImage arrow = loginBundleImage(arrowImageName.isEmpty() ? "tipsRowIcon" : arrowImageName);
+    if (pointsUp)
+        arrow = arrow.mirrored(false, true);
+    const QRect arrowPlace = pointsUp ? QRect(kTipArrow.x(), 0, kTipArrow.width(), kTipArrow.height()) : kTipArrow;
+    (new ImageView(notice, arrow, ContentMode::fill))->setGeometry(arrowPlace);
 
     Label* bubble = makeNoticeLabel(notice, text, systemFont(12, QFont::Bold), roomForText());
     bubble->setTextColor(theme.privacyTipsLabelTextColor);
     bubble->setBackdrop({background.isValid() ? background : theme.privacyTipsBackgroundColor, 4});
     bubble->resize(bubble->width() + kTipPadding, kBubbleHeight);
+    if (pointsUp)
+        bubble->move(0, kTipHeight - kBubbleHeight);
+    notice->resize(bubble->width(), kTipHeight);
+    hideAfter(ToastNotice::kDefaultDelay, notice);
+    return notice;
+}
 
-    notice->setGeometry(corner.x(), corner.y() - kTipHeight, bubble->width(), kTipHeight);
+} // namespace
+
+QFNoticeWindow* ToastNotice::showTipBelow(const QString& text, const QPoint& corner)
+{
+    QFNoticeWindow* notice = makeTip(text, true, {}, {});
+    notice->move(corner);
     notice->show();
-    hideAfter(kDefaultDelay, notice);
+    return notice;
+}
+
+QFNoticeWindow* ToastNotice::showTip(const QString& text, const QPoint& corner, const QColor& background,
+                                     const QString& arrowImageName)
+{
+    QFNoticeWindow* notice = makeTip(text, false, background, arrowImageName);
+    notice->move(corner.x(), corner.y() - kTipHeight);
+    notice->show();
     return notice;
 }
 

@@ -31,6 +31,8 @@ QFNoticeWindow* showText(const QString& text, Duration delay = kDefaultDelay);
 /// the window, and its arrow points down just right of that. The theme gives what is left out.
 QFNoticeWindow* showTip(const QString& text, const QPoint& corner, const QColor& background = {},
                         const QString& arrowImageName = {});
+/// The same bubble below what it points at: `corner` is its upper left corner, and the arrow points up.
+QFNoticeWindow* showTipBelow(const QString& text, const QPoint& corner);
 
 void clearAll();
 /// Does nothing for null.

@@ -1,6 +1,7 @@
 #include "QFShareLib/Login/QFLoginForSyCenter.h"
 
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/UI/PhoneWindow.h"
 #include "QFCommonTools/QFCommonTools.h"
 #include "QFCommonTools/QFNetwork.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
@@ -22,6 +23,8 @@ constexpr int kButtonHeight = 48;
 constexpr int kStatementLeft = 42;
 constexpr int kStatementRight = 22;
 constexpr int kOneLineLimit = 20;
+/// The height of the tip, arrow included.
+constexpr int kTipRoom = 33;
 
 /// Where the agreement lies, which depends on the height of the screen.
 struct AgreementPlace {
@@ -112,6 +115,17 @@ void showAgreementTip(CarrierSdk::PageAction action, int code)
 {
     if (action != CarrierSdk::PageAction::loginButton || code != 0)
         return;
+    // Above the box the tip would hide the number that the user is asked to confirm, so it goes below the
+    // statement where the page leaves the room.
+    const QWidget& window = PhoneWindow::shared();
+    const auto* box = window.findChild<QWidget*>("carrierCheckBox");
+    const auto* statement = window.findChild<QWidget*>("carrierStatement");
+    const auto* button = window.findChild<QWidget*>("carrierLogin");
+    if (box && statement && button) {
+        const int below = statement->mapTo(&window, QPoint(0, statement->height())).y();
+        if (button->mapTo(&window, QPoint()).y() - below >= kTipRoom)
+            return void(ToastNotice::showTipBelow("请勾选服务协议", {box->mapTo(&window, QPoint()).x(), below}));
+    }
     const int base = static_cast<int>(halfScreenHeight() - agreementPlace().tipRise);
     const int y = base + (statementHeight() < kOneLineLimit ? 5 : 0);
     ToastNotice::showTip("请勾选服务协议", {kSideInset, y - 39});

@@ -1,5 +1,7 @@
 #include "QFShareLib/Login/QFLoginManagerCenter.h"
 
+#include <QUuid>
+
 #include "QFCommonTools/QFCommonTools.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
 #include "QFShareLib/Kit/ToastNotice.h"
@@ -133,6 +135,17 @@ void QFLoginManagerCenter::loadCountryCodes()
         if (codes)
             adoptCountryCodes(*codes);
     });
+}
+
+void QFLoginManagerCenter::selectCallingCode(const QString& code)
+{
+    if (code.isEmpty() || (selectedCode && selectedCode->code == code))
+        return;
+    const CountryCodeList codes = countryCodes.value_or(CountryCodeList());
+    const auto found = std::ranges::find(codes, std::optional(code), &QFShareCountryCode::code);
+    selectedCode = found != codes.end()
+                       ? *found
+                       : QFShareCountryCode{.id = QUuid::createUuid().toString(QUuid::WithoutBraces), .code = code};
 }
 
 void QFLoginManagerCenter::adoptCountryCodes(const CountryCodeList& codes)

@@ -33,6 +33,8 @@ public:
     void registerPlatforms();
     /// Does nothing once a code is selected. The device's region is the first choice.
     void loadCountryCodes();
+    /// Selects the first country of that calling code, unless the selected one has it. An empty code changes nothing.
+    void selectCallingCode(const QString& code);
 
     bool handleOpenURLWithSource(const QUrl& url, const std::optional<QString>& sourceApplication,
                                  const QVariant& annotation);

@@ -5,6 +5,7 @@
 #include "Platform/UI/Toast.h"
 #include "support/Fixture.h"
 #include "support/Phone.h"
+#include "support/Pictures.h"
 
 using testing::ElementsAre;
 
@@ -189,6 +190,55 @@ TEST_F(ScreensTest, OnlyALoadingToastKeepsTouchesAway)
     EXPECT_TRUE(phone.shows("Saved to your album"));
     advance(1ms);
     EXPECT_TRUE(Toast::all().isEmpty());
+}
+
+TEST_F(ScreensTest, TheNewestMessageReplacesAnyOtherAndHidesNoControl)
+{
+    Screen* screen = phone.push(probe("a"));
+    auto* field = new TextField(screen, "name");
+    field->setGeometry(20, screen->height() / 2 - 20, screen->width() - 40, 40);
+    auto* button = Button::filled(screen, "submit", "Send", [] {});
+    button->setGeometry(20, screen->height() / 2 + 30, screen->width() - 40, 48);
+    field->show();
+    button->show();
+
+    Toast::showText("Please fill in all the fields", screen);
+    Toast::showLoading("Sending");
+    Toast::showText("Copied");
+    phone.screenshot("kit-toast-clear");
+    EXPECT_FALSE(phone.shows("Please fill in all the fields"));
+    ASSERT_EQ(Toast::all().size(), 2);
+    const auto area = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&phone.window(), QPoint()), widget->size());
+    };
+    const QRect shown = area(Toast::all().last()->card());
+    EXPECT_FALSE(shown.intersects(area(Toast::all().first()->card())));
+    for (const QWidget* control : QList<const QWidget*>{field, button})
+        EXPECT_FALSE(shown.intersects(QRect(control->mapTo(&phone.window(), QPoint()), control->size())));
+    EXPECT_LT(shown.bottom(), field->mapTo(&phone.window(), QPoint()).y());
+}
+
+TEST_F(ScreensTest, ARoundedPictureLeavesNoLineOfItsFarSideAlongAnEdge)
+{
+    Screen* screen = phone.push(probe("a"));
+    // Opaque along its top only, as a cut-out of a head that the photo cut off.
+    QImage picture(300, 100, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(0, 0, 300, 20, Qt::red);
+    auto* view = new ImageView(screen, picture, ContentMode::aspectFit);
+    view->setBackdrop({Qt::white, 10});
+    view->setGeometry(20, 100, 161, 161);
+    view->show();
+    phone.screenshot("kit-rounded-picture");
+
+    const QImage window = phone.screenshot();
+    const double ratio = window.devicePixelRatio();
+    const QRectF shown = contentRect(picture.size(), QRectF(view->rect()), ContentMode::aspectFit)
+                             .translated(view->mapTo(&phone.window(), QPoint()));
+    for (double x = shown.left() + 20; x < shown.right() - 20; x += 10) {
+        const QPoint bottom = (QPointF(x, shown.bottom() - 0.5) * ratio).toPoint();
+        EXPECT_THAT(window.pixelColor(bottom), IsColor(Qt::white, 8)) << x;
+    }
 }
 
 TEST_F(ScreensTest, APlaceholderIsCentredInEitherLanguageAndStartsWhereTheTextWill)

@@ -159,6 +159,6 @@ void QFRemoveMosaicController::removeMarks()
 
 void QFRemoveMosaicController::save()
 {
-    saveToAlbum(*this, {{[data = m_versions.last().data] { return data; }}},
+    saveToAlbum(*this, {{std::bind_front(albumFile, m_versions.last().image)}},
                 [] { QFEraserBehaviorLog::log(Event::save_retouch_edit); });
 }

@@ -173,10 +173,10 @@ void QFMineController::addToQQ()
     const QUrl link = Support::customerGroup();
     if (!link.isValid())
         return;
-    if (OpenUrl::canOpen(link))
-        OpenUrl::open(link);
-    else
-        Toast::showText("跳转失败，请检查是否安装QQ", this, 1s);
+    // Also when the address looks openable but nothing takes it, such as a web page without a browser.
+    if (OpenUrl::canOpen(link) && OpenUrl::open(link))
+        return;
+    Toast::showText(kQFIsCN() ? QString("跳转失败，请检查是否安装QQ") : QFLang("key_mine_linkFailed"), this, 1s);
 }
 
 void QFMineController::handleHeaderTap(bool isLogin)

@@ -93,17 +93,18 @@ void BeforeAfterView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF frame = pictureRect();
     const double x = std::round(frame.left() + frame.width() * m_divider);
-    paintSide(painter, m_scaledBefore, {frame.topLeft(), QPointF(x, frame.bottom())}, QFLang("key_clear_before"),
-              Qt::AlignLeft);
+    const QRectF before(frame.topLeft(), QPointF(x, frame.bottom()));
+    paintSide(painter, m_scaledBefore, before);
     if (m_scaledAfter.isNull())
-        return;
-    paintSide(painter, m_scaledAfter, {QPointF(x, frame.top()), frame.bottomRight()}, QFLang("key_clear_after"),
-              Qt::AlignRight);
+        return paintCaption(painter, QFLang("key_clear_before"), before, Qt::AlignLeft);
+    const QRectF after(QPointF(x, frame.top()), frame.bottomRight());
+    paintSide(painter, m_scaledAfter, after);
     paintDivider(painter, x);
+    paintCaption(painter, QFLang("key_clear_before"), before, Qt::AlignLeft);
+    paintCaption(painter, QFLang("key_clear_after"), after, Qt::AlignRight);
 }
 
-void BeforeAfterView::paintSide(QPainter& painter, const QImage& picture, const QRectF& side, const QString& caption,
-                                Qt::Alignment corner) const
+void BeforeAfterView::paintSide(QPainter& painter, const QImage& picture, const QRectF& side) const
 {
     const QRectF frame = pictureRect();
     QBrush texture(picture);
@@ -112,16 +113,23 @@ void BeforeAfterView::paintSide(QPainter& painter, const QImage& picture, const 
     painter.save();
     painter.setClipRect(side);
     Backdrop{texture, kCornerRadius}.paint(painter, frame);
+    painter.restore();
+}
 
+void BeforeAfterView::paintCaption(QPainter& painter, const QString& caption, const QRectF& side,
+                                   Qt::Alignment corner) const
+{
     const QFont font = systemFont(12, QFont::Medium);
-    QRectF tag(frame.topLeft() + QPointF(kCaptionInset, kCaptionInset), QSizeF(textWidth(caption, font) + 20, 24));
+    QRectF tag(side.topLeft() + QPointF(kCaptionInset, kCaptionInset), QSizeF(textWidth(caption, font) + 20, 24));
     if (corner == Qt::AlignRight)
-        tag.moveRight(frame.right() - kCaptionInset);
+        tag.moveRight(side.right() - kCaptionInset);
+    // Whole or not at all: a caption that the divider cut would read as another word.
+    if (tag.left() < side.left() + kCaptionInset || tag.right() > side.right() - kCaptionInset)
+        return;
     Backdrop{withAlpha(Qt::black, 0.45), tag.height() / 2}.paint(painter, tag);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(tag, Qt::AlignCenter, caption);
-    painter.restore();
 }
 
 void BeforeAfterView::paintDivider(QPainter& painter, double x) const

@@ -23,8 +23,9 @@ private:
     QRectF pictureRect() const;
     void rescale();
     void moveDivider(double share);
-    void paintSide(QPainter& painter, const QImage& picture, const QRectF& side, const QString& caption,
-                   Qt::Alignment corner) const;
+    void paintSide(QPainter& painter, const QImage& picture, const QRectF& side) const;
+    /// In the top corner of its side, while the side has room for all of it.
+    void paintCaption(QPainter& painter, const QString& caption, const QRectF& side, Qt::Alignment corner) const;
     void paintDivider(QPainter& painter, double x) const;
 
     QImage m_before;

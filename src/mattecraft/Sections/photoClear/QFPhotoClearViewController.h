@@ -12,6 +12,8 @@ public:
 
 protected:
     void viewDidLoad() override;
+    /// Asks before an unsaved result is thrown away.
+    bool shouldPop(bool byGesture) override;
 
 private:
     void enhance(const QImage& photo);
@@ -21,5 +23,6 @@ private:
     BeforeAfterView* m_comparison = nullptr;
     Label* m_hint = nullptr;
     Button* m_saveButton = nullptr;
-    QByteArray m_result;
+    QImage m_result;
+    bool m_isSaved = false;
 };

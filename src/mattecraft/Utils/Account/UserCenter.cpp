@@ -104,6 +104,11 @@ std::optional<QFUser> UserCenter::cachedUser()
     return Json::fromText<QFUser>(KeyValueCache::named(kCacheName).text(kCachedUserKey).value_or(QString()).toUtf8());
 }
 
+void UserCenter::forgetCachedUser()
+{
+    KeyValueCache::named(kCacheName).remove(kCachedUserKey);
+}
+
 void UserCenter::rememberLogin(QFUserContent content)
 {
     content.api_token = "";

@@ -26,6 +26,7 @@ public:
     void cacheUserInfo() const;
     /// The account that was last signed in here.
     static std::optional<QFUser> cachedUser();
+    static void forgetCachedUser();
     /// Keeps a login's record, less its token, as the user default "UserInfo" until the user signs out.
     static void rememberLogin(QFUserContent content);
 

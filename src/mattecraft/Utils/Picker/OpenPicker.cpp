@@ -9,12 +9,30 @@
 
 namespace {
 
-void showSettingsAlert(Screen& screen)
+/// Access granted in the settings goes on to what the user asked for, without a second tap. Only the latest request
+/// waits, so that asking twice opens one picker.
+void goOnOnceGranted(Screen& screen, const PhotoLibrary::AccessCompletion& goOn)
+{
+    static QMetaObject::Connection waiting;
+    QObject::disconnect(waiting);
+    waiting = QObject::connect(&PhotoLibrary::shared(), &PhotoLibrary::changed, &screen, [goOn] {
+        const PhotoAccess access = PhotoLibrary::shared().authorizationStatus();
+        if (!isGranted(access))
+            return;
+        QObject::disconnect(waiting);
+        goOn(access);
+    });
+}
+
+void showSettingsAlert(Screen& screen, const PhotoLibrary::AccessCompletion& goOn)
 {
     auto alert = std::make_unique<Alert>(QFLang("key_no_album_access"));
     alert->addAction({.title = QFLang("key_cancel_setting"), .color = QColor(0x333333)});
-    alert->addAction(
-        {.title = QFLang("key_go_to_setting"), .handler = QFAppSetting::openSystemSettings, .color = QColor(0x295CF5)});
+    const auto openSettings = guarded(&screen, [&screen, goOn] {
+        goOnOnceGranted(screen, goOn);
+        QFAppSetting::openSystemSettings();
+    });
+    alert->addAction({.title = QFLang("key_go_to_setting"), .handler = openSettings, .color = QColor(0x295CF5)});
     screen.present(std::move(alert));
 }
 
@@ -43,7 +61,7 @@ void checkPhotoAuthorization(Screen& screen, std::function<void(bool)> completio
     else if (isGranted(access))
         goOn(access);
     else
-        showSettingsAlert(screen);
+        showSettingsAlert(screen, goOn);
 }
 
 void pushAssetPicker(Screen& screen, const ShowPhotoToCutType& type, bool isLimited)

@@ -49,6 +49,12 @@ void PhotoGridScreen::showHeaderView()
     viewDidLayout();
 }
 
+void PhotoGridScreen::hideHeaderView()
+{
+    m_headerView->hide();
+    viewDidLayout();
+}
+
 void PhotoGridScreen::showNoPhotos()
 {
     if (!isGranted(PhotoLibrary::shared().authorizationStatus()))

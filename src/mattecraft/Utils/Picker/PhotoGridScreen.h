@@ -25,6 +25,8 @@ protected:
     Button* makeBarButton(const QString& objectName, const QString& title, Action onTap);
     /// The note is named "accessHeader", and a tap on it opens the settings.
     void showHeaderView();
+    void hideHeaderView();
+    const QWidget* headerView() const { return m_headerView; }
     void showNoPhotos();
     /// Tells the user, and answers true, when the photo is known to be no picture.
     bool refuseUnreadable(const PhotoAsset& asset);

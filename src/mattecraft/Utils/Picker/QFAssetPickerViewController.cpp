@@ -82,18 +82,24 @@ void QFAssetPickerViewController::setupNavigationItems()
             makeBarButton("cancelPicking", QFLang("key_text_cancel"), [this] { dismiss(); }));
     usePopBackItem();
     navigationBar().setRightItems({m_moreEditButton});
-
-    PopupStyle style = QFLeftTitleTipsView::defaultStyle();
-    style.distance = 4;
-    style.backdrop.cornerRadius = 0;
-    m_popupView = new QFLeftTitleTipsView(this, kTipSize, style);
-    m_popupView->titleLabel()->setText(QFLang("bulk_tip"));
+    m_offersTip = true;
 }
 
 void QFAssetPickerViewController::showMoreEditTip()
 {
-    if (!m_popupView || m_moreEditButton->isHidden() || UserDefaults::shared().flag(kTipShownKey))
+    if (!m_offersTip || m_moreEditButton->isHidden() || UserDefaults::shared().flag(kTipShownKey))
         return;
+    PopupStyle style = QFLeftTitleTipsView::defaultStyle();
+    style.distance = 4;
+    // Below the note on limited access, which it would otherwise cover.
+    if (const QWidget* header = headerView(); !header->isHidden()) {
+        const QPoint buttonBottom = mapFromGlobal(m_moreEditButton->mapToGlobal(QPoint(0, m_moreEditButton->height())));
+        style.distance = std::max(style.distance, header->geometry().bottom() + 1 - buttonBottom.y());
+    }
+    style.backdrop.cornerRadius = 0;
+    delete m_popupView;
+    m_popupView = new QFLeftTitleTipsView(this, kTipSize, style);
+    m_popupView->titleLabel()->setText(QFLang("bulk_tip"));
     m_popupView->showFrom(m_moreEditButton);
     UserDefaults::shared().set(kTipShownKey, true);
 }
@@ -134,6 +140,26 @@ void QFAssetPickerViewController::showAccessHeader()
     titleView().hide();
     if (m_popupView)
         m_popupView->raise();
+}
+
+void QFAssetPickerViewController::hideAccessHeader()
+{
+    hideHeaderView();
+    if (isMultipleChoice() && type != Type::consultAddPicture)
+        navigationBar().setRightItems({m_cancelEditButton});
+    else if (m_offersTip)
+        navigationBar().setRightItems({m_moreEditButton});
+    else
+        navigationBar().setRightItems({});
+    titleView().show();
+}
+
+void QFAssetPickerViewController::refreshAccess()
+{
+    isLimited = PhotoLibrary::shared().authorizationStatus() == PhotoAccess::limited;
+    const bool needsHeader = isLimited || (m_album && m_album->assets.isEmpty());
+    if (needsHeader == headerView()->isHidden())
+        needsHeader ? showAccessHeader() : hideAccessHeader();
 }
 
 void QFAssetPickerViewController::fetchAlbums()
@@ -184,7 +210,9 @@ void QFAssetPickerViewController::titleViewTapped()
 
 void QFAssetPickerViewController::photoLibraryDidChange()
 {
-    if (!m_album || !isLimited || !DeviceProfile::isSystemAtLeast(14))
+    // Also with full access: a photo saved meanwhile belongs in the grid, and access may have changed in the settings.
+    refreshAccess();
+    if (!m_album)
         return;
     m_manager->fetchAlbum(*m_album, guarded(this, [this](const Album& album) { reloadCurrentAlbum(album); }));
     fetchAlbums();
@@ -204,6 +232,7 @@ void QFAssetPickerViewController::reloadCurrentAlbum(const Album& album)
     scrollToLatest(true);
     if (!album.assets.isEmpty())
         hideEmptyView();
+    refreshAccess();
 }
 
 void QFAssetPickerViewController::scrollToLatest(bool animated)

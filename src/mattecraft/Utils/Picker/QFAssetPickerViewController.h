@@ -31,6 +31,9 @@ private:
     void setupPickerViews();
     int columnCount() const;
     void showAccessHeader();
+    void hideAccessHeader();
+    /// Shows or hides the note as the access that the user has granted since, and the album, call for it.
+    void refreshAccess();
     void showMoreEditTip();
 
     void fetchAlbums();
@@ -63,6 +66,8 @@ private:
     /// Those that hold something.
     QList<Album> m_albums;
     QPointer<AlbumPickerViewController> m_albumsPicker;
+    /// Whether the bar has the multiple-choice item, which the one-time tip points at.
+    bool m_offersTip = false;
     QFLeftTitleTipsView* m_popupView = nullptr;
     PickerToolBar* m_toolBar;
     Button* m_moreEditButton;

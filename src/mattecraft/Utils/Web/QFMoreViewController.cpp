@@ -27,13 +27,14 @@ void QFMoreViewController::viewDidLoad()
     m_progressView = new ProgressBar(this, hexColor("f00f27"));
     m_progressView->setBackground(Qt::white);
     m_activityView = named(new Spinner(this), "webSpinner");
-    styleEmptyView();
 
     connect(m_webView, &WebView::progressChanged, this, &QFMoreViewController::showProgress);
     connect(m_webView, &WebView::finished, this, [this] {
         setTitle(m_webView->title());
         hideEmptyView();
         m_activityView->hide();
+        // A page can finish without reporting all of its progress, which would leave the bar as a line.
+        m_progressView->fadeOut(300ms, 500ms);
     });
     connect(m_webView, &WebView::failed, this, [this](const WebError& error) {
         // A load that gives way to another one says nothing about the network.
@@ -51,9 +52,17 @@ void QFMoreViewController::viewDidLayout()
     m_activityView->move(rect().center() - m_activityView->rect().center());
 }
 
-void QFMoreViewController::styleEmptyView()
+void QFMoreViewController::showProgress(double progress)
 {
-    EmptyView& view = emptyView();
+    m_progressView->setAlpha(1);
+    m_progressView->setProgress(progress, true);
+    if (progress >= 1)
+        m_progressView->fadeOut(300ms, 500ms);
+}
+
+void showPageFailure(QFBaseViewController& screen, Action retry)
+{
+    EmptyView& view = screen.emptyView();
     view.setBackground(Qt::white);
     view.textLabel()->setFont(systemFont(14, QFont::Medium));
     view.textLabel()->setTextColor(QFRGBDesignHexColor("#666666"));
@@ -63,22 +72,15 @@ void QFMoreViewController::styleEmptyView()
                      .backdrop = {QFRGBDesignHexColor("#00CC8F"), 10}});
     button->setContentsMargins(80, 12, 80, 12);
     button->setFixedHeight(QFontMetrics(button->look().font).height() + 2 * 12);
-}
-
-void QFMoreViewController::showProgress(double progress)
-{
-    m_progressView->setAlpha(1);
-    m_progressView->setProgress(progress, true);
-    if (progress >= 1)
-        m_progressView->fadeOut(300ms, 500ms);
+    screen.showEmptyView({.image = imageNamed("purchaseNoNetHolder"),
+                          .text = QFLang("key_weak_net"),
+                          .buttonTitle = QFLang("key_retry_button"),
+                          .action = std::move(retry)});
 }
 
 void QFMoreViewController::showFailure()
 {
-    showEmptyView({.image = imageNamed("purchaseNoNetHolder"),
-                   .text = QFLang("key_weak_net"),
-                   .buttonTitle = QFLang("key_retry_button"),
-                   .action = [this] { reloadView(); }});
-    m_progressView->raise();
+    showPageFailure(*this, [this] { reloadView(); });
+    m_progressView->setAlpha(0);
     m_activityView->hide();
 }

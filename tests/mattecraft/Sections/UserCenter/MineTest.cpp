@@ -2,6 +2,7 @@
 #include "MineFixture.h"
 #include "Platform/Core/Http.h"
 #include "Platform/Core/KeyValueCache.h"
+#include "Platform/Core/OpenUrl.h"
 #include "Platform/Sdk/SdkJournal.h"
 #include "mattecraft/Sections/Main/Common/LastLogin/LastLoginInfoController.h"
 #include "mattecraft/Sections/UserCenter/Controller/QFDeleteAccountVC.h"
@@ -223,9 +224,14 @@ TEST_F(MineTest, TheOverseasGroupIsASettingThatLeadsToTheLocalService)
     EXPECT_EQ(resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); }).status,
               200);
 
+    // Without a browser.
+    OpenUrl::setOpener([](const QUrl&) { return false; });
+    phone.click("qqButton");
+    phone.screenshot("mine-group-unopened");
+    EXPECT_THAT(takeToasts(), ElementsAre("The link couldn’t be opened. Is a web browser installed?"));
+
     Settings::set("contact/facebook_group", "no address");
     phone.click("qqButton");
-    EXPECT_EQ(Sandbox::openedUrls().size(), 1);
     EXPECT_THAT(takeToasts(), IsEmpty());
 }
 

@@ -56,6 +56,14 @@ TEST_F(SupportTest, TheHelpPageFollowsTheLanguageAndStopsWaitingWhenItFails)
     EXPECT_EQ(Toast::all().size(), 1);
     FakeWebEngine::latest()->fail();
     EXPECT_THAT(Toast::all(), IsEmpty());
+    phone.screenshot("help-failed");
+    ASSERT_TRUE(phone.find("emptyAction"));
+    phone.click("emptyAction");
+    EXPECT_EQ(FakeWebEngine::latest()->loads.size(), 2);
+    EXPECT_EQ(Toast::all().size(), 1);
+    FakeWebEngine::latest()->finish();
+    EXPECT_FALSE(phone.find("emptyAction"));
+    EXPECT_THAT(Toast::all(), IsEmpty());
 
     for (const auto& [locale, path] :
          {std::pair{"ru-RU", "/help/ru"}, {"th-TH", "/help/th"}, {"de-IT", "/matte-craft-questions"}}) {

@@ -133,6 +133,31 @@ TEST_F(AssetPickerTest, RefusedAccessOffersTheSettings)
     EXPECT_FALSE(m_phone.top<QFAssetPickerViewController>());
 }
 
+TEST_F(AssetPickerTest, AccessGrantedInTheSettingsOpensOnePickerAtOnce)
+{
+    m_photos.setAccess(PhotoAccess::denied);
+    open(Type::removeBackground);
+    tap("alertAction1");
+    open(Type::removeBackground);
+    tap("alertAction1");
+    EXPECT_FALSE(m_phone.top<QFAssetPickerViewController>());
+
+    // As the settings page does.
+    m_photos.setAccess(PhotoAccess::authorized);
+    PhotoLibrary::shared().setLimitedSelection({});
+    runFor(2s);
+    const auto pickers = [&] {
+        return std::ranges::count_if(m_phone.top()->navigationController()->screens(), [](Screen* screen) {
+            return qobject_cast<QFAssetPickerViewController*>(screen) != nullptr;
+        });
+    };
+    ASSERT_TRUE(m_phone.top<QFAssetPickerViewController>());
+    EXPECT_EQ(pickers(), 1);
+    PhotoLibrary::shared().setLimitedSelection({});
+    runFor(2s);
+    EXPECT_EQ(pickers(), 1);
+}
+
 TEST_F(AssetPickerTest, EverySingleTapOpensThatPhotoAlone)
 {
     addPhotos(2);
@@ -212,25 +237,56 @@ TEST_F(AssetPickerTest, SwitchingAlbumsEmptiesTheSelectionAndDisablesDone)
     EXPECT_FALSE(m_phone.find("pickerDone")->isEnabled());
 }
 
-TEST_F(AssetPickerTest, AnEmptyLibraryShowsTheHeaderAndFullAccessIgnoresChanges)
+TEST_F(AssetPickerTest, AnEmptyLibraryShowsTheHeaderUntilAPhotoIsSaved)
 {
     open(Type::removeBackground);
-    addPhotos(1);
-    runFor(1s);
     m_phone.screenshot("picker-empty");
     EXPECT_TRUE(m_phone.shows("No photos"));
     EXPECT_TRUE(m_phone.find("morePhotos"));
     EXPECT_FALSE(m_phone.find("titleView"));
-    EXPECT_FALSE(m_phone.find("photoGrid_0"));
     tap("tipClose");
     tap("accessHeader");
     EXPECT_THAT(Sandbox::openedUrls(), ElementsAre(OpenUrl::settingsUrl()));
+
+    PhotoLibrary::shared().saveImage(solidPicture({40, 30}, Qt::red), {});
+    runFor(2s);
+    EXPECT_EQ(colorIn("photoGrid_0"), QColor(Qt::red));
+    EXPECT_FALSE(m_phone.shows("No photos"));
+    EXPECT_FALSE(m_phone.find("accessHeader"));
+    EXPECT_FALSE(m_phone.find("morePhotos"));
+    EXPECT_TRUE(m_phone.find("titleView"));
+}
+
+TEST_F(AssetPickerTest, TheNoteOnLimitedAccessStaysInSightAndGoesWithFullAccess)
+{
+    m_photos.limitAccessTo(addPhotos(3).first(2));
+    open(Type::removeBackground);
+    m_phone.screenshot("picker-limited-tip");
+    const QWidget* header = m_phone.find("accessHeader");
+    ASSERT_TRUE(header);
+    const QRect note(header->mapTo(&m_phone.window(), QPoint()), header->size());
+    const QWidget* tip = m_phone.find("leftTitleTip");
+    ASSERT_TRUE(tip);
+    EXPECT_GE(tip->mapTo(&m_phone.window(), QPoint()).y(), note.bottom());
+    EXPECT_FALSE(m_phone.find("photoGrid_2"));
+    tap("tipClose");
+
+    m_photos.setAccess(PhotoAccess::authorized);
+    PhotoLibrary::shared().setLimitedSelection({});
+    runFor(2s);
+    m_phone.screenshot("picker-full-access");
+    EXPECT_EQ(colorIn("photoGrid_2"), colorOf(0));
+    EXPECT_FALSE(m_phone.find("accessHeader"));
+    EXPECT_FALSE(m_phone.find("morePhotos"));
+    EXPECT_TRUE(m_phone.find("multipleChoice"));
+    EXPECT_TRUE(m_phone.find("titleView"));
 }
 
 TEST_F(AssetPickerTest, LimitedAccessFollowsTheUsersChoice)
 {
     m_photos.limitAccessTo(addPhotos(4).first(3));
     open(Type::mutilPeople);
+    tap("tipClose");
     tapItems({2, 1, 0});
     tap("morePhotos");
     tap("limitedGrid_0");

@@ -32,6 +32,7 @@ TEST_F(WebPages, ThePlainPageOffersARetryAndThenTakesThePagesTitle)
     EXPECT_NE(phone.find("webSpinner"), nullptr);
     advance(60s);
     phone.screenshot("web-failed");
+    EXPECT_FALSE(phone.find("progressBar")) << "a line under the bar";
     phone.clickText(QFLang("key_retry_button"));
     EXPECT_EQ(phone.find("webSpinner"), nullptr);
     EXPECT_THAT(engine().loads, ElementsAre(kFirst, kFirst));
@@ -44,6 +45,7 @@ TEST_F(WebPages, ThePlainPageOffersARetryAndThenTakesThePagesTitle)
     advance(300ms);
     EXPECT_EQ(bar->alpha(), 0);
     EXPECT_EQ(bar->progress(), 0);
+    EXPECT_TRUE(bar->isHidden());
     phone.click("webClose");
     EXPECT_EQ(phone.top(), home);
 }

@@ -6,6 +6,7 @@
 #include "QFCommonTools/DeviceFacts.h"
 #include "mattecraft/Sections/UserCenter/Model/Support.h"
 #include "mattecraft/Sections/UserCenter/View/QFSeriveCenterBottomView.h"
+#include "mattecraft/Utils/Web/QFMoreViewController.h"
 
 void QFCustomerCenterController::viewDidLoad()
 {
@@ -19,11 +20,19 @@ void QFCustomerCenterController::viewDidLoad()
     const int gap = language == "zh" || language == "tw" ? QFSeriveCenterBottomView::kHeight : 72;
     auto* webView = named(new WebView(this), "helpPage", navigationBar().title());
     webView->setGeometry(contentsRect() - QMargins(0, 0, 0, gap));
-    webView->load({page});
-
-    Toast* indicator = Toast::showLoading({}, webView);
-    connect(webView, &WebView::finished, indicator, &Toast::dismiss);
-    connect(webView, &WebView::failed, indicator, &Toast::dismiss);
+    const auto load = [this, webView, page] {
+        hideEmptyView();
+        webView->load({page});
+        Toast* indicator = Toast::showLoading({}, webView);
+        connect(webView, &WebView::finished, indicator, &Toast::dismiss);
+        connect(webView, &WebView::failed, indicator, &Toast::dismiss);
+    };
+    // Rather than a blank page while the service is out of reach.
+    connect(webView, &WebView::failed, this, [this, load](const WebError& error) {
+        if (error.code != WebError::kCancelled)
+            showPageFailure(*this, load);
+    });
+    load();
 
     after(600ms, this, [this] {
         auto* block = new QFSeriveCenterBottomView(this, SeriveCenterLocation::china, true);

@@ -171,6 +171,7 @@ void QFDeleteAccountVC::finishDeletion(const QPointer<QFDeleteAccountVC>& screen
         screen->m_confirmButton->parentWidget()->setEnabled(false);
     after(kNoticeTime, qApp, [screen] {
         QFCommonBridge::localLog::info(kDeletionLogLine);
+        forgetDeletedAccount();
         UserCenter::shared().clearUserInfo();
         popIfOnTop(screen);
     });

@@ -97,6 +97,12 @@ std::optional<QFLastLoginType> storedLoginType()
     return fromRawValue<QFLastLoginType>(UserDefaults::shared().text(kUserLoginType).value_or(QString()));
 }
 
+void forgetDeletedAccount()
+{
+    UserDefaults::shared().remove(kUserLoginType);
+    UserCenter::forgetCachedUser();
+}
+
 bool isTouristLogin()
 {
     return storedLoginType() == QFLastLoginType::tourist;

@@ -27,6 +27,8 @@ QUrl currentAvatarUrl();
 
 /// Signs out at the user's own wish.
 void signOut();
+/// After the account is deleted: nothing offers to log in to it again.
+void forgetDeletedAccount();
 
 // These two change the signed-in account at the service and then wherever the app keeps it. Without an account they
 // fail at once.

@@ -105,7 +105,7 @@ void LastLoginInfoController::loginLastUser(const QFUser& user)
                                                                        [this] { thirdLoginStatus(); });
     }
     QFCommonBridge::account::loginWithLastType(type, user.telephone.value_or(""), user.email.value_or(""), this,
-                                               handleResult);
+                                               handleResult, user.country_code.value_or(""));
 }
 
 void LastLoginInfoController::loginOther()

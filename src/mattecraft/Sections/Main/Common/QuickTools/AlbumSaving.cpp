@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Attached.h"
 #include "Platform/Core/Background.h"
+#include "Platform/Core/ImageCodec.h"
 #include "Platform/Photos/PhotoLibrary.h"
 #include "Platform/UI/Navigation.h"
 #include "Platform/UI/Toast.h"
@@ -97,6 +98,22 @@ void saveToAlbum(Screen& screen, const QList<AlbumPicture>& pictures, Action did
         save();
     else
         requestLogin(&screen, save);
+}
+
+QByteArray albumFile(const QImage& picture)
+{
+    const auto isSeeThrough = [](const QImage& image) {
+        if (!image.hasAlphaChannel())
+            return false;
+        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < pixels.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            if (std::any_of(row, row + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) < 255; }))
+                return true;
+        }
+        return false;
+    };
+    return isSeeThrough(picture) ? ImageCodec::encodePng(picture) : ImageCodec::encodeJpeg(picture, 1);
 }
 
 Button* addSaveItem(Screen& screen, const QString& title, Action onTap)

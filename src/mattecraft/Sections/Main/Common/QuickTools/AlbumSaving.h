@@ -15,5 +15,8 @@ struct AlbumPicture {
 /// may run after `screen` is gone. A call is ignored while an earlier one for the same screen is writing.
 void saveToAlbum(Screen& screen, const QList<AlbumPicture>& pictures, Action didSaveAll = {});
 
+/// A JPEG at full quality, or a PNG when some of the picture is see-through. Any thread may call it.
+QByteArray albumFile(const QImage& picture);
+
 /// Puts a filled button named "save" at the right of the screen's bar. It starts out disabled.
 Button* addSaveItem(Screen& screen, const QString& title, Action onTap);

@@ -42,7 +42,7 @@ RetouchScreen::downloading(std::function<void(const std::optional<Retouched>&)> 
     const auto didDownload = [=, this](const Result<QByteArray>& download) {
         const auto decode = [data = download.valueOr({})] {
             const QImage image = ImageCodec::decode(data);
-            return image.isNull() ? std::nullopt : std::optional(Retouched{data, image});
+            return image.isNull() ? std::nullopt : std::optional(Retouched{image});
         };
         runInBackground(this, decode, completion);
     };

@@ -7,8 +7,6 @@
 class RetouchScreen : public QFBaseViewController {
 protected:
     struct Retouched {
-        /// The file as the service made it, which is what gets saved.
-        QByteArray data;
         QImage image;
     };
 

@@ -217,6 +217,7 @@ TEST_F(MarkRemovalTest, WhatIsPaintedOverIsGoneAndWhatWasUndoneStays)
     EXPECT_FALSE(isEnabled("save"));
     tap("removeMarks");
     tapWhenEnabled("save");
+    EXPECT_TRUE(photos.saved().last().fileName().endsWith(".jpg"));
     EXPECT_EQ(photos.lastSaved().size(), QSize(750, 500));
     EXPECT_THAT(photos.lastSaved().pixelColor(275, 100), IsColor(kWall, 8));
     EXPECT_THAT(photos.lastSaved().pixelColor(600, 400), IsColor(Qt::black, 20));
@@ -287,10 +288,57 @@ TEST_F(ClarityTest, TheGuideLeadsToAResultThatIsComparedAndSaved)
     EXPECT_THAT(shownAt(50), IsColor(Qt::red));
 
     tap("save");
-    EXPECT_THAT(photos.lastSaved(), LooksLike(solidPicture({600, 400}, Qt::blue)));
+    EXPECT_THAT(photos.lastSaved(), LooksLike(solidPicture({600, 400}, Qt::blue), 2));
+    EXPECT_TRUE(photos.saved().last().fileName().endsWith(".jpg"));
     for (const char* event : {"click_display_drag_select_image", "clear_portrait_successed",
                               "touch_clear_display_drag2", "click_clear_successed_hdsave"})
         EXPECT_THAT(usageEvents(event), SizeIs(1)) << event;
+}
+
+TEST_F(ClarityTest, AnUnsavedResultIsKeptUntilTheUserAgreesToLeave)
+{
+    signIn();
+    photos.add("soft.png", solidPicture({300, 200}, Qt::red));
+    QImage seeThrough = solidPicture({300, 200}, Qt::blue);
+    seeThrough.setPixelColor(0, 0, Qt::transparent);
+    script("GET .*scale/",
+           Script::reply(Reply::success(QJsonObject{{"state", 1}, {"image", service().url("/clear")}})));
+    script("/clear$", Script::reply(Reply::content(ImageCodec::encodePng(seeThrough), "image/png")));
+    pick(Type::clear);
+    ASSERT_TRUE(runUntil([&] { return isEnabled("save"); }));
+    runFor(1s);
+
+    // A caption is whole or gone: near the right edge, where "After" no longer fits, only the picture shows.
+    const QWidget* comparison = phone.find("beforeAfter");
+    const QRect area = comparison->contentsRect();
+    const int pictureTop = area.center().y() - area.width() * 200 / 300 / 2;
+    const QPoint afterCaption = comparison->mapTo(&phone.window(), QPoint(area.right() - 14, pictureTop + 22));
+    const auto shownAtCaption = [&] {
+        const QImage window = phone.screenshot();
+        return window.pixelColor(afterCaption * window.devicePixelRatio());
+    };
+    EXPECT_THAT(shownAtCaption(), testing::Not(IsColor(Qt::blue, 40)));
+    const QPoint middle = phone.centerOf(comparison);
+    phone.drag(middle, QPoint(afterCaption.x() - 20, middle.y()));
+    phone.screenshot("clarity-divider-right");
+    EXPECT_THAT(shownAtCaption(), IsColor(Qt::blue));
+
+    tap("back");
+    phone.screenshot("clarity-leave");
+    EXPECT_TRUE(phone.shows("Leave now? Anything you haven’t saved will be lost."));
+    tap("alertAction0");
+    EXPECT_TRUE(phone.top<QFPhotoClearViewController>());
+    tap("back");
+    tap("alertAction1");
+    EXPECT_FALSE(phone.top<QFPhotoClearViewController>());
+
+    pick(Type::clear);
+    tapWhenEnabled("save");
+    EXPECT_TRUE(photos.saved().last().fileName().endsWith(".png"));
+    EXPECT_EQ(photos.lastSaved().pixelColor(0, 0).alpha(), 0);
+    tap("alertAction1");
+    tap("back");
+    EXPECT_FALSE(phone.top<QFPhotoClearViewController>());
 }
 
 TEST_F(ClarityTest, ALargePhotoIsReducedForTheServiceAndNoPhotoSendsNothing)
