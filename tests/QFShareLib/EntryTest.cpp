@@ -5,6 +5,10 @@
 #include "support/FakeWebEngine.h"
 #include "support/Login/LoginFixture.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 namespace {
 
 /// Stands empty screens in for the real ones, each named after what it was made from.
@@ -185,6 +189,18 @@ TEST_F(CarrierTest, ConfirmingNeedsTheBoxAndThenGivesASession)
         }
     }
     EXPECT_FALSE(tip.intersects(area(phone.find("carrierLogin"))));
+    // No line of the statement holds only the tail of a name.
+    const auto* statement = phone.find<QLabel>("carrierStatement");
+    QTextDocument text;
+    text.setDefaultFont(statement->font());
+    text.setDocumentMargin(0);
+    text.setHtml(statement->text());
+    text.setTextWidth(statement->contentsRect().width());
+    ASSERT_GT(text.size().height(), 0); // lays the text out
+    const QTextLayout* lines = text.firstBlock().layout();
+    ASSERT_GE(lines->lineCount(), 2);
+    const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+    EXPECT_GT(last.textLength(), 2) << text.toPlainText().mid(last.textStart()).toStdString();
 
     confirm();
     ASSERT_EQ(results.size(), 1);

@@ -87,8 +87,17 @@ private:
     {
         const CarrierPageConfig::Statement& statement = m_config.statement;
         const auto link = [&](const QString& target, const QString& name) {
+            // Word joiners keep a name on one line, so that no line holds just the tail of one.
+            QString joined = name.trimmed();
+            for (qsizetype at = joined.size() - 1; at > 0; --at)
+                if (!joined.at(at).isLowSurrogate())
+                    joined.insert(at, QChar(0x2060));
+            if (name.startsWith(' '))
+                joined.prepend(' ');
+            if (name.endsWith(' '))
+                joined.append(' ');
             return QString(R"(<a href="%1" style="color: %2; text-decoration: none">%3</a>)")
-                .arg(target, statement.linkColor.name(), name.toHtmlEscaped());
+                .arg(target, statement.linkColor.name(), joined.toHtmlEscaped());
         };
         return statement.firstText.toHtmlEscaped() + link("first", statement.firstLink.name) +
                statement.secondText.toHtmlEscaped() + link("second", statement.secondLink.name) +
