@@ -63,14 +63,18 @@ void QFPhotoViewController::showAlbumName()
     setTitle(albumModel && albumModel->albumName ? *albumModel->albumName : QFLang("key_photo_recently"));
 }
 
-void QFPhotoViewController::setupViews()
+void QFPhotoViewController::showAccess()
 {
-    if (isLimited)
-        showHeaderView();
+    isLimited ? showHeaderView() : hideHeaderView();
     if (!hidesRightBtn)
         navigationBar().setRightItems(
             {makeBarButton("gridRight", isLimited ? QFLang("key_morePhotos") : QFLang("key_photo_album"),
                            [this] { rightItemAction(); })});
+}
+
+void QFPhotoViewController::setupViews()
+{
+    showAccess();
 
     // The items share what five spacings leave of the width, so the gaps come out half a point wider.
     constexpr double gap = ((kQFPhotoGridColumns + 2) * kQFPhotoGridSpacing - 2 * kQFPhotoGridInset) / 2.0;
@@ -107,7 +111,12 @@ void QFPhotoViewController::rightItemAction()
 
 void QFPhotoViewController::photoLibraryDidChange()
 {
-    QFPhotoLibraryManager::shared().requestAuthorization(guarded(this, [this](const QFAlbumList& albums, bool) {
+    QFPhotoLibraryManager::shared().requestAuthorization(guarded(this, [this](const QFAlbumList& albums, bool limited) {
+        // Access granted in full while the grid is open ends the note and the choice of more photos.
+        if (limited != isLimited) {
+            isLimited = limited;
+            showAccess();
+        }
         const auto same = std::ranges::find_if(
             albums, [this](const auto& album) { return albumModel && album->identifier == albumModel->identifier; });
         albumModel = same != albums.end() ? *same : albums.value(0);

@@ -30,6 +30,7 @@ protected:
 
 private:
     void showAlbumName();
+    void showAccess();
     void setupViews();
     void reloadPhotos();
     void rightItemAction();

@@ -479,6 +479,22 @@ TEST_F(PhotoGridTest, ALibraryChangeKeepsTheAlbumUntilItIsGone)
     EXPECT_THAT(m_phone.find<ListView>("photoGrid")->visibleItems(), ElementsAre(0, 1, 2));
 }
 
+TEST_F(PhotoGridTest, FullAccessGrantedWhileItIsOpenEndsTheNoteOnLimitedAccess)
+{
+    m_photos.limitAccessTo(addPhotos(3).first(1));
+    open(Type::idCard);
+    EXPECT_TRUE(m_phone.find("accessHeader"));
+    EXPECT_EQ(m_phone.find<Button>("gridRight")->text(), "More photos");
+    EXPECT_THAT(m_phone.find<ListView>("photoGrid")->visibleItems(), ElementsAre(0));
+
+    m_photos.setAccess(PhotoAccess::authorized);
+    PhotoLibrary::shared().setLimitedSelection({});
+    runFor(2s);
+    EXPECT_FALSE(m_phone.find("accessHeader"));
+    EXPECT_EQ(m_phone.find<Button>("gridRight")->text(), "Albums");
+    EXPECT_THAT(m_phone.find<ListView>("photoGrid")->visibleItems(), ElementsAre(0, 1, 2));
+}
+
 TEST_F(PhotoGridTest, ALateThumbnailNeverLandsInAReusedCell)
 {
     addPhotos(90);
