@@ -167,6 +167,27 @@ TEST_F(MainlandLogin, TheTipPointsAtTheCheckBoxAndTheStatementFollowsIt)
     EXPECT_EQ(phone.frameOf(phone.find("agreement")).left() + 7 - left, 16);
 }
 
+TEST_F(MainlandLogin, OnAWidePhoneTheRowsKeepTheirPoints)
+{
+    Settings::set("device/width", "414");
+    Settings::set("device/height", "896");
+    openLogin();
+    ASSERT_EQ(phone.window().width(), 414);
+    const QRect social = phone.frameOf(phone.find("social_wechat")->parentWidget());
+    EXPECT_EQ(phone.frameOf(phone.find("guestLogin")).top() - social.bottom() - 1, 30);
+
+    phone.click("social_wechat");
+    phone.screenshot("login-privacy-tip-414");
+    const int left = phone.frameOf(phone.find("privacyTip")->parentWidget()).left();
+    EXPECT_EQ(phone.frameOf(phone.find("privacyTipArrow")).left() - left, 19);
+    EXPECT_EQ(phone.frameOf(phone.find("statement")).left() - left, 35);
+
+    phone.click("callingCode");
+    const QRect icon = phone.frameOf(phone.find("searchIcon"));
+    EXPECT_EQ(icon.left() - phone.frameOf(phone.find("searchBar")).left(), 8);
+    EXPECT_EQ(phone.frameOf(phone.find("searchField")).left() - icon.right() - 1, 7);
+}
+
 TEST_F(MainlandLogin, BindsANumberAfterASocialLogin)
 {
     reachBinding();

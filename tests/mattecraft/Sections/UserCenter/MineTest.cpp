@@ -215,6 +215,34 @@ TEST_F(MineTest, EveryLinkOfTheDeveloperPageOpensAPageThatIsServed)
     }
 }
 
+class WideMineTest : public MineTest {
+protected:
+    WideMineTest()
+    {
+        Settings::set("device/width", "414");
+        Settings::set("device/height", "896");
+    }
+};
+
+TEST_F(WideMineTest, TheAboutHeaderAndTheDeveloperRowsKeepTheirPoints)
+{
+    phone.click("3");
+    ASSERT_EQ(phone.top()->width(), 414);
+    const QWidget* header = phone.find("aboutHeader");
+    EXPECT_EQ(header->height(), 220);
+    EXPECT_EQ(header->parentWidget()->height(), 250);
+    phone.key(Qt::Key_Escape);
+
+    phone.click("11");
+    phone.screenshot("developer-api-414");
+    const QRect eraser = phone.frameOf(phone.find("checkEraserRow"));
+    const QRect remove = phone.frameOf(phone.find("checkRemoveRow"));
+    EXPECT_EQ(remove.top() - eraser.bottom() - 1, 30);
+    const QRect check = phone.frameOf(phone.find("checkRemove"));
+    EXPECT_EQ(check.center().y(), remove.center().y());
+    EXPECT_EQ(check.right() + 1, 414 - 24);
+}
+
 TEST_F(MineTest, TheOverseasGroupIsASettingThatLeadsToTheLocalService)
 {
     phone.click("qqButton");

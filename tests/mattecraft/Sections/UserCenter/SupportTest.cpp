@@ -120,9 +120,10 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     photos.add("wide.jpg", quadrantPicture({3000, 1500}));
     photos.add("removed.png", quadrantPicture({60, 60}));
     openFeedback();
+    // The card hangs from the description, not from the tip, whose height would otherwise widen the gap.
     const auto emailTop = [this] {
-        const QRect tips = phone.frameOf(phone.find("tipsLabel"));
-        return phone.frameOf(phone.find("feedbackEmail")->parentWidget()).top() - tips.bottom() - 1;
+        const QRect description = phone.frameOf(phone.find("feedbackText")->parentWidget());
+        return phone.frameOf(phone.find("feedbackEmail")->parentWidget()).top() - description.bottom() - 1;
     };
     const auto gridHeight = [this] { return phone.find("attachments")->height(); };
     EXPECT_EQ(emailTop(), gridHeight() + 65);
@@ -157,6 +158,27 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     EXPECT_THAT(takeToasts(), IsEmpty());
     advance(1ms);
     EXPECT_EQ(takeToasts(), toastOf("key_feedback_success"));
+}
+
+class WideSupportTest : public SupportTest {
+protected:
+    WideSupportTest()
+    {
+        Settings::set("device/width", "414");
+        Settings::set("device/height", "896");
+    }
+};
+
+TEST_F(WideSupportTest, TheFeedbackEmailCardStillHangsFromTheDescription)
+{
+    openFeedback();
+    ASSERT_EQ(phone.top()->width(), 414);
+    const QRect description = phone.frameOf(phone.find("feedbackText")->parentWidget());
+    const QRect email = phone.frameOf(phone.find("feedbackEmail")->parentWidget());
+    const int grid = phone.find("attachments")->height();
+    EXPECT_EQ(grid, (414 - 32 - 28) / 3 + 20);
+    EXPECT_EQ(email.top() - description.bottom() - 1, grid + 65);
+    phone.screenshot("feedback-wide");
 }
 
 TEST_F(SupportTest, FeedbackIsCheckedAndCanBeSentAgainAfterAFailure)

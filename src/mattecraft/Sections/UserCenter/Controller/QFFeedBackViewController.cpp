@@ -15,6 +15,8 @@
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
 #include <QCoreApplication>
+#include <QLayout>
+#include <QSpacerItem>
 
 namespace {
 
@@ -24,6 +26,7 @@ constexpr int kColumns = 3;
 constexpr int kCellSpacing = 14;
 constexpr int kMargin = 16;
 constexpr int kSendButtonHeight = 44;
+constexpr int kTipsTop = 21;
 constexpr int kGridTop = 6;
 constexpr int kEmailTopBeyondGrid = 53 + 12;
 constexpr QColor kPlaceholderColor(0xAA, 0xAA, 0xAA);
@@ -70,12 +73,15 @@ void QFFeedBackViewController::viewDidLoad()
     setBackground(kFormBackground);
     QVBoxLayout* column = makeColumn(this, 0, {kMargin, kMargin, kMargin, 4});
     column->addWidget(makeDescriptionCard(), 1);
-    column->addSpacing(21);
-    column->addWidget(named(makeParagraph(this, QFLang("add_pic_tip"), systemFont(15), kGreyText), "tipsLabel"));
-    // Both the grid and the e-mail card hang from the tip: the card lies the grid's height and 65 below it.
+    column->addSpacing(kTipsTop);
+    m_tipsLabel = named(makeParagraph(this, QFLang("add_pic_tip"), systemFont(15), kGreyText), "tipsLabel");
+    column->addWidget(m_tipsLabel);
     column->addSpacing(kGridTop);
     column->addWidget(makeImageGrid());
-    column->addSpacing(kEmailTopBeyondGrid - kGridTop);
+    // The e-mail card hangs from the description, the grid's height and 65 below it; the tip and the grid take
+    // their share of that, so the gap left follows the tip's height at this width.
+    m_emailGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_emailGap);
     column->addWidget(makeEmailCard());
     column->addSpacing(12);
     column->addStretch();
@@ -135,6 +141,16 @@ void QFFeedBackViewController::updateImageGrid()
     const int side = (width() - 2 * kMargin - (kColumns - 1) * kCellSpacing) / kColumns;
     m_collectionView->setFixedHeight(20 + (m_images.size() < kColumns ? side : 2 * side + kCellSpacing));
     m_collectionView->reload();
+}
+
+void QFFeedBackViewController::viewDidLayout()
+{
+    const int tipsHeight = m_tipsLabel->heightForWidth(width() - 2 * kMargin);
+    const int gap = std::max(0, kEmailTopBeyondGrid - kTipsTop - tipsHeight - kGridTop);
+    if (m_emailGap->sizeHint().height() == gap)
+        return;
+    m_emailGap->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->invalidate();
 }
 
 void QFFeedBackViewController::didSelectItem(int index)

@@ -2,7 +2,9 @@
 
 #include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
 
+class Label;
 class ListView;
+class QSpacerItem;
 struct Asset;
 
 /// A description, up to six photos and an e-mail address, which go to us together with the logs.
@@ -10,6 +12,7 @@ class QFFeedBackViewController : public QFBaseViewController {
     Q_OBJECT
 protected:
     void viewDidLoad() override;
+    void viewDidLayout() override;
 
 private:
     QWidget* makeDescriptionCard();
@@ -29,6 +32,8 @@ private:
     bool m_isSending = false;
     TextView* m_feedbackTextView = nullptr;
     ListView* m_collectionView = nullptr;
+    Label* m_tipsLabel = nullptr;
+    QSpacerItem* m_emailGap = nullptr;
     TextField* m_emailInputTextField = nullptr;
     Button* m_sendFeedbackBtn = nullptr;
 };
