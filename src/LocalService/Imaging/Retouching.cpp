@@ -26,6 +26,8 @@ constexpr double kLargestReconstructionScale = 0.5;
 constexpr int kSmallestReconstruction = 16;
 /// The texture is what lies finer than this, in pixels of the reconstruction.
 constexpr double kTextureSigma = 1.5;
+/// Farther than this from the diffusion, in levels of a channel, the reconstruction has failed.
+constexpr int kWildestDeviation = 150;
 /// Between a mark and a trial hole, so that neither fills the other.
 constexpr int kTrialGap = 2;
 /// Trials only choose, so rougher fills do.
@@ -107,7 +109,7 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share
     const auto holesAt = [&](cv::Size size) -> cv::Mat1b { return resized(partHoles, size) > 0; };
 
     const cv::Size coarse = fillings.reduced = sizeAt(kMostReconstructedPixels, kLargestReconstructionScale);
-    const cv::Mat3b texture = reconstructionOf(resized(part, coarse), holesAt(coarse));
+    const cv::Mat3b reconstruction = reconstructionOf(resized(part, coarse), holesAt(coarse));
 
     const cv::Size fine = sizeAt(kMostDiffusedPixels, 1);
     const cv::Mat3b finePart = resized(part, fine);
@@ -115,6 +117,16 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share
     const std::array<cv::Mat3b, reconstructed> shadings{
         diffusedInto(finePart, fineHoles, 5, cv::INPAINT_TELEA), diffusedInto(finePart, fineHoles, 5, cv::INPAINT_NS),
         diffusedInto(softenedAround(finePart, fineHoles), fineHoles, 10, cv::INPAINT_TELEA)};
+
+    // On some smooth surroundings the reconstruction breaks down into a few pixels of unrelated colour; there the
+    // diffusion stands in for it.
+    const cv::Mat3b diffusion = resized(shadings[diffused], coarse);
+    cv::Mat3b texture = reconstruction.clone();
+    cv::Mat3b deviation;
+    cv::absdiff(reconstruction, diffusion, deviation);
+    std::vector<cv::Mat1b> channels;
+    cv::split(deviation, channels);
+    diffusion.copyTo(texture, grown(cv::max(cv::max(channels[0], channels[1]), channels[2]) > kWildestDeviation, 1));
 
     cv::Mat3s detail;
     cv::subtract(texture, blurred(texture, kTextureSigma), detail, cv::noArray(), CV_16S);

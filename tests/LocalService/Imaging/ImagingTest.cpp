@@ -227,6 +227,11 @@ TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
 
     EXPECT_THAT(repaired, LooksLike(clean, 6));
     EXPECT_THAT(repaired.copy(0, 0, 300, 70), LooksLike(clean.copy(0, 0, 300, 70)));
+
+    // A smooth backdrop on which reconstruction alone draws stray pixels of another colour.
+    const QImage small = subjectPhoto({80, 60}, {30, 20, 20, 20});
+    EXPECT_THAT(removeMarks(small, subjectMask({80, 60}, {28, 18, 24, 24})),
+                LooksLike(subjectPhoto({80, 60}, {-50, 0, 20, 20}), 8));
 }
 
 /// The mean difference, in levels, where `marks` is painted.
