@@ -19,7 +19,7 @@ enum Shading { diffused, flowed, softened, reconstructed, kShadings };
 
 /// Both take time by the missing pixel; reconstruction far more, and it follows a mark's surroundings better at half
 /// size.
-constexpr double kMostReconstructedPixels = 3000;
+constexpr double kMostReconstructedPixels = 2400;
 constexpr double kMostDiffusedPixels = 10000;
 constexpr double kLargestReconstructionScale = 0.5;
 /// Below this, in pixels a side, too little is left to reconstruct from.
@@ -83,7 +83,9 @@ cv::Rect surroundingsOf(const cv::Mat1b& holes)
 /// Each way of filling the holes, over a reduced copy of their surroundings.
 struct Fillings {
     cv::Rect around;
-    cv::Size reduced;
+    /// The surroundings and their holes as they were reduced for the reconstruction.
+    cv::Mat3b reduced;
+    cv::Mat1b reducedHoles;
     std::array<cv::Mat3b, kShadings> pictures;
 
     /// The region's holes filled the chosen way, in the photo's own size.
@@ -106,14 +108,16 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share
         const double scale = std::min(largest, std::sqrt(share * most / missing));
         return cv::Size(std::max(1, cvRound(around.width * scale)), std::max(1, cvRound(around.height * scale)));
     };
-    const auto holesAt = [&](cv::Size size) -> cv::Mat1b { return resized(partHoles, size) > 0; };
 
-    const cv::Size coarse = fillings.reduced = sizeAt(kMostReconstructedPixels, kLargestReconstructionScale);
-    const cv::Mat3b reconstruction = reconstructionOf(resized(part, coarse), holesAt(coarse));
-
+    // The reconstruction's copy is made from the diffusion's, which is far smaller than a large photo.
     const cv::Size fine = sizeAt(kMostDiffusedPixels, 1);
     const cv::Mat3b finePart = resized(part, fine);
-    const cv::Mat1b fineHoles = holesAt(fine);
+    const cv::Mat1b fineHoles = resized(partHoles, fine) > 0;
+    const cv::Size coarse = sizeAt(kMostReconstructedPixels, kLargestReconstructionScale);
+    fillings.reduced = resized(finePart, coarse);
+    fillings.reducedHoles = resized(fineHoles, coarse) > 0;
+    const cv::Mat3b reconstruction = reconstructionOf(fillings.reduced, fillings.reducedHoles);
+
     const std::array<cv::Mat3b, reconstructed> shadings{
         diffusedInto(finePart, fineHoles, 5, cv::INPAINT_TELEA), diffusedInto(finePart, fineHoles, 5, cv::INPAINT_NS),
         diffusedInto(softenedAround(finePart, fineHoles), fineHoles, 10, cv::INPAINT_TELEA)};
@@ -173,16 +177,14 @@ cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes)
     return result;
 }
 
-/// How far each fill is from the truth in a trial's holes, summed over channels.
-std::array<double, kShadings> errorsOf(const Fillings& fillings, const cv::Mat3b& truth, const cv::Mat1b& trial)
+/// How far each fill is from the truth in the holes of a trial, summed over channels.
+std::array<double, kShadings> errorsOf(const Fillings& fillings)
 {
-    const cv::Mat3b reducedTruth = resized(truth(fillings.around), fillings.reduced);
-    const cv::Mat1b tried = resized(trial(fillings.around), fillings.reduced) > 0;
     std::array<double, kShadings> errors{};
     for (int shading = 0; shading < kShadings; ++shading) {
         cv::Mat difference;
-        cv::absdiff(fillings.pictures[shading], reducedTruth, difference);
-        difference.setTo(cv::Scalar::all(0), ~tried);
+        cv::absdiff(fillings.pictures[shading], fillings.reduced, difference);
+        difference.setTo(cv::Scalar::all(0), ~fillings.reducedHoles);
         const cv::Scalar sums = cv::sum(difference);
         errors[shading] = sums[0] + sums[1] + sums[2];
     }
@@ -222,24 +224,13 @@ cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks)
     if (cv::countNonZero(holes) == 0)
         return photo;
 
-    // The mark and its trials are independent, so they are filled side by side.
     const std::vector<cv::Mat1b> trials = trialsBeside(holes);
     const cv::Mat3b guessed = trials.empty() ? photo : roughlyFilled(photo, holes);
-    std::vector<Fillings> fillings(trials.size() + 1);
-    std::vector<std::array<double, kShadings>> errors(trials.size());
-    cv::parallel_for_(cv::Range(0, int(fillings.size())), [&](const cv::Range& range) {
-        for (int index = range.start; index < range.end; ++index) {
-            if (index == 0) {
-                fillings[0] = fillingsOf(photo, holes);
-                continue;
-            }
-            const cv::Mat1b& trial = trials[index - 1];
-            fillings[index] = fillingsOf(guessed, trial, kTrialShare);
-            errors[index - 1] = errorsOf(fillings[index], guessed, trial);
-        }
-    });
-
-    fillings[0].fill(photo, holes, shadingChosenBy(errors));
+    std::vector<std::array<double, kShadings>> errors;
+    for (const cv::Mat1b& trial : trials)
+        errors.push_back(errorsOf(fillingsOf(guessed, trial, kTrialShare)));
+    const Fillings fillings = fillingsOf(photo, holes);
+    fillings.fill(photo, holes, shadingChosenBy(errors));
     return photo;
 }
 
