@@ -4,6 +4,7 @@
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -57,6 +58,22 @@ void removeLargeMark(benchmark::State& state)
         benchmark::DoNotOptimize(Imaging::removeMarks(photo, marks));
 }
 BENCHMARK(removeLargeMark)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// A brush's broad strokes over a line of print across the suit, as in the app.
+void removePaintedTextOnLargePortrait(benchmark::State& state)
+{
+    const QImage photo = largePortrait();
+    QImage marks(photo.size(), QImage::Format_Grayscale8);
+    marks.fill(Qt::black);
+    QPainter brush(&marks);
+    brush.setPen(QPen(Qt::white, 90, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    brush.drawPolyline(QPolygon({{300, 2150}, {700, 2000}, {1100, 2150}, {1500, 2000}, {1900, 2150}}));
+    brush.drawLine(300, 2080, 1900, 2080);
+    brush.end();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::removeMarks(photo, marks));
+}
+BENCHMARK(removePaintedTextOnLargePortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void clarifyPhoto(benchmark::State& state)
 {

@@ -5,18 +5,36 @@
 #include <opencv2/photo.hpp>
 #include <opencv2/xphoto.hpp>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace Imaging {
 namespace {
 
-/// Frequency-selective reconstruction carries the surroundings' structure and texture into a hole, where diffusion
-/// smooths it over. It takes time by the missing pixel, and follows a mark's surroundings better at half size. In
-/// L*a*b*, shading bleeds less into colour.
-constexpr double kMostFilledPixels = 4000;
-constexpr double kLargestScale = 0.5;
+/// Frequency-selective reconstruction carries the surroundings' texture and structure into a hole, where diffusion
+/// smooths it over; but across a wide hole it can also draw a dark edge nearby in as a streak. So a mark takes its
+/// fine texture from the reconstruction and its shading from whichever fill did best on trial holes beside it.
+enum Shading { diffused, flowed, softened, reconstructed, kShadings };
+
+/// Both take time by the missing pixel; reconstruction far more, and it follows a mark's surroundings better at half
+/// size.
+constexpr double kMostReconstructedPixels = 2400;
+constexpr double kMostDiffusedPixels = 10000;
+constexpr double kLargestReconstructionScale = 0.5;
 /// Below this, in pixels a side, too little is left to reconstruct from.
 constexpr int kSmallestReconstruction = 16;
+/// The texture is what lies finer than this, in pixels of the reconstruction.
+constexpr double kTextureSigma = 1.5;
+/// Farther than this from the diffusion, in levels of a channel, the reconstruction has failed.
+constexpr int kWildestDeviation = 150;
+/// Between a mark and a trial hole, so that neither fills the other.
+constexpr int kTrialGap = 2;
+/// Trials only choose, so rougher fills do.
+constexpr double kTrialShare = 0.3;
 
-cv::Mat3b filled(const cv::Mat3b& picture, const cv::Mat1b& holes)
+/// In L*a*b*, shading bleeds less into colour.
+cv::Mat3b reconstructionOf(const cv::Mat3b& picture, const cv::Mat1b& holes)
 {
     cv::Mat3b result;
     if (std::min(picture.cols, picture.rows) < kSmallestReconstruction) {
@@ -27,28 +45,192 @@ cv::Mat3b filled(const cv::Mat3b& picture, const cv::Mat1b& holes)
     return converted(result, cv::COLOR_Lab2RGB);
 }
 
+cv::Mat3b diffusedInto(const cv::Mat3b& picture, const cv::Mat1b& holes, int radius, int method)
+{
+    cv::Mat3b result;
+    cv::inpaint(picture, holes, result, radius, method);
+    return result;
+}
+
+/// The picture outside the holes blurred, without their pixels: diffusion from it carries no single noisy rim pixel
+/// far in, which suits smooth surroundings.
+cv::Mat3b softenedAround(const cv::Mat3b& picture, const cv::Mat1b& holes)
+{
+    constexpr double kSigma = 5;
+    cv::Mat3f values;
+    picture.convertTo(values, CV_32F);
+    values.setTo(cv::Scalar::all(0), holes);
+    cv::Mat1f weights;
+    cv::Mat1b(~holes).convertTo(weights, CV_32F, 1.0 / 255);
+    const cv::Mat1f spread = cv::max(blurred(weights, kSigma), 1e-6f);
+    const cv::Mat3f sums = blurred(values, kSigma);
+    cv::Mat3f result;
+    cv::merge(std::vector<cv::Mat>(3, spread), result);
+    cv::Mat3b softened;
+    cv::Mat(sums / result).convertTo(softened, CV_8U);
+    return softened;
+}
+
+/// The region that holes are filled within: the mark and as much again around it.
+cv::Rect surroundingsOf(const cv::Mat1b& holes)
+{
+    const cv::Rect mark = cv::boundingRect(holes);
+    const int margin = std::max({mark.width, mark.height, kSmallestReconstruction});
+    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+           cv::Rect(0, 0, holes.cols, holes.rows);
+}
+
+/// Each way of filling the holes, over a reduced copy of their surroundings.
+struct Fillings {
+    cv::Rect around;
+    /// The surroundings and their holes as they were reduced for the reconstruction.
+    cv::Mat3b reduced;
+    cv::Mat1b reducedHoles;
+    std::array<cv::Mat3b, kShadings> pictures;
+
+    /// The region's holes filled the chosen way, in the photo's own size.
+    void fill(cv::Mat3b& photo, const cv::Mat1b& holes, Shading shading) const
+    {
+        cv::Mat3b part = photo(around);
+        resized(pictures[shading], part.size()).copyTo(part, holes(around));
+    }
+};
+
+/// `share` of the usual pixels is filled, for a rougher and quicker result.
+Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share = 1)
+{
+    Fillings fillings;
+    const cv::Rect around = fillings.around = surroundingsOf(holes);
+    const cv::Mat3b part = photo(around);
+    const cv::Mat1b partHoles = holes(around);
+    const int missing = std::max(1, cv::countNonZero(partHoles));
+    const auto sizeAt = [&](double most, double largest) {
+        const double scale = std::min(largest, std::sqrt(share * most / missing));
+        return cv::Size(std::max(1, cvRound(around.width * scale)), std::max(1, cvRound(around.height * scale)));
+    };
+
+    // The reconstruction's copy is made from the diffusion's, which is far smaller than a large photo.
+    const cv::Size fine = sizeAt(kMostDiffusedPixels, 1);
+    const cv::Mat3b finePart = resized(part, fine);
+    const cv::Mat1b fineHoles = resized(partHoles, fine) > 0;
+    const cv::Size coarse = sizeAt(kMostReconstructedPixels, kLargestReconstructionScale);
+    fillings.reduced = resized(finePart, coarse);
+    fillings.reducedHoles = resized(fineHoles, coarse) > 0;
+    const cv::Mat3b reconstruction = reconstructionOf(fillings.reduced, fillings.reducedHoles);
+
+    const std::array<cv::Mat3b, reconstructed> shadings{
+        diffusedInto(finePart, fineHoles, 5, cv::INPAINT_TELEA), diffusedInto(finePart, fineHoles, 5, cv::INPAINT_NS),
+        diffusedInto(softenedAround(finePart, fineHoles), fineHoles, 10, cv::INPAINT_TELEA)};
+
+    // On some smooth surroundings the reconstruction breaks down into a few pixels of unrelated colour; there the
+    // diffusion stands in for it.
+    const cv::Mat3b diffusion = resized(shadings[diffused], coarse);
+    cv::Mat3b texture = reconstruction.clone();
+    cv::Mat3b deviation;
+    cv::absdiff(reconstruction, diffusion, deviation);
+    std::vector<cv::Mat1b> channels;
+    cv::split(deviation, channels);
+    diffusion.copyTo(texture, grown(cv::max(cv::max(channels[0], channels[1]), channels[2]) > kWildestDeviation, 1));
+
+    cv::Mat3s detail;
+    cv::subtract(texture, blurred(texture, kTextureSigma), detail, cv::noArray(), CV_16S);
+    for (int shading = 0; shading < reconstructed; ++shading)
+        cv::add(blurred(resized(shadings[shading], coarse), kTextureSigma), detail, fillings.pictures[shading],
+                cv::noArray(), CV_8U);
+    fillings.pictures[reconstructed] = texture;
+    return fillings;
+}
+
+/// Copies of the holes moved beside them, clear of them and inside the photo.
+std::vector<cv::Mat1b> trialsBeside(const cv::Mat1b& holes)
+{
+    const cv::Rect mark = cv::boundingRect(holes);
+    const cv::Rect near = surroundingsOf(holes);
+    const cv::Mat1b keptClear = grown(holes(near), kTrialGap);
+    std::vector<cv::Mat1b> trials;
+    for (const cv::Point shift : {cv::Point(mark.width + kTrialGap, 0), cv::Point(-mark.width - kTrialGap, 0),
+                                  cv::Point(0, mark.height + kTrialGap), cv::Point(0, -mark.height - kTrialGap)}) {
+        const cv::Rect moved = mark + shift;
+        if ((moved & cv::Rect(0, 0, holes.cols, holes.rows)) != moved)
+            continue;
+        cv::Mat1b trial(holes.size(), 0);
+        holes(mark).copyTo(trial(moved));
+        if (cv::countNonZero(trial(near) & keptClear) == 0)
+            trials.push_back(trial);
+    }
+    return trials;
+}
+
+/// The photo with a quick, rough fill in the holes, so that the mark's own pixels colour no trial beside it.
+cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes)
+{
+    const cv::Rect around = surroundingsOf(holes);
+    const double scale =
+        std::min(kLargestReconstructionScale, std::sqrt(kMostReconstructedPixels / cv::countNonZero(holes(around))));
+    const cv::Size reduced(std::max(1, cvRound(around.width * scale)), std::max(1, cvRound(around.height * scale)));
+    cv::Mat3b result = photo.clone();
+    cv::Mat3b part = result(around);
+    const cv::Mat1b partHoles = holes(around);
+    const cv::Mat3b filled =
+        diffusedInto(resized(part, reduced), resized(partHoles, reduced) > 0, 3, cv::INPAINT_TELEA);
+    resized(filled, part.size()).copyTo(part, partHoles);
+    return result;
+}
+
+/// How far each fill is from the truth in the holes of a trial, summed over channels.
+std::array<double, kShadings> errorsOf(const Fillings& fillings)
+{
+    std::array<double, kShadings> errors{};
+    for (int shading = 0; shading < kShadings; ++shading) {
+        cv::Mat difference;
+        cv::absdiff(fillings.pictures[shading], fillings.reduced, difference);
+        difference.setTo(cv::Scalar::all(0), ~fillings.reducedHoles);
+        const cv::Scalar sums = cv::sum(difference);
+        errors[shading] = sums[0] + sums[1] + sums[2];
+    }
+    return errors;
+}
+
+/// Trials are few and noisy, so a shading other than diffusion's must also do better than it on nearly every one:
+/// a streak in one trial is not outweighed by small gains in the others.
+Shading shadingChosenBy(const std::vector<std::array<double, kShadings>>& errors)
+{
+    const int trials = int(errors.size());
+    Shading chosen = diffused;
+    double least = 0;
+    for (const auto& trial : errors)
+        least += trial[diffused];
+    for (int shading = diffused + 1; shading < kShadings; ++shading) {
+        double total = 0;
+        int wins = 0;
+        for (const auto& trial : errors) {
+            total += trial[shading];
+            wins += trial[shading] < trial[diffused];
+        }
+        if (wins >= trials - trials / 3 && total < least) {
+            chosen = Shading(shading);
+            least = total;
+        }
+    }
+    return chosen;
+}
+
 cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks)
 {
     constexpr int kFaintestPaint = 40;
     const cv::Mat1b painted = resized(converted(marks, cv::COLOR_RGB2GRAY), photo.size()) > kFaintestPaint;
     // Brush strokes tend to miss a mark's soft rim.
     const cv::Mat1b holes = grown(painted, 2);
-    const int missing = cv::countNonZero(holes);
-    if (missing == 0)
+    if (cv::countNonZero(holes) == 0)
         return photo;
 
-    // The mark and as much again around it.
-    const cv::Rect mark = cv::boundingRect(holes);
-    const int margin = std::max({mark.width, mark.height, kSmallestReconstruction});
-    const cv::Rect around =
-        (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) & cv::Rect(0, 0, photo.cols, photo.rows);
-    const double scale = std::min(kLargestScale, std::sqrt(kMostFilledPixels / missing));
-    const auto reduce = [&](int side) { return std::max(1, cvRound(side * scale)); };
-    const cv::Size reduced(reduce(around.width), reduce(around.height));
-
-    cv::Mat3b part = photo(around);
-    const cv::Mat1b partHoles = holes(around);
-    resized(filled(resized(part, reduced), resized(partHoles, reduced) > 0), part.size()).copyTo(part, partHoles);
+    const std::vector<cv::Mat1b> trials = trialsBeside(holes);
+    const cv::Mat3b guessed = trials.empty() ? photo : roughlyFilled(photo, holes);
+    std::vector<std::array<double, kShadings>> errors;
+    for (const cv::Mat1b& trial : trials)
+        errors.push_back(errorsOf(fillingsOf(guessed, trial, kTrialShare)));
+    const Fillings fillings = fillingsOf(photo, holes);
+    fillings.fill(photo, holes, shadingChosenBy(errors));
     return photo;
 }
 

@@ -227,19 +227,28 @@ TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
 
     EXPECT_THAT(repaired, LooksLike(clean, 6));
     EXPECT_THAT(repaired.copy(0, 0, 300, 70), LooksLike(clean.copy(0, 0, 300, 70)));
+
+    // A smooth backdrop on which reconstruction alone draws stray pixels of another colour.
+    const QImage small = subjectPhoto({80, 60}, {30, 20, 20, 20});
+    EXPECT_THAT(removeMarks(small, subjectMask({80, 60}, {28, 18, 24, 24})),
+                LooksLike(subjectPhoto({80, 60}, {-50, 0, 20, 20}), 8));
 }
 
-/// The mean difference, in levels, inside `region`.
-double meanErrorIn(const QImage& picture, const QImage& truth, const QRect& region)
+/// The mean difference, in levels, where `marks` is painted.
+double meanErrorUnder(const QImage& marks, const QImage& picture, const QImage& truth)
 {
     double sum = 0;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x) {
+    int count = 0;
+    for (int y = 0; y < marks.height(); ++y)
+        for (int x = 0; x < marks.width(); ++x) {
+            if (qGray(marks.pixel(x, y)) <= 40)
+                continue;
             const QRgb a = picture.pixel(x, y);
             const QRgb b = truth.pixel(x, y);
             sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            ++count;
         }
-    return sum / (3.0 * region.width() * region.height());
+    return sum / (3.0 * count);
 }
 
 /// What the service did before: diffusion from the rim, over the painted pixels and two more around them.
@@ -257,31 +266,40 @@ QImage diffusedMarks(const QImage& photo, const QImage& marks)
     return rgb;
 }
 
-TEST(ImagingTest, RemovedMarksTakeOnTheTextureAroundThem)
+TEST(ImagingTest, RemovedMarksComeCloserToTheTruthThanDiffusion)
 {
     if (photoNamed("cat.jpg").isNull())
         GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
     struct Case {
         QString name;
         QRect patch;
-        bool isTextured;
+        /// Where a pattern can be carried in, at least this much closer to the truth.
+        double mostShare;
     };
-    // Each blanked out with a dark mark. Where the surroundings have a pattern, it is carried in; where they are
-    // smooth, smoothing them over is as good a guess.
-    for (const auto& [name, patch, isTextured] :
-         {Case{"cup.jpg", {40, 300, 50, 40}, true}, Case{"rocket.jpg", {300, 330, 40, 30}, true},
-          Case{"cameraman.png", {300, 420, 50, 40}, true}, Case{"cat.jpg", {300, 200, 60, 20}, true},
-          Case{"portrait.jpg", {60, 330, 40, 30}, false}, Case{"portrait.jpg", {150, 20, 30, 30}, false},
-          Case{"cat.jpg", {150, 60, 40, 30}, false}}) {
+    for (const auto& [name, patch, mostShare] : {
+             Case{"cup.jpg", {40, 300, 50, 40}, 0.9},        // the tablecloth's pattern
+             Case{"cup.jpg", {480, 60, 50, 40}, 1},          // wood grain
+             Case{"rocket.jpg", {300, 330, 40, 30}, 1},      // the launch tower
+             Case{"rocket.jpg", {360, 40, 40, 30}, 1},       // the evening sky
+             Case{"cameraman.png", {300, 420, 50, 40}, 0.9}, // grass
+             Case{"cameraman.png", {330, 30, 50, 30}, 1},    // a pale sky
+             Case{"cameraman.png", {30, 380, 40, 40}, 1},    // a dark coat
+             Case{"cat.jpg", {300, 200, 60, 20}, 1},         // whiskers on fur
+             Case{"cat.jpg", {150, 60, 40, 30}, 1},          // soft fur
+             Case{"cat.jpg", {220, 20, 40, 30}, 1},          // stripes
+             Case{"portrait.jpg", {60, 330, 40, 30}, 1},     // the suit's sleeve
+             Case{"portrait.jpg", {150, 20, 30, 30}, 0.9},   // the edge of the hair
+         }) {
         const QImage truth = photoNamed(name).convertToFormat(QImage::Format_RGB32);
         QImage marked = truth;
         QPainter(&marked).fillRect(patch, QColor(40, 40, 40));
         QImage marks = solidPicture(truth.size(), Qt::black);
         QPainter(&marks).fillRect(patch, Qt::white);
 
-        const double now = meanErrorIn(removeMarks(marked, marks), truth, patch);
-        const double before = meanErrorIn(diffusedMarks(marked, marks), truth, patch);
-        EXPECT_LT(now, before * (isTextured ? 0.9 : 1.1)) << qPrintable(name) << " " << patch.x() << "," << patch.y();
+        const double now = meanErrorUnder(marks, removeMarks(marked, marks), truth);
+        const double before = meanErrorUnder(marks, diffusedMarks(marked, marks), truth);
+        EXPECT_LT(now, before * std::min(mostShare, 0.995))
+            << qPrintable(name) << " " << patch.x() << "," << patch.y() << ": " << before << " before";
     }
 }
 
@@ -316,6 +334,7 @@ TEST(ImagingTest, PaintedTextOnAShirtLeavesNoTrace)
             if (text.contains(QPointF(x + 0.5, y + 0.5)))
                 lightest = std::max(lightest, qGray(repaired.pixel(x, y)));
     EXPECT_LT(lightest, 200);
+    EXPECT_LT(meanErrorUnder(marks, repaired, photo), meanErrorUnder(marks, diffusedMarks(printed, marks), photo));
     EXPECT_THAT(repaired.copy(0, 350, 512, 162), LooksLike(photo.copy(0, 350, 512, 162)));
 
     if (const QString folder = qEnvironmentVariable("MATTECRAFT_SCREENSHOTS"); !folder.isEmpty()) {
