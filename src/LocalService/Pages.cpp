@@ -20,8 +20,9 @@ Handler servePage(const Page& english, const Page& chinese)
     return [english, chinese](const Request& request) {
         const bool isChinese = request.header("Accept-Language").startsWith("zh");
         const Page& page = isChinese ? chinese : english;
-        const QString html =
-            QString(kFrame).arg(isChinese ? "zh-Hans" : "en", page.title, page.paragraphs.join("</p><p>"));
+        // The product's name is never broken over two lines: in Chinese, "Craft。" would otherwise start one.
+        const QString text = page.paragraphs.join("</p><p>").replace("Matte Craft", "Matte&nbsp;Craft");
+        const QString html = QString(kFrame).arg(isChinese ? "zh-Hans" : "en", page.title, text);
         return Reply::content(html.toUtf8(), "text/html; charset=utf-8");
     };
 }

@@ -57,8 +57,10 @@ TEST_F(AccountsTest, TheLegalPagesComeInBothLanguages)
         const QUrl url = Settings::url("pages/" + name);
         const bool isTerms = name.startsWith("terms");
         EXPECT_TRUE(send({.url = url}).body.contains(isTerms ? "<h1>Terms" : "<h1>Privacy"));
-        EXPECT_TRUE(send({.url = url, .headers = {{"Accept-Language", "zh-CN"}}})
-                        .body.contains(isTerms ? "服务条款" : "隐私政策"));
+        const QString chinese = QString::fromUtf8(send({.url = url, .headers = {{"Accept-Language", "zh-CN"}}}).body);
+        EXPECT_TRUE(chinese.contains(isTerms ? "服务条款" : "隐私政策"));
+        EXPECT_TRUE(chinese.contains("Matte&nbsp;Craft")) << "the name may be broken over two lines";
+        EXPECT_FALSE(chinese.section("<body>", 1).contains("Matte Craft")) << name.toStdString();
     }
 }
 

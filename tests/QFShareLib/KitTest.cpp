@@ -187,6 +187,29 @@ TEST_F(KitTest, TheHudIsHiddenByTheFirstMessagesTimer)
     EXPECT_EQ(loginTitleFontSize(), 19);
 }
 
+TEST_F(KitTest, TheHudsMessageKeepsClearOfTheFormsButtonButItsSpinnerDoesNot)
+{
+    beInMainland();
+    Screen* screen = phone.showRoot(std::make_unique<Screen>());
+    auto* hud = new HUDManager(screen);
+    new HUDViewModifier(screen, *hud);
+    auto* button = Button::filled(screen, "submit", "Log In");
+    button->setGeometry(QRect(0, 0, screen->width() - 32, 48).translated(16, screen->height() / 2 - 24));
+    button->show();
+    const QRect buttonArea(button->mapTo(&phone.window(), QPoint()), button->size());
+    const auto areaOf = [&](const char* name) {
+        const QWidget* pane = phone.find(name);
+        return QRect(pane->mapTo(&phone.window(), QPoint()), pane->size());
+    };
+
+    hud->show(loginText("ket_alert_captchaSendSuccess"));
+    phone.screenshot("hud-clear-of-button");
+    EXPECT_FALSE(areaOf("hudText").intersects(buttonArea));
+    EXPECT_LE(std::abs(areaOf("hudText").center().y() - buttonArea.center().y()), 120) << "still near the middle";
+    hud->showLoading();
+    EXPECT_TRUE(areaOf("hudLoading").intersects(buttonArea));
+}
+
 TEST_F(KitTest, InputIsCutToTheMaximumAtAWholeCharacter)
 {
     auto* field = show(new TextField(nullptr, "field"));

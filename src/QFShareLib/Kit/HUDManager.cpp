@@ -1,6 +1,7 @@
 #include "QFShareLib/Kit/HUDManager.h"
 
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/UI/Toast.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
 #include "QFShareLib/Kit/NoticeParts.h"
 
@@ -71,6 +72,9 @@ void HUDViewModifier::resizeEvent(QResizeEvent*)
 
 void HUDViewModifier::centerPane()
 {
-    if (m_pane)
-        m_pane->move((width() - m_pane->width()) / 2, (height() - m_pane->height()) / 2);
+    if (!m_pane)
+        return;
+    const QRect centred(QPoint((width() - m_pane->width()) / 2, (height() - m_pane->height()) / 2), m_pane->size());
+    // The spinner covers the form on purpose; a message keeps clear of the button that the user taps next.
+    m_pane->setGeometry(m_pane->objectName() == "hudText" ? clearOfControls(*m_pane, centred, rect()) : centred);
 }

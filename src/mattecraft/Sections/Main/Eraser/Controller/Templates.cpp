@@ -152,6 +152,8 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
     runInBackground(m_request.get(), std::bind_front(withPictures, layers),
                     [this, hasTemplate = model.hasTemplate](const QList<QFLayer>& loaded) {
                         hideProgress();
+                        if (m_beforeLayout)
+                            m_beforeLayout();
                         m_views.containerView->removeForegroundLayers();
                         const QFLayer bottom = loaded.value(0);
                         if (bottom.image.isNull() || (hasTemplate && bottom.type != "background"))

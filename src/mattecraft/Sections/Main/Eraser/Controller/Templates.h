@@ -23,6 +23,9 @@ public:
     /// Drops the template that is on its way.
     void cancel();
 
+    /// Called just before a template's background replaces the one that shows.
+    void setBeforeLayout(Action action) { m_beforeLayout = std::move(action); }
+
     /// Shows a plain picture as the background. The cut-outs keep their places on it.
     void applyBackgroundPicture(const QImage& picture);
     /// Fits the layer's picture into its slot of the template that shows, centred. False when it has no slot there.
@@ -49,4 +52,5 @@ private:
     std::unique_ptr<QObject> m_request = std::make_unique<QObject>();
     Http::Task m_download;
     QPointer<Toast> m_progress;
+    Action m_beforeLayout;
 };

@@ -176,6 +176,42 @@ TEST_F(EditorToolsTest, ABackdropOfAnotherSizeKeepsTheArrangement)
     EXPECT_THAT(photos.lastSaved().pixelColor(270, 200), IsColor(Qt::green, 3)) << "still mirrored";
 }
 
+TEST_F(EditorToolsTest, BackdropsTriedInTurnAllStartFromTheArrangementThePanelOpenedOn)
+{
+    open();
+    addLayer(Qt::magenta, {600, 100, 300, 300});
+    phone.wheel(pointOf({750, 250}), 6, Qt::ShiftModifier);
+    const std::vector<CompositionView::Placement> placed = view().placements();
+    const double share = layer(1).pictureRect().width() / view().frame().width();
+
+    const auto pickPhoto = [&](QSize size) {
+        photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
+        tap("backgroundTabs_1");
+        tap("addPhoto");
+        tap("photoGrid_0");
+        tap("pickerDone");
+        runFor(1s);
+    };
+    tap("backgroundBtn");
+    tap("backgroundTabs_2");
+    tap("material_0");
+    runFor(4s);
+    ASSERT_EQ(layer(1).rotation(), 0) << "in the template's slot";
+    pickPhoto({2000, 400});
+    EXPECT_EQ(layer(1).rotation(), placed[1].rotation) << "the slot's placing is not kept for a plain picture";
+    tap("backgroundTabs_0");
+    tap("color_e50b1a");
+    pickPhoto(kPhotoSize);
+    tap("backgroundConfirm");
+
+    // Neither the slot nor the narrow shapes in between have shrunk or moved anything.
+    EXPECT_NEAR(layer(1).pictureRect().width() / view().frame().width(), share, 1e-6);
+    for (const CompositionView::Placement& placement : placed) {
+        EXPECT_LT(QLineF(placement.layer->frame().center(), placement.frame.center()).length(), 1e-6);
+        EXPECT_EQ(placement.layer->rotation(), placement.rotation);
+    }
+}
+
 TEST_F(EditorToolsTest, ACropKeepsWhatItsFrameShowed)
 {
     open();

@@ -18,6 +18,7 @@ BackgroundChooser::BackgroundChooser(EditorViews& views, EditorState& state, Tem
     list.selecteMaterialReturn = std::bind_front(&BackgroundChooser::backgroundMaterialPicked, this);
     list.selectedColorReturn = std::bind_front(&BackgroundChooser::backgroundColorPicked, this);
     m_imageSelctedView->selectedSureHandle = std::bind_front(&BackgroundChooser::finishBackgroundChooser, this);
+    m_templates.setBeforeLayout([this] { putBackOpeningArrangement(); });
 }
 
 void BackgroundChooser::showBackgroundPanel()
@@ -39,6 +40,7 @@ void BackgroundChooser::backgroundPhotoPicked(const QFMediaModel& photo)
     const auto show = [this](const QImage& picture) {
         if (picture.isNull())
             return;
+        putBackOpeningArrangement();
         m_views.containerView->removeForegroundLayers();
         m_templates.applyBackgroundPicture(picture);
     };
@@ -67,9 +69,10 @@ void BackgroundChooser::backgroundColorPicked(const QColor& color)
 {
     dropPendingPick();
     CompositionView& view = *m_views.containerView;
+    const auto size = view.background().size;
+    putBackOpeningArrangement();
     view.removeForegroundLayers();
-    view.setBackground({view.background().size, color});
-    m_views.sizeLabelText(view.background().size);
+    m_views.showBackground({size, color});
 }
 
 void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
@@ -78,6 +81,7 @@ void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
     const Background savedBackground = std::exchange(m_savedBackground, {});
     const std::vector<Foreground> savedForegrounds = std::exchange(m_savedForegrounds, {});
     const std::vector<CompositionView::Placement> savedPlacements = std::exchange(m_savedPlacements, {});
+    const QRectF savedFrame = std::exchange(m_savedFrame, {});
     m_views.closePanel();
     if (!isConfirmed) {
         // Everything as it was when the panel opened, templates' slots and all.
@@ -85,7 +89,7 @@ void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
         m_imageSelctedView->imageCollectionView()->clearSelection();
         view.removeForegroundLayers();
         view.setBackground(savedBackground);
-        view.setFrame(m_savedFrame);
+        view.setFrame(savedFrame);
         view.restore(savedPlacements);
         m_views.sizeLabelText(savedBackground.size);
     }
@@ -95,6 +99,15 @@ void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
         return recordChoice();
     for (const Foreground& foreground : savedForegrounds)
         view.addForeground(foreground.picture, foreground.frame);
+}
+
+void BackgroundChooser::putBackOpeningArrangement()
+{
+    // Only while the panel is open: templates are laid out from elsewhere too.
+    if (m_savedFrame.isEmpty())
+        return;
+    m_views.containerView->setFrame(m_savedFrame);
+    m_views.containerView->restore(m_savedPlacements);
 }
 
 void BackgroundChooser::dropPendingPick()

@@ -27,6 +27,9 @@ private:
 
     /// A picture that is still on its way must not land on a later choice.
     void dropPendingPick();
+    /// Each pick starts from the arrangement that the panel opened on, so that trying backdrops of other shapes,
+    /// or a template's slots, loses nothing of it.
+    void putBackOpeningArrangement();
     void recordChoice();
     void recordPicture(SelectBackgroundPhotoType type, const QString& name);
 
