@@ -1,8 +1,8 @@
 #include "mattecraft/Sections/IDCardMade/IDPhotoComposition.h"
 #include "mattecraft/Sections/IDCardMade/MakerPanels.h"
 
-#include "Platform/Core/Settings.h"
 #include "support/Pictures.h"
+#include "support/WidePhone.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ TEST(IDPhotoColorStrip, CellsSpreadEvenlyOverANarrowScreen)
 
 TEST(IDPhotoColorStrip, CellsSpreadEvenlyOverAWideScreen)
 {
-    Settings::set("device/width", "414");
-    Settings::set("device/height", "896");
+    useWidePhone();
     // A spacing of 19.2.
     EXPECT_THAT(colorCellPositions(), testing::ElementsAre(27, 90, 153, 217, 280, 343));
 }

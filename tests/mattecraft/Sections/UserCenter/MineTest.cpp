@@ -10,6 +10,7 @@
 #include "support/FakeWebEngine.h"
 #include "support/Pictures.h"
 #include "support/Sandbox.h"
+#include "support/WidePhone.h"
 
 #include <QClipboard>
 
@@ -215,14 +216,7 @@ TEST_F(MineTest, EveryLinkOfTheDeveloperPageOpensAPageThatIsServed)
     }
 }
 
-class WideMineTest : public MineTest {
-protected:
-    WideMineTest()
-    {
-        Settings::set("device/width", "414");
-        Settings::set("device/height", "896");
-    }
-};
+using WideMineTest = OnWidePhone<MineTest>;
 
 TEST_F(WideMineTest, TheAboutHeaderAndTheDeveloperRowsKeepTheirPoints)
 {

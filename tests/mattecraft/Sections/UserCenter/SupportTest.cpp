@@ -9,6 +9,7 @@
 #include "support/FakeWebEngine.h"
 #include "support/Photos/TestPhotos.h"
 #include "support/Pictures.h"
+#include "support/WidePhone.h"
 
 #include <QClipboard>
 
@@ -160,14 +161,7 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     EXPECT_EQ(takeToasts(), toastOf("key_feedback_success"));
 }
 
-class WideSupportTest : public SupportTest {
-protected:
-    WideSupportTest()
-    {
-        Settings::set("device/width", "414");
-        Settings::set("device/height", "896");
-    }
-};
+using WideSupportTest = OnWidePhone<SupportTest>;
 
 TEST_F(WideSupportTest, TheFeedbackEmailCardStillHangsFromTheDescription)
 {

@@ -6,6 +6,7 @@
 #include "mattecraft/Utils/Picker/QFAssetPickerViewController.h"
 #include "support/Account/AccountFixture.h"
 #include "support/Photos/TestPhotos.h"
+#include "support/WidePhone.h"
 
 class HomeTest : public AccountFixture {
 protected:
@@ -98,14 +99,7 @@ TEST_F(HomeTest, TheEntranceCardsShareTheWidthAndKeepTheirTitlesShort)
     EXPECT_EQ(elidedToLines("ID photo", font, 97, 3), "ID photo");
 }
 
-class WideHomeTest : public HomeTest {
-protected:
-    WideHomeTest()
-    {
-        Settings::set("device/width", "414");
-        Settings::set("device/height", "896");
-    }
-};
+using WideHomeTest = OnWidePhone<HomeTest>;
 
 TEST_F(WideHomeTest, TheEntranceRowGrowsWithTheCards)
 {
