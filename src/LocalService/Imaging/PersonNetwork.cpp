@@ -123,6 +123,16 @@ private:
         throw Unusable("it uses an operator that is not understood (" + operation.name + ")");
     }
 
+    /// The weights with their axes in `order`, as OpenCV's layers take them, from the order of their stored shape.
+    static cv::Mat permuted(const Tensor& weights, const std::vector<int>& order)
+    {
+        // Read as floats, the layers' only type, even where a damaged file stores integers.
+        const cv::Mat stored(weights.shape, CV_32F, const_cast<uchar*>(weights.values.data));
+        cv::Mat result;
+        cv::transposeND(stored, order, result);
+        return result;
+    }
+
     static void setWindow(cv::dnn::LayerParams& params, cv::Size kernel, const Operation& operation)
     {
         params.set("kernel_h", kernel.height);
@@ -147,28 +157,15 @@ private:
             throw Unusable("a convolution's weights do not fit its tensors");
 
         const int outputs = out[3];
-        const int rows = kernel[1];
-        const int columns = kernel[2];
-        const int sizes[] = {outputs, channelsPerGroup, rows, columns};
-        cv::Mat reordered(4, sizes, CV_32F);
-        const auto* from = weights.values.ptr<float>();
-        auto* to = reordered.ptr<float>();
-        for (int o = 0; o < outputs; ++o)
-            for (int y = 0; y < rows; ++y)
-                for (int x = 0; x < columns; ++x)
-                    for (int i = 0; i < channelsPerGroup; ++i) {
-                        const int stored = isDepthwise ? (y * columns + x) * outputs + o
-                                                       : ((o * rows + y) * columns + x) * channelsPerGroup + i;
-                        to[((o * channelsPerGroup + i) * rows + y) * columns + x] = from[stored];
-                    }
 
         cv::dnn::LayerParams params;
-        setWindow(params, {columns, rows}, operation);
+        setWindow(params, {kernel[2], kernel[1]}, operation);
         params.set("dilation_h", operation.dilation.height);
         params.set("dilation_w", operation.dilation.width);
         params.set("num_output", outputs);
         params.set("group", isDepthwise ? in[3] : 1);
-        params.blobs = {reordered};
+        // OpenCV wants outputs, inputs, height, width.
+        params.blobs = {permuted(weights, isDepthwise ? std::vector{3, 0, 1, 2} : std::vector{0, 3, 1, 2})};
         if (operation.inputs.size() > 2) {
             params.set("bias_term", true);
             params.blobs.push_back(biasOf(operation, outputs));
@@ -196,23 +193,11 @@ private:
         const int outputs = kernel[0];
         const int rows = kernel[1];
         const int columns = kernel[2];
-        const int inputs = kernel[3];
         // Only where no padding is needed, as in a network that doubles its size with a 2 × 2 kernel.
         const int spareRows = (in[1] - 1) * operation.stride.height + rows - out[1];
         const int spareColumns = (in[2] - 1) * operation.stride.width + columns - out[2];
         if (spareRows != 0 || spareColumns != 0)
             throw Unusable("a transposed convolution would need padding");
-
-        const int sizes[] = {inputs, outputs, rows, columns};
-        cv::Mat reordered(4, sizes, CV_32F);
-        const auto* from = weights.values.ptr<float>();
-        auto* to = reordered.ptr<float>();
-        for (int o = 0; o < outputs; ++o)
-            for (int y = 0; y < rows; ++y)
-                for (int x = 0; x < columns; ++x)
-                    for (int i = 0; i < inputs; ++i)
-                        to[((i * outputs + o) * rows + y) * columns + x] =
-                            from[((o * rows + y) * columns + x) * inputs + i];
 
         cv::dnn::LayerParams params;
         params.set("kernel_h", rows);
@@ -221,7 +206,7 @@ private:
         params.set("stride_w", operation.stride.width);
         params.set("num_output", outputs);
         params.set("bias_term", true);
-        params.blobs = {reordered, biasOf(operation, outputs)};
+        params.blobs = {permuted(weights, {3, 0, 1, 2}), biasOf(operation, outputs)};
         addLayer(params, "Deconvolution", nameOf(operation.outputs[0]), {operation.inputs[0]}, operation.outputs[0]);
     }
 

@@ -80,6 +80,13 @@ cv::Rect surroundingsOf(const cv::Mat1b& holes)
            cv::Rect(0, 0, holes.cols, holes.rows);
 }
 
+/// `region` reduced so that about `most` of its `missing` pixels are left, but to no more than `largest` of its size.
+cv::Size reducedFor(const cv::Rect& region, int missing, double most, double largest)
+{
+    const double scale = std::min(largest, std::sqrt(most / missing));
+    return {std::max(1, cvRound(region.width * scale)), std::max(1, cvRound(region.height * scale))};
+}
+
 /// Each way of filling the holes, over a reduced copy of their surroundings.
 struct Fillings {
     cv::Rect around;
@@ -104,16 +111,12 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share
     const cv::Mat3b part = photo(around);
     const cv::Mat1b partHoles = holes(around);
     const int missing = std::max(1, cv::countNonZero(partHoles));
-    const auto sizeAt = [&](double most, double largest) {
-        const double scale = std::min(largest, std::sqrt(share * most / missing));
-        return cv::Size(std::max(1, cvRound(around.width * scale)), std::max(1, cvRound(around.height * scale)));
-    };
 
     // The reconstruction's copy is made from the diffusion's, which is far smaller than a large photo.
-    const cv::Size fine = sizeAt(kMostDiffusedPixels, 1);
+    const cv::Size fine = reducedFor(around, missing, share * kMostDiffusedPixels, 1);
     const cv::Mat3b finePart = resized(part, fine);
     const cv::Mat1b fineHoles = resized(partHoles, fine) > 0;
-    const cv::Size coarse = sizeAt(kMostReconstructedPixels, kLargestReconstructionScale);
+    const cv::Size coarse = reducedFor(around, missing, share * kMostReconstructedPixels, kLargestReconstructionScale);
     fillings.reduced = resized(finePart, coarse);
     fillings.reducedHoles = resized(fineHoles, coarse) > 0;
     const cv::Mat3b reconstruction = reconstructionOf(fillings.reduced, fillings.reducedHoles);
@@ -165,12 +168,11 @@ std::vector<cv::Mat1b> trialsBeside(const cv::Mat1b& holes)
 cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes)
 {
     const cv::Rect around = surroundingsOf(holes);
-    const double scale =
-        std::min(kLargestReconstructionScale, std::sqrt(kMostReconstructedPixels / cv::countNonZero(holes(around))));
-    const cv::Size reduced(std::max(1, cvRound(around.width * scale)), std::max(1, cvRound(around.height * scale)));
+    const cv::Mat1b partHoles = holes(around);
+    const cv::Size reduced =
+        reducedFor(around, cv::countNonZero(partHoles), kMostReconstructedPixels, kLargestReconstructionScale);
     cv::Mat3b result = photo.clone();
     cv::Mat3b part = result(around);
-    const cv::Mat1b partHoles = holes(around);
     const cv::Mat3b filled =
         diffusedInto(resized(part, reduced), resized(partHoles, reduced) > 0, 3, cv::INPAINT_TELEA);
     resized(filled, part.size()).copyTo(part, partHoles);
