@@ -179,16 +179,13 @@ TEST_F(CarrierTest, ConfirmingNeedsTheBoxAndThenGivesASession)
     EXPECT_TRUE(requests().isEmpty());
     phone.screenshot("carrier-page");
     // The tip hides neither the number that is to be confirmed nor the button.
-    const auto area = [&](const QWidget* widget) {
-        return QRect(widget->mapTo(&phone.window(), QPoint()), widget->size());
-    };
-    const QRect tip = area(phone.find("tipNotice"));
+    const QRect tip = phone.frameOf(phone.find("tipNotice"));
     for (const QLabel* label : phone.window().findChildren<QLabel*>()) {
         if (label->text() == "138****8000") {
-            EXPECT_FALSE(tip.intersects(area(label)));
+            EXPECT_FALSE(tip.intersects(phone.frameOf(label)));
         }
     }
-    EXPECT_FALSE(tip.intersects(area(phone.find("carrierLogin"))));
+    EXPECT_FALSE(tip.intersects(phone.frameOf(phone.find("carrierLogin"))));
     // No line of the statement holds only the tail of a name.
     const auto* statement = phone.find<QLabel>("carrierStatement");
     QTextDocument text;

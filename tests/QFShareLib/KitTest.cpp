@@ -196,11 +196,8 @@ TEST_F(KitTest, TheHudsMessageKeepsClearOfTheFormsButtonButItsSpinnerDoesNot)
     auto* button = Button::filled(screen, "submit", "Log In");
     button->setGeometry(QRect(0, 0, screen->width() - 32, 48).translated(16, screen->height() / 2 - 24));
     button->show();
-    const QRect buttonArea(button->mapTo(&phone.window(), QPoint()), button->size());
-    const auto areaOf = [&](const char* name) {
-        const QWidget* pane = phone.find(name);
-        return QRect(pane->mapTo(&phone.window(), QPoint()), pane->size());
-    };
+    const QRect buttonArea = phone.frameOf(button);
+    const auto areaOf = [&](const char* name) { return phone.frameOf(phone.find(name)); };
 
     hud->show(loginText("ket_alert_captchaSendSuccess"));
     phone.screenshot("hud-clear-of-button");

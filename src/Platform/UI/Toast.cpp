@@ -164,18 +164,18 @@ QRect clearOfControls(const QWidget& layer, const QRect& card, const QRect& room
         if (toast != &layer && toast->isVisible())
             controls << areaOf(toast->card());
     }
+    // Controls of this layer or of a message are no place to keep clear of.
+    const auto isInMessage = [&](const QWidget* part) {
+        for (; part; part = part->parentWidget()) {
+            if (part == &layer || qobject_cast<const Toast*>(part))
+                return true;
+        }
+        return false;
+    };
     for (const QWidget* widget : window->findChildren<QWidget*>()) {
         const bool isControl = qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
                                qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
-        const auto isInToast = [](const QWidget* part) {
-            for (; part; part = part->parentWidget()) {
-                if (qobject_cast<const Toast*>(part))
-                    return true;
-            }
-            return false;
-        };
-        if (isControl && widget->isVisible() && widget->window() == window && !layer.isAncestorOf(widget) &&
-            !isInToast(widget))
+        if (isControl && widget->isVisible() && widget->window() == window && !isInMessage(widget))
             controls << areaOf(widget);
     }
     const auto isClear = [&](const QRect& place) {

@@ -189,7 +189,7 @@ void ImageView::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         if (layer.cornerRadius > 0) {
             // A brush gets antialiased corners, which a clip path does not.
-            if (m_texture.size() != m_scaled.size() + QSize(2, 2) || m_textureKey != m_scaled.cacheKey()) {
+            if (m_textureKey != m_scaled.cacheKey()) {
                 m_texture = withClampedEdges(m_scaled);
                 m_texture.setDevicePixelRatio(1);
                 m_textureKey = m_scaled.cacheKey();

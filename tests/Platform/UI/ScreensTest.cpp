@@ -208,14 +208,11 @@ TEST_F(ScreensTest, TheNewestMessageReplacesAnyOtherAndHidesNoControl)
     phone.screenshot("kit-toast-clear");
     EXPECT_FALSE(phone.shows("Please fill in all the fields"));
     ASSERT_EQ(Toast::all().size(), 2);
-    const auto area = [&](const QWidget* widget) {
-        return QRect(widget->mapTo(&phone.window(), QPoint()), widget->size());
-    };
-    const QRect shown = area(Toast::all().last()->card());
-    EXPECT_FALSE(shown.intersects(area(Toast::all().first()->card())));
+    const QRect shown = phone.frameOf(Toast::all().last()->card());
+    EXPECT_FALSE(shown.intersects(phone.frameOf(Toast::all().first()->card())));
     for (const QWidget* control : QList<const QWidget*>{field, button})
-        EXPECT_FALSE(shown.intersects(QRect(control->mapTo(&phone.window(), QPoint()), control->size())));
-    EXPECT_LT(shown.bottom(), field->mapTo(&phone.window(), QPoint()).y());
+        EXPECT_FALSE(shown.intersects(phone.frameOf(control)));
+    EXPECT_LT(shown.bottom(), phone.frameOf(field).top());
 }
 
 TEST_F(ScreensTest, ARoundedPictureLeavesNoLineOfItsFarSideAlongAnEdge)
