@@ -39,6 +39,16 @@ protected:
         runFor(500ms);
     }
 
+    /// The clear swatch lies past the end of the colour row, which has to be scrolled to it.
+    void confirmClearBackground()
+    {
+        tap("backgroundBtn");
+        phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
+        runFor(1s);
+        tap("color_clear");
+        tap("backgroundConfirm");
+    }
+
     /// Each layer's centre as a share of the composition, its size beside the first one's, its turn and its
     /// place in the stack.
     struct Arrangement {
@@ -95,11 +105,7 @@ TEST_F(EditorToolsTest, OnlyAConfirmedColourMakesAJpeg)
     EXPECT_THAT(photos.lastSaved().pixelColor(10, 10), IsColor(QColor(0xe50b1a), 2));
     EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_background_"], "红");
 
-    tap("backgroundBtn");
-    phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
-    runFor(1s);
-    tap("color_clear");
-    tap("backgroundConfirm");
+    confirmClearBackground();
     EXPECT_EQ(save().pixelColor(10, 10).alpha(), 0);
 }
 
@@ -276,11 +282,7 @@ TEST_F(EditorToolsTest, TheSizePanelOpensOnTheCompositionsSizeAndChangesNothingU
     save();
     EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "自定义");
 
-    tap("backgroundBtn");
-    phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
-    runFor(1s);
-    tap("color_clear");
-    tap("backgroundConfirm");
+    confirmClearBackground();
     const std::vector<CompositionView::Placement> placed = view().placements();
     const Arrangement before = arrangement();
 
