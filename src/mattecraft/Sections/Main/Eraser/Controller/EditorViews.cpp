@@ -134,8 +134,7 @@ void EditorViews::setAddButtonShown(bool isShown)
 
 void EditorViews::updateAddButton()
 {
-    const QRect area = addNewEraserBtn->geometry().translated(-containerView->pos());
-    addNewEraserBtn->setVisible(m_isAddButtonWanted && !containerView->isHidden() && !layerControls->hasHandleIn(area));
+    addNewEraserBtn->setVisible(m_isAddButtonWanted && isClearOfHandles(*addNewEraserBtn));
 }
 
 void EditorViews::offerTools()
@@ -163,8 +162,13 @@ void EditorViews::placeSizeLabel(const QRect& frame)
 
 void EditorViews::updateSizeLabelVisibility()
 {
-    const QRect area = m_indicatorLabel->geometry().translated(-containerView->pos());
-    m_indicatorLabel->setVisible(!containerView->isHidden() && !layerControls->hasHandleIn(area));
+    m_indicatorLabel->setVisible(isClearOfHandles(*m_indicatorLabel));
+}
+
+bool EditorViews::isClearOfHandles(const QWidget& widget) const
+{
+    const QRect area = widget.geometry().translated(-containerView->pos());
+    return !containerView->isHidden() && !layerControls->hasHandleIn(area);
 }
 
 void EditorViews::followComposition()

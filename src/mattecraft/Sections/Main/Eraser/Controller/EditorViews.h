@@ -81,6 +81,8 @@ private:
     void updateAddButton();
     /// The label shows with the composition, but gives way to a handle that it would cover.
     void updateSizeLabelVisibility();
+    /// Whether a widget over the composition may show: with the composition, and where no handle lies under it.
+    bool isClearOfHandles(const QWidget& widget) const;
     QWidget* showVeil();
 
     const bool m_isWhiteImageStyle;

@@ -227,18 +227,15 @@ void Templates::fitIntoSlot(Layer& layer, const QFLayer& slot) const
         EditorGeometry::slotFrame(layer.image().size(), rectOf(slot), view.background().size, view.frame().size()));
 }
 
-bool Templates::fitIntoSlot(Layer& layer) const
+void Templates::fitIntoSlot(Layer& layer) const
 {
     const auto& material = m_state.pageEditOption.materialModel;
     const std::optional<QFCubicPhotoModel> model = material ? unpacked(*material) : std::nullopt;
     if (!model || !model->hasTemplate)
-        return false;
+        return;
     const QList<QFLayer> slotList = ofType(model->layers.value_or(QList<QFLayer>()), "cutout");
     for (qsizetype slot = 0; slot < slotList.size(); ++slot) {
-        if (layerForSlot(m_views.containerView->photoContainer(), slot) == &layer) {
-            fitIntoSlot(layer, slotList[slot]);
-            return slotList[slot].position.has_value();
-        }
+        if (layerForSlot(m_views.containerView->photoContainer(), slot) == &layer)
+            return fitIntoSlot(layer, slotList[slot]);
     }
-    return false;
 }

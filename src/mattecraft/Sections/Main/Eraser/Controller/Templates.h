@@ -28,8 +28,8 @@ public:
 
     /// Shows a plain picture as the background. The cut-outs keep their places on it.
     void applyBackgroundPicture(const QImage& picture);
-    /// Fits the layer's picture into its slot of the template that shows, centred. False when it has no slot there.
-    bool fitIntoSlot(QFPhotoEditContentView& layer) const;
+    /// Fits the layer's picture into its slot of the template that shows, centred. A layer without a slot stays put.
+    void fitIntoSlot(QFPhotoEditContentView& layer) const;
 
 private:
     void unpack(const TemplatePaths& paths, Action otherwise);

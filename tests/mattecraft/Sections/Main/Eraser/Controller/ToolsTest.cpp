@@ -39,6 +39,27 @@ protected:
         runFor(500ms);
     }
 
+    /// In the open background panel: a plain picture of that size, from the user's photos.
+    void pickBackgroundPhoto(QSize size)
+    {
+        photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
+        tap("backgroundTabs_1");
+        tap("addPhoto");
+        tap("photoGrid_0");
+        tap("pickerDone");
+        runFor(1s);
+    }
+
+    /// The clear swatch lies past the end of the colour row, which has to be scrolled to it.
+    void confirmClearBackground()
+    {
+        tap("backgroundBtn");
+        phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
+        runFor(1s);
+        tap("color_clear");
+        tap("backgroundConfirm");
+    }
+
     /// Each layer's centre as a share of the composition, its size beside the first one's, its turn and its
     /// place in the stack.
     struct Arrangement {
@@ -95,11 +116,7 @@ TEST_F(EditorToolsTest, OnlyAConfirmedColourMakesAJpeg)
     EXPECT_THAT(photos.lastSaved().pixelColor(10, 10), IsColor(QColor(0xe50b1a), 2));
     EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_background_"], "红");
 
-    tap("backgroundBtn");
-    phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
-    runFor(1s);
-    tap("color_clear");
-    tap("backgroundConfirm");
+    confirmClearBackground();
     EXPECT_EQ(save().pixelColor(10, 10).alpha(), 0);
 }
 
@@ -139,13 +156,8 @@ TEST_F(EditorToolsTest, ABackdropOfAnotherSizeKeepsTheArrangement)
     const Arrangement before = arrangement();
 
     const auto pickPhoto = [&](QSize size) {
-        photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
         tap("backgroundBtn");
-        tap("backgroundTabs_1");
-        tap("addPhoto");
-        tap("photoGrid_0");
-        tap("pickerDone");
-        runFor(1s);
+        pickBackgroundPhoto(size);
     };
     const auto expectPlaced = [&] {
         for (const CompositionView::Placement& placement : placed) {
@@ -184,24 +196,16 @@ TEST_F(EditorToolsTest, BackdropsTriedInTurnAllStartFromTheArrangementThePanelOp
     const std::vector<CompositionView::Placement> placed = view().placements();
     const double share = layer(1).pictureRect().width() / view().frame().width();
 
-    const auto pickPhoto = [&](QSize size) {
-        photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
-        tap("backgroundTabs_1");
-        tap("addPhoto");
-        tap("photoGrid_0");
-        tap("pickerDone");
-        runFor(1s);
-    };
     tap("backgroundBtn");
     tap("backgroundTabs_2");
     tap("material_0");
     runFor(4s);
     ASSERT_EQ(layer(1).rotation(), 0) << "in the template's slot";
-    pickPhoto({2000, 400});
+    pickBackgroundPhoto({2000, 400});
     EXPECT_EQ(layer(1).rotation(), placed[1].rotation) << "the slot's placing is not kept for a plain picture";
     tap("backgroundTabs_0");
     tap("color_e50b1a");
-    pickPhoto(kPhotoSize);
+    pickBackgroundPhoto(kPhotoSize);
     tap("backgroundConfirm");
 
     // Neither the slot nor the narrow shapes in between have shrunk or moved anything.
@@ -276,11 +280,7 @@ TEST_F(EditorToolsTest, TheSizePanelOpensOnTheCompositionsSizeAndChangesNothingU
     save();
     EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "自定义");
 
-    tap("backgroundBtn");
-    phone.wheel(phone.centerOf(phone.find("color_e50b1a")), 10);
-    runFor(1s);
-    tap("color_clear");
-    tap("backgroundConfirm");
+    confirmClearBackground();
     const std::vector<CompositionView::Placement> placed = view().placements();
     const Arrangement before = arrangement();
 

@@ -44,14 +44,14 @@ void CompositionView::rescale(const QRectF& frame)
         const double shift = EditorGeometry::layerShift(factor, QFCommonTools::phoneType());
         // Without the margin, so that the pictures keep their share of the composition, and a foreground which
         // meets the background's edges goes on doing so.
-        for (Layer* layer : std::as_const(m_cutouts)) {
-            const QRectF picture = EditorGeometry::scaled(EditorGeometry::pictureArea(layer->frame()), factor);
-            layer->setFrame(EditorGeometry::frameAround(picture).translated(shift, shift));
-        }
-        for (Layer* layer : std::as_const(m_foregrounds)) {
-            const QRectF picture = EditorGeometry::pictureArea(layer->frame());
-            layer->setFrame(EditorGeometry::frameAround(EditorGeometry::scaled(picture, factor)));
-        }
+        const auto rescaled = [factor](const Layer& layer) {
+            return EditorGeometry::frameAround(
+                EditorGeometry::scaled(EditorGeometry::pictureArea(layer.frame()), factor));
+        };
+        for (Layer* layer : std::as_const(m_cutouts))
+            layer->setFrame(rescaled(*layer).translated(shift, shift));
+        for (Layer* layer : std::as_const(m_foregrounds))
+            layer->setFrame(rescaled(*layer));
     }
     setFrame(frame);
 }
