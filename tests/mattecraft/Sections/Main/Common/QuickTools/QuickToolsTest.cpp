@@ -356,4 +356,36 @@ TEST_F(ClarityTest, ALargePhotoIsReducedForTheServiceAndNoPhotoSendsNothing)
     EXPECT_THAT(photos.lastSaved().pixelColor(100, 10), IsColor(Qt::gray, 4));
 }
 
+using SaveButtonTest = QuickToolsFixture;
+
+TEST_F(SaveButtonTest, WhileDisabledItDimsAsTheOtherButtonsDo)
+{
+    signIn();
+    photos.add("photo.png", solidPicture({300, 200}, Qt::red));
+    const auto backdropOf = [&](const QString& name) {
+        const QWidget* button = phone.find(name);
+        const QImage window = phone.screenshot();
+        return window.pixelColor(button->mapTo(&phone.window(), QPoint(5, button->height() / 2)) *
+                                 window.devicePixelRatio());
+    };
+
+    pick(Type::mosaic);
+    ASSERT_TRUE(phone.find("removeMarks"));
+    phone.screenshot("retouch-save-disabled");
+    ASSERT_FALSE(isEnabled("removeMarks"));
+    ASSERT_FALSE(isEnabled("save"));
+    const QColor disabled = backdropOf("removeMarks");
+    EXPECT_THAT(backdropOf("save"), IsColor(disabled, 3));
+
+    script("POST .*scale$", Script::fail(), 1);
+    pick(Type::clear);
+    phone.screenshot("clarity-save-disabled");
+    ASSERT_FALSE(isEnabled("save"));
+    EXPECT_THAT(backdropOf("save"), IsColor(disabled, 3));
+    tap("emptyAction");
+    tapWhenEnabled("save");
+    tap("alertAction1");
+    EXPECT_THAT(backdropOf("save"), IsColor(Theme::current().accent, 3));
+}
+
 } // namespace
