@@ -3,6 +3,7 @@
 #include "QFShareLib/QFShareLib.h"
 #include "mattecraft/App/Destinations.h"
 #include "mattecraft/Sections/Main/Eraser/Batch/QFBatchEraserVC.h"
+#include "mattecraft/Sections/RemoveMosaic/QFRemoveMosaicController.h"
 #include "mattecraft/Sections/photoClear/QFPhotoClearGuideViewController.h"
 #include "mattecraft/Sections/photoClear/QFPhotoClearViewController.h"
 #include "mattecraft/Utils/Picker/OpenPicker.h"
@@ -204,6 +205,13 @@ protected:
         phone.release(onScreen({370, 100}));
     }
 
+    void removeTheBar()
+    {
+        paintOverBar();
+        tap("removeMarks");
+        ASSERT_TRUE(runUntil([&] { return isEnabled("save"); }));
+    }
+
     const QColor kWall{190, 170, 140};
 };
 
@@ -252,6 +260,36 @@ TEST_F(MarkRemovalTest, AFailureKeepsThePaintAndLeavingMeanwhileIsHarmless)
     runFor(10s);
     EXPECT_THAT(requests("GET .*watermarks"), testing::Not(IsEmpty()));
     EXPECT_THAT(usageEvents("retouch_retouch_edit_successed"), IsEmpty());
+}
+
+TEST_F(MarkRemovalTest, AnUnsavedResultIsKeptUntilTheUserAgreesToLeave)
+{
+    const QString question = "Leave now? Anything you haven’t saved will be lost.";
+    removeTheBar();
+    tap("back");
+    phone.screenshot("retouch-leave");
+    EXPECT_TRUE(phone.shows(question));
+    tap("alertAction0");
+    EXPECT_TRUE(phone.top<QFRemoveMosaicController>());
+    EXPECT_TRUE(isEnabled("save"));
+    tap("back");
+    tap("alertAction1");
+    EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
+
+    // Undone down to the photo itself, there is nothing to lose.
+    pick(Type::mosaic);
+    removeTheBar();
+    tap("undo");
+    tap("back");
+    EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
+
+    pick(Type::mosaic);
+    removeTheBar();
+    tap("save");
+    tap("alertAction1");
+    tap("back");
+    EXPECT_FALSE(phone.shows(question));
+    EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
 }
 
 using ClarityTest = QuickToolsFixture;
