@@ -113,7 +113,9 @@ void NavigationBar::replace(const QList<QWidget*>& oldItems, const QList<QWidget
         if (item) {
             item->setParent(this);
             item->show();
-            if (auto* button = qobject_cast<Button*>(item))
+            // The faint dimming suits bare titles and icons; a filled button dims as it does elsewhere.
+            auto* button = qobject_cast<Button*>(item);
+            if (button && button->look().backdrop.fill.style() == Qt::NoBrush)
                 button->bar = Button::Bar::navigation;
         }
     }

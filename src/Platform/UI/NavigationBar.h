@@ -17,7 +17,8 @@ public:
     /// Takes the title's place, at its size hint.
     void setTitleView(QWidget* view);
 
-    /// The bar adopts its items. Those that it no longer shows are hidden and can be set again.
+    /// The bar adopts its items. Those that it no longer shows are hidden and can be set again. A button without a
+    /// backdrop dims as the bar's own items do.
     /// A left item takes the place of the back button.
     void setLeftItem(QWidget* item);
     QWidget* leftItem() const { return m_leftItem; }

@@ -243,14 +243,8 @@ void QFIDCardMadeController::saveToAlbum()
 bool QFIDCardMadeController::shouldPop(bool byGesture)
 {
     if (!byGesture)
-        showLeaveAlert();
+        QFKTAlertView::showLeaveAlert(this, guarded(this, [this] { leaveScreen(); }));
     return false;
-}
-
-void QFIDCardMadeController::showLeaveAlert()
-{
-    QFKTAlertView::showAlert(this, {}, QFLang("key_leave_tip"), QFLang("key_text_cancel"), QFLang("key_alert_suer"),
-                             guarded(this, [this] { leaveScreen(); }));
 }
 
 void QFIDCardMadeController::leaveScreen()

@@ -43,7 +43,6 @@ private:
     void logBeautyUse() const;
     void saveToAlbum();
 
-    void showLeaveAlert();
     void leaveScreen();
 
     const QFIDPhotoModel m_photoModel;

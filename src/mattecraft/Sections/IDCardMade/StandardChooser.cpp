@@ -6,6 +6,12 @@
 #include "mattecraft/Utils/Picker/OpenPicker.h"
 #include "mattecraft/Utils/Picker/QFPhotoViewController.h"
 
+StandardChooser::StandardChooser()
+{
+    // The album is a snapshot, and a photo that the maker has just saved belongs in the next grid.
+    connect(&PhotoLibrary::shared(), &PhotoLibrary::changed, this, &StandardChooser::photoLibraryDidChange);
+}
+
 ListView* StandardChooser::makeTable(const QString& name, const IDPhotoStandards& standards, QWidget* header,
                                      QWidget* footer)
 {
@@ -28,11 +34,7 @@ void StandardChooser::didSelect(const QFIDPhotoModel& standard)
 
 void StandardChooser::openPhotoGrid(const QFIDPhotoModel& standard)
 {
-    const bool mustAsk = PhotoLibrary::shared().authorizationStatus() == PhotoAccess::notDetermined;
     checkPhotoAuthorization(*this, [=, this](bool isLimited) {
-        if (mustAsk)
-            connect(&PhotoLibrary::shared(), &PhotoLibrary::changed, this, &StandardChooser::photoLibraryDidChange,
-                    Qt::UniqueConnection);
         auto grid = std::make_unique<QFPhotoViewController>();
         grid->qfAlbumModel = userAlbum;
         grid->type = standard;
@@ -45,6 +47,9 @@ void StandardChooser::openPhotoGrid(const QFIDPhotoModel& standard)
 void StandardChooser::photoLibraryDidChange()
 {
     userAlbum.reset();
+    // Without access, the grid asks when it opens, and not before.
+    if (!isGranted(PhotoLibrary::shared().authorizationStatus()))
+        return;
     QFPhotoLibraryManager::shared().requestAuthorization(
         guarded(this, [this](const QFAlbumList& albums, bool) { userAlbum = albums.value(0); }));
 }

@@ -10,7 +10,9 @@ class ListView;
 class StandardChooser : public QFBaseViewController {
     Q_OBJECT
 public:
-    /// The album that the grid opens with.
+    StandardChooser();
+
+    /// The album that the grid opens with. It is loaded again whenever the library changes.
     std::shared_ptr<QFAlbumModel> userAlbum;
 
 protected:

@@ -103,6 +103,8 @@ void QFRemoveMosaicController::showLatestVersion()
 {
     m_canvas->resetData();
     m_scrollView->setImage(m_versions.last().image);
+    // Any version but the photo itself is new, even one that undo has come back to.
+    setResultUnsaved(m_versions.size() > 1);
     updateButtons();
 }
 
@@ -159,6 +161,6 @@ void QFRemoveMosaicController::removeMarks()
 
 void QFRemoveMosaicController::save()
 {
-    saveToAlbum(*this, {{std::bind_front(albumFile, m_versions.last().image)}},
+    saveToAlbum(*this, {{std::bind_front(albumFile, m_versions.last().image), [this] { setResultUnsaved(false); }}},
                 [] { QFEraserBehaviorLog::log(Event::save_retouch_edit); });
 }

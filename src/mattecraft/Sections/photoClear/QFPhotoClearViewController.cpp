@@ -2,13 +2,11 @@
 
 #include "Platform/Core/Background.h"
 #include "Platform/Core/ImageCodec.h"
-#include "Platform/UI/Navigation.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/Main/Common/QuickTools/AlbumSaving.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/photoClear/BeforeAfterView.h"
-#include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 
 using QFEraserBehaviorLog::Event;
@@ -54,7 +52,7 @@ void QFPhotoClearViewController::showResult(const Retouched& result)
 {
     QFEraserBehaviorLog::log(Event::clear_portrait_successed);
     m_result = result.image;
-    m_isSaved = false;
+    setResultUnsaved(true);
     m_comparison->setAfter(result.image);
     m_hint->setText(QFLang("key_clear_dragHint"));
     m_saveButton->setEnabled(true);
@@ -63,16 +61,5 @@ void QFPhotoClearViewController::showResult(const Retouched& result)
 void QFPhotoClearViewController::save()
 {
     QFEraserBehaviorLog::log(Event::click_clear_successed_hdsave);
-    saveToAlbum(*this, {{std::bind_front(albumFile, m_result), guarded(this, [this] { m_isSaved = true; })}});
-}
-
-bool QFPhotoClearViewController::shouldPop(bool byGesture)
-{
-    if (m_result.isNull() || m_isSaved)
-        return true;
-    // As the editor does, since the result is gone once the screen is.
-    if (!byGesture)
-        QFKTAlertView::showAlert(this, {}, QFLang("key_leave_tip"), QFLang("key_text_cancel"), QFLang("key_alert_suer"),
-                                 guarded(this, [this] { navigationController()->pop(); }));
-    return false;
+    saveToAlbum(*this, {{std::bind_front(albumFile, m_result), [this] { setResultUnsaved(false); }}});
 }

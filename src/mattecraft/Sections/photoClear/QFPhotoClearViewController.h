@@ -12,8 +12,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    /// Asks before an unsaved result is thrown away.
-    bool shouldPop(bool byGesture) override;
 
 private:
     void enhance(const QImage& photo);
@@ -24,5 +22,4 @@ private:
     Label* m_hint = nullptr;
     Button* m_saveButton = nullptr;
     QImage m_result;
-    bool m_isSaved = false;
 };

@@ -10,6 +10,7 @@
 #include "mattecraft/Sections/IDCardMade/QFIDPhotoSearchVC.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/Main/Eraser/View/QFImageSelectedCollectionViewCell.h"
+#include "mattecraft/Sections/Main/Home/QFHomeViewController.h"
 #include "mattecraft/Sections/Main/Template/Model/QFCutTypeModel.h"
 #include "mattecraft/Utils/Picker/QFPhotoViewController.h"
 #include "support/Account/AccountFixture.h"
@@ -310,6 +311,33 @@ TEST_F(IDPhotoTest, AfterAFreshGrantTheAlbumFollowsTheLibraryAndIsHandedOn)
     EXPECT_EQ(grid->qfAlbumModel, album);
     EXPECT_EQ(grid->type.standard, hotStandards()[2]);
     EXPECT_TRUE(grid->isLimited);
+}
+
+TEST_F(IDPhotoTest, APhotoJustSavedIsInTheNextGrid)
+{
+    signIn();
+    photos.add("photo.png", subjectPhoto({300, 400}));
+    // From the app's home, which hands on the album that it keeps.
+    phone.showRoot(std::make_unique<NavigationController>(std::make_unique<QFHomeViewController>()));
+    runFor(500ms);
+    tap("home_idPhoto");
+    tap("changeColor");
+    phone.click("photoGrid_0");
+    ASSERT_TRUE(runUntil([&] { return phone.find("photoArea"); }));
+    runFor(500ms);
+    tap("save");
+    ASSERT_THAT(photos.saved(), SizeIs(1));
+
+    tap("back");
+    tap("alertAction1");
+    tap("back");
+    ASSERT_TRUE(phone.top<QFIDPhotoHomeVC>());
+    tap("changeColor");
+    phone.screenshot("id-grid-after-save");
+    EXPECT_TRUE(phone.find("photoGrid_1"));
+    phone.click("photoGrid_0");
+    ASSERT_TRUE(runUntil([&] { return phone.find("photoArea"); }));
+    EXPECT_EQ(QFEraserManager::shared().photoModel->asset->fileName(), photos.saved().first().fileName());
 }
 
 TEST_F(IDPhotoTest, TheSearchShowsTagsMatchesOrNoResult)

@@ -54,6 +54,12 @@ void QFKTAlertView::showAlert(Screen* presenter, const QString& title, const std
     presenter->present(std::move(alert));
 }
 
+void QFKTAlertView::showLeaveAlert(Screen* presenter, Action leave)
+{
+    showAlert(presenter, {}, QFLang("key_leave_tip"), QFLang("key_text_cancel"), QFLang("key_alert_suer"),
+              std::move(leave));
+}
+
 void QFKTAlertView::showAttributedAlert(Screen* presenter, const QString& text, const QImage& icon,
                                         const QString& firstTitle, const QString& secondTitle, Action firstHandler,
                                         Action secondHandler)

@@ -26,6 +26,9 @@ void showAlert(Screen* presenter, const QString& title, const std::optional<QStr
                const QString& firstTitle, const QString& secondTitle, Action secondHandler = {},
                Action firstHandler = {});
 
+/// Asks whether to leave a screen, whose unsaved work goes with it. `leave` runs if the user agrees.
+void showLeaveAlert(Screen* presenter, Action leave);
+
 /// A sheet with an icon and a line of text over two buttons. A screen outside a navigation stack shows nothing.
 void showAttributedAlert(Screen* presenter, const QString& text, const QImage& icon, const QString& firstTitle,
                          const QString& secondTitle, Action firstHandler = {}, Action secondHandler = {});

@@ -4,7 +4,9 @@
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/ImageDownloader.h"
 #include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/UI/Navigation.h"
 #include "QFCommonConst/Localization.h"
+#include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
 
 namespace {
 
@@ -60,4 +62,14 @@ void RetouchScreen::showFailure(const QString& text, Action retry)
                    .text = text,
                    .buttonTitle = retry ? QFLang("key_retry_button") : QString(),
                    .action = retry});
+}
+
+bool RetouchScreen::shouldPop(bool byGesture)
+{
+    if (!m_isResultUnsaved)
+        return true;
+    // A swipe cannot wait for an answer, so it does nothing.
+    if (!byGesture)
+        QFKTAlertView::showLeaveAlert(this, guarded(this, [this] { navigationController()->pop(); }));
+    return false;
 }

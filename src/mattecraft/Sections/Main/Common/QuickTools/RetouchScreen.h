@@ -19,4 +19,11 @@ protected:
 
     /// Covers the screen's content with a message, and with the button "emptyAction" if there is a `retry`.
     void showFailure(const QString& text, Action retry = {});
+
+    /// Whether the result shown would be lost by leaving. While it would, leaving asks first.
+    void setResultUnsaved(bool isUnsaved) { m_isResultUnsaved = isUnsaved; }
+    bool shouldPop(bool byGesture) override;
+
+private:
+    bool m_isResultUnsaved = false;
 };

@@ -3,6 +3,7 @@
 #include "QFShareLib/QFShareLib.h"
 #include "mattecraft/App/Destinations.h"
 #include "mattecraft/Sections/Main/Eraser/Batch/QFBatchEraserVC.h"
+#include "mattecraft/Sections/RemoveMosaic/QFRemoveMosaicController.h"
 #include "mattecraft/Sections/photoClear/QFPhotoClearGuideViewController.h"
 #include "mattecraft/Sections/photoClear/QFPhotoClearViewController.h"
 #include "mattecraft/Utils/Picker/OpenPicker.h"
@@ -204,6 +205,13 @@ protected:
         phone.release(onScreen({370, 100}));
     }
 
+    void removeTheBar()
+    {
+        paintOverBar();
+        tap("removeMarks");
+        ASSERT_TRUE(runUntil([&] { return isEnabled("save"); }));
+    }
+
     const QColor kWall{190, 170, 140};
 };
 
@@ -252,6 +260,36 @@ TEST_F(MarkRemovalTest, AFailureKeepsThePaintAndLeavingMeanwhileIsHarmless)
     runFor(10s);
     EXPECT_THAT(requests("GET .*watermarks"), testing::Not(IsEmpty()));
     EXPECT_THAT(usageEvents("retouch_retouch_edit_successed"), IsEmpty());
+}
+
+TEST_F(MarkRemovalTest, AnUnsavedResultIsKeptUntilTheUserAgreesToLeave)
+{
+    const QString question = "Leave now? Anything you haven’t saved will be lost.";
+    removeTheBar();
+    tap("back");
+    phone.screenshot("retouch-leave");
+    EXPECT_TRUE(phone.shows(question));
+    tap("alertAction0");
+    EXPECT_TRUE(phone.top<QFRemoveMosaicController>());
+    EXPECT_TRUE(isEnabled("save"));
+    tap("back");
+    tap("alertAction1");
+    EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
+
+    // Undone down to the photo itself, there is nothing to lose.
+    pick(Type::mosaic);
+    removeTheBar();
+    tap("undo");
+    tap("back");
+    EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
+
+    pick(Type::mosaic);
+    removeTheBar();
+    tap("save");
+    tap("alertAction1");
+    tap("back");
+    EXPECT_FALSE(phone.shows(question));
+    EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
 }
 
 using ClarityTest = QuickToolsFixture;
@@ -354,6 +392,38 @@ TEST_F(ClarityTest, ALargePhotoIsReducedForTheServiceAndNoPhotoSendsNothing)
     tapWhenEnabled("save");
     EXPECT_EQ(ImageCodec::sizeOf(lastRequest("^PUT").body), QSize(2048, 32));
     EXPECT_THAT(photos.lastSaved().pixelColor(100, 10), IsColor(Qt::gray, 4));
+}
+
+using SaveButtonTest = QuickToolsFixture;
+
+TEST_F(SaveButtonTest, WhileDisabledItDimsAsTheOtherButtonsDo)
+{
+    signIn();
+    photos.add("photo.png", solidPicture({300, 200}, Qt::red));
+    const auto backdropOf = [&](const QString& name) {
+        const QWidget* button = phone.find(name);
+        const QImage window = phone.screenshot();
+        return window.pixelColor(button->mapTo(&phone.window(), QPoint(5, button->height() / 2)) *
+                                 window.devicePixelRatio());
+    };
+
+    pick(Type::mosaic);
+    ASSERT_TRUE(phone.find("removeMarks"));
+    phone.screenshot("retouch-save-disabled");
+    ASSERT_FALSE(isEnabled("removeMarks"));
+    ASSERT_FALSE(isEnabled("save"));
+    const QColor disabled = backdropOf("removeMarks");
+    EXPECT_THAT(backdropOf("save"), IsColor(disabled, 3));
+
+    script("POST .*scale$", Script::fail(), 1);
+    pick(Type::clear);
+    phone.screenshot("clarity-save-disabled");
+    ASSERT_FALSE(isEnabled("save"));
+    EXPECT_THAT(backdropOf("save"), IsColor(disabled, 3));
+    tap("emptyAction");
+    tapWhenEnabled("save");
+    tap("alertAction1");
+    EXPECT_THAT(backdropOf("save"), IsColor(Theme::current().accent, 3));
 }
 
 } // namespace
