@@ -131,11 +131,13 @@ TEST_F(IntakeTest, ABodyInChunksIsCutOffAtItsRoutesLimit)
 TEST_F(IntakeTest, ASmallRequestIsAnsweredPromptlyBesideAHugeLogin)
 {
     std::thread sender([this] {
-        Wire wire(service(), headOf(kLogin, 250 * kMegabyte, "Content-Type: application/json\r\n"));
+        const qint64 length = 250 * kMegabyte;
+        Wire wire(service(), headOf(kLogin, length, "Content-Type: application/json\r\n"));
+        const QByteArray start = R"({"type": 27, "device_hash": ")";
         const QByteArray piece(1 << 20, 'a');
-        bool isOpen = wire.send(R"({"type": 27, "device_hash": ")");
-        for (int sent = 0; isOpen && sent < 250; ++sent)
-            isOpen = wire.send(piece);
+        bool isOpen = wire.send(start);
+        for (qint64 left = length - start.size() - 2; isOpen && left > 0; left -= piece.size())
+            isOpen = wire.send(piece.left(qsizetype(std::min<qint64>(left, piece.size()))));
         wire.send(R"("})");
     });
     sender.join();
