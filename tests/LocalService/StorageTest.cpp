@@ -54,7 +54,7 @@ protected:
         return client.request({bucket, objectKey, content, {{"callbackBody", "x:filename=a.png"}}});
     }
 
-    /// Signed anew, as design.md has it, with this Date or none.
+    /// Signed anew by the store's scheme, with this Date or none.
     Http::Request dated(Http::Request request, const QByteArray& date)
     {
         request.headers.removeIf([](const Http::Header& header) { return header.first == "Date"; });
