@@ -4,13 +4,6 @@
 
 namespace LocalService {
 
-namespace {
-
-constexpr int kLimit = 10;
-constexpr std::chrono::seconds kWindow = 10min;
-
-} // namespace
-
 void Attempts::createTable(Database& database)
 {
     database.execute("CREATE TABLE IF NOT EXISTS attempts (subject TEXT, expires INTEGER)");
@@ -20,9 +13,9 @@ bool Attempts::take()
 {
     const qint64 now = Clock::now().toSecsSinceEpoch();
     m_database.execute("DELETE FROM attempts WHERE expires <= ?", {now});
-    if (m_database.rows("SELECT 1 FROM attempts WHERE subject = ?", {m_subject}).size() >= kLimit)
+    if (m_database.rows("SELECT 1 FROM attempts WHERE subject = ?", {m_subject}).size() >= m_limit.count)
         return false;
-    m_database.execute("INSERT INTO attempts VALUES (?, ?)", {m_subject, now + kWindow.count()});
+    m_database.execute("INSERT INTO attempts VALUES (?, ?)", {m_subject, now + m_limit.window.count()});
     return true;
 }
 

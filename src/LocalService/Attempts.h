@@ -2,13 +2,26 @@
 
 #include "LocalService/Database.h"
 
+#include <chrono>
+
 namespace LocalService {
 
-/// Counts how often something was tried for one subject, so that no secret can be found by trying them all.
-/// Ten attempts are allowed within ten minutes.
+/// How many attempts are allowed within a time.
+struct AttemptLimit {
+    int count = 10;
+    std::chrono::seconds window = std::chrono::minutes(10);
+};
+
+/// Counts how often something was tried for one subject, so that no secret can be found by trying them all, and
+/// nothing can be done without end.
 class Attempts {
 public:
-    Attempts(Database& database, QString subject) : m_database(database), m_subject(std::move(subject)) {}
+    using Limit = AttemptLimit;
+
+    Attempts(Database& database, QString subject, Limit limit = {})
+        : m_database(database), m_subject(std::move(subject)), m_limit(limit)
+    {
+    }
 
     static void createTable(Database& database);
 
@@ -20,6 +33,7 @@ public:
 private:
     Database& m_database;
     const QString m_subject;
+    const Limit m_limit;
 };
 
 } // namespace LocalService

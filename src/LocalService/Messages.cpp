@@ -62,6 +62,11 @@ Reply Reply::notFound()
     return failure(404, "Not found", 404);
 }
 
+Reply Reply::tooLarge(qint64 largest)
+{
+    return failure(413, QString("The body is larger than %1 bytes").arg(largest), 413);
+}
+
 Reply Reply::json(const QJsonValue& value, int httpStatus)
 {
     const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());

@@ -30,6 +30,8 @@ struct Request {
     QList<FormPart> parts;
     /// What the groups of the route's pattern matched, from index 0.
     QStringList captures;
+    /// The caller's IP address.
+    QString address;
 
     QString header(const QString& name) const { return headers.value(name.toLower()); }
     /// Empty unless the body is a JSON object.
@@ -55,6 +57,8 @@ struct Reply {
     /// HTTP status 401, on which the app renews its token.
     static Reply unauthorized();
     static Reply notFound();
+    /// HTTP status 413, for a body of more than `largest` bytes.
+    static Reply tooLarge(qint64 largest);
     /// An object or an array, without an envelope.
     static Reply json(const QJsonValue& value, int httpStatus = 200);
     static Reply content(const QByteArray& body, const QByteArray& contentType);

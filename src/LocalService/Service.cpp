@@ -1,5 +1,7 @@
 #include "LocalService/Service.h"
 
+#include "LocalService/Attempts.h"
+#include "LocalService/Fields.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/TlsServer.h"
 #include "Platform/Core/Folders.h"
@@ -52,7 +54,8 @@ Service::Service(Options options)
     for (const auto add : endpointGroups())
         add(*this);
     writeSettings();
-    m_server->start([this](Request request) { return respond(std::move(request)); });
+    m_server->start([this](const Request& head) { return admit(head); },
+                    [this](Request request) { return respond(std::move(request)); });
 }
 
 Service::~Service()
@@ -64,17 +67,22 @@ Service::~Service()
     m_workers.waitForDone();
 }
 
-void Service::route(const QString& method, const QString& pattern, Handler handler)
+void Service::route(const QString& method, const QString& pattern, Handler handler, Intake intake)
 {
-    m_routes.push_back({method, QRegularExpression(QRegularExpression::anchoredPattern(pattern)), std::move(handler)});
+    m_routes.push_back(
+        {method, QRegularExpression(QRegularExpression::anchoredPattern(pattern)), std::move(handler), intake});
 }
 
-void Service::routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler)
+void Service::routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler, Intake intake)
 {
-    route(method, pattern, [this, handler = std::move(handler)](const Request& request) {
-        const std::optional<Caller> caller = m_tokens.callerOf(request.bearerToken());
-        return caller ? handler(request, *caller) : Reply::unauthorized();
-    });
+    route(
+        method, pattern,
+        [this, handler = std::move(handler)](const Request& request) {
+            const std::optional<Caller> caller = m_tokens.callerOf(request.bearerToken());
+            return caller ? handler(request, *caller) : Reply::unauthorized();
+        },
+        intake);
+    m_routes.back().isSignedIn = true;
 }
 
 QString Service::secret(const QString& name, int digits)
@@ -142,6 +150,41 @@ Reply Service::serveFile(const QString& name) const
                           QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
 }
 
+const Service::Route* Service::routeOf(const Request& request, QRegularExpressionMatch* match) const
+{
+    for (const Route& route : m_routes) {
+        if (route.method != request.method)
+            continue;
+        if (QRegularExpressionMatch found = route.pattern.match(request.path); found.hasMatch()) {
+            if (match)
+                *match = std::move(found);
+            return &route;
+        }
+    }
+    return nullptr;
+}
+
+TlsServer::Admission Service::admit(const Request& head)
+{
+    const Route* route = routeOf(head);
+    if (!route)
+        return {.largestBody = kLargestForm};
+    TlsServer::Admission admission{.largestBody = route->intake.largestBody};
+    // A small body goes on to the route, which refuses it in the same way, and scripts see it.
+    const bool isLarge = head.header("Transfer-Encoding").contains("chunked", Qt::CaseInsensitive) ||
+                         head.header("Content-Length").toLongLong() > TlsServer::kReadBeforeRefusal;
+    if (route->isSignedIn && isLarge && !m_tokens.callerOf(head.bearerToken())) {
+        admission.refusal = Reply::unauthorized();
+    } else if (route->intake.callsPerMinute > 0) {
+        const std::lock_guard lock(m_admissionMutex);
+        Attempts calls(m_database, "calls:" + head.method + ' ' + route->pattern.pattern() + ' ' + head.address,
+                       {route->intake.callsPerMinute, 1min});
+        if (!calls.take())
+            admission.refusal = Reply::failure(429, "Too many requests: try again in a minute", 429);
+    }
+    return admission;
+}
+
 std::optional<Reply> Service::respond(Request request)
 {
     const Script script = m_options.scripting ? m_options.scripting->admit(request) : Script();
@@ -161,15 +204,15 @@ std::optional<Reply> Service::respond(Request request)
 
 Reply Service::dispatch(Request& request)
 {
-    for (const Route& route : m_routes) {
-        const QRegularExpressionMatch match = route.pattern.match(request.path);
-        if (route.method != request.method || !match.hasMatch())
-            continue;
-        for (int group = 1; group <= route.pattern.captureCount(); ++group)
-            request.captures << match.captured(group);
-        return route.handler(request);
-    }
-    return Reply::notFound();
+    QRegularExpressionMatch match;
+    const Route* route = routeOf(request, &match);
+    if (!route)
+        return Reply::notFound();
+    if (const std::optional<Reply> refusal = refuseLongFields(request))
+        return *refusal;
+    for (int group = 1; group <= route->pattern.captureCount(); ++group)
+        request.captures << match.captured(group);
+    return route->handler(request);
 }
 
 } // namespace LocalService

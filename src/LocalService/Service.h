@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalService/Messages.h"
+#include "LocalService/TlsServer.h"
 #include "LocalService/Tokens.h"
 #include "Platform/Core/Result.h"
 
@@ -12,7 +13,20 @@
 namespace LocalService {
 
 class Scripting;
-class TlsServer;
+
+/// JSON, forms, and anything else that is not a picture.
+inline constexpr qint64 kLargestForm = 1 << 20;
+/// The largest picture that a task takes, 64 million pixels, at four bytes a pixel: as a PNG or BMP holds it
+/// uncompressed at worst, and more than a JPEG takes. With a mebibyte for its headers and metadata.
+inline constexpr qint64 kLargestPicture = 64'000'000LL * 4 + (1 << 20);
+
+/// What a route takes in.
+struct Intake {
+    /// A longer body is refused with 413 before it is read.
+    qint64 largestBody = kLargestForm;
+    /// From one address; 0 for no limit.
+    int callsPerMinute = 0;
+};
 
 struct Options {
     QString dataFolder;
@@ -42,9 +56,11 @@ public:
 
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
     /// Handlers run off the main thread, one at a time, so they share state freely and leave slow work to `runTask`.
-    void route(const QString& method, const QString& pattern, Handler handler);
-    /// The same, but a request without a valid bearer token is answered with 401.
-    void routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler);
+    /// A request whose fields are longer than `refuseLongFields` allows is answered with 400 before its handler.
+    void route(const QString& method, const QString& pattern, Handler handler, Intake intake = {});
+    /// The same, but a request without a valid bearer token is answered with 401; before its body is read, when
+    /// that is large.
+    void routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler, Intake intake = {});
     /// For endpoint groups, as they are added: a "section/key" of the app's settings file.
     void addSetting(const QString& name, const QString& value) { m_settings[name] = value; }
 
@@ -66,12 +82,16 @@ private:
         QString method;
         QRegularExpression pattern;
         Handler handler;
+        Intake intake;
+        bool isSignedIn = false;
     };
 
     explicit Service(Options options);
     void bindPort();
     void writeSettings() const;
     Reply serveFile(const QString& name) const;
+    const Route* routeOf(const Request& request, QRegularExpressionMatch* match = nullptr) const;
+    TlsServer::Admission admit(const Request& head);
     std::optional<Reply> respond(Request request);
     Reply dispatch(Request& request);
 
@@ -83,6 +103,7 @@ private:
     QMap<QString, QString> m_settings;
     std::vector<Route> m_routes;
     std::mutex m_handlerMutex;
+    std::mutex m_admissionMutex;
     std::atomic<int> m_taskCount = 0;
     QThreadPool m_workers;
 };

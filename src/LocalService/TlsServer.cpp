@@ -14,7 +14,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr size_t kThreadCount = 24;
-constexpr size_t kLargestBody = 256 << 20;
+/// Beyond any route's own limit, which is checked before a body is read.
+constexpr size_t kLargestBody = 512 << 20;
+constexpr qsizetype kMostParts = 100;
 constexpr auto kPatience = 60s;
 constexpr std::chrono::seconds kCertificateLifetime = std::chrono::years(20);
 constexpr std::chrono::seconds kClockTolerance = 24h;
@@ -61,7 +63,10 @@ void makeCertificate(const QString& certificatePath, const QString& keyPath)
 Request requestOf(const httplib::Request& incoming)
 {
     const auto text = QString::fromStdString;
-    Request request{.method = text(incoming.method), .path = text(incoming.path), .target = text(incoming.target)};
+    Request request{.method = text(incoming.method),
+                    .path = text(incoming.path),
+                    .target = text(incoming.target),
+                    .address = text(incoming.remote_addr)};
     for (const auto& [name, value] : incoming.params)
         request.query[text(name)] = text(value);
     for (const auto& [name, value] : incoming.headers)
@@ -69,26 +74,60 @@ Request requestOf(const httplib::Request& incoming)
     return request;
 }
 
-bool readBody(Request& request, const httplib::ContentReader& reader)
+/// The length that the head declares; none for a body sent in chunks, whose length is known only at its end.
+std::optional<qint64> declaredLength(const httplib::Request& incoming)
 {
-    return reader([&](const char* data, size_t size) {
-        request.body.append(data, qsizetype(size));
-        return true;
-    });
+    if (QByteArray::fromStdString(incoming.get_header_value("Transfer-Encoding")).toLower().contains("chunked"))
+        return std::nullopt;
+    return QByteArray::fromStdString(incoming.get_header_value("Content-Length")).toLongLong();
 }
 
-bool readParts(Request& request, const httplib::ContentReader& reader)
+std::optional<Reply> refusalOf(const TlsServer::Admission& admission, std::optional<qint64> length)
 {
+    return length > admission.largestBody ? Reply::tooLarge(admission.largestBody) : admission.refusal;
+}
+
+void drain(const httplib::Request& incoming, const httplib::ContentReader& reader)
+{
+    const auto ignore = [](const char*, size_t) { return true; };
+    if (incoming.is_multipart_form_data())
+        reader([](const httplib::MultipartFormData&) { return true; }, ignore);
+    else
+        reader(ignore);
+}
+
+/// Reads the body into `request` unless it grows past `largest` bytes, or a form past `kMostParts` parts. Returns
+/// the reply to one that it did not read whole.
+std::optional<Reply> readBody(Request& request, const httplib::Request& incoming, const httplib::ContentReader& reader,
+                              qint64 largest)
+{
+    qint64 total = 0;
+    std::optional<Reply> refusal;
+    const auto take = [&](QByteArray& content, const char* data, size_t size) {
+        if ((total += qint64(size)) > largest) {
+            refusal = Reply::tooLarge(largest);
+            return false;
+        }
+        content.append(data, qsizetype(size));
+        return true;
+    };
     const auto text = QString::fromStdString;
-    return reader(
-        [&](const httplib::MultipartFormData& part) {
-            request.parts.append({text(part.name), text(part.filename), text(part.content_type)});
-            return true;
-        },
-        [&](const char* data, size_t size) {
-            request.parts.last().content.append(data, qsizetype(size));
-            return true;
-        });
+    const bool isRead =
+        incoming.is_multipart_form_data()
+            ? reader(
+                  [&](const httplib::MultipartFormData& part) {
+                      if (request.parts.size() == kMostParts) {
+                          refusal = Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts));
+                          return false;
+                      }
+                      request.parts.append({text(part.name), text(part.filename), text(part.content_type)});
+                      return true;
+                  },
+                  [&](const char* data, size_t size) { return take(request.parts.last().content, data, size); })
+            : reader([&](const char* data, size_t size) { return take(request.body, data, size); });
+    if (isRead)
+        return std::nullopt;
+    return refusal ? refusal : Reply::failure(400, "The body could not be read", 400);
 }
 
 void answer(httplib::Response& response, const std::optional<Reply>& reply)
@@ -138,16 +177,36 @@ std::optional<int> TlsServer::bind(int port)
     return port > 0 ? std::optional(port) : std::nullopt;
 }
 
-void TlsServer::start(const Responder& responder)
+void TlsServer::start(const Admitter& admit, const Responder& respond)
 {
-    const auto withoutBody = [responder](const httplib::Request& incoming, httplib::Response& response) {
-        answer(response, responder(requestOf(incoming)));
+    // The server reads the body of any other method before the route sees it, chunks without a limit.
+    m_server->set_pre_routing_handler([admit](const httplib::Request& incoming, httplib::Response& response) {
+        if (incoming.method == "POST" || incoming.method == "PUT" || incoming.method == "PATCH" ||
+            incoming.method == "DELETE")
+            return httplib::Server::HandlerResponse::Unhandled;
+        const Admission admission = admit(requestOf(incoming));
+        const std::optional<qint64> length = declaredLength(incoming);
+        const std::optional<Reply> refusal = length ? refusalOf(admission, length) : Reply::tooLarge(0);
+        if (!refusal)
+            return httplib::Server::HandlerResponse::Unhandled;
+        answer(response, refusal);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    const auto withoutBody = [respond](const httplib::Request& incoming, httplib::Response& response) {
+        answer(response, respond(requestOf(incoming)));
     };
-    const auto withBody = [responder](const httplib::Request& incoming, httplib::Response& response,
-                                      const httplib::ContentReader& reader) {
+    const auto withBody = [admit, respond](const httplib::Request& incoming, httplib::Response& response,
+                                           const httplib::ContentReader& reader) {
         Request request = requestOf(incoming);
-        if (incoming.is_multipart_form_data() ? readParts(request, reader) : readBody(request, reader))
-            answer(response, responder(std::move(request)));
+        const Admission admission = admit(request);
+        const std::optional<qint64> length = declaredLength(incoming);
+        if (const std::optional<Reply> refusal = refusalOf(admission, length)) {
+            if (length && *length <= kReadBeforeRefusal)
+                drain(incoming, reader);
+            return answer(response, refusal);
+        }
+        const std::optional<Reply> unread = readBody(request, incoming, reader, admission.largestBody);
+        answer(response, unread ? unread : respond(std::move(request)));
     };
     const std::string anyPath = ".*";
     m_server->Get(anyPath, withoutBody).Post(anyPath, withBody).Put(anyPath, withBody);

@@ -82,21 +82,24 @@ void addAccounts(Service& service)
 {
     Users(service).createTables();
     // Guests and users are numbered apart, so a guest must never reach the user of the same number.
-    const auto route = [&service](const QString& method, const QString& tail, AccountHandler handler) {
-        service.routeSignedIn(method, R"(/base/passport/v1/api/users/(\d+))" + tail,
-                              [&service, handler](const Request& request, const Caller& caller) {
-                                  if (request.captures[0].toLongLong() != caller.id)
-                                      return Reply::failure(AccountStatus::notYours, "This is not your account");
-                                  if (caller.isGuest && request.method != "GET")
-                                      return Reply::failure(AccountStatus::notAllowed, "A guest has no account");
-                                  return handler(service, request, caller);
-                              });
+    const auto route = [&service](const QString& method, const QString& tail, AccountHandler handler,
+                                  Intake intake = {}) {
+        service.routeSignedIn(
+            method, R"(/base/passport/v1/api/users/(\d+))" + tail,
+            [&service, handler](const Request& request, const Caller& caller) {
+                if (request.captures[0].toLongLong() != caller.id)
+                    return Reply::failure(AccountStatus::notYours, "This is not your account");
+                if (caller.isGuest && request.method != "GET")
+                    return Reply::failure(AccountStatus::notAllowed, "A guest has no account");
+                return handler(service, request, caller);
+            },
+            intake);
     };
     route("GET", {}, fetchUser);
     route("PUT", {}, changeUser);
     route("DELETE", {}, deleteUser);
     route("PUT", "/contactinfo", bindContact);
-    route("POST", "/avatar", uploadAvatar);
+    route("POST", "/avatar", uploadAvatar, {.largestBody = kLargestPicture});
 }
 
 const EndpointGroup group(addAccounts);

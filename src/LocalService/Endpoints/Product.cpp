@@ -1,3 +1,4 @@
+#include "LocalService/Fields.h"
 #include "LocalService/Service.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Crypto.h"
@@ -14,6 +15,12 @@ constexpr int kProductId = 482;
 constexpr char kLatestVersion[] = "1.0.0";
 constexpr int kNewDevice = 1;
 constexpr int kKnownDevice = 0;
+/// The app's is some 400 bytes.
+constexpr qsizetype kLongestReport = 4096;
+/// Six attached pictures of at most 2000 × 2000 pixels, as PNGs at their largest, and the app's logs.
+constexpr qint64 kLargestFeedback = 128 << 20;
+/// Feedback needs no account, so one address may send only this many a minute.
+constexpr int kFeedbacksPerMinute = 5;
 
 struct Keys {
     QByteArray app;
@@ -33,9 +40,13 @@ Reply recordInstall(Service& service, const QJsonObject& report)
     const QString device = report["device_hash"].toString();
     if (device.isEmpty())
         return Reply::failure(400, "The report names no device");
+    if (const std::optional<Reply> refusal = refuseLongFields(report))
+        return *refusal;
+    const QByteArray stored = QJsonDocument(report).toJson(QJsonDocument::Compact);
+    if (stored.size() > kLongestReport)
+        return Reply::failure(400, QString("A report has at most %1 bytes").arg(kLongestReport));
     const bool isKnown = service.database().row("SELECT 1 FROM installs WHERE device = ?", {device}).has_value();
-    service.database().execute("INSERT OR REPLACE INTO installs VALUES (?, ?)",
-                               {device, QString(QJsonDocument(report).toJson(QJsonDocument::Compact))});
+    service.database().execute("INSERT OR REPLACE INTO installs VALUES (?, ?)", {device, QString(stored)});
     return Reply::success(QJsonObject{{"type", isKnown ? kKnownDevice : kNewDevice}});
 }
 
@@ -90,7 +101,8 @@ void addProduct(Service& service)
     const QString root = "/base/support/v2/";
     service.route("POST", root + "client/collections", std::bind_front(installReport, std::ref(service), keys));
     service.route("GET", root + "client/updates/\\d+", std::bind_front(latestVersion, std::ref(service)));
-    service.route("POST", root + "feedbacks", std::bind_front(feedback, std::ref(service)));
+    service.route("POST", root + "feedbacks", std::bind_front(feedback, std::ref(service)),
+                  {.largestBody = kLargestFeedback, .callsPerMinute = kFeedbacksPerMinute});
 }
 
 const EndpointGroup group(addProduct);

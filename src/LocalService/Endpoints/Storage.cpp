@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMessageAuthenticationCode>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 namespace LocalService {
@@ -14,6 +16,51 @@ namespace {
 const QString kBucket = "mattecraft";
 constexpr qint64 kGrantSeconds = 3600;
 constexpr int kImageType = 1;
+/// How far a request's Date may be from the store's clock, as the object store allows, so that a request that was
+/// overheard cannot be sent again later.
+constexpr std::chrono::milliseconds kLargestSkew = 15min;
+constexpr qsizetype kLongestName = 255;
+
+QString isoTime(const QDateTime& time)
+{
+    return time.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ");
+}
+
+/// The object store's error reply, with its extra elements, such as {"RequestTime", "…"}.
+Reply storeError(const Service& service, int httpStatus, const QString& code, const QString& message,
+                 const QList<std::pair<QString, QString>>& extra = {})
+{
+    QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error>\n";
+    const auto add = [&](const QString& name, const QString& value) {
+        xml += QString("  <%1>%2</%1>\n").arg(name, value.toHtmlEscaped());
+    };
+    add("Code", code);
+    add("Message", message);
+    add("RequestId", randomHex(24).toUpper());
+    add("HostId", service.host());
+    for (const auto& [name, value] : extra)
+        add(name, value);
+    xml += "</Error>\n";
+    return {.httpStatus = httpStatus, .contentType = "application/xml", .body = xml.toUtf8()};
+}
+
+/// The reply to a request whose Date is missing, unreadable or too far from now.
+std::optional<Reply> refuseDate(const Service& service, const Request& request)
+{
+    // RFC 1123, in GMT, as the store requires.
+    QDateTime date = QLocale::c().toDateTime(request.header("Date"), "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+    date.setTimeZone(QTimeZone::utc());
+    if (!date.isValid())
+        return storeError(service, 403, "AccessDenied", "Authentication requires a valid Date.");
+    const QDateTime now = Clock::now();
+    if (std::chrono::milliseconds(std::abs(now.msecsTo(date))) <= kLargestSkew)
+        return std::nullopt;
+    return storeError(service, 403, "RequestTimeTooSkewed",
+                      "The difference between the request time and the current time is too large.",
+                      {{"MaxAllowedSkewMilliseconds", QString::number(kLargestSkew.count())},
+                       {"RequestTime", isoTime(date)},
+                       {"ServerTime", isoTime(now)}});
+}
 
 Reply authorize(Service& service, const Request& request, const Caller& caller)
 {
@@ -77,13 +124,18 @@ std::optional<QString> signerOf(Service& service, const Request& request)
 Reply put(Service& service, const Request& request)
 {
     const QString objectKey = request.captures[0];
+    if (const std::optional<Reply> refusal = refuseDate(service, request))
+        return *refusal;
     const std::optional<QString> owner = signerOf(service, request);
     if (!owner || !objectKey.startsWith(*owner + '/'))
-        return Reply::failure(403, "Access denied", 403);
+        return storeError(service, 403, "AccessDenied", "Access denied.");
 
     const auto callback = QJsonDocument::fromJson(QByteArray::fromBase64(request.header("x-oss-callback").toUtf8()));
     const QString name =
         QUrlQuery(callback["callbackBody"].toString()).queryItemValue("x:filename", QUrl::FullyDecoded);
+    if (name.size() > kLongestName || objectKey.size() > kLongestName)
+        return storeError(service, 400, "InvalidArgument",
+                          QString("A name has at most %1 characters.").arg(kLongestName));
     const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.body);
     return Reply::success(QJsonObject{{"size", resource.size},
                                       {"url", service.fileUrl(resource.file)},
@@ -98,7 +150,8 @@ void addStorage(Service& service)
     service.database().execute("CREATE TABLE IF NOT EXISTS storage_grants "
                                "(key_id TEXT PRIMARY KEY, secret TEXT, token TEXT, owner TEXT, expires INTEGER)");
     service.routeSignedIn("POST", "/app/glimmer/authorizations/oss", std::bind_front(authorize, std::ref(service)));
-    service.route("PUT", '/' + kBucket + "/(.+)", std::bind_front(put, std::ref(service)));
+    service.route("PUT", '/' + kBucket + "/(.+)", std::bind_front(put, std::ref(service)),
+                  {.largestBody = kLargestPicture});
 }
 
 const EndpointGroup group(addStorage);

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kTicketAccepted = 1;
 constexpr int kTicketRefused = 0;
+/// A ticket needs no account, so one address may send only this many a minute.
+constexpr int kTicketsPerMinute = 5;
 
 Handler helpPage()
 {
@@ -81,7 +83,8 @@ Reply submitTicket(Service& service, const Request& request)
 void addContacts(Service& service)
 {
     service.addSetting("hosts/support_site", service.host());
-    service.route("POST", "/api/support", std::bind_front(submitTicket, std::ref(service)));
+    service.route("POST", "/api/support", std::bind_front(submitTicket, std::ref(service)),
+                  {.callsPerMinute = kTicketsPerMinute});
 
     // Nobody can own these: no QQ number starts with 0, and no WeChat name has a dot.
     service.addSetting("contact/email", "business@example.com");

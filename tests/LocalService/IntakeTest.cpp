@@ -1,0 +1,245 @@
+#include "LocalService/Service.h"
+#include "LocalService/Users.h"
+#include "Platform/Core/Folders.h"
+#include "Platform/Core/Http.h"
+#include "support/Service/ServiceFixture.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <thread>
+
+using namespace std::chrono;
+
+namespace {
+
+/// One connection that writes what it is given as it is given, and reads the reply as it comes.
+class Wire {
+public:
+    Wire(const LocalService::Service& service, const QByteArray& head)
+    {
+        QSslConfiguration configuration = m_socket.sslConfiguration();
+        configuration.setCaCertificates(QSslCertificate::fromPath(service.dataPath("certificate.pem")));
+        m_socket.setSslConfiguration(configuration);
+        m_socket.connectToHostEncrypted("127.0.0.1", quint16(QUrl(service.url()).port()));
+        if (m_socket.waitForEncrypted(5000))
+            send(head);
+    }
+
+    /// False once the service has closed the connection.
+    bool send(const QByteArray& bytes)
+    {
+        m_socket.write(bytes);
+        while (m_socket.bytesToWrite() > 0) {
+            if (!m_socket.waitForBytesWritten(5000))
+                return false;
+        }
+        return m_socket.state() == QAbstractSocket::ConnectedState;
+    }
+
+    /// The HTTP status of the reply, if its first line comes within `patience`.
+    std::optional<int> status(milliseconds patience = 3s)
+    {
+        const auto end = steady_clock::now() + patience;
+        while (!m_received.contains("\r\n") && steady_clock::now() < end) {
+            const auto left = duration_cast<milliseconds>(end - steady_clock::now());
+            const bool isReady = m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(int(left.count()));
+            m_received += m_socket.readAll();
+            if (!isReady && m_socket.state() != QAbstractSocket::ConnectedState)
+                break;
+        }
+        if (!m_received.startsWith("HTTP/1.1 "))
+            return std::nullopt;
+        return m_received.mid(9, 3).toInt();
+    }
+
+private:
+    QSslSocket m_socket;
+    QByteArray m_received;
+};
+
+QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers = {})
+{
+    return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) + "\r\n" +
+           headers + "\r\n";
+}
+
+constexpr qint64 kMegabyte = 1'000'000;
+const QByteArray kLogin = "POST /base/passport/v1/api/login";
+
+} // namespace
+
+class IntakeTest : public ServiceFixture {
+protected:
+    Http::Response send(Http::Request request)
+    {
+        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
+    }
+
+    Http::Response post(const QString& path, const QJsonObject& body, const QString& token = {})
+    {
+        Http::Request request{.method = Http::Method::Post, .url = service().url(path)};
+        if (!token.isEmpty())
+            request.setHeader("Authorization", "Bearer " + token.toUtf8());
+        request.setJsonBody(body);
+        return send(request);
+    }
+
+    Http::Response postForm(const QString& path, const Http::Form& form)
+    {
+        return send({.method = Http::Method::Post, .url = service().url(path), .body = form});
+    }
+};
+
+TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrWithAWrongTokenIsRefusedBeforeItsBodyIsSent)
+{
+    const QByteArray json = "Content-Type: application/json\r\n";
+    const QByteArray form = "Content-Type: multipart/form-data; boundary=b\r\n";
+    const QByteArray wrongToken = "Authorization: Bearer wrong\r\n";
+    const struct {
+        const char* name;
+        QByteArray head;
+        int status;
+    } cases[] = {
+        {"JSON", headOf(kLogin, 2 * kMegabyte, json), 413},
+        {"a form", headOf("POST /api/support", 2 * kMegabyte, form), 413},
+        {"a body where none is expected", headOf("GET /base/support/location", 2 * kMegabyte), 413},
+        {"an upload", headOf("PUT /mattecraft/guest:1/a.png", LocalService::kLargestPicture + 1), 413},
+        {"feedback", headOf("POST /base/support/v2/feedbacks", 200 * kMegabyte, form), 413},
+        {"a picture with a wrong token",
+         headOf("POST /base/passport/v1/api/users/1/avatar", 50 * kMegabyte, form + wrongToken), 401},
+    };
+    for (const auto& each : cases) {
+        Wire wire(service(), each.head);
+        EXPECT_EQ(wire.status(), each.status) << each.name;
+    }
+}
+
+TEST_F(IntakeTest, ABodyInChunksIsCutOffAtItsRoutesLimit)
+{
+    Wire wire(service(), kLogin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'a') + "\r\n";
+    for (int count = 0; count < 64 && wire.send(chunk); ++count) {
+    }
+    wire.send("0\r\n\r\n");
+
+    EXPECT_EQ(wire.status(), 413);
+}
+
+TEST_F(IntakeTest, ASmallRequestIsAnsweredPromptlyBesideAHugeLogin)
+{
+    std::thread sender([this] {
+        const qint64 length = 250 * kMegabyte;
+        Wire wire(service(), headOf(kLogin, length, "Content-Type: application/json\r\n"));
+        const QByteArray start = R"({"type": 27, "device_hash": ")";
+        const QByteArray piece(1 << 20, 'a');
+        bool isOpen = wire.send(start);
+        for (qint64 left = length - start.size() - 2; isOpen && left > 0; left -= piece.size())
+            isOpen = wire.send(piece.left(qsizetype(std::min<qint64>(left, piece.size()))));
+        wire.send(R"("})");
+    });
+    sender.join();
+
+    const auto start = steady_clock::now();
+    const Http::Response reply = send({.url = service().url("/base/support/location")});
+
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_LT(steady_clock::now() - start, 1s);
+}
+
+TEST_F(IntakeTest, EveryStoredFieldHasALimitThatItsRefusalNames)
+{
+    const QString token = issueToken({.id = 1});
+    const QString guestToken = issueToken();
+    LocalService::Users(service()).create({.nickname = "Ada"});
+    const auto text = [](qsizetype length) { return QString(length, 'a'); };
+    const QString longEmail = text(250) + "@b.co";
+    const struct {
+        const char* field;
+        QString path;
+        QJsonObject body;
+        QString token;
+    } cases[] = {
+        {"device_hash", "/base/passport/v1/api/login", {{"type", 27}, {"device_hash", text(kMegabyte)}}},
+        {"email", "/base/passport/v1/api/captcha", {{"email", longEmail}, {"scene", "register"}}},
+        {"email",
+         "/base/passport/v1/api/register",
+         {{"email", longEmail}, {"password", "secret1"}, {"password_confirm", "secret1"}}},
+        {"language",
+         "/base/passport/v1/api/register",
+         {{"telephone", "13800138000"},
+          {"password", "secret1"},
+          {"password_confirm", "secret1"},
+          {"language", text(36)}}},
+        {"password",
+         "/base/passport/v1/api/login",
+         {{"type", 2}, {"telephone", "13800138000"}, {"password", text(129)}}},
+        {"api_token", "/base/passport/v1/api/login", {{"type", 15}, {"api_token", text(257)}}},
+        {"nickname", "/base/passport/v1/api/users/1", {{"nickname", text(65)}}, token},
+        {"avatar", "/base/passport/v1/api/users/1", {{"avatar", "https://" + text(2048)}}, token},
+        {"filename",
+         "/app/glimmer/authorizations/oss",
+         {{"filename", QJsonArray{"a.png", text(252) + ".png"}}},
+         guestToken},
+        {"device.hash", "/base/flyer/attributions/client", {{"device", QJsonObject{{"hash", text(129)}}}}},
+        {"action", "/base/flyer/attributions/client/1", {{"action", text(65)}}},
+        {"device_hash", "/base/support/v2/client/collections", {{"device_hash", text(129)}}},
+        {"os_version", "/base/support/v2/client/collections", {{"device_hash", "d"}, {"os_version", text(1025)}}},
+    };
+    for (const auto& each : cases) {
+        Http::Request request{.method = Http::Method::Post, .url = service().url(each.path)};
+        if (each.path.contains("users"))
+            request.method = Http::Method::Put;
+        if (!each.token.isEmpty())
+            request.setHeader("Authorization", "Bearer " + each.token.toUtf8());
+        request.setJsonBody(each.body);
+        const QJsonObject reply = send(request).json();
+
+        EXPECT_EQ(reply["status"], 400) << each.field;
+        EXPECT_TRUE(reply["message"].toString().startsWith(QString(each.field) + " is longer than"))
+            << reply["message"].toString().toStdString();
+    }
+    EXPECT_EQ(service().database().row("SELECT COUNT(*) AS count FROM devices")->value("count"), 0);
+    EXPECT_EQ(LocalService::Users(service()).record(1)->value("nickname"), "Ada");
+}
+
+TEST_F(IntakeTest, AReportOrAFormIsBoundedInWhole)
+{
+    QJsonObject report{{"device_hash", "d"}};
+    for (int index = 0; index < 10; ++index)
+        report[QString("extra%1").arg(index)] = QString(1000, 'a');
+    QJsonObject crowded;
+    for (int index = 0; index < 101; ++index)
+        crowded[QString::number(index)] = "a";
+    Http::Form ticket{{"email", "a@b.co"}, {"problem_content", QString(20'001, 'a')}};
+
+    EXPECT_EQ(post("/base/support/v2/client/collections", report).json()["message"], "A report has at most 4096 bytes");
+    EXPECT_EQ(post("/base/support/v2/client/collections", crowded).json()["message"],
+              "A request has at most 100 fields");
+    EXPECT_EQ(postForm("/api/support?action=common-submit-ticket", ticket).json()["message"],
+              "problem_content is longer than 20000 characters");
+    EXPECT_FALSE(QFile::exists(service().dataPath("tickets")));
+}
+
+TEST_F(IntakeTest, FeedbackWithoutAnAccountIsLimitedInCountForEachMinute)
+{
+    const QByteArray archive = "PK";
+    ASSERT_TRUE(writeFile(homePath("logs.zip"), archive));
+    const Http::Form feedback{{"description", "It hums"}, {"files", Http::File{homePath("logs.zip")}}};
+    const Http::Form ticket{{"email", "a@b.co"}, {"problem_content", "Hello"}};
+    const struct {
+        QString path;
+        Http::Form form;
+    } cases[] = {{"/base/support/v2/feedbacks", feedback}, {"/api/support?action=common-submit-ticket", ticket}};
+    for (const auto& [path, form] : cases) {
+        for (int count = 0; count < 5; ++count)
+            EXPECT_EQ(postForm(path, form).status, 200) << path.toStdString();
+        EXPECT_EQ(postForm(path, form).status, 429) << path.toStdString();
+        advance(1min);
+        EXPECT_EQ(postForm(path, form).status, 200) << path.toStdString();
+    }
+    EXPECT_EQ(QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 6);
+    EXPECT_EQ(QDir(service().dataPath("tickets")).entryList(QDir::Files).size(), 6);
+}

@@ -1,0 +1,131 @@
+#include "Platform/Core/Crypto.h"
+#include "Platform/Core/Http.h"
+#include "Platform/Core/ObjectStorage.h"
+#include "support/Service/ServiceFixture.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+namespace {
+
+/// The elements of the object store's error reply, by name.
+QMap<QString, QString> errorOf(const QByteArray& xml)
+{
+    QMap<QString, QString> elements;
+    QXmlStreamReader reader(xml);
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("Error"))
+            elements[reader.name().toString()] = reader.readElementText();
+    }
+    return elements;
+}
+
+QByteArray rfc1123(const QDateTime& time)
+{
+    return QLocale::c().toString(time.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toUtf8();
+}
+
+} // namespace
+
+class StorageTest : public ServiceFixture {
+protected:
+    StorageTest()
+    {
+        Http::Request request{.method = Http::Method::Post, .url = service().url("/app/glimmer/authorizations/oss")};
+        request.setHeader("Authorization", "Bearer " + issueToken().toUtf8());
+        request.setJsonBody({{"filename", QJsonArray{"a.png"}}});
+        const QJsonObject data = send(request).json()["data"].toObject();
+        const QJsonObject credential = data["credential"].toObject();
+        client = {service().url(),
+                  {credential["access_key_id"].toString(), credential["access_key_secret"].toString(),
+                   credential["security_token"].toString()}};
+        bucket = data["bucket"].toString();
+        objectKey = data["objects"]["a.png"].toString();
+    }
+
+    Http::Response send(const Http::Request& request)
+    {
+        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
+    }
+
+    Http::Request upload(const QByteArray& content)
+    {
+        return client.request({bucket, objectKey, content, {{"callbackBody", "x:filename=a.png"}}});
+    }
+
+    /// Signed anew by the store's scheme, with this Date or none.
+    Http::Request dated(Http::Request request, const QByteArray& date)
+    {
+        request.headers.removeIf([](const Http::Header& header) { return header.first == "Date"; });
+        if (!date.isEmpty())
+            request.setHeader("Date", date);
+        const QByteArrayList lines{"PUT",
+                                   "",
+                                   request.header("Content-Type"),
+                                   date,
+                                   "x-oss-callback:" + request.header("x-oss-callback"),
+                                   "x-oss-security-token:" + request.header("x-oss-security-token"),
+                                   ('/' + bucket + '/' + objectKey).toUtf8()};
+        const QByteArray signature = Crypto::hmacSha1(lines.join('\n'), client.credentials.secretKey.toUtf8());
+        request.setHeader("Authorization",
+                          "OSS " + client.credentials.accessKeyId.toUtf8() + ':' + signature.toBase64());
+        return request;
+    }
+
+    qint64 storedCount()
+    {
+        return service().database().row("SELECT COUNT(*) AS count FROM resources")->value("count").toLongLong();
+    }
+
+    ObjectStorage::Client client;
+    QString bucket;
+    QString objectKey;
+};
+
+TEST_F(StorageTest, AnUploadIsTakenOnlyWithAnRfc1123DateWithinFifteenMinutesOfTheClock)
+{
+    const QDateTime now = Clock::now();
+    const struct {
+        const char* name;
+        std::optional<QByteArray> date;
+        const char* code;
+    } cases[] = {
+        {"the client's own", std::nullopt, nullptr},
+        {"14 minutes ago", rfc1123(now.addSecs(-14 * 60)), nullptr},
+        {"14 minutes ahead", rfc1123(now.addSecs(14 * 60)), nullptr},
+        {"16 minutes ago", rfc1123(now.addSecs(-16 * 60)), "RequestTimeTooSkewed"},
+        {"16 minutes ahead", rfc1123(now.addSecs(16 * 60)), "RequestTimeTooSkewed"},
+        {"none", "", "AccessDenied"},
+        {"in another form", now.toUTC().toString(Qt::ISODate).toUtf8(), "AccessDenied"},
+    };
+    qint64 stored = 0;
+    for (const auto& each : cases) {
+        const Http::Request request = each.date ? dated(upload("pixels"), *each.date) : upload("pixels");
+        const Http::Response reply = send(request);
+        stored += each.code ? 0 : 1;
+
+        EXPECT_EQ(reply.status, each.code ? 403 : 200) << each.name;
+        EXPECT_EQ(errorOf(reply.body).value("Code"), each.code ? each.code : "") << each.name;
+        EXPECT_EQ(storedCount(), stored) << each.name;
+    }
+}
+
+TEST_F(StorageTest, AnUploadSentAgainAfterFifteenMinutesIsRefusedWithTheStoresReply)
+{
+    Http::Request request = upload("first");
+    ASSERT_EQ(send(request).status, 200);
+    advance(15min + 1s);
+    request.body = QByteArray("second");
+
+    const Http::Response replay = send(request);
+
+    EXPECT_EQ(replay.status, 403);
+    const QMap<QString, QString> error = errorOf(replay.body);
+    EXPECT_EQ(error["Code"], "RequestTimeTooSkewed");
+    EXPECT_EQ(error["MaxAllowedSkewMilliseconds"], "900000");
+    EXPECT_EQ(QDateTime::fromString(error["RequestTime"], Qt::ISODateWithMs)
+                  .secsTo(QDateTime::fromString(error["ServerTime"], Qt::ISODateWithMs)),
+              (15min + 1s).count());
+    EXPECT_EQ(storedCount(), 1);
+}
