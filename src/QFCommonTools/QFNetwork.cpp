@@ -43,7 +43,7 @@ QFResult<QByteArray> bodyOf(const Http::Response& response)
 {
     if (!response.failure)
         return response.body;
-    const auto& [kind, message] = *response.failure;
+    const auto& [kind, message, detail] = *response.failure;
     const int code = kind == Http::Failure::Kind::RefusedStatus ? response.status : kTransportFailureCode;
     return QFError{message.isEmpty() ? kDisconnected : message, code, QFErrorType::netError};
 }

@@ -137,10 +137,16 @@ TEST_P(EachPlatformTest, EveryOtherEndingReportsFalseOnce)
     cancelStandIn();
     EXPECT_EQ(outcomes, QList{false});
     EXPECT_EQ(lastFailure()["code"], platform.cancelCode);
+    EXPECT_TRUE(phone.texts().filter("Login failed").isEmpty());
 
     logIn(platform.type);
     failStandIn();
     EXPECT_EQ(outcomes, QList{false});
+    // The mainland's apps answer through the app, with notices of their own.
+    if (platform.eventPrefix == "overseas") {
+        EXPECT_TRUE(phone.shows("Login failed")) << phone.texts().join(" | ").toStdString();
+    }
+    ToastNotice::clearAll();
 
     script("login$", Script::reply(Reply::failure(-202, "Blocked")), 1);
     logIn(platform.type);

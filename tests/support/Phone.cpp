@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestmouse.h>
@@ -17,6 +21,34 @@ QString textOf(const QWidget* widget)
         return label->text();
     const auto* button = qobject_cast<const QAbstractButton*>(widget);
     return button ? button->text() : QString();
+}
+
+/// Whether a paragraph of the laid-out document ends in a line of one or two characters.
+bool isShortAtEnd(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (layout->lineCount() < 2)
+            continue;
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        if (block.text().mid(last.textStart(), last.textLength()).trimmed().size() <= 2)
+            return true;
+    }
+    return false;
+}
+
+/// Laid out as the label lays its text out.
+bool isShortAtEnd(const QLabel& label)
+{
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    document.setDocumentMargin(0);
+    const bool isRich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    isRich ? document.setHtml(label.text()) : document.setPlainText(label.text());
+    document.setTextWidth(label.contentsRect().width() - 2 * std::max(label.margin(), 0));
+    document.size(); // lays the text out
+    return isShortAtEnd(document);
 }
 
 } // namespace
@@ -75,6 +107,19 @@ QStringList Phone::texts()
         texts << textOf(widget);
     texts.removeAll(QString());
     return texts;
+}
+
+QStringList Phone::textsWithShortLastLines()
+{
+    QStringList found;
+    for (const QWidget* widget : visibleWidgets()) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        if (label && label->wordWrap() && isShortAtEnd(*label))
+            found << label->text();
+        if (const auto* view = qobject_cast<const QTextEdit*>(widget); view && isShortAtEnd(*view->document()))
+            found << view->toPlainText();
+    }
+    return found;
 }
 
 void Phone::click(const QString& name)

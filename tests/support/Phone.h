@@ -42,6 +42,8 @@ public:
     /// The texts of all visible labels and buttons.
     QStringList texts();
     bool shows(const QString& text) { return texts().contains(text); }
+    /// The texts of the visible wrapped labels of which a paragraph ends in a line of one or two characters.
+    QStringList textsWithShortLastLines();
 
     void click(const QString& name);
     /// Clicks the uppermost label or button with that text.

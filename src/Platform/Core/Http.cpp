@@ -23,6 +23,32 @@ constexpr Duration kIdleLimit = 60s;
 constexpr Duration kConnectivityCheckInterval = 250ms;
 constexpr int kFirstErrorStatus = 400;
 
+/// What a user is told of a failed transfer. The system's text is in the language of the desktop, not of the app.
+Failure transportFailure(const QNetworkReply& reply)
+{
+    using enum QNetworkReply::NetworkError;
+    switch (reply.error()) {
+    case ConnectionRefusedError:
+    case RemoteHostClosedError:
+    case HostNotFoundError:
+    case TemporaryNetworkFailureError:
+    case NetworkSessionFailedError:
+    case UnknownNetworkError:
+    case ProxyConnectionRefusedError:
+    case ProxyConnectionClosedError:
+    case ProxyNotFoundError:
+    case ProxyTimeoutError:
+    case UnknownProxyError:
+        return {Kind::Transport, platformText("http_unreachable"), reply.errorString()};
+    case TimeoutError:
+        return {Kind::Transport, platformText("http_timed_out"), reply.errorString()};
+    case SslHandshakeFailedError:
+        return {Kind::Transport, platformText("http_insecure"), reply.errorString()};
+    default:
+        return {Kind::Transport, platformText("http_transport"), reply.errorString()};
+    }
+}
+
 /// The one pool of connections, and the parent of every transfer.
 class Network : public QObject {
 public:
@@ -239,7 +265,7 @@ private:
         // Qt reports error statuses as errors too, with codes above those of the network.
         const bool isErrorStatus = status >= kFirstErrorStatus && reply.error() >= QNetworkReply::ContentAccessDenied;
         if (reply.error() != QNetworkReply::NoError && !isErrorStatus)
-            return fail({Kind::Transport, platformText("http_transport").arg(reply.errorString())});
+            return fail(transportFailure(reply));
 
         m_response.body = reply.readAll();
         const QList<int>& accepted = m_response.request.acceptedStatuses;

@@ -61,8 +61,10 @@ struct Failure {
     enum class Kind { InvalidRequest, Offline, TimedOut, Cancelled, Transport, RefusedStatus, File };
 
     Kind kind;
-    /// In the user's language.
+    /// In the user's language, in the app's own words.
     QString message;
+    /// The system's own words, for logs only.
+    QString detail = {};
 };
 
 struct Response {

@@ -99,7 +99,9 @@ QString Response::description() const
     lines << "    " + std::visit([](const auto& content) { return describeBody(content); }, request.body);
     lines << "[Response]: " + (status == 0 ? "none" : QString::number(status));
     lines << "    " + describeBody(body);
-    lines << "[Result]: " + (failure ? failure->message : "success");
+    lines << "[Result]: " + (!failure                    ? "success"
+                             : failure->detail.isEmpty() ? failure->message
+                                                         : failure->message + " (" + failure->detail + ')');
     lines.removeAll("    ");
     return lines.join('\n');
 }

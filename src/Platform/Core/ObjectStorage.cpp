@@ -29,7 +29,7 @@ QUrl objectUrl(const QString& endpoint, const PutRequest& put)
 
 Error errorOf(const Http::Response& response)
 {
-    const auto& [kind, message] = *response.failure;
+    const auto& [kind, message, detail] = *response.failure;
     switch (kind) {
     case Http::Failure::Kind::RefusedStatus:
         return {message, response.status};

@@ -144,7 +144,11 @@ void WebView::startEngine()
         setLoading(false);
         emit finished();
     });
-    connect(m_engine, &WebEngine::failed, this, &WebView::fail);
+    connect(m_engine, &WebEngine::failed, this, [this](int code, const QString& systemText) {
+        // The engine's words are in the desktop's language, and name its own error codes.
+        qInfo("%s could not be loaded: %s", qUtf8Printable(m_url.toString()), qUtf8Printable(systemText));
+        fail(code, platformText("web_failed"));
+    });
 }
 
 void WebView::setUrl(const QUrl& url)

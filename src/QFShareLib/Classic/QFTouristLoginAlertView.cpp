@@ -34,12 +34,15 @@ void QFTouristLoginAlertView::show(Action accountLogin, ResultClosure touristLog
 void QFTouristLoginAlertView::requestTouristLogin(ResultClosure completion)
 {
     QFCommonTools::logI("开始游客登录");
-    signInAsGuest([completion, notice = QPointer(ToastNotice::showWait())](bool isSuccess) {
+    signInAsGuest([completion, notice = QPointer(ToastNotice::showWait())](const Result<Done>& signedIn) {
         // The screen that would clear it may have been closed meanwhile.
         ToastNotice::hideAnimated(notice);
-        if (isSuccess)
+        if (signedIn)
             reportLoginSuccess(kGuestMethod);
-        notify(completion, isSuccess);
+        notify(completion, bool(signedIn));
+        // After the completion, whose screen clears the notices as it hears the result.
+        if (!signedIn)
+            ToastNotice::showText(signedIn.error().message);
     });
 }
 

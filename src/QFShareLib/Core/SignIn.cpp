@@ -6,6 +6,7 @@
 #include "QFShareLib/Account/LoginReports.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
 #include "QFShareLib/Core/Countries.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Login/QFLoginManagerCenter.h"
 
 namespace {
@@ -68,6 +69,16 @@ QFSMSScene sceneOf(QFLoginType way)
     }
 }
 
+/// A connection that failed is told as it is; the service's own refusal by its code.
+QString guestFailureText(const SignInFailure& failure)
+{
+    if (!failure.error)
+        return loginText("key_alert_loginFailed");
+    if (failure.error->errorType == QFErrorType::netError)
+        return failure.error->message;
+    return userErrorText(failure.code(), QFLoginType::tourist);
+}
+
 } // namespace
 
 QFUserErrorCode SignInFailure::code(QFUserErrorCode unmapped) const
@@ -126,15 +137,17 @@ void requestCode(const QObject* context, const QString& account, QFLoginType way
                                 guarded(context, handleReply));
 }
 
-void signInAsGuest(std::function<void(bool)> completion)
+void signInAsGuest(std::function<void(const Result<Done>&)> completion)
 {
     QFNetwork::shared().request(QFShareCenterApi::touristLogin(), [completion](const Reply& reply) {
         if (!reply) {
             QFCommonTools::logE(reply.error().description());
             reportLoginFailure(kGuestMethod, FailureReason::api, QString::number(reply.error().code));
         }
-        const bool isSuccess = reply && storeSession(*reply);
-        notify(completion, isSuccess);
+        if (reply && storeSession(*reply))
+            notify(completion, Done());
+        else
+            notify(completion, Error{guestFailureText(reply ? SignInFailure() : SignInFailure{reply.error()})});
         storeLastLoginType(QFLastLoginType::tourist);
     });
 }

@@ -51,9 +51,9 @@ void requestCode(const QObject* context, const QString& account, QFLoginType way
 
 /// The "method" of the guest login's usage events.
 inline constexpr char kGuestMethod[] = "tourist";
-/// Stores the session or reports the failure; the success event is the caller's. The last login type is stored after
-/// the completion, whatever the outcome.
-void signInAsGuest(std::function<void(bool isSuccess)> completion);
+/// Stores the session or reports the failure; the success event is the caller's. A failure's message is what to tell
+/// the user. The last login type is stored after the completion, whatever the outcome.
+void signInAsGuest(std::function<void(const Result<Done>&)> completion);
 
 /// The steps of a successful login. Screens differ in their order.
 enum class EndingStep {

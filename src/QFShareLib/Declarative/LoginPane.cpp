@@ -171,10 +171,12 @@ void LoginPane::startSocialLogin(QFLoginType type, const Action& didSucceed)
 void LoginPane::startGuestLogin(const Ending& ending)
 {
     m_hudManager.showLoading();
-    signInAsGuest(guarded(this, [=, this](bool isSuccess) {
+    signInAsGuest(guarded(this, [=, this](const Result<Done>& signedIn) {
         m_hudManager.setPresented(false);
-        if (isSuccess)
+        if (signedIn)
             finish({ending, kGuestMethod});
+        else
+            m_hudManager.show(signedIn.error().message);
     }));
 }
 

@@ -70,6 +70,7 @@ QFPasswordOverseasPane::QFPasswordOverseasPane(const QFHostWrapper& host, bool n
     addPrivacyRow();
     Button* submit = addPrimaryButton("key_login_login", {m_account, m_password}, [this] { login(); });
     submit->setDisabledLook(submit->look());
+    explainWhenDisabled(submit, [this] { hudManager().show(loginText("key_login_enterAccountAndPassword")); });
     addRow(makePromptRow(this, loginText("ket_login_newUser"), "createAccount", loginText("ket_login_createAccount"),
                          std::bind_front(forgotOrRegistrClosure, QFLoginOverseasType::register_)),
            contentTopInset);

@@ -6,6 +6,8 @@
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
 
+#include <QMouseEvent>
+
 namespace {
 
 constexpr int kCodeLength = 6;
@@ -16,6 +18,27 @@ constexpr int kIconButtonWidth = 30;
 constexpr int kErrorHeight = 18;
 constexpr QColor kPlaceholderColor(0xC4, 0xC4, 0xC7);
 constexpr QColor kSelectionColor(62, 132, 249, 77);
+
+/// Sees the taps that a disabled button ignores.
+class DisabledTaps : public QObject {
+public:
+    DisabledTaps(Button* button, Action explain) : QObject(button), m_explain(std::move(explain))
+    {
+        button->installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* button = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonRelease && !button->isEnabled() &&
+            button->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            notify(m_explain);
+        return false;
+    }
+
+    Action m_explain;
+};
 
 QImage eyeIcon(const QString& name)
 {
@@ -187,6 +210,11 @@ void enableWhileFilled(Button* button, const QList<LoginField*>& fields)
     for (const LoginField* field : fields)
         QObject::connect(field->edit(), &QLineEdit::textChanged, button, refresh);
     refresh();
+}
+
+void explainWhenDisabled(Button* button, Action explain)
+{
+    new DisabledTaps(button, std::move(explain));
 }
 
 void chainReturnKey(const QList<LoginField*>& fields, Button* button)

@@ -67,5 +67,8 @@ QString overseasAccountPlaceholder();
 
 /// Keeps the button enabled just while every field holds text.
 void enableWhileFilled(Button* button, const QList<LoginField*>& fields);
+/// Runs `explain` when the button is tapped while it is disabled: for one that looks the same either way, so that the
+/// tap is not lost without a word.
+void explainWhenDisabled(Button* button, Action explain);
 /// Return moves on to the next field, and from the last one presses the button.
 void chainReturnKey(const QList<LoginField*>& fields, Button* button);

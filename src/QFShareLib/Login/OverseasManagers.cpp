@@ -11,6 +11,8 @@ using QFCommonTools::logI;
 namespace {
 
 constexpr int kNoIdentityToken = -6;
+/// Apple's code for an authorisation that the user cancelled.
+constexpr int kAppleCancelled = 1001;
 
 } // namespace
 
@@ -44,8 +46,10 @@ void QFFacebookLoginManager::startFacebookLogin()
 
 void QFFacebookLoginManager::handleResult(const Result<FacebookSdk::LoginResult>& result)
 {
-    if (!result)
+    if (!result) {
+        showSdkFailureNotice();
         return failWithSdkError(result.error().message);
+    }
     if (result->accessToken) {
         componentLog("获取Facebook登录授权信息成功");
         return handOverAndExchange(
@@ -90,6 +94,8 @@ void QFGoogleLoginManager::login(Screen* presenter, ResultClosure result, Result
     const auto handleUser = [this, result](const Result<GoogleSdk::User>& user) {
         if (!user) {
             componentLog("获取Google授权失败");
+            if (user.error().code != SocialError::kCancelled)
+                showSdkFailureNotice();
             reportSdkError(user.error().message);
             return notify(result, false);
         }
@@ -143,6 +149,8 @@ void QFTwitterLoginManager::handleSession(const Result<std::optional<TwitterSdk:
                                                                   session->authTokenSecret, accountName()));
     }
     logI("Twitter 登录失败，Error Code : " + (result ? QString() : result.error().message));
+    if (result || result.error().code != SocialError::kCancelled)
+        showSdkFailureNotice();
     failWithSdkError(result ? "0" : result.error().message);
 }
 
@@ -179,8 +187,11 @@ void QFAppleIDLoginManager::sendAuthRequest()
     notify(thirdPartyLoginCloure, true);
     AppleIdSdk::shared().authorize({AppleIdSdk::Scope::fullName, AppleIdSdk::Scope::email},
                                    [this](const Result<std::optional<AppleIdSdk::Credential>>& result) {
-                                       if (!result)
+                                       if (!result) {
+                                           if (result.error().code != kAppleCancelled)
+                                               showSdkFailureNotice();
                                            return failWithSdkError(QString::number(result.error().code));
+                                       }
                                        *result ? handleCredential(**result) : fail();
                                    });
 }

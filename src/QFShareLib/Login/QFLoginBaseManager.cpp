@@ -86,3 +86,9 @@ void QFSocialLoginManager::showPlatformNotice(int code) const
     else if (code == SocialError::kDenied)
         ToastNotice::showText(loginText("ket_alert_authDenied", code));
 }
+
+void QFSocialLoginManager::showSdkFailureNotice() const
+{
+    // Later, since a screen clears the notices when it hears the result.
+    postToMain([] { ToastNotice::showText(loginText("key_alert_loginFailed")); });
+}

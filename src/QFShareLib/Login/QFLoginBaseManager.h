@@ -63,6 +63,8 @@ protected:
     void failAsNotInstalled();
     /// Only a missing app and a refusal have one.
     void showPlatformNotice(int code) const;
+    /// Tells the user that the platform's SDK did not log them in. A login that they cancelled needs no word.
+    void showSdkFailureNotice() const;
 
 private:
     const Platform m_platform;

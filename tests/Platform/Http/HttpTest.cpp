@@ -107,6 +107,38 @@ TEST_F(HttpTest, BrokenConnectionsUntrustedServersAndLocalFilesFail)
     EXPECT_EQ(kindOf(send({.url = QUrl((*stranger)->url("/echo"))})), Kind::Transport);
 }
 
+TEST_F(HttpTest, AFailedConnectionIsToldInTheAppsOwnWordsAndLoggedInTheSystems)
+{
+    const auto stranger = LocalService::Service::start({.dataFolder = homePath("stranger")});
+    const QUrl untrusted((*stranger)->url("/echo"));
+    const QUrl address = echo().url;
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        QUrl url;
+        QString english;
+        QString chinese;
+    } cases[] = {
+        {"dropped", [&] { script("/echo", Script::drop(), 2); }, address,
+         "The server cannot be reached. Check your connection and try again.", "无法连接服务器，请检查网络后重试。"},
+        {"untrusted", [] {}, untrusted, "A secure connection to the server could not be made.",
+         "无法与服务器建立安全连接。"},
+        {"refused", [&] { stopService(); }, address,
+         "The server cannot be reached. Check your connection and try again.", "无法连接服务器，请检查网络后重试。"},
+    };
+    for (const auto& each : cases) {
+        each.arrange();
+        for (const auto& [locale, expected] : {std::pair{"en-US", each.english}, {"zh-Hans-CN", each.chinese}}) {
+            Settings::set("device/locale", locale);
+            const Http::Response response = send({.url = each.url});
+            ASSERT_EQ(kindOf(response), Kind::Transport) << each.name;
+            EXPECT_EQ(response.failure->message, expected) << each.name << ' ' << locale;
+            EXPECT_FALSE(response.failure->detail.isEmpty()) << each.name;
+            EXPECT_TRUE(response.description().contains(response.failure->detail)) << each.name;
+        }
+    }
+}
+
 TEST_F(HttpTest, EachAttemptIsAdaptedAndHasItsOwnTimeLimit)
 {
     script("/echo", Script::stall(), 2);

@@ -240,6 +240,21 @@ TEST_F(MainlandScreensTest, AGuestWaits29Seconds)
     expectSignedIn("cn_account_success", "tourist", "tourist");
 }
 
+TEST_F(MainlandScreensTest, AFailedGuestLoginSaysWhy)
+{
+    QFShareLibUIMaker::shared().isTouristTimeCountDown = false;
+    openLogin("phoneCode");
+    phone.click("agreement");
+    stopService();
+    phone.click("guestLogin");
+    phone.click("guestCardContinue");
+    runFor(1s);
+    EXPECT_TRUE(phone.top<QFPasswordLessLoginVC>());
+    EXPECT_TRUE(results.isEmpty());
+    EXPECT_EQ(notice(), "无法连接服务器，请检查网络后重试。");
+    phone.screenshot("classic-guest-failed");
+}
+
 TEST_F(MainlandScreensTest, BindingAPhoneShowsItsFailuresAndThenCompletesTheRecord)
 {
     ASSERT_NO_FATAL_FAILURE(reachBinding());

@@ -5,6 +5,7 @@
 #include "QFShareLib/Core/SignIn.h"
 #include "QFShareLib/Core/SocialLogins.h"
 #include "QFShareLib/Core/Validation.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
 #include "support/Login/LoginFixture.h"
 
 using testing::ElementsAre;
@@ -160,7 +161,9 @@ TEST_F(LoginCore, AFailedGuestLoginIsReportedAndRemembered)
 {
     launch();
     script("login$", status(-240));
-    EXPECT_FALSE(resultOf<bool>(signInAsGuest));
+    const Result<Done> signedIn = resultOf<Result<Done>>(signInAsGuest);
+    ASSERT_FALSE(signedIn);
+    EXPECT_EQ(signedIn.error().message, loginText("key_login_frequentoperation"));
     EXPECT_EQ(lastLoginType(), "tourist");
     EXPECT_THAT(usageEvents("overseas_account_fail"),
                 ElementsAre(QJsonObject{{"method", "tourist"}, {"reason", "api error"}, {"code", "-240"}}));

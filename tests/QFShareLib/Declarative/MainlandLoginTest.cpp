@@ -129,17 +129,30 @@ TEST_F(MainlandLogin, PicksACountry)
     EXPECT_TRUE(isEnabled("sendCode"));
 }
 
-TEST_F(MainlandLogin, AFailedGuestLoginStaysSilent)
+TEST_F(MainlandLogin, AFailedGuestLoginSaysWhyInTheInterfacesLanguage)
 {
     openLogin();
     QFShareLibUIMaker::shared().isTouristTimeCountDown = false;
-    script("login$", Script::fail(), 1);
     phone.click("agreement");
-    phone.click("guestLogin");
-    phone.screenshot("login-guest-mainland");
-    tap("guestCardContinue");
-    EXPECT_TRUE(isOpen() && results.isEmpty());
-    EXPECT_FALSE(phone.find("hudText") || phone.find("hudLoading"));
+    const struct {
+        Script script;
+        QString says;
+    } failures[] = {
+        {Script::reply(Reply::failure(-202, "Blocked")), "该账号已被禁用"},
+        {Script::fail(500), "服务器返回了状态码 500。"},
+        {Script::drop(), "无法连接服务器，请检查网络后重试。"},
+    };
+    for (const auto& [script, says] : failures) {
+        this->script("login$", script, 1);
+        phone.click("guestLogin");
+        phone.screenshot("login-guest-mainland");
+        tap("guestCardContinue");
+        EXPECT_TRUE(isOpen() && results.isEmpty());
+        EXPECT_FALSE(phone.find("hudLoading"));
+        EXPECT_TRUE(phone.shows(says)) << phone.texts().join(" | ").toStdString();
+        phone.screenshot("login-guest-mainland-failed");
+        advance(2s);
+    }
 
     phone.click("guestLogin");
     tap("guestCardContinue");

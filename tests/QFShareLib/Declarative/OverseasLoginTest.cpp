@@ -76,6 +76,45 @@ TEST_F(OverseasLogin, NothingStartsWithoutAgreementOrNetwork)
     EXPECT_FALSE(lastLoginType());
 }
 
+TEST_F(OverseasLogin, LogInWithAnEmptyFieldSaysWhatIsMissing)
+{
+    openLogin();
+    addAccount("a@b.com", "secret1");
+    phone.click("agreement");
+    for (const auto& [account, password] : {std::pair{"", ""}, {"a@b.com", ""}, {"", "secret1"}}) {
+        phone.type("account", account);
+        phone.type("password", password);
+        EXPECT_FALSE(isEnabled("submit"));
+        tap("submit");
+        EXPECT_TRUE(says("key_login_enterAccountAndPassword")) << account << '/' << password;
+        phone.screenshot("login-overseas-empty");
+        advance(2s);
+        EXPECT_FALSE(says("key_login_enterAccountAndPassword"));
+    }
+    EXPECT_TRUE(requests("login$").isEmpty());
+
+    phone.type("account", "a@b.com");
+    phone.type("password", "secret1");
+    tap("submit");
+    EXPECT_FALSE(says("key_login_enterAccountAndPassword"));
+    expectSignedIn(kSuccess, "mailbox", "pwd");
+}
+
+TEST_F(OverseasLogin, AGuestLoginWithTheServiceDownSaysSo)
+{
+    openLogin();
+    QFShareLibUIMaker::shared().isTouristTimeCountDown = false;
+    phone.click("agreement");
+    stopService();
+    phone.click("guestLogin");
+    tap("guestCardContinue");
+    runFor(1s);
+    EXPECT_TRUE(isOpen() && results.isEmpty());
+    EXPECT_TRUE(phone.shows("The server cannot be reached. Check your connection and try again."))
+        << phone.texts().join(" | ").toStdString();
+    phone.screenshot("login-guest-down");
+}
+
 TEST_F(OverseasLogin, ClosingReportsFailureOnceEvenIfAReplyFollows)
 {
     openLogin();

@@ -6,6 +6,7 @@
 #include "Platform/UI/Navigation.h"
 #include "Platform/UI/ProgressBar.h"
 #include "Platform/UI/ShareSheet.h"
+#include "mattecraft/Utils/Web/QFMoreViewController.h"
 
 namespace {
 
@@ -149,8 +150,15 @@ void BrowserScreen::showFailure(const WebError& error)
 {
     m_indicatorView->hide();
     m_toolView->showReloadItem();
-    if (!error.wasCommitted || error.code == WebError::kCancelled)
+    if (error.code == WebError::kCancelled)
         return;
+    // A page that never began to arrive would leave the screen blank, without a word.
+    if (!error.wasCommitted) {
+        return showPageFailure(*this, [this] {
+            emptyView().hide();
+            m_webView->load({m_webView->url()});
+        });
+    }
     auto alert = std::make_unique<Alert>(options.strings.error, error.message);
     alert->addAction({options.strings.confirm});
     showAlert(std::move(alert));

@@ -60,7 +60,7 @@ void QFMoreViewController::showProgress(double progress)
         m_progressView->fadeOut(300ms, 500ms);
 }
 
-void showPageFailure(QFBaseViewController& screen, Action retry)
+void showPageFailure(Screen& screen, Action retry)
 {
     EmptyView& view = screen.emptyView();
     view.setBackground(Qt::white);
@@ -72,10 +72,10 @@ void showPageFailure(QFBaseViewController& screen, Action retry)
                      .backdrop = {QFRGBDesignHexColor("#00CC8F"), 10}});
     button->setContentsMargins(80, 12, 80, 12);
     button->setFixedHeight(QFontMetrics(button->look().font).height() + 2 * 12);
-    screen.showEmptyView({.image = imageNamed("purchaseNoNetHolder"),
-                          .text = QFLang("key_weak_net"),
-                          .buttonTitle = QFLang("key_retry_button"),
-                          .action = std::move(retry)});
+    view.showContent({.image = imageNamed("purchaseNoNetHolder"),
+                      .text = QFLang("key_weak_net"),
+                      .buttonTitle = QFLang("key_retry_button"),
+                      .action = std::move(retry)});
 }
 
 void QFMoreViewController::showFailure()

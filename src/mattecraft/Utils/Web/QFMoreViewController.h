@@ -7,7 +7,7 @@ class WebView;
 
 /// What a web page shows in place of itself when it cannot load: a picture, a word on the network and a button that
 /// runs `retry`. It covers the screen's content, with the empty view.
-void showPageFailure(QFBaseViewController& screen, Action retry);
+void showPageFailure(Screen& screen, Action retry);
 
 /// The plain full-screen web page. It takes the page's own title, and offers a retry when loading fails.
 class QFMoreViewController : public QFBaseViewController {

@@ -110,7 +110,30 @@ TEST_F(MainlandSupportTest, TheChatOfASignedInUserNeedsAToken)
     EXPECT_EQ(chatQuery(), plain + "&token=a%2Bb%26c%3Dd%23e");
     script("users/token", Script::reply(Reply::success()));
     EXPECT_EQ(chatQuery(), "");
+    EXPECT_TRUE(phone.shows(QFLang("key_chat_unavailable"))) << phone.texts().join(" | ").toStdString();
     EXPECT_THAT(usageEvents("click_me_online_consult"), IsEmpty());
+}
+
+TEST_F(MainlandSupportTest, TheChatWithTheServiceDownSaysSo)
+{
+    phone.click("1");
+    advance(600ms);
+    signIn();
+    stopService();
+    phone.click("secondBtn");
+    settle();
+    EXPECT_TRUE(phone.top<QFCustomerCenterController>());
+    EXPECT_TRUE(phone.shows("The server cannot be reached. Check your connection and try again."))
+        << phone.texts().join(" | ").toStdString();
+    phone.screenshot("support-chat-down");
+    Toast::hideAll();
+
+    UserCenter::shared().clearUserInfo();
+    phone.click("secondBtn");
+    settle();
+    FakeWebEngine::latest()->fail();
+    EXPECT_TRUE(phone.shows(QFLang("key_weak_net")));
+    phone.screenshot("support-chat-page-down");
 }
 
 TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)

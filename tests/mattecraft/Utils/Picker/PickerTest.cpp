@@ -4,6 +4,7 @@
 #include "Platform/Photos/PhotoImageManager.h"
 #include "Platform/UI/Lists.h"
 #include "Platform/UI/Toast.h"
+#include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Utils/Picker/OpenPicker.h"
 #include "mattecraft/Utils/Picker/QFAssetPickerViewController.h"
@@ -257,6 +258,15 @@ TEST_F(AssetPickerTest, AnEmptyLibraryShowsTheHeaderUntilAPhotoIsSaved)
     EXPECT_TRUE(m_phone.find("titleView"));
 }
 
+TEST_F(AssetPickerTest, TheChineseEmptyLibraryLeavesNoCharacterAloneOnALine)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    open(Type::removeBackground);
+    ASSERT_TRUE(m_phone.shows(QFLang("key_noPhotoOperation")));
+    m_phone.screenshot("picker-empty-zh");
+    EXPECT_THAT(m_phone.textsWithShortLastLines(), testing::IsEmpty());
+}
+
 TEST_F(AssetPickerTest, TheNoteOnLimitedAccessStaysInSightAndGoesWithFullAccess)
 {
     m_photos.limitAccessTo(addPhotos(3).first(2));
@@ -376,6 +386,33 @@ TEST_F(AssetPickerTest, DamagedFilesAreRefusedWithAnError)
     m_phone.screenshot("picker-damaged");
     tapItems({0});
     EXPECT_THAT(m_opened, ElementsAre("clarity cloud.png"));
+}
+
+TEST_F(AssetPickerTest, ADamagedFileIsNotTickedInAnyMultipleChoiceAndSaysWhy)
+{
+    addPhotos(1);
+    m_photos.addFile("truncated.jpg", ImageCodec::encodeJpeg(noisePicture({64, 64}), 0.9).chopped(500));
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } pickers[] = {
+        {"several", [&] { open(Type::mutilObject); }},
+        {"select", [&] { open(Type::removeBackground), tap("multipleChoice"); }},
+        {"attachment", [&] { openAttachmentPicker(*m_phone.push(std::make_unique<Screen>()), 2, {}), runFor(500ms); }},
+    };
+    for (const auto& [name, openPicker] : pickers) {
+        openPicker();
+        for (const bool onTheTick : {false, true}) {
+            Toast::hideAll();
+            QWidget* cell = m_phone.find("photoGrid_0");
+            ASSERT_TRUE(cell) << name;
+            m_phone.click(onTheTick ? cell->findChild<QWidget*>("assetSelect") : cell);
+            runFor(500ms);
+            EXPECT_EQ(selection(), "") << name << ' ' << onTheTick;
+            EXPECT_TRUE(m_phone.shows("This photo can’t be opened.")) << name << ' ' << onTheTick;
+        }
+        m_phone.window().setRootScreen(std::make_unique<Screen>());
+    }
 }
 
 class PhotoGridTest : public PickerFixture {

@@ -158,15 +158,24 @@ TEST_F(Browser, RoutesAddressesByTheirKind)
     EXPECT_THAT(engine().loads, SizeIs(4));
 }
 
-TEST_F(Browser, AlertsOnlyWhenAPageThatHadBegunBreaksOff)
+TEST_F(Browser, AlertsOnlyWhenAPageThatHadBegunBreaksOffAndOffersARetryWhenNoneBegan)
 {
     engine().follow(kSecond);
     engine().fail();
+    EXPECT_EQ(phone.top(), browser);
+    EXPECT_TRUE(phone.shows(QFLang("key_weak_net")));
+    phone.screenshot("web-browser-unreachable");
+    phone.click("emptyAction");
+    EXPECT_FALSE(phone.shows(QFLang("key_weak_net")));
+    EXPECT_EQ(engine().loads.last(), kSecond);
+
     emit engine().committed();
     engine().fail(WebError::kCancelled);
     EXPECT_EQ(phone.top(), browser);
-    engine().fail(-354, "Cut short");
-    EXPECT_THAT(phone.texts(), IsSupersetOf({"Error", "Cut short", "Confirm"}));
+    EXPECT_FALSE(phone.shows(QFLang("key_weak_net")));
+    engine().fail(-354, "net::ERR_CONNECTION_RESET");
+    EXPECT_THAT(phone.texts(), IsSupersetOf({"Error", "The page could not be opened.", "Confirm"}));
+    EXPECT_FALSE(phone.texts().join(' ').contains("ERR_"));
 }
 
 TEST_F(Browser, AnswersScriptDialogsThroughAlerts)

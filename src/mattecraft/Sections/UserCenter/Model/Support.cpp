@@ -98,19 +98,22 @@ QUrl customerGroup()
         .arg(qqGroupNumber(), Settings::required("contact/qq_group_key"));
 }
 
-void findChatPage(std::function<void(const QUrl&)> completion)
+void findChatPage(std::function<void(const Result<QUrl>&)> completion)
 {
     if (!QFCommonTools::isCN()) {
         QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::click_me_online_consult);
         return completion(Settings::url("pages/chat_overseas"));
     }
     if (!UserCenter::shared().isLogin)
-        return completion(mainlandChatPage());
+        return completion(QUrl(mainlandChatPage()));
 
     QFNetwork::shared().request(chatTokenRequest(currentUser()), [completion](const QFResult<QJsonObject>& reply) {
         const QJsonValue token = reply.valueOr({}).value("data")["Token"];
         if (!token.isUndefined() && !token.isNull())
-            completion(mainlandChatPage() + "&token=" + QUrl::toPercentEncoding(token.toVariant().toString()));
+            return completion(
+                QUrl(mainlandChatPage() + "&token=" + QUrl::toPercentEncoding(token.toVariant().toString())));
+        const bool isNetwork = !reply && reply.error().errorType == QFErrorType::netError;
+        completion(Error{isNetwork ? reply.error().message : QFLang("key_chat_unavailable")});
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/Result.h"
+
 #include <QImage>
 #include <QUrl>
 
@@ -16,9 +18,9 @@ QString qqGroupNumber();
 /// A QQ group on the mainland, a Facebook group elsewhere.
 QUrl customerGroup();
 
-/// Yields the live chat of the user's region. On the mainland a signed-in user needs a token for it, and without one
-/// nothing is yielded.
-void findChatPage(std::function<void(const QUrl&)> completion);
+/// Yields the live chat of the user's region. On the mainland a signed-in user needs a token for it; without one the
+/// error says why, in the interface's language.
+void findChatPage(std::function<void(const Result<QUrl>&)> completion);
 
 /// The images are encoded in the background, and lie in the documents until the upload has ended.
 void sendFeedback(const QString& email, const QString& description, const QList<QImage>& images, Completion completion);

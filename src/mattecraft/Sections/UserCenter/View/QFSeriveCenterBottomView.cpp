@@ -1,6 +1,7 @@
 #include "mattecraft/Sections/UserCenter/View/QFSeriveCenterBottomView.h"
 
 #include "Platform/UI/Navigation.h"
+#include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/UserCenter/Controller/QFFeedBackViewController.h"
 #include "mattecraft/Sections/UserCenter/Model/Support.h"
@@ -17,8 +18,11 @@ void openFeedback()
         stack->push(std::make_unique<QFFeedBackViewController>());
 }
 
-void openChat(const QUrl& page)
+void openChat(const Result<QUrl>& found)
 {
+    if (!found)
+        return void(Toast::showError(found.error().message));
+    const QUrl& page = *found;
     NavigationController* stack = topMostNavigation();
     if (!stack)
         return;

@@ -148,6 +148,22 @@ TEST_F(EditorTemplatesTest, AFailedDownloadClosesTheEditor)
     EXPECT_FALSE(isInEditor());
 }
 
+TEST_F(EditorTemplatesTest, ATemplateThatCannotBeReachedSaysSoInTheInterfacesOwnWords)
+{
+    script(kDownload, Script::drop());
+    for (const auto& [locale, words] :
+         {std::pair{"en-US", "The server cannot be reached. Check your connection and try again."},
+          {"zh-Hans-CN", "无法连接服务器，请检查网络后重试。"}}) {
+        Settings::set("device/locale", locale);
+        push(servedTemplate());
+        runFor(500ms);
+        EXPECT_TRUE(phone.shows(words)) << locale << ": " << phone.texts().join(" | ").toStdString();
+        phone.screenshot(QString("editor-template-unreachable-") + locale);
+        runFor(2s);
+        ASSERT_FALSE(isInEditor());
+    }
+}
+
 TEST_F(EditorTemplatesTest, ADamagedPackageIsReportedAndLeavesNoEmptyEditor)
 {
     const QFEreaserPageEditOption option = servedTemplate();

@@ -1,4 +1,5 @@
 #include "Platform/Core/ImageCodec.h"
+#include "QFCommonConst/Localization.h"
 #include "mattecraft/Painting/Canvas.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/Main/Eraser/View/MagnifierView.h"
@@ -377,6 +378,16 @@ TEST_F(PanelsTest, OnlyGoingBackFromTheFailureForgetsThePhoto)
         EXPECT_EQ(photo->asset.has_value(), !isBack);
     }
     EXPECT_THAT(reports, ElementsAre("retry", "back"));
+}
+
+TEST_F(PanelsTest, TheChineseFailureLeavesNoCharacterAloneOnALine)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    screen->present(std::make_unique<NavigationController>(std::make_unique<QFEraserErrrorViewController>()),
+                    Animated::no);
+    ASSERT_TRUE(phone.shows(QFLang("key_cutoutFailed_detail")));
+    phone.screenshot("panels-failure-zh");
+    EXPECT_THAT(phone.textsWithShortLastLines(), IsEmpty());
 }
 
 } // namespace
