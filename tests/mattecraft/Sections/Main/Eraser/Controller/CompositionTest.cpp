@@ -1,5 +1,7 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/Composition.h"
 
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/Arrangement.h"
+
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
 #include "support/Pictures.h"
 
@@ -40,6 +42,80 @@ TEST(EditorGeometryTest, ALayerKeepsItsPlaceAndShareOnABackgroundOfAnotherShape)
         EXPECT_NEAR(result.width(), expected.width(), 1e-3);
         EXPECT_NEAR(result.height(), expected.height(), 1e-3);
     }
+}
+
+namespace {
+
+/// A phone's composition of that shape, which takes a whole point where the shape would be thinner.
+QSizeF shownAt(QSizeF shape)
+{
+    return fitRect(shape, kBottomBarReserve, {.screen = {375, 812}, .topBar = 88, .bottomInset = 34}).size();
+}
+
+void expectNear(const QRectF& actual, const QRectF& expected, double tolerance = 1e-6)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), tolerance);
+    EXPECT_NEAR(actual.y(), expected.y(), tolerance);
+    EXPECT_NEAR(actual.width(), expected.width(), tolerance);
+    EXPECT_NEAR(actual.height(), expected.height(), tolerance);
+}
+
+} // namespace
+
+TEST(ArrangementTest, EachShapeIsTakenFromTheReferenceAndNotFromTheShapeBefore)
+{
+    const QSizeF size = shownAt({1000, 800});
+    const QRectF picture(50, 60, 100, 80);
+    const struct {
+        QSizeF shape;
+        QRectF part;
+        QRectF picture;
+    } cases[] = {
+        {{1000, 800}, {0, 0, 1000, 800}, picture},
+        {{800, 800}, {100, 0, 800, 800}, {15.625, 75, 125, 100}},
+        // The narrow shapes show the middle; the layer keeps the size that the long side gives it.
+        {{1, 9999}, {499.96, 0, 0.08, 800}, {-3005.875, 108, 180, 144}},
+        {{9999, 1}, {0, 399.95, 1000, 0.1}, {50, -89.981, 100, 80}},
+    };
+    QObject layer;
+    Arrangement arrangement(size, {1000, 800});
+    arrangement.place(&layer, frameAround(picture), size);
+    for (const auto& [shape, part, expected] : cases) {
+        expectNear(arrangement.reshape(shape), part, 1e-3);
+        expectNear(pictureArea(*arrangement.frameOf(&layer, shownAt(shape))), expected, 0.1);
+    }
+
+    // Round the odd shapes and back: nothing has built on anything.
+    for (const QSizeF shape : {QSizeF(1200, 800), QSizeF(1, 9999), QSizeF(9999, 1), QSizeF(1200, 800)})
+        arrangement.reshape(shape);
+    arrangement.reshape({1000, 800});
+    expectNear(*arrangement.frameOf(&layer, size), frameAround(picture));
+}
+
+TEST(ArrangementTest, APlaceSetAtAShapeAndACutBecomeWhatLaterShapesAreTakenFrom)
+{
+    const QSizeF size = shownAt({1000, 800});
+    QObject moved;
+    QObject kept;
+    Arrangement arrangement(size, {1000, 800});
+    arrangement.place(&moved, frameAround({50, 60, 100, 80}), size);
+    arrangement.place(&kept, frameAround({200, 100, 40, 40}), size);
+
+    arrangement.reshape({800, 800});
+    const QSizeF square = shownAt({800, 800});
+    const QRectF movedThere = frameAround({10, 20, 50, 50});
+    arrangement.place(&moved, movedThere, square);
+    arrangement.reshape({1, 9999});
+    arrangement.reshape({800, 800});
+    expectNear(*arrangement.frameOf(&moved, square), movedThere);
+
+    // A cut to the square's left half: later shapes come out of that half.
+    arrangement.cut({0, 0, 400, 800}, {800, 800}, {400, 800});
+    const QRectF cutFrame = *arrangement.frameOf(&kept, shownAt({400, 800}));
+    expectNear(arrangement.reshape({400, 400}), {0, 200, 400, 400});
+    arrangement.reshape({400, 800});
+    expectNear(*arrangement.frameOf(&kept, shownAt({400, 800})), cutFrame);
+    EXPECT_FALSE(arrangement.frameOf(nullptr, size));
 }
 
 TEST(EditorGeometryTest, ACutOutIsCentredInItsSlotAndNotEnlarged)

@@ -81,12 +81,37 @@ double layerShift(double factor, const QString& phoneType)
 
 QRectF keptInPlace(const QRectF& frame, const QSizeF& oldSize, const QSizeF& newSize)
 {
-    const double across = newSize.width() / oldSize.width();
-    const double down = newSize.height() / oldSize.height();
-    QRectF picture = pictureArea(frame);
-    picture.setSize(picture.size() * std::min(across, down));
-    picture.moveCenter({frame.center().x() * across, frame.center().y() * down});
+    return arrangedFrame(frame, {{}, oldSize}, newSize);
+}
+
+QRectF arrangedFrame(const QRectF& frame, const QRectF& region, const QSizeF& size)
+{
+    const double across = size.width() / region.width();
+    const double down = size.height() / region.height();
+    // Not `pictureArea`, which keeps a picture of a point at least: a layer that a sliver of a shape has shrunk
+    // must come back at its size.
+    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) * std::min(across, down));
+    const QPointF centre = frame.center() - region.topLeft();
+    picture.moveCenter({centre.x() * across, centre.y() * down});
     return frameAround(picture);
+}
+
+QRectF frameInRegion(const QRectF& frame, const QRectF& region, const QSizeF& size)
+{
+    const double across = size.width() / region.width();
+    const double down = size.height() / region.height();
+    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) / std::min(across, down));
+    picture.moveCenter(region.topLeft() + QPointF(frame.center().x() / across, frame.center().y() / down));
+    return frameAround(picture);
+}
+
+QRectF shapeWithin(const QRectF& whole, const QSizeF& shape)
+{
+    if (shape.isEmpty())
+        return whole;
+    QRectF result({}, shape.scaled(whole.size(), Qt::KeepAspectRatio));
+    result.moveCenter(whole.center());
+    return result;
 }
 
 QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container)
@@ -103,13 +128,6 @@ QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& backgro
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container)
 {
     return frameAround(templateRect(pixels, background, container));
-}
-
-QRectF frameAfterCrop(const QRectF& frame, const QRectF& kept, const QSizeF& newSize)
-{
-    const double factor =
-        kept.height() > kept.width() ? newSize.height() / kept.height() : newSize.width() / kept.width();
-    return frameAround(scaled(pictureArea(frame).translated(-kept.topLeft()), factor));
 }
 
 } // namespace EditorGeometry
