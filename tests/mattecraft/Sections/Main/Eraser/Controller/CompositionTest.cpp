@@ -125,6 +125,33 @@ TEST(EditorGeometryTest, ACutOutIsCentredInItsSlotAndNotEnlarged)
     EXPECT_EQ(pictureArea(slotFrame({800, 200}, slot, {1000, 1000}, {390, 390})), QRectF(39, 175.5, 156, 39));
 }
 
+TEST(EditorGeometryTest, AFigureThatStoodOnAnEdgeOfItsSlotStaysOnIt)
+{
+    const QRectF slot(100, 200, 400, 600);
+    const struct {
+        QRectF ownFigure;
+        Qt::Edges edges;
+        QRectF picture;
+    } cases[] = {
+        // The slot's own picture is 400 × 600; the new cut-out of 100 × 50 has a margin of 10 at its foot.
+        {{100, 200, 200, 400}, Qt::BottomEdge, {97.5, 296.4, 39, 19.5}},
+        {{0, 0, 200, 100}, Qt::TopEdge | Qt::LeftEdge, {39, 78, 39, 19.5}},
+        {{0, 300, 400, 300}, Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, {97.5, 296.4, 39, 19.5}},
+        {{0, 0, 400, 600}, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, {97.5, 185.25, 39, 19.5}},
+        {{100, 100, 200, 200}, {}, {97.5, 185.25, 39, 19.5}},
+    };
+    for (const auto& [ownFigure, edges, picture] : cases) {
+        EXPECT_EQ(touchedEdges({400, 600}, ownFigure, slot), edges) << ownFigure.y();
+        const QRectF placed = pictureArea(slotFrame({100, 50}, slot, {1000, 1000}, {390, 390}, {0, 0, 100, 40}, edges));
+        EXPECT_NEAR(placed.x(), picture.x(), 1e-3);
+        EXPECT_NEAR(placed.y(), picture.y(), 1e-3);
+        EXPECT_NEAR(placed.width(), picture.width(), 1e-3);
+    }
+    EXPECT_EQ(touchedEdges({800, 1200}, {0, 0, 800, 1196}, slot),
+              Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge)
+        << "within a hundredth";
+}
+
 TEST(CompositionTest, OnlyATransformedCompositionIsEnlarged)
 {
     const struct {

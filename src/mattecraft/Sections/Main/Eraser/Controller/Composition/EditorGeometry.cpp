@@ -114,7 +114,8 @@ QRectF shapeWithin(const QRectF& whole, const QSizeF& shape)
     return result;
 }
 
-QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container)
+QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container,
+                 const QRectF& opaque, Qt::Edges edges)
 {
     // A slot without a size takes the cut-out as it is.
     const QRectF pixels(slot.topLeft(), slot.isEmpty() ? cutout : slot.size());
@@ -122,7 +123,35 @@ QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& backgro
     const double share = std::min(1.0, std::max(cutout.width() / pixels.width(), cutout.height() / pixels.height()));
     QRectF picture({}, cutout.scaled(place.size() * share, Qt::KeepAspectRatio));
     picture.moveCenter(place.center());
+    if (opaque.isEmpty())
+        return frameAround(picture);
+
+    const QRectF solid = shownRect(opaque, cutout, picture.size()).translated(picture.topLeft());
+    const auto against = [&](Qt::Edge start, Qt::Edge end, double startGap, double endGap) {
+        if (edges.testFlag(start) == edges.testFlag(end))
+            return 0.0;
+        return edges.testFlag(start) ? startGap : endGap;
+    };
+    picture.translate(against(Qt::LeftEdge, Qt::RightEdge, place.left() - solid.left(), place.right() - solid.right()),
+                      against(Qt::TopEdge, Qt::BottomEdge, place.top() - solid.top(), place.bottom() - solid.bottom()));
     return frameAround(picture);
+}
+
+Qt::Edges touchedEdges(const QSizeF& picture, const QRectF& opaque, const QRectF& slot)
+{
+    if (opaque.isEmpty() || slot.isEmpty())
+        return {};
+    const QRectF shown = pictureArea(slotFrame(picture, slot, {1, 1}, {1, 1}));
+    const QRectF solid = shownRect(opaque, picture, shown.size()).translated(shown.topLeft());
+    // Within a hundredth of the slot, or a pixel: a figure cut off by an edge reaches it.
+    const double across = std::max(1.0, slot.width() / 100);
+    const double down = std::max(1.0, slot.height() / 100);
+    Qt::Edges result;
+    result.setFlag(Qt::LeftEdge, solid.left() - slot.left() <= across);
+    result.setFlag(Qt::RightEdge, slot.right() - solid.right() <= across);
+    result.setFlag(Qt::TopEdge, solid.top() - slot.top() <= down);
+    result.setFlag(Qt::BottomEdge, slot.bottom() - solid.bottom() <= down);
+    return result;
 }
 
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container)

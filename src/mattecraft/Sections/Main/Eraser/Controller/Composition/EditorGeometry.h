@@ -48,8 +48,13 @@ QRectF frameInRegion(const QRectF& frame, const QRectF& region, const QSizeF& si
 QRectF shapeWithin(const QRectF& whole, const QSizeF& shape);
 
 /// The frame of a cut-out in a template's slot, which is in the background's pixels: fitted into the slot and centred
-/// in it. A cut-out is never enlarged beyond one pixel for a pixel of the background.
-QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container);
+/// in it. A cut-out is never enlarged beyond one pixel for a pixel of the background. Where `edges` holds one edge of
+/// a side and not the other, the cut-out's `opaque` part, in its pixels, lies against that edge instead, as a figure
+/// that stood on the slot's bottom goes on standing there.
+QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container,
+                 const QRectF& opaque = {}, Qt::Edges edges = {});
+/// The edges of a slot that the `opaque` part of a picture touches, when the picture is fitted into the slot.
+Qt::Edges touchedEdges(const QSizeF& picture, const QRectF& opaque, const QRectF& slot);
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container);
 
 } // namespace EditorGeometry
