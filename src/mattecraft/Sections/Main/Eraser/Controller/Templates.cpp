@@ -231,7 +231,8 @@ void Templates::fitIntoSlot(Layer& layer, const QFLayer& slot) const
     // The slot places it anew, as upright as its own picture was, and against the edges that picture met.
     const CompositionView& view = *m_views.containerView;
     const QRectF place = rectOf(slot);
-    const Qt::Edges edges = EditorGeometry::touchedEdges(slot.image.size(), opaqueRect(slot.image), place);
+    const Qt::Edges edges =
+        EditorGeometry::touchedEdges(slot.image.size(), EditorGeometry::cutOffEdges(slot.image), place);
     layer.resetScaleAndRotation();
     layer.setFrame(EditorGeometry::slotFrame(layer.image().size(), place, view.background().size, view.frame().size(),
                                              opaqueRect(layer.image()), edges));

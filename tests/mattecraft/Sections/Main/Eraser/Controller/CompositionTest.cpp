@@ -5,6 +5,8 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
 #include "support/Pictures.h"
 
+#include <QPainter>
+
 using namespace EditorGeometry;
 
 TEST(EditorGeometryTest, PicturesFitBetweenTheBars)
@@ -128,28 +130,44 @@ TEST(EditorGeometryTest, ACutOutIsCentredInItsSlotAndNotEnlarged)
 TEST(EditorGeometryTest, AFigureThatStoodOnAnEdgeOfItsSlotStaysOnIt)
 {
     const QRectF slot(100, 200, 400, 600);
+    const auto figure = [](std::initializer_list<QRect> parts) {
+        QImage picture = solidPicture({400, 600}, Qt::transparent);
+        QPainter painter(&picture);
+        for (const QRect& part : parts)
+            painter.fillRect(part, Qt::red);
+        return picture;
+    };
     const struct {
-        QRectF ownFigure;
+        QImage ownPicture;
         Qt::Edges edges;
         QRectF picture;
     } cases[] = {
-        // The slot's own picture is 400 × 600; the new cut-out of 100 × 50 has a margin of 10 at its foot.
-        {{100, 200, 200, 400}, Qt::BottomEdge, {97.5, 296.4, 39, 19.5}},
-        {{0, 0, 200, 100}, Qt::TopEdge | Qt::LeftEdge, {39, 78, 39, 19.5}},
-        {{0, 300, 400, 300}, Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, {97.5, 296.4, 39, 19.5}},
-        {{0, 0, 400, 600}, Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, {97.5, 185.25, 39, 19.5}},
-        {{100, 100, 200, 200}, {}, {97.5, 185.25, 39, 19.5}},
+        // The new cut-out of 100 × 50 has a margin of 10 at its foot.
+        {figure({{100, 200, 200, 400}}), Qt::BottomEdge, {97.5, 296.4, 39, 19.5}},
+        {figure({{0, 0, 200, 200}}), Qt::TopEdge | Qt::LeftEdge, {39, 78, 39, 19.5}},
+        {figure({{0, 0, 200, 100}}), Qt::TopEdge, {97.5, 78, 39, 19.5}},
+        {figure({{0, 300, 400, 300}}), Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge, {97.5, 296.4, 39, 19.5}},
+        {figure({{0, 0, 400, 600}}),
+         Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge,
+         {97.5, 185.25, 39, 19.5}},
+        {figure({{100, 100, 200, 200}}), {}, {97.5, 185.25, 39, 19.5}},
+        // A bust whose hair and shoulders only brush the top and the sides.
+        {figure({{180, 0, 40, 100}, {0, 400, 400, 4}, {20, 300, 360, 300}}), Qt::BottomEdge, {97.5, 296.4, 39, 19.5}},
     };
-    for (const auto& [ownFigure, edges, picture] : cases) {
-        EXPECT_EQ(touchedEdges({400, 600}, ownFigure, slot), edges) << ownFigure.y();
+    for (const auto& [ownPicture, edges, picture] : cases) {
+        EXPECT_EQ(touchedEdges(ownPicture.size(), cutOffEdges(ownPicture), slot), edges);
         const QRectF placed = pictureArea(slotFrame({100, 50}, slot, {1000, 1000}, {390, 390}, {0, 0, 100, 40}, edges));
         EXPECT_NEAR(placed.x(), picture.x(), 1e-3);
         EXPECT_NEAR(placed.y(), picture.y(), 1e-3);
         EXPECT_NEAR(placed.width(), picture.width(), 1e-3);
     }
-    EXPECT_EQ(touchedEdges({800, 1200}, {0, 0, 800, 1196}, slot),
-              Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge)
+
+    QImage nearlyFull = solidPicture({800, 1200}, Qt::red);
+    QPainter(&nearlyFull).fillRect(0, 1196, 800, 4, Qt::transparent);
+    EXPECT_EQ(cutOffEdges(nearlyFull), Qt::TopEdge | Qt::BottomEdge | Qt::LeftEdge | Qt::RightEdge)
         << "within a hundredth";
+    EXPECT_EQ(touchedEdges({200, 600}, Qt::LeftEdge | Qt::BottomEdge, slot), Qt::BottomEdge)
+        << "a narrower picture lies in the middle, away from the sides";
 }
 
 TEST(CompositionTest, OnlyATransformedCompositionIsEnlarged)

@@ -112,9 +112,12 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
 
 TEST_F(EditorTemplatesTest, APictureInASlotStandsOnTheEdgeThatTheSlotsOwnFigureStoodOn)
 {
-    // A figure in the lower middle of its slot, cut off by the slot's bottom.
+    // A bust cut off by the slot's bottom, whose head touches the top.
     QImage sample = solidPicture({400, 600}, Qt::transparent);
-    QPainter(&sample).fillRect(100, 200, 200, 400, kSubjectColor);
+    QPainter painter(&sample);
+    painter.fillRect(170, 0, 60, 200, kSubjectColor);
+    painter.fillRect(50, 200, 300, 400, kSubjectColor);
+    painter.end();
     push(servedTemplate(sample));
     waitUntilShown("templateSaveBtn");
     phone.doubleClickAt(pointOf({300, 700}));

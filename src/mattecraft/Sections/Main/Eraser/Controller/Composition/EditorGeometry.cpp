@@ -137,20 +137,63 @@ QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& backgro
     return frameAround(picture);
 }
 
-Qt::Edges touchedEdges(const QSizeF& picture, const QRectF& opaque, const QRectF& slot)
+Qt::Edges cutOffEdges(const QImage& picture)
 {
-    if (opaque.isEmpty() || slot.isEmpty())
+    constexpr int kLeastAlpha = 6;
+    constexpr double kLeastShare = 0.25;
+    if (picture.isNull())
+        return {};
+    const QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
+    const int width = alpha.width();
+    const int height = alpha.height();
+    // A band of a hundredth of the side, so that a soft edge or a pixel's rounding still counts.
+    const int across = std::max(1, width / 100);
+    const int down = std::max(1, height / 100);
+    const auto isOpaque = [&](int x, int y) { return alpha.constScanLine(y)[x] >= kLeastAlpha; };
+    const auto share = [](int length, const auto& isHit) {
+        int count = 0;
+        for (int index = 0; index < length; ++index)
+            count += isHit(index);
+        return double(count) / length;
+    };
+    const auto rowsHit = [&](int first, int count) {
+        return share(width, [&](int x) {
+            for (int y = first; y < first + count; ++y) {
+                if (isOpaque(x, y))
+                    return true;
+            }
+            return false;
+        });
+    };
+    const auto columnsHit = [&](int first, int count) {
+        return share(height, [&](int y) {
+            for (int x = first; x < first + count; ++x) {
+                if (isOpaque(x, y))
+                    return true;
+            }
+            return false;
+        });
+    };
+    Qt::Edges result;
+    result.setFlag(Qt::TopEdge, rowsHit(0, down) >= kLeastShare);
+    result.setFlag(Qt::BottomEdge, rowsHit(height - down, down) >= kLeastShare);
+    result.setFlag(Qt::LeftEdge, columnsHit(0, across) >= kLeastShare);
+    result.setFlag(Qt::RightEdge, columnsHit(width - across, across) >= kLeastShare);
+    return result;
+}
+
+Qt::Edges touchedEdges(const QSizeF& picture, Qt::Edges cutOff, const QRectF& slot)
+{
+    if (picture.isEmpty() || slot.isEmpty())
         return {};
     const QRectF shown = pictureArea(slotFrame(picture, slot, {1, 1}, {1, 1}));
-    const QRectF solid = shownRect(opaque, picture, shown.size()).translated(shown.topLeft());
-    // Within a hundredth of the slot, or a pixel: a figure cut off by an edge reaches it.
     const double across = std::max(1.0, slot.width() / 100);
     const double down = std::max(1.0, slot.height() / 100);
     Qt::Edges result;
-    result.setFlag(Qt::LeftEdge, solid.left() - slot.left() <= across);
-    result.setFlag(Qt::RightEdge, slot.right() - solid.right() <= across);
-    result.setFlag(Qt::TopEdge, solid.top() - slot.top() <= down);
-    result.setFlag(Qt::BottomEdge, slot.bottom() - solid.bottom() <= down);
+    result.setFlag(Qt::LeftEdge, cutOff.testFlag(Qt::LeftEdge) && shown.left() - slot.left() <= across);
+    result.setFlag(Qt::RightEdge, cutOff.testFlag(Qt::RightEdge) && slot.right() - shown.right() <= across);
+    result.setFlag(Qt::TopEdge, cutOff.testFlag(Qt::TopEdge) && shown.top() - slot.top() <= down);
+    result.setFlag(Qt::BottomEdge, cutOff.testFlag(Qt::BottomEdge) && slot.bottom() - shown.bottom() <= down);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 
 /// Where the composition lies on the screen, and the layers in the composition. Measures are in points unless they
@@ -53,8 +54,11 @@ QRectF shapeWithin(const QRectF& whole, const QSizeF& shape);
 /// that stood on the slot's bottom goes on standing there.
 QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container,
                  const QRectF& opaque = {}, Qt::Edges edges = {});
-/// The edges of a slot that the `opaque` part of a picture touches, when the picture is fitted into the slot.
-Qt::Edges touchedEdges(const QSizeF& picture, const QRectF& opaque, const QRectF& slot);
+/// The edges of a picture that cut its figure off: a quarter of the edge or more is opaque. A head that touches the
+/// top does not count, the cut of a bust along the bottom does.
+Qt::Edges cutOffEdges(const QImage& picture);
+/// Those of a slot's edges that a picture fitted into it meets with the edges in `cutOff`.
+Qt::Edges touchedEdges(const QSizeF& picture, Qt::Edges cutOff, const QRectF& slot);
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container);
 
 } // namespace EditorGeometry
