@@ -107,6 +107,12 @@ void EditorViews::showBackground(const Background& background)
     sizeLabelText(background.size);
 }
 
+void EditorViews::showShape(const CompositionView::Reference& reference, const Background& background)
+{
+    containerView->showShape(reference, background, fitRect(background.size));
+    sizeLabelText(background.size);
+}
+
 void EditorViews::setSizeLabelText(const QString& text)
 {
     m_indicatorLabel->setText(text);

@@ -22,6 +22,8 @@ public:
     /// Shows a background in its place, and its size in the label. The layers keep their places on it. The first one
     /// reveals the composition.
     void showBackground(const Background& background);
+    /// Shows the shape that the reference has been given, with `background` as the part of it that is shown.
+    void showShape(const CompositionView::Reference& reference, const Background& background);
     void setSizeLabelText(const QString& text);
     /// Has the label show the size, such as "1000x800px".
     void sizeLabelText(QSize size);

@@ -4,6 +4,7 @@
 #include "Platform/Core/Zip.h"
 #include "QFCommonBridge/Log/LogServices.h"
 #include "QFCommonConst/Localization.h"
+#include "QFRenderLib/QFCutImageAlpha.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 
 #include <QFile>
@@ -36,6 +37,13 @@ QRectF rectOf(const QFLayer& layer)
     const QList<qint64> position = layer.position.value_or(QList<qint64>());
     return {double(position.value(0)), double(position.value(position.size() - 1)), double(layer.width.value_or(0)),
             double(layer.height.value_or(0))};
+}
+
+/// The part of a picture that is not see-through, in its pixels.
+QRectF opaqueRect(const QImage& picture)
+{
+    const QRect box = QFCutImageAlpha::getProperImage(QFCutImageAlpha::grayImageOfAlpha(picture));
+    return box.isNull() ? QRectF() : QRectF(box.adjusted(0, 0, 1, 1));
 }
 
 Layer* layerForSlot(const QList<Layer*>& layers, qsizetype slot)
@@ -220,11 +228,14 @@ void Templates::fitIntoSlot(Layer& layer, const QFLayer& slot) const
 {
     if (!slot.position)
         return;
-    // The slot places it anew, as upright as its own picture was.
+    // The slot places it anew, as upright as its own picture was, and against the edges that picture met.
     const CompositionView& view = *m_views.containerView;
+    const QRectF place = rectOf(slot);
+    const Qt::Edges edges =
+        EditorGeometry::touchedEdges(slot.image.size(), EditorGeometry::cutOffEdges(slot.image), place);
     layer.resetScaleAndRotation();
-    layer.setFrame(
-        EditorGeometry::slotFrame(layer.image().size(), rectOf(slot), view.background().size, view.frame().size()));
+    layer.setFrame(EditorGeometry::slotFrame(layer.image().size(), place, view.background().size, view.frame().size(),
+                                             opaqueRect(layer.image()), edges));
 }
 
 void Templates::fitIntoSlot(Layer& layer) const
@@ -233,7 +244,7 @@ void Templates::fitIntoSlot(Layer& layer) const
     const std::optional<QFCubicPhotoModel> model = material ? unpacked(*material) : std::nullopt;
     if (!model || !model->hasTemplate)
         return;
-    const QList<QFLayer> slotList = ofType(model->layers.value_or(QList<QFLayer>()), "cutout");
+    const QList<QFLayer> slotList = withPictures(ofType(model->layers.value_or(QList<QFLayer>()), "cutout"));
     for (qsizetype slot = 0; slot < slotList.size(); ++slot) {
         if (layerForSlot(m_views.containerView->photoContainer(), slot) == &layer)
             return fitIntoSlot(layer, slotList[slot]);

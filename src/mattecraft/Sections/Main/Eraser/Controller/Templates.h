@@ -28,7 +28,8 @@ public:
 
     /// Shows a plain picture as the background. The cut-outs keep their places on it.
     void applyBackgroundPicture(const QImage& picture);
-    /// Fits the layer's picture into its slot of the template that shows, centred. A layer without a slot stays put.
+    /// Fits the layer's picture into its slot of the template that shows, as the slot's own picture was: centred, or
+    /// against the edges that it met. A layer without a slot stays put.
     void fitIntoSlot(QFPhotoEditContentView& layer) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "QFCommonConst/Localization.h"
 
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 
 class EditorTemplatesTest : public EditorFixture {
@@ -14,14 +15,14 @@ protected:
     static constexpr char kDownload[] = R"(\.zip$)";
 
     /// A dark background with an orange sample in its slot, and a white band across that.
-    QFEreaserPageEditOption servedTemplate()
+    QFEreaserPageEditOption servedTemplate(const QImage& sample = solidPicture({800, 1200}, kSubjectColor))
     {
-        const auto add = [](const QString& name, QSize size, const QColor& color) {
-            EXPECT_TRUE(writeFile(homePath("package/" + name), ImageCodec::encodePng(solidPicture(size, color))));
+        const auto add = [](const QString& name, const QImage& picture) {
+            EXPECT_TRUE(writeFile(homePath("package/" + name), ImageCodec::encodePng(picture)));
         };
-        add("back.png", {1000, 1000}, Qt::darkGray);
-        add("slot.png", {800, 1200}, kSubjectColor);
-        add("band.png", {1000, 100}, Qt::white);
+        add("back.png", solidPicture({1000, 1000}, Qt::darkGray));
+        add("slot.png", sample);
+        add("band.png", solidPicture({1000, 100}, Qt::white));
         EXPECT_TRUE(writeFile(homePath("package/template.json"), R"({
             "languages": {"title": {"en": "Couple at sea"}},
             "layers": [
@@ -107,6 +108,28 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
 
     tap("back");
     EXPECT_TRUE(phone.shows(QFLang("key_alert_givupedit")));
+}
+
+TEST_F(EditorTemplatesTest, APictureInASlotStandsOnTheEdgeThatTheSlotsOwnFigureStoodOn)
+{
+    // A bust cut off by the slot's bottom, whose head touches the top.
+    QImage sample = solidPicture({400, 600}, Qt::transparent);
+    QPainter painter(&sample);
+    painter.fillRect(170, 0, 60, 200, kSubjectColor);
+    painter.fillRect(50, 200, 300, 400, kSubjectColor);
+    painter.end();
+    push(servedTemplate(sample));
+    waitUntilShown("templateSaveBtn");
+    phone.doubleClickAt(pointOf({300, 700}));
+    pickInGrid(quadrantPicture(kPhotoSize));
+    runFor(3s);
+    phone.screenshot("editor-template-standing");
+
+    const QImage saved = save();
+    EXPECT_THAT(saved.pixelColor(300, 795), Not(IsColor(Qt::darkGray, 8))) << "down to the slot's edge";
+    EXPECT_THAT(saved.pixelColor(300, 805), IsColor(Qt::darkGray)) << "and no further";
+    EXPECT_THAT(saved.pixelColor(300, 390), IsColor(Qt::darkGray)) << "fitted, not enlarged";
+    EXPECT_THAT(saved.pixelColor(110, 700), Not(IsColor(Qt::darkGray, 8))) << "across the slot";
 }
 
 TEST_F(EditorTemplatesTest, AnAddedCutOutGoesUnderTheForegroundAndMovesNoOther)

@@ -50,6 +50,26 @@ protected:
         runFor(1s);
     }
 
+    /// Types a size in the size panel and confirms it.
+    void typeSize(QSize size)
+    {
+        tap("cutSizeBtn");
+        tap("cropSize");
+        phone.type("customWidth", QString::number(size.width()));
+        phone.type("customHeight", QString::number(size.height()));
+        tap("customSizeConfirm");
+        tap("cutSizeConfirm");
+    }
+
+    void expectPlaced(const std::vector<CompositionView::Placement>& placed)
+    {
+        for (const CompositionView::Placement& placement : placed) {
+            EXPECT_LT(QLineF(placement.layer->frame().center(), placement.frame.center()).length(), 1e-6);
+            EXPECT_NEAR(placement.layer->frame().width(), placement.frame.width(), 1e-6);
+            EXPECT_EQ(placement.layer->rotation(), placement.rotation);
+        }
+    }
+
     /// The clear swatch lies past the end of the colour row, which has to be scrolled to it.
     void confirmClearBackground()
     {
@@ -309,6 +329,38 @@ TEST_F(EditorToolsTest, TheSizePanelOpensOnTheCompositionsSizeAndChangesNothingU
     tap("cutSizeConfirm");
     EXPECT_EQ(save().size(), QSize(800, 800));
     EXPECT_EQ(usageEvents("click_successed1_save_hd").last()["_size_"], "1:1");
+}
+
+TEST_F(EditorToolsTest, ComingBackToASizeBringsBackTheArrangementItHad)
+{
+    open();
+    addLayer(Qt::magenta, {600, 100, 300, 300});
+    phone.wheel(pointOf({750, 250}), 6, Qt::ShiftModifier);
+    typeSize({1200, 800});
+    const std::vector<CompositionView::Placement> placed = view().placements();
+    const QImage before = save();
+
+    for (const QSize size : {QSize(1, 9999), QSize(9999, 1), QSize(1200, 800)})
+        typeSize(size);
+    phone.screenshot("editor-size-round-trip");
+    expectPlaced(placed);
+    EXPECT_THAT(save(), LooksLike(before, 2));
+
+    // Where the user puts a layer at a size is its place there from then on.
+    tap("cutSizeBtn");
+    tap("cutSize_1:1");
+    tap("cutSizeConfirm");
+    phone.drag(pointOf({750, 250}), pointOf({650, 500}));
+    settle();
+    const std::vector<CompositionView::Placement> moved = view().placements();
+    typeSize({1, 9999});
+    typeSize({1200, 800});
+    EXPECT_GT(layer(0).frame().center().y(), placed[0].frame.center().y() + 50) << "moved down at the square";
+    tap("cutSizeBtn");
+    tap("sizeTabs_0");
+    tap("cutSize_1:1");
+    tap("cutSizeConfirm");
+    expectPlaced(moved);
 }
 
 TEST_F(EditorToolsTest, TheAddButtonStaysOnTheScreenAtAnyShape)

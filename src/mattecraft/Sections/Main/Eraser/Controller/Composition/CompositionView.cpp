@@ -5,6 +5,8 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 CompositionView::CompositionView(QWidget* parent) : QGraphicsView(parent)
@@ -40,13 +42,13 @@ void CompositionView::setFrame(const QRectF& frame)
 void CompositionView::rescale(const QRectF& frame)
 {
     if (!m_frame.isEmpty() && !frame.isEmpty()) {
+        const QScopedValueRollback arranging(m_isArranging, true);
         const double factor = frame.height() / m_frame.height();
         const double shift = EditorGeometry::layerShift(factor, QFCommonTools::phoneType());
         // Without the margin, so that the pictures keep their share of the composition, and a foreground which
         // meets the background's edges goes on doing so.
-        const auto rescaled = [factor](const Layer& layer) {
-            return EditorGeometry::frameAround(
-                EditorGeometry::scaled(EditorGeometry::pictureArea(layer.frame()), factor));
+        const auto rescaled = [this, factor](const Layer& layer) {
+            return EditorGeometry::arrangedFrame(layer.frame(), {{}, m_frame.size()}, m_frame.size() * factor);
         };
         for (Layer* layer : std::as_const(m_cutouts))
             layer->setFrame(rescaled(*layer).translated(shift, shift));
@@ -58,12 +60,35 @@ void CompositionView::rescale(const QRectF& frame)
 
 void CompositionView::replaceBackground(const Background& background, const QRectF& frame)
 {
-    if (!m_frame.isEmpty() && !frame.isEmpty()) {
-        for (Layer* layer : m_cutouts + m_foregrounds)
-            layer->setFrame(EditorGeometry::keptInPlace(layer->frame(), m_frame.size(), frame.size()));
-    }
+    const QSizeF oldSize = m_frame.size();
+    if (m_reference.arrangement.isEmpty() && !oldSize.isEmpty())
+        m_reference.arrangement = Arrangement(oldSize, m_background.size);
+    if (m_reference.arrangement.isEmpty())
+        m_reference.arrangement = Arrangement(frame.size(), background.size);
+    else
+        m_reference.arrangement.takeBackground(background.size);
+    m_reference.background = background;
     setBackground(background);
     setFrame(frame);
+    if (!oldSize.isEmpty() && !frame.isEmpty()) {
+        arrangeLayers(
+            [&](const Layer& layer) { return EditorGeometry::keptInPlace(layer.frame(), oldSize, frame.size()); });
+    }
+}
+
+void CompositionView::showShape(const Reference& reference, const Background& background, const QRectF& frame)
+{
+    m_reference = reference;
+    setBackground(background);
+    setFrame(frame);
+    arrangeLayers([](const Layer& layer) { return layer.frame(); });
+}
+
+void CompositionView::arrangeLayers(const std::function<QRectF(const Layer&)>& fallback)
+{
+    const QScopedValueRollback arranging(m_isArranging, true);
+    for (Layer* layer : m_cutouts + m_foregrounds)
+        layer->setFrame(m_reference.arrangement.frameOf(layer, m_frame.size()).value_or(fallback(*layer)));
 }
 
 std::vector<CompositionView::Placement> CompositionView::placements() const
@@ -76,6 +101,7 @@ std::vector<CompositionView::Placement> CompositionView::placements() const
 
 void CompositionView::restore(const std::vector<Placement>& placements)
 {
+    const QScopedValueRollback arranging(m_isArranging, true);
     for (const Placement& placement : placements) {
         if (placement.layer) {
             placement.layer->setFrame(placement.frame);
@@ -111,10 +137,26 @@ void CompositionView::addForeground(const QImage& picture, const QRectF& frame)
 
 CompositionView::Layer* CompositionView::adopt(std::unique_ptr<Layer> layer)
 {
-    connect(layer.get(), &Layer::placementChanged, this, &CompositionView::noteChange);
-    bringToFront(layer.get());
-    m_scene.addItem(layer.get());
-    return layer.release();
+    Layer* adopted = layer.get();
+    connect(adopted, &Layer::placementChanged, this, [this, adopted] {
+        notePlace(adopted);
+        noteChange();
+    });
+    notePlace(adopted);
+    bringToFront(adopted);
+    m_scene.addItem(layer.release());
+    return adopted;
+}
+
+void CompositionView::notePlace(Layer* layer)
+{
+    if (m_isArranging || m_frame.isEmpty())
+        return;
+    // A composition that was set up without a background of its own, such as the opening's colour square.
+    if (m_reference.arrangement.isEmpty()) {
+        m_reference = {Arrangement(m_frame.size(), m_background.size), m_background};
+    }
+    m_reference.arrangement.place(layer, layer->frame(), m_frame.size());
 }
 
 void CompositionView::bringToFront(Layer* layer)
@@ -126,6 +168,7 @@ void CompositionView::removeLayer(Layer* layer)
 {
     m_cutouts.removeOne(layer);
     m_foregrounds.removeOne(layer);
+    m_reference.arrangement.forget(layer);
     if (m_selected == layer)
         m_selected = nullptr;
     delete layer;
@@ -134,7 +177,10 @@ void CompositionView::removeLayer(Layer* layer)
 
 void CompositionView::removeForegroundLayers()
 {
-    qDeleteAll(std::exchange(m_foregrounds, {}));
+    for (Layer* layer : std::exchange(m_foregrounds, {})) {
+        m_reference.arrangement.forget(layer);
+        delete layer;
+    }
 }
 
 void CompositionView::clear()
@@ -142,6 +188,7 @@ void CompositionView::clear()
     for (Layer* layer : stackedLayers())
         removeLayer(layer);
     setBackground({});
+    m_reference = {};
 }
 
 CompositionView::Layer* CompositionView::cutoutAt(const QPointF& point) const

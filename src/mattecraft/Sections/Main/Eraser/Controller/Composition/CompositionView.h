@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/Arrangement.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/QFPhotoEditContentView.h"
 
 #include <QGraphicsView>
@@ -28,6 +29,19 @@ public:
     /// Shows another background in `frame`. Each layer keeps its place and its size relative to the background, and
     /// its scale, rotation, mirroring and stacking.
     void replaceBackground(const Background& background, const QRectF& frame);
+
+    /// What the composition's shapes are taken from: the layers' places as they were last set, and the background
+    /// that the arrangement's base shows. A place that anything but a change of shape gives a layer is kept in it.
+    struct Reference {
+        Arrangement arrangement;
+        Background background;
+    };
+    const Reference& reference() const { return m_reference; }
+    /// Puts back a reference taken earlier, leaving the layers where they are.
+    void setReference(const Reference& reference) { m_reference = reference; }
+    /// Takes the shape that `reference` has been given, showing `background` in `frame`, with the layers laid out
+    /// from it.
+    void showShape(const Reference& reference, const Background& background, const QRectF& frame);
 
     /// Where a layer lies, to be put back later.
     struct Placement {
@@ -84,6 +98,10 @@ protected:
 
 private:
     Layer* adopt(std::unique_ptr<Layer> layer);
+    /// Keeps in the reference where a layer has been put.
+    void notePlace(Layer* layer);
+    /// Lays each layer out from the reference, or else by `fallback`.
+    void arrangeLayers(const std::function<QRectF(const Layer&)>& fallback);
     void noteChange();
 
     QGraphicsScene m_scene;
@@ -95,6 +113,9 @@ private:
     Layer* m_selected = nullptr;
     double m_topZ = 0;
     bool m_showsButtons = true;
+    Reference m_reference;
+    /// While the composition itself moves the layers, which leaves the reference as it is.
+    bool m_isArranging = false;
     bool m_showsVerticalLine = false;
     bool m_showsHorizontalLine = false;
 };

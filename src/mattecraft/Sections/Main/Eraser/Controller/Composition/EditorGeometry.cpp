@@ -81,15 +81,41 @@ double layerShift(double factor, const QString& phoneType)
 
 QRectF keptInPlace(const QRectF& frame, const QSizeF& oldSize, const QSizeF& newSize)
 {
-    const double across = newSize.width() / oldSize.width();
-    const double down = newSize.height() / oldSize.height();
-    QRectF picture = pictureArea(frame);
-    picture.setSize(picture.size() * std::min(across, down));
-    picture.moveCenter({frame.center().x() * across, frame.center().y() * down});
+    return arrangedFrame(frame, {{}, oldSize}, newSize);
+}
+
+QRectF arrangedFrame(const QRectF& frame, const QRectF& region, const QSizeF& size)
+{
+    const double across = size.width() / region.width();
+    const double down = size.height() / region.height();
+    // Not `pictureArea`, which keeps a picture of a point at least: a layer that a sliver of a shape has shrunk
+    // must come back at its size.
+    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) * std::min(across, down));
+    const QPointF centre = frame.center() - region.topLeft();
+    picture.moveCenter({centre.x() * across, centre.y() * down});
     return frameAround(picture);
 }
 
-QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container)
+QRectF frameInRegion(const QRectF& frame, const QRectF& region, const QSizeF& size)
+{
+    const double across = size.width() / region.width();
+    const double down = size.height() / region.height();
+    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) / std::min(across, down));
+    picture.moveCenter(region.topLeft() + QPointF(frame.center().x() / across, frame.center().y() / down));
+    return frameAround(picture);
+}
+
+QRectF shapeWithin(const QRectF& whole, const QSizeF& shape)
+{
+    if (shape.isEmpty())
+        return whole;
+    QRectF result({}, shape.scaled(whole.size(), Qt::KeepAspectRatio));
+    result.moveCenter(whole.center());
+    return result;
+}
+
+QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container,
+                 const QRectF& opaque, Qt::Edges edges)
 {
     // A slot without a size takes the cut-out as it is.
     const QRectF pixels(slot.topLeft(), slot.isEmpty() ? cutout : slot.size());
@@ -97,19 +123,83 @@ QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& backgro
     const double share = std::min(1.0, std::max(cutout.width() / pixels.width(), cutout.height() / pixels.height()));
     QRectF picture({}, cutout.scaled(place.size() * share, Qt::KeepAspectRatio));
     picture.moveCenter(place.center());
+    if (opaque.isEmpty())
+        return frameAround(picture);
+
+    const QRectF solid = shownRect(opaque, cutout, picture.size()).translated(picture.topLeft());
+    const auto against = [&](Qt::Edge start, Qt::Edge end, double startGap, double endGap) {
+        if (edges.testFlag(start) == edges.testFlag(end))
+            return 0.0;
+        return edges.testFlag(start) ? startGap : endGap;
+    };
+    picture.translate(against(Qt::LeftEdge, Qt::RightEdge, place.left() - solid.left(), place.right() - solid.right()),
+                      against(Qt::TopEdge, Qt::BottomEdge, place.top() - solid.top(), place.bottom() - solid.bottom()));
     return frameAround(picture);
+}
+
+Qt::Edges cutOffEdges(const QImage& picture)
+{
+    constexpr int kLeastAlpha = 6;
+    constexpr double kLeastShare = 0.25;
+    if (picture.isNull())
+        return {};
+    const QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
+    const int width = alpha.width();
+    const int height = alpha.height();
+    // A band of a hundredth of the side, so that a soft edge or a pixel's rounding still counts.
+    const int across = std::max(1, width / 100);
+    const int down = std::max(1, height / 100);
+    const auto isOpaque = [&](int x, int y) { return alpha.constScanLine(y)[x] >= kLeastAlpha; };
+    const auto share = [](int length, const auto& isHit) {
+        int count = 0;
+        for (int index = 0; index < length; ++index)
+            count += isHit(index);
+        return double(count) / length;
+    };
+    const auto rowsHit = [&](int first, int count) {
+        return share(width, [&](int x) {
+            for (int y = first; y < first + count; ++y) {
+                if (isOpaque(x, y))
+                    return true;
+            }
+            return false;
+        });
+    };
+    const auto columnsHit = [&](int first, int count) {
+        return share(height, [&](int y) {
+            for (int x = first; x < first + count; ++x) {
+                if (isOpaque(x, y))
+                    return true;
+            }
+            return false;
+        });
+    };
+    Qt::Edges result;
+    result.setFlag(Qt::TopEdge, rowsHit(0, down) >= kLeastShare);
+    result.setFlag(Qt::BottomEdge, rowsHit(height - down, down) >= kLeastShare);
+    result.setFlag(Qt::LeftEdge, columnsHit(0, across) >= kLeastShare);
+    result.setFlag(Qt::RightEdge, columnsHit(width - across, across) >= kLeastShare);
+    return result;
+}
+
+Qt::Edges touchedEdges(const QSizeF& picture, Qt::Edges cutOff, const QRectF& slot)
+{
+    if (picture.isEmpty() || slot.isEmpty())
+        return {};
+    const QRectF shown = pictureArea(slotFrame(picture, slot, {1, 1}, {1, 1}));
+    const double across = std::max(1.0, slot.width() / 100);
+    const double down = std::max(1.0, slot.height() / 100);
+    Qt::Edges result;
+    result.setFlag(Qt::LeftEdge, cutOff.testFlag(Qt::LeftEdge) && shown.left() - slot.left() <= across);
+    result.setFlag(Qt::RightEdge, cutOff.testFlag(Qt::RightEdge) && slot.right() - shown.right() <= across);
+    result.setFlag(Qt::TopEdge, cutOff.testFlag(Qt::TopEdge) && shown.top() - slot.top() <= down);
+    result.setFlag(Qt::BottomEdge, cutOff.testFlag(Qt::BottomEdge) && slot.bottom() - shown.bottom() <= down);
+    return result;
 }
 
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container)
 {
     return frameAround(templateRect(pixels, background, container));
-}
-
-QRectF frameAfterCrop(const QRectF& frame, const QRectF& kept, const QSizeF& newSize)
-{
-    const double factor =
-        kept.height() > kept.width() ? newSize.height() / kept.height() : newSize.width() / kept.width();
-    return frameAround(scaled(pictureArea(frame).translated(-kept.topLeft()), factor));
 }
 
 } // namespace EditorGeometry

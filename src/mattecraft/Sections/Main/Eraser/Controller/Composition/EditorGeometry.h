@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 
 /// Where the composition lies on the screen, and the layers in the composition. Measures are in points unless they
@@ -39,14 +40,25 @@ double layerShift(double factor, const QString& phoneType);
 /// The frame of a layer whose composition is shown at another size: its centre keeps its share of the width and of
 /// the height, and its picture is scaled as much as the composition's shorter side allows.
 QRectF keptInPlace(const QRectF& frame, const QSizeF& oldSize, const QSizeF& newSize);
+/// The same for a composition of which only `region` is shown, at `size`: the frame is one in the whole composition,
+/// and the result one in what is shown.
+QRectF arrangedFrame(const QRectF& frame, const QRectF& region, const QSizeF& size);
+/// The other way round: where a layer shown at `frame` lies in the whole composition.
+QRectF frameInRegion(const QRectF& frame, const QRectF& region, const QSizeF& size);
+/// The largest rectangle of that shape within `whole`, about its middle.
+QRectF shapeWithin(const QRectF& whole, const QSizeF& shape);
 
 /// The frame of a cut-out in a template's slot, which is in the background's pixels: fitted into the slot and centred
-/// in it. A cut-out is never enlarged beyond one pixel for a pixel of the background.
-QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container);
+/// in it. A cut-out is never enlarged beyond one pixel for a pixel of the background. Where `edges` holds one edge of
+/// a side and not the other, the cut-out's `opaque` part, in its pixels, lies against that edge instead, as a figure
+/// that stood on the slot's bottom goes on standing there.
+QRectF slotFrame(const QSizeF& cutout, const QRectF& slot, const QSizeF& background, const QSizeF& container,
+                 const QRectF& opaque = {}, Qt::Edges edges = {});
+/// The edges of a picture that cut its figure off: a quarter of the edge or more is opaque. A head that touches the
+/// top does not count, the cut of a bust along the bottom does.
+Qt::Edges cutOffEdges(const QImage& picture);
+/// Those of a slot's edges that a picture fitted into it meets with the edges in `cutOff`.
+Qt::Edges touchedEdges(const QSizeF& picture, Qt::Edges cutOff, const QRectF& slot);
 QRectF foregroundFrame(const QRectF& pixels, const QSizeF& background, const QSizeF& container);
-
-/// The frame with which a layer's picture keeps its place when `kept`, a part of the container, is shown at
-/// `newSize`.
-QRectF frameAfterCrop(const QRectF& frame, const QRectF& kept, const QSizeF& newSize);
 
 } // namespace EditorGeometry

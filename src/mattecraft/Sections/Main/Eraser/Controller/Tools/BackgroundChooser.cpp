@@ -30,6 +30,7 @@ void BackgroundChooser::showBackgroundPanel()
     m_views.relayoutComposition();
     m_savedFrame = m_views.containerView->frame();
     m_savedPlacements = m_views.containerView->placements();
+    m_savedReference = m_views.containerView->reference();
     QFEraserBehaviorLog::log(QFEraserBehaviorLog::Event::click_pictureBackground_button);
 }
 
@@ -82,6 +83,7 @@ void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
     const std::vector<Foreground> savedForegrounds = std::exchange(m_savedForegrounds, {});
     const std::vector<CompositionView::Placement> savedPlacements = std::exchange(m_savedPlacements, {});
     const QRectF savedFrame = std::exchange(m_savedFrame, {});
+    const CompositionView::Reference savedReference = std::exchange(m_savedReference, {});
     m_views.closePanel();
     if (!isConfirmed) {
         // Everything as it was when the panel opened, templates' slots and all.
@@ -91,6 +93,7 @@ void BackgroundChooser::finishBackgroundChooser(bool isConfirmed)
         view.setBackground(savedBackground);
         view.setFrame(savedFrame);
         view.restore(savedPlacements);
+        view.setReference(savedReference);
         m_views.sizeLabelText(savedBackground.size);
     }
 
@@ -108,6 +111,7 @@ void BackgroundChooser::putBackOpeningArrangement()
         return;
     m_views.containerView->setFrame(m_savedFrame);
     m_views.containerView->restore(m_savedPlacements);
+    m_views.containerView->setReference(m_savedReference);
 }
 
 void BackgroundChooser::dropPendingPick()

@@ -45,5 +45,6 @@ private:
     Background m_savedBackground;
     QRectF m_savedFrame;
     std::vector<CompositionView::Placement> m_savedPlacements;
+    CompositionView::Reference m_savedReference;
     std::vector<Foreground> m_savedForegrounds;
 };

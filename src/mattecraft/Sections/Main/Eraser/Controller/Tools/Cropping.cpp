@@ -114,9 +114,11 @@ void Cropping::customSizeEntered(int width, int height)
 
 void Cropping::finishResizeEditor(bool isDone)
 {
-    const QSize size = m_views.containerView->background().size;
+    const CompositionView& view = *m_views.containerView;
+    const QSize size = view.background().size;
     const QRect pixels = m_cropEditor->cropRect();
-    const bool isUnchanged = isAlmost(pixels.size(), size) && isAlmost(m_cropEditor->outputSize(), size);
+    const QSize output = m_cropEditor->outputSize();
+    const bool isUnchanged = isAlmost(pixels.size(), size) && isAlmost(output, size);
     if (!isDone || isUnchanged)
         return close();
 
@@ -124,31 +126,23 @@ void Cropping::finishResizeEditor(bool isDone)
     m_state.selectedCutdentidier = m_typedSize || chosen.isEmpty() ? EditorState::kFreeSize : chosen;
     m_customSize = m_typedSize;
     m_state.needHighQulitySave = false;
-    m_views.whileWaiting([background = m_views.containerView->background(), pixels,
-                          size = m_cropEditor->outputSize()] { return background.cropped(pixels, size); },
-                         [this, pixels](const std::optional<Background>& cropped) {
+
+    // A shape chosen without moving its frame is taken from the reference, so that shapes never build on one
+    // another and coming back to one brings its arrangement back. A frame that the user moved or resized cuts what it
+    // showed, and later shapes are taken from that.
+    CompositionView::Reference next = view.reference();
+    const bool isShape =
+        !next.arrangement.isEmpty() && pixels == CropFrame(size, m_cropEditor->cropOption().aspect()).pixelRect();
+    const Background source = isShape ? next.background : view.background();
+    const QRect part = isShape ? next.arrangement.reshape(output).toAlignedRect() : pixels;
+    if (!isShape)
+        next.arrangement.cut(pixels, size, output);
+    m_views.whileWaiting([source, part, output] { return source.cropped(part, output); },
+                         [this, next, isShape](const std::optional<Background>& cropped) {
                              close();
                              if (cropped)
-                                 applyCropResult(*cropped, pixels);
+                                 m_views.showShape({next.arrangement, isShape ? next.background : *cropped}, *cropped);
                          });
-}
-
-void Cropping::applyCropResult(const Background& cropped, const QRect& pixels)
-{
-    CompositionView& view = *m_views.containerView;
-    const QRectF kept = EditorGeometry::shownRect(pixels, view.background().size, view.frame().size());
-    // The layers go by what the crop kept, not by the background as a whole.
-    const std::vector<CompositionView::Placement> placements = view.placements();
-    m_views.showBackground(cropped);
-    for (const CompositionView::Placement& placement : placements) {
-        if (placement.layer)
-            moveLayerThroughCrop(*placement.layer, placement.frame, kept);
-    }
-}
-
-void Cropping::moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& frame, const QRectF& kept) const
-{
-    layer.setFrame(EditorGeometry::frameAfterCrop(frame, kept, m_views.containerView->frame().size()));
 }
 
 void Cropping::close()

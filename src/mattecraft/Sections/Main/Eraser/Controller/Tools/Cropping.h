@@ -20,10 +20,6 @@ private:
     void showCustomSizeAlert();
     void customSizeEntered(int width, int height);
     void finishResizeEditor(bool isDone);
-    void applyCropResult(const Background& cropped, const QRect& pixels);
-    /// `kept` is the part of the composition, in its former points, that the crop has left; `frame` is the layer's
-    /// frame there.
-    void moveLayerThroughCrop(QFPhotoEditContentView& layer, const QRectF& frame, const QRectF& kept) const;
     void close();
 
     EditorViews& m_views;
