@@ -1,5 +1,7 @@
 #include "LocalService/Imaging/Imaging.h"
+#include "LocalService/Imaging/PersonNetwork.h"
 
+#include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 
@@ -205,6 +207,29 @@ TEST(ImagingTest, WithoutTheNetworkPeopleAreCutOutByColourAndThatIsSaidOnce)
     qInstallMessageHandler(nullptr);
     ASSERT_THAT(warnings, SizeIs(1));
     EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(damaged.toStdString()), HasSubstr("no network file")));
+}
+
+TEST(ImagingTest, AChangedInstalledNetworkIsRefusedOnceAndPeopleAreCutOutByColour)
+{
+    const Result<QByteArray> installed = readFile(personNetworkPath());
+    ASSERT_TRUE(installed) << qPrintable(personNetworkPath()) << " is missing: scripts/install-packages.sh fetches it";
+    QByteArray changed = *installed;
+    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
+    const QTemporaryDir dataHome;
+    ASSERT_TRUE(writeFile(dataHome.filePath("mattecraft/Models/selfie_segmentation.tflite"), changed));
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+
+    const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
+    for (int i = 0; i < 2; ++i) {
+        const auto [mask, subject] = segment(portrait, Subject::automatic);
+        EXPECT_EQ(subject, Subject::person);
+        EXPECT_THAT(mask.pixelColor(525, 735), IsColor(Qt::white, 8));
+        EXPECT_THAT(mask.pixelColor(200, 900), IsColor(Qt::black));
+    }
+    qInstallMessageHandler(nullptr);
+    ASSERT_THAT(warnings, SizeIs(1));
+    EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(dataHome.path().toStdString()), HasSubstr("SHA-256")));
 }
 
 TEST(ImagingTest, OddPicturesStillGiveAResultOfTheirSize)
