@@ -114,6 +114,19 @@ std::optional<Database::Row> Database::row(const QString& sql, const QVariantLis
     return result.isEmpty() ? std::nullopt : std::optional(result.first());
 }
 
+void Database::transaction(const std::function<void()>& work)
+{
+    const std::lock_guard lock(m_mutex);
+    execute("BEGIN IMMEDIATE");
+    try {
+        work();
+    } catch (...) {
+        execute("ROLLBACK");
+        throw;
+    }
+    execute("COMMIT");
+}
+
 void Database::check(bool succeeded) const
 {
     if (!succeeded)

@@ -72,7 +72,7 @@ TEST_F(ServiceTest, ARestartKeepsTheAddressTheCertificateAndTheState)
     auto service = std::move(*Service::start(options));
     const QByteArray settings = *readFile(service->settingsPath());
     Settings::load(service->settingsPath());
-    const QString url = service->fileUrl(service->storeFile("kept", "txt"));
+    const QString url = service->fileUrl(LocalService::addResource(*service, "7", "kept.txt", "kept").file);
     service->tokens().add("token", {.id = 42});
     EXPECT_EQ(get(url).body, "kept");
 
@@ -173,4 +173,20 @@ TEST_F(ServiceTest, WhatItKeepsIsItsOwnersAloneWhateverTheUmaskAndTheFolder)
         EXPECT_THAT(open, IsEmpty()) << "umask " << QString::number(mask, 8).toStdString()
                                      << (isLeftOpen ? ", left open" : "");
     }
+}
+
+TEST_F(ServiceTest, AStepOfSeveralStatementsTakesEffectWholeOrNotAtAll)
+{
+    LocalService::Database& database = service().database();
+    database.execute("CREATE TABLE steps (name TEXT)");
+    EXPECT_THROW(database.transaction([&] {
+        database.execute("INSERT INTO steps VALUES ('first')");
+        database.execute("INSERT INTO nowhere VALUES ('second')");
+    }),
+                 std::runtime_error);
+    database.transaction([&] { database.execute("INSERT INTO steps VALUES ('again')"); });
+
+    const QList<LocalService::Database::Row> rows = database.rows("SELECT name FROM steps");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["name"], "again");
 }
