@@ -83,15 +83,17 @@ struct Job {
         const QByteArray answer = ImageCodec::encodePng(outcome.answer);
         if (answer.isEmpty())
             return;
-        const QImage result = kind.answersWithMask ? masked(pictures[0], outcome.answer) : outcome.answer;
-        keep(outcome.type, answer, kind.answersWithMask ? ImageCodec::encodePng(result) : answer);
+        keep(outcome.type, answer, kind.answersWithMask ? masked(pictures[0], outcome.answer) : outcome.answer);
     }
 
     /// Done and in the user's files in one step, so that after any crash a task that a poll saw done is in them. The
     /// files come first: those of a task cut off before the step belong to no row, and go at the next start.
-    void keep(int resultType, const QByteArray& answer, const QByteArray& png) const
+    void keep(int resultType, const QByteArray& answer, const QImage& result) const
     {
-        const QImage thumbnail = ImageCodec::decode(png, kThumbnailBox, Qt::KeepAspectRatioByExpanding);
+        const QByteArray png = kind.answersWithMask ? ImageCodec::encodePng(result) : answer;
+        const QSize reduced = result.size().scaled(kThumbnailBox, Qt::KeepAspectRatioByExpanding);
+        const QImage thumbnail = result.scaled(reduced.expandedTo({1, 1}).boundedTo(result.size()),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QString answerFile = service.storeFile(answer, "png");
         const QString thumbnailFile = service.storeFile(ImageCodec::encodePng(thumbnail), "png");
         service.database().transaction([&] {
