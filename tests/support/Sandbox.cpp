@@ -9,18 +9,16 @@
 
 Sandbox::Sandbox(int& argc, char** argv)
 {
-    // The local service finds the person network that scripts/install-packages.sh fetched, below the data home.
-    const QString models = "mattecraft/Models";
-    const QString installedModels =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' + models;
+    // The local service's person network, which scripts/install-packages.sh fetched into the user's own data home.
+    if (qEnvironmentVariableIsEmpty("MATTECRAFT_PERSON_NETWORK"))
+        qputenv("MATTECRAFT_PERSON_NETWORK", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                                 .append("/mattecraft/Models/selfie_segmentation.tflite")
+                                                 .toUtf8());
     qputenv("HOME", m_home.path().toUtf8());
     for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "MATTECRAFT_SETTINGS", "LANGUAGE"})
         qunsetenv(name);
     QDir(m_home.path()).mkdir("run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", m_home.filePath("run").toUtf8());
-    const QString dataHome = m_home.filePath(".local/share");
-    QDir().mkpath(dataHome + "/mattecraft");
-    QFile::link(installedModels, dataHome + '/' + models);
     // Keeps tests away from the user's own secret service.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     qputenv("LC_ALL", "C.UTF-8");

@@ -209,15 +209,35 @@ TEST(ImagingTest, WithoutTheNetworkPeopleAreCutOutByColourAndThatIsSaidOnce)
     EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(damaged.toStdString()), HasSubstr("no network file")));
 }
 
-TEST(ImagingTest, AChangedInstalledNetworkIsRefusedOnceAndPeopleAreCutOutByColour)
+/// Puts the installed network, or a copy with one byte changed in the middle, into a data home of its own.
+void installNetwork(const QTemporaryDir& dataHome, bool isChanged)
 {
     const Result<QByteArray> installed = readFile(personNetworkPath());
     ASSERT_TRUE(installed) << qPrintable(personNetworkPath()) << " is missing: scripts/install-packages.sh fetches it";
-    QByteArray changed = *installed;
-    changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 1);
-    const QTemporaryDir dataHome;
-    ASSERT_TRUE(writeFile(dataHome.filePath("mattecraft/Models/selfie_segmentation.tflite"), changed));
+    QByteArray copy = *installed;
+    if (isChanged)
+        copy[copy.size() / 2] = char(copy[copy.size() / 2] ^ 1);
+    ASSERT_TRUE(writeFile(dataHome.filePath("mattecraft/Models/selfie_segmentation.tflite"), copy));
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    qunsetenv("MATTECRAFT_PERSON_NETWORK");
+}
+
+TEST(ImagingTest, TheInstalledNetworkIsFoundInTheDataHomeAndUsedWhereItIsTheOneFetched)
+{
+    const QTemporaryDir dataHome;
+    installNetwork(dataHome, false);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
+
+    EXPECT_EQ(segment(ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg"), Subject::automatic).subject,
+              Subject::person);
+    qInstallMessageHandler(nullptr);
+    EXPECT_THAT(warnings, IsEmpty());
+}
+
+TEST(ImagingTest, AChangedInstalledNetworkIsRefusedOnceAndPeopleAreCutOutByColour)
+{
+    const QTemporaryDir dataHome;
+    installNetwork(dataHome, true);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
 
     const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
