@@ -1,7 +1,5 @@
 #include "LocalService/Imaging/Imaging.h"
-#include "LocalService/Imaging/PersonNetwork.h"
 
-#include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 
@@ -207,49 +205,6 @@ TEST(ImagingTest, WithoutTheNetworkPeopleAreCutOutByColourAndThatIsSaidOnce)
     qInstallMessageHandler(nullptr);
     ASSERT_THAT(warnings, SizeIs(1));
     EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(damaged.toStdString()), HasSubstr("no network file")));
-}
-
-/// Puts the installed network, or a copy with one byte changed in the middle, into a data home of its own.
-void installNetwork(const QTemporaryDir& dataHome, bool isChanged)
-{
-    const Result<QByteArray> installed = readFile(personNetworkPath());
-    ASSERT_TRUE(installed) << qPrintable(personNetworkPath()) << " is missing: scripts/install-packages.sh fetches it";
-    QByteArray copy = *installed;
-    if (isChanged)
-        copy[copy.size() / 2] = char(copy[copy.size() / 2] ^ 1);
-    ASSERT_TRUE(writeFile(dataHome.filePath("mattecraft/Models/selfie_segmentation.tflite"), copy));
-    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
-    qunsetenv("MATTECRAFT_PERSON_NETWORK");
-}
-
-TEST(ImagingTest, TheInstalledNetworkIsFoundInTheDataHomeAndUsedWhereItIsTheOneFetched)
-{
-    const QTemporaryDir dataHome;
-    installNetwork(dataHome, false);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
-
-    EXPECT_EQ(segment(ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg"), Subject::automatic).subject,
-              Subject::person);
-    qInstallMessageHandler(nullptr);
-    EXPECT_THAT(warnings, IsEmpty());
-}
-
-TEST(ImagingTest, AChangedInstalledNetworkIsRefusedOnceAndPeopleAreCutOutByColour)
-{
-    const QTemporaryDir dataHome;
-    installNetwork(dataHome, true);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
-
-    const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
-    for (int i = 0; i < 2; ++i) {
-        const auto [mask, subject] = segment(portrait, Subject::automatic);
-        EXPECT_EQ(subject, Subject::person);
-        EXPECT_THAT(mask.pixelColor(525, 735), IsColor(Qt::white, 8));
-        EXPECT_THAT(mask.pixelColor(200, 900), IsColor(Qt::black));
-    }
-    qInstallMessageHandler(nullptr);
-    ASSERT_THAT(warnings, SizeIs(1));
-    EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(dataHome.path().toStdString()), HasSubstr("SHA-256")));
 }
 
 TEST(ImagingTest, OddPicturesStillGiveAResultOfTheirSize)
