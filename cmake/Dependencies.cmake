@@ -27,12 +27,5 @@ target_link_libraries(OpenCV::photo INTERFACE OpenCV::imgproc)
 target_link_libraries(OpenCV::dnn INTERFACE OpenCV::imgproc)
 target_link_libraries(OpenCV::xphoto INTERFACE OpenCV::photo)
 
-# scripts/install-packages.sh puts the local service's person network here; the service goes on without it.
-if(DEFINED ENV{XDG_DATA_HOME} AND NOT "$ENV{XDG_DATA_HOME}" STREQUAL "")
-    set(data_home $ENV{XDG_DATA_HOME})
-else()
-    set(data_home $ENV{HOME}/.local/share)
-endif()
-set(MATTECRAFT_MODELS ${data_home}/mattecraft/Models CACHE PATH "The folder of the local service's person network")
 # Real photos that some tests try when the folder is there.
 set(MATTECRAFT_PHOTOS ${CMAKE_SOURCE_DIR}/../shared/photos CACHE PATH "A folder of real photos for the tests")

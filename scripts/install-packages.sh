@@ -18,12 +18,11 @@ if ((${#missing[@]})); then
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The person network, from the npm registry, into the user's own data folder, where the build looks for it. A fixed
-# version, so that its checksum holds.
+# The person network, from the npm registry, into the user's own data folder, where the service looks for it. A fixed
+# version, so that its checksums hold; the service checks them too.
 models=${XDG_DATA_HOME:-$HOME/.local/share}/mattecraft/Models
 package=@mediapipe/selfie_segmentation@0.1.1675465747
-sums="8d13b7fae74af625c641226813616a2117bd6bca19eb3b75574621fc08557f27  selfie_segmentation.tflite
-4aafe6223bb8dac6fac8ca8ed56852870a33051ef3f6238822d282a109962894  selfie_segmentation_landscape.tflite"
+sums=$(<"$(dirname "$0")/person-network.sha256")
 (cd "$models" 2>/dev/null && sha256sum --quiet --check <<<"$sums" >/dev/null 2>&1) && exit 0
 
 echo "Fetching the person network: $package"

@@ -1,5 +1,6 @@
 #include "LocalService/Database.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -7,6 +8,8 @@
 namespace LocalService {
 
 namespace {
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
 {
@@ -45,10 +48,24 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
     return type == SQLITE_BLOB ? QVariant(bytes) : QVariant(QString::fromUtf8(bytes));
 }
 
+/// SQLite makes a database with the umask's mode, and gives its -wal and -shm files the database's mode. Those of an
+/// earlier version are tightened too.
+void makeOwnerOnly(const QString& path)
+{
+    QFile database(path);
+    if (!database.exists() && !database.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        throw std::runtime_error("Database: cannot make " + path.toStdString());
+    for (const QString& file : {path, path + "-wal", path + "-shm"}) {
+        if (QFile::exists(file) && !QFile::setPermissions(file, kOwnerOnly))
+            throw std::runtime_error("Database: cannot make " + file.toStdString() + " its owner's alone");
+    }
+}
+
 } // namespace
 
 Database::Database(const QString& path) : m_connection(nullptr, sqlite3_close)
 {
+    makeOwnerOnly(path);
     sqlite3* connection = nullptr;
     const int status = sqlite3_open(qUtf8Printable(path), &connection);
     m_connection.reset(connection);
@@ -95,6 +112,19 @@ std::optional<Database::Row> Database::row(const QString& sql, const QVariantLis
 {
     const QList<Row> result = rows(sql, values);
     return result.isEmpty() ? std::nullopt : std::optional(result.first());
+}
+
+void Database::transaction(const std::function<void()>& work)
+{
+    const std::lock_guard lock(m_mutex);
+    execute("BEGIN IMMEDIATE");
+    try {
+        work();
+    } catch (...) {
+        execute("ROLLBACK");
+        throw;
+    }
+    execute("COMMIT");
 }
 
 void Database::check(bool succeeded) const

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,9 @@ public:
     qint64 insert(const QString& sql, const QVariantList& values = {});
     QList<Row> rows(const QString& sql, const QVariantList& values = {});
     std::optional<Row> row(const QString& sql, const QVariantList& values = {});
+    /// Runs the statements of `work` as one: all of them take effect, or none where it throws or the process dies.
+    /// Other threads' statements wait for it.
+    void transaction(const std::function<void()>& work);
 
 private:
     void check(bool succeeded) const;

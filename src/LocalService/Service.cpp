@@ -2,6 +2,7 @@
 
 #include "LocalService/Attempts.h"
 #include "LocalService/Fields.h"
+#include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/TlsServer.h"
 #include "Platform/Core/Folders.h"
@@ -30,11 +31,9 @@ EndpointGroup::EndpointGroup(void (*add)(Service&))
 Result<std::unique_ptr<Service>> Service::start(const Options& options)
 {
     const QString folder = QDir(options.dataFolder).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
-            return Error{"Cannot make the folder " + folder};
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    // The folder is the service's own, and so it hides also what an earlier version left open.
+    if (!makeOwnFolder(folder))
+        return Error{"Cannot make the folder " + folder + " its owner's alone"};
     try {
         return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting}));
     } catch (const std::exception& error) {
@@ -96,7 +95,7 @@ QString Service::storeFile(const QByteArray& content, const QString& extension)
 {
     static const QRegularExpression plainExtension(QRegularExpression::anchoredPattern("\\w{1,8}"));
     const QString name = randomHex() + '.' + (plainExtension.match(extension).hasMatch() ? extension : "bin");
-    if (const Result<> written = writeFile(filePath(name), content); !written)
+    if (const Result<> written = writeOwnFile(filePath(name), content); !written)
         throw std::runtime_error("Cannot store a file: " + written.error().message.toStdString());
     return name;
 }
@@ -131,14 +130,15 @@ void Service::bindPort()
 
 void Service::writeSettings() const
 {
-    QFile::remove(settingsPath());
+    // An empty file in place of the last one, which QSettings would add to; it keeps this file's mode.
+    if (!writeOwnFile(settingsPath(), {}))
+        throw std::runtime_error("Cannot write " + settingsPath().toStdString());
     QSettings file(settingsPath(), QSettings::IniFormat);
     for (const auto& [name, value] : m_settings.asKeyValueRange())
         file.setValue(name, value);
     file.sync();
     if (file.status() != QSettings::NoError)
         throw std::runtime_error("Cannot write " + settingsPath().toStdString());
-    QFile::setPermissions(settingsPath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 Reply Service::serveFile(const QString& name) const

@@ -67,7 +67,8 @@ public:
     /// Random hexadecimal digits that are made once for each name and data folder.
     QString secret(const QString& name, int digits = 32);
 
-    /// Stores a file under a name that cannot be guessed, and returns that name.
+    /// Stores a file under a name that cannot be guessed, and returns that name. One that no resource or task names is
+    /// removed at the next start, as what a crash cut off.
     QString storeFile(const QByteArray& content, const QString& extension);
     /// Where a stored file lies, and where anyone can fetch it.
     QString filePath(const QString& name) const { return dataPath("files/" + name); }

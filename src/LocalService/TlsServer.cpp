@@ -1,6 +1,6 @@
 #include "LocalService/TlsServer.h"
 
-#include "Platform/Core/Folders.h"
+#include "LocalService/OwnFiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -29,9 +29,8 @@ void writePem(const QString& path, const std::function<int(BIO*)>& encode)
     const Owned<BIO> buffer(BIO_new(BIO_s_mem()), BIO_free_all);
     char* data = nullptr;
     const long size = encode(buffer.get()) ? BIO_get_mem_data(buffer.get(), &data) : 0;
-    if (size <= 0 || !writeFile(path, QByteArray(data, size)))
+    if (size <= 0 || !writeOwnFile(path, QByteArray(data, size)))
         throw std::runtime_error("Cannot write " + path.toStdString());
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 /// Self-signed, and good for this machine alone.

@@ -1,15 +1,68 @@
+#include "LocalService/Resources.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
+#include "Platform/Core/ImageCodec.h"
+#include "support/Pictures.h"
 #include "support/Service/ServiceFixture.h"
+
+#include <QDirIterator>
+
+#include <sys/stat.h>
 
 using LocalService::Caller;
 using LocalService::Service;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
 
 class ServiceTest : public ServiceFixture {
 protected:
     Http::Response get(const QString& url)
     {
         return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = QUrl(url)}, done); });
+    }
+
+    int post(const QString& path, const Http::Form& form)
+    {
+        return send({.method = Http::Method::Post, .url = QUrl(service().url(path)), .body = form});
+    }
+
+    int send(const Http::Request& request)
+    {
+        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); }).status;
+    }
+
+    /// Whatever writes a file: the database, an upload, a cut-out and its copy in the user's files, a feedback, a
+    /// ticket.
+    void writeEverything()
+    {
+        const Caller caller{.id = 7};
+        const QString photo =
+            addResource(service(), caller.owner(), "a.png", ImageCodec::encodePng(subjectPhoto({80, 60}))).id;
+        Http::Request cutOut{.method = Http::Method::Post,
+                             .url = QUrl(service().url("/app/glimmer/tasks/segmentation"))};
+        cutOut.setJsonBody({{"source_resource_id", photo}});
+        cutOut.setHeader("Authorization", "Bearer " + issueToken(caller).toUtf8());
+        EXPECT_EQ(send(cutOut), 200);
+        ASSERT_TRUE(writeFile(homePath("files.zip"), "zipped"));
+        EXPECT_EQ(post("/base/support/v2/feedbacks", {{"files", Http::File{homePath("files.zip")}}}), 200);
+        EXPECT_EQ(post("/api/support",
+                       {{"action", "common-submit-ticket"}, {"email", "a@example.com"}, {"problem_content", "Help"}}),
+                  200);
+        settle();
+    }
+
+    /// Each file and folder below the service's data folder, and the folder itself as ".", with its mode in octal.
+    static QMap<QString, QString> modesOfData(const QString& folder)
+    {
+        QMap<QString, QString> modes;
+        QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        for (QString path = folder; !path.isEmpty(); path = entries.hasNext() ? entries.next() : QString()) {
+            struct stat status {};
+            EXPECT_EQ(lstat(qPrintable(path), &status), 0) << qPrintable(path);
+            modes[QDir(folder).relativeFilePath(path)] = QString::number(status.st_mode & 07777, 8);
+        }
+        return modes;
     }
 };
 
@@ -19,7 +72,7 @@ TEST_F(ServiceTest, ARestartKeepsTheAddressTheCertificateAndTheState)
     auto service = std::move(*Service::start(options));
     const QByteArray settings = *readFile(service->settingsPath());
     Settings::load(service->settingsPath());
-    const QString url = service->fileUrl(service->storeFile("kept", "txt"));
+    const QString url = service->fileUrl(LocalService::addResource(*service, "7", "kept.txt", "kept").file);
     service->tokens().add("token", {.id = 42});
     EXPECT_EQ(get(url).body, "kept");
 
@@ -75,4 +128,65 @@ TEST_F(ServiceTest, CountedScriptsApplyInOrderBeforeThoseForAlways)
 
     EXPECT_EQ(Clock::uptime() - start, 3s);
     EXPECT_EQ(requests("location").size(), 5);
+}
+
+TEST_F(ServiceTest, WhatItKeepsIsItsOwnersAloneWhateverTheUmaskAndTheFolder)
+{
+    const QString folder = homePath("service");
+    struct Case {
+        mode_t umask;
+        /// As an earlier version left them, which made them with the umask's mode.
+        bool isLeftOpen;
+    };
+    // Of what an earlier version left open, the folder hides the rest.
+    const QStringList tightened{".", "service.sqlite3", "service.sqlite3-wal", "service.sqlite3-shm", "settings.ini"};
+    for (const auto [mask, isLeftOpen] : {Case{022, false}, Case{0, false}, Case{022, true}}) {
+        stopService();
+        const QStringList earlier = isLeftOpen ? modesOfData(folder).keys() : QStringList();
+        if (isLeftOpen) {
+            for (const QString& path : earlier)
+                chmod(qPrintable(QDir(folder).filePath(path)),
+                      QFileInfo(QDir(folder).filePath(path)).isDir() ? 0755 : 0644);
+        } else {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            ASSERT_EQ(mkdir(qPrintable(folder), 0755), 0);
+            ASSERT_EQ(chmod(qPrintable(folder), 0755), 0);
+        }
+        const mode_t before = umask(mask);
+        startService();
+        Settings::load(service().settingsPath());
+        writeEverything();
+        umask(before);
+
+        const QMap<QString, QString> modes = modesOfData(folder);
+        const QStringList names = modes.keys();
+        EXPECT_THAT(names,
+                    IsSupersetOf({"service.sqlite3", "service.sqlite3-wal", "service.sqlite3-shm", "settings.ini",
+                                  "key.pem", "certificate.pem", "files", "feedback", "tickets"}));
+        EXPECT_GE(QDir(folder + "/files").count(), 5) << "The photo, and the answer, result and thumbnail of its task";
+        QStringList open;
+        for (const auto& [path, mode] : modes.asKeyValueRange()) {
+            if ((!earlier.contains(path) || tightened.contains(path)) &&
+                mode != (QFileInfo(QDir(folder).filePath(path)).isDir() ? "700" : "600"))
+                open << path + ' ' + mode;
+        }
+        EXPECT_THAT(open, IsEmpty()) << "umask " << QString::number(mask, 8).toStdString()
+                                     << (isLeftOpen ? ", left open" : "");
+    }
+}
+
+TEST_F(ServiceTest, AStepOfSeveralStatementsTakesEffectWholeOrNotAtAll)
+{
+    LocalService::Database& database = service().database();
+    database.execute("CREATE TABLE steps (name TEXT)");
+    EXPECT_THROW(database.transaction([&] {
+        database.execute("INSERT INTO steps VALUES ('first')");
+        database.execute("INSERT INTO nowhere VALUES ('second')");
+    }),
+                 std::runtime_error);
+    database.transaction([&] { database.execute("INSERT INTO steps VALUES ('again')"); });
+
+    const QList<LocalService::Database::Row> rows = database.rows("SELECT name FROM steps");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["name"], "again");
 }

@@ -4,6 +4,8 @@
 #include "support/Pictures.h"
 #include "support/Service/ServiceFixture.h"
 
+#include <QDir>
+
 using Http::Method;
 using LocalService::Caller;
 
@@ -30,6 +32,11 @@ protected:
     {
         const QJsonObject reply = call(caller, Method::Get, "my/resources?per_page=2&page=" + QString::number(page));
         return reply["data"]["data"].toArray();
+    }
+
+    QJsonObject poll(const Caller& caller, int task)
+    {
+        return call(caller, Method::Get, "tasks/segmentation/" + QString::number(task))["data"].toObject();
     }
 
     QString pathOf(const QJsonValue& url) { return service().filePath(QUrl(url.toString()).fileName()); }
@@ -73,4 +80,37 @@ TEST_F(TasksTest, ResultsAreListedNewestFirstInPagesAndDeletedWithTheirFiles)
     EXPECT_EQ(files(owner).at(0)["task_id"], "2");
     EXPECT_TRUE(files(owner, 2).isEmpty());
     EXPECT_FALSE(QFile::exists(picture) || QFile::exists(thumbnail));
+}
+
+TEST_F(TasksTest, ATaskIsDoneOnlyWithItsResultKeptAndWhatACutOffOneStoredGoesAtTheNextStart)
+{
+    cutOut(owner);
+    // A result that cannot be kept stands for a crash between the last steps of a task.
+    service().database().execute(
+        "CREATE TEMP TRIGGER full BEFORE INSERT ON resources BEGIN SELECT RAISE(ABORT, 'full'); END");
+    cutOut(owner);
+    EXPECT_EQ(poll(owner, 2)["state"].toInt(), -1);
+    // A kill leaves a task running, and what it had stored.
+    service().database().execute("INSERT INTO tasks (owner, kind, state) VALUES (?, 'tasks/segmentation', 0)",
+                                 {owner.owner()});
+    const QString cutOff = service().filePath(service().storeFile("cut off", "png"));
+
+    stopService();
+    startService();
+
+    EXPECT_EQ(poll(owner, 3)["state"].toInt(), -1);
+    ASSERT_EQ(files(owner).size(), 1);
+    const QJsonValue kept = files(owner).at(0);
+    EXPECT_EQ(kept["task_id"], "1");
+    for (const QJsonValue& url :
+         {kept["resource"]["image_url"], kept["resource"]["image_thumb_url"], poll(owner, 1).value("mask")})
+        EXPECT_TRUE(QFile::exists(pathOf(url))) << url.toString().toStdString();
+    EXPECT_FALSE(QFile::exists(cutOff));
+    QStringList named;
+    for (const auto& row : service().database().rows(
+             "SELECT file FROM resources UNION SELECT answer FROM tasks UNION SELECT thumbnail FROM tasks"))
+        named << row["file"].toString();
+    named.removeAll("");
+    EXPECT_THAT(QDir(service().filePath({})).entryList(QDir::Files), testing::UnorderedElementsAreArray(named));
+    EXPECT_EQ(named.size(), 4) << "The photo, and the mask, cut-out and thumbnail of the first task";
 }

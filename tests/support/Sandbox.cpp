@@ -5,9 +5,15 @@
 #include "support/FakeWebEngine.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 Sandbox::Sandbox(int& argc, char** argv)
 {
+    // The local service's person network, which scripts/install-packages.sh fetched into the user's own data home.
+    if (qEnvironmentVariableIsEmpty("MATTECRAFT_PERSON_NETWORK"))
+        qputenv("MATTECRAFT_PERSON_NETWORK", QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                                 .append("/mattecraft/Models/selfie_segmentation.tflite")
+                                                 .toUtf8());
     qputenv("HOME", m_home.path().toUtf8());
     for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "MATTECRAFT_SETTINGS", "LANGUAGE"})
         qunsetenv(name);

@@ -1,8 +1,8 @@
 #include "LocalService/Fields.h"
+#include "LocalService/OwnFiles.h"
 #include "LocalService/Service.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Crypto.h"
-#include "Platform/Core/Folders.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -85,8 +85,8 @@ Reply feedback(Service& service, const Request& request)
             form[part.name] = QString(part.content);
     }
     const QString folder = service.dataPath("feedback/" + Clock::now().toString("yyyyMMdd-HHmmss-") + randomHex(8));
-    const bool isKept = writeFile(folder + "/form.json", QJsonDocument(form).toJson()) &&
-                        writeFile(folder + "/files.zip", archive->content);
+    const bool isKept = writeOwnFile(folder + "/form.json", QJsonDocument(form).toJson()) &&
+                        writeOwnFile(folder + "/files.zip", archive->content);
     return isKept ? Reply::success() : Reply::failure(500, "The feedback could not be stored");
 }
 

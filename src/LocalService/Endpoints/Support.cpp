@@ -1,9 +1,9 @@
 // What the user centre reaches: help, chat, business enquiries, and the pages for developers and of the store.
 
+#include "LocalService/OwnFiles.h"
 #include "LocalService/Pages.h"
 #include "LocalService/Service.h"
 #include "Platform/Core/Clock.h"
-#include "Platform/Core/Folders.h"
 
 #include <QJsonDocument>
 
@@ -76,7 +76,7 @@ Reply submitTicket(Service& service, const Request& request)
                             !request.value("problem_content").isEmpty();
     const QString path =
         service.dataPath("tickets/" + Clock::now().toString("yyyyMMdd-HHmmss-") + randomHex(8) + ".json");
-    const bool isKept = isComplete && writeFile(path, QJsonDocument(ticket).toJson());
+    const bool isKept = isComplete && writeOwnFile(path, QJsonDocument(ticket).toJson());
     return Reply::json(QJsonObject{{"status", isKept ? kTicketAccepted : kTicketRefused}});
 }
 

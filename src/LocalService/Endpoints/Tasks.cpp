@@ -2,6 +2,7 @@
 #include "LocalService/Resources.h"
 #include "Platform/Core/ImageCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 
@@ -82,20 +83,25 @@ struct Job {
         const QByteArray answer = ImageCodec::encodePng(outcome.answer);
         if (answer.isEmpty())
             return;
-        service.database().execute("UPDATE tasks SET state = ?, type = ?, answer = ? WHERE id = ?",
-                                   {done, outcome.type, service.storeFile(answer, "png"), id});
-
-        // Nobody waits for the copy in the user's files, so it is made last.
-        const QImage result = kind.answersWithMask ? masked(pictures[0], outcome.answer) : outcome.answer;
-        keep(kind.answersWithMask ? ImageCodec::encodePng(result) : answer);
+        keep(outcome.type, answer, kind.answersWithMask ? masked(pictures[0], outcome.answer) : outcome.answer);
     }
 
-    void keep(const QByteArray& png) const
+    /// Done and in the user's files in one step, so that after any crash a task that a poll saw done is in them. The
+    /// files come first: those of a task cut off before the step belong to no row, and go at the next start.
+    void keep(int resultType, const QByteArray& answer, const QImage& result) const
     {
-        const QImage thumbnail = ImageCodec::decode(png, kThumbnailBox, Qt::KeepAspectRatioByExpanding);
-        const Resource result = addResource(service, inputs[0].owner, QString("result-%1.png").arg(id), png);
-        service.database().execute("UPDATE tasks SET result_id = ?, thumbnail = ? WHERE id = ?",
-                                   {result.id, service.storeFile(ImageCodec::encodePng(thumbnail), "png"), id});
+        const QByteArray png = kind.answersWithMask ? ImageCodec::encodePng(result) : answer;
+        const QSize reduced = result.size().scaled(kThumbnailBox, Qt::KeepAspectRatioByExpanding);
+        const QImage thumbnail = result.scaled(reduced.expandedTo({1, 1}).boundedTo(result.size()),
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QString answerFile = service.storeFile(answer, "png");
+        const QString thumbnailFile = service.storeFile(ImageCodec::encodePng(thumbnail), "png");
+        service.database().transaction([&] {
+            const Resource result = addResource(service, inputs[0].owner, QString("result-%1.png").arg(id), png);
+            service.database().execute(
+                "UPDATE tasks SET state = ?, type = ?, answer = ?, result_id = ?, thumbnail = ? WHERE id = ?",
+                {done, resultType, answerFile, result.id, thumbnailFile, id});
+        });
     }
 };
 
@@ -187,6 +193,20 @@ Reply deleteResults(Service& service, const Request& request, const Caller& call
     return Reply::success();
 }
 
+/// Removes what a task or an upload that was cut off had stored before its row was written.
+void removeStrayFiles(Service& service)
+{
+    QSet<QString> named;
+    for (const Database::Row& row : service.database().rows(
+             "SELECT file FROM resources UNION SELECT answer FROM tasks UNION SELECT thumbnail FROM tasks"))
+        named << row["file"].toString();
+    const QDir files(service.filePath({}));
+    for (const QString& name : files.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!named.contains(name))
+            QFile::remove(files.filePath(name));
+    }
+}
+
 void addTasks(Service& service)
 {
     createResourcesTable(service);
@@ -194,6 +214,7 @@ void addTasks(Service& service)
                                "kind TEXT, state INTEGER, type INTEGER, answer TEXT, result_id TEXT, thumbnail TEXT)");
     // What was running when the service last stopped would be polled for ever.
     service.database().execute("UPDATE tasks SET state = ? WHERE state = ?", {failed, running});
+    removeStrayFiles(service);
 
     for (const Kind& kind : {Kind{"tasks/segmentation", {"source_resource_id"}, cutOut, true},
                              Kind{"tasks/scale", {"source_resource_id"}, clarify},

@@ -2,7 +2,9 @@
 
 #include "LocalService/Imaging/Matrices.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace Imaging {
 namespace {
@@ -288,12 +290,15 @@ cv::dnn::Net netOf(const Network::Graph& graph)
     return Builder(graph).build();
 }
 
-std::unique_ptr<PersonNetwork> PersonNetwork::load(const QString& path)
+std::unique_ptr<PersonNetwork> PersonNetwork::load(const QString& path, const QByteArray& sha256)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Unusable(file.exists() ? "it cannot be read" : "there is no such file");
     const QByteArray bytes = file.readAll();
+    // Most changed weights still make a network, one that cuts out badly.
+    if (!sha256.isEmpty() && QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() != sha256)
+        throw Unusable("it is not the file that was fetched, as its SHA-256 differs");
     const Graph graph = readGraph({reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size())});
 
     const std::vector<int> input{1, kSide, kSide, 3};
@@ -327,7 +332,9 @@ cv::Mat1f PersonNetwork::probabilities(const cv::Mat3b& photo)
 QString personNetworkPath()
 {
     const QString chosen = qEnvironmentVariable("MATTECRAFT_PERSON_NETWORK");
-    return chosen.isEmpty() ? QStringLiteral(MODELS_FOLDER "/selfie_segmentation.tflite") : chosen;
+    return chosen.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                  "/mattecraft/Models/selfie_segmentation.tflite"
+                            : chosen;
 }
 
 PersonNetwork* personNetwork()
@@ -336,8 +343,9 @@ PersonNetwork* personNetwork()
     static std::unique_ptr<PersonNetwork> network;
     std::call_once(isLoaded, [] {
         const QString path = personNetworkPath();
+        const bool isInstalled = qEnvironmentVariableIsEmpty("MATTECRAFT_PERSON_NETWORK");
         try {
-            network = PersonNetwork::load(path);
+            network = PersonNetwork::load(path, isInstalled ? QByteArray(PERSON_NETWORK_SHA256) : QByteArray());
         } catch (const std::exception& error) {
             qWarning("The person network %s cannot be used: %s. People are found by their colours alone; "
                      "scripts/install-packages.sh fetches the network.",

@@ -382,6 +382,26 @@ TEST(NetworkTest, TheInstalledFileIsReadWhole)
     EXPECT_EQ(graph.operations.end()[-2].stride, cv::Size(2, 2));
 }
 
+TEST(NetworkTest, TheInstalledFileIsInTheDataHomeOfTheUserWhoRunsTheServiceUnlessAnotherIsChosen)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    struct Case {
+        QByteArray dataHome;
+        QByteArray chosen;
+        QString path;
+    };
+    for (const auto& [dataHome, chosen, path] :
+         {Case{"/data", "", "/data/mattecraft/Models/selfie_segmentation.tflite"},
+          Case{"", "", home + "/.local/share/mattecraft/Models/selfie_segmentation.tflite"},
+          Case{"/data", "/tests/other.tflite", "/tests/other.tflite"}}) {
+        qputenv("XDG_DATA_HOME", dataHome);
+        qputenv("MATTECRAFT_PERSON_NETWORK", chosen);
+        EXPECT_EQ(personNetworkPath(), path) << dataHome.constData() << ", " << chosen.constData();
+    }
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("MATTECRAFT_PERSON_NETWORK");
+}
+
 TEST(NetworkTest, ADamagedOrForeignFileIsRefusedWithItsReason)
 {
     const QByteArray model = modelBytes();
@@ -410,6 +430,12 @@ TEST(NetworkTest, ADamagedOrForeignFileIsRefusedWithItsReason)
     ASSERT_TRUE(other.open(QIODevice::ReadOnly)) << qPrintable(landscape);
     EXPECT_THAT(problemWith(other.readAll()), testing::HasSubstr("another network, whose input is 1×144×256×3"));
 
+    try {
+        PersonNetwork::load(kModel, QByteArray(64, '0'));
+        ADD_FAILURE();
+    } catch (const Unusable& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("SHA-256"));
+    }
     try {
         PersonNetwork::load("/nowhere/network.tflite");
         ADD_FAILURE();
