@@ -1,4 +1,5 @@
 #include "Platform/Core/ImageCodec.h"
+#include "QFCommonConst/Localization.h"
 #include "mattecraft/Painting/Canvas.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 #include "mattecraft/Sections/Main/Eraser/View/MagnifierView.h"
@@ -289,6 +290,27 @@ TEST_F(PanelsTest, TheChooserKeepsAColourOnlyWhenItIsConfirmed)
     EXPECT_THAT(reports, ElementsAre("#e50b1a", "picked", "#000000", "picked", "untouched"));
     EXPECT_EQ(chooser->selectedColor, QColor(0xE50B1A));
     EXPECT_EQ(list->selectedColor, QColor(0xE50B1A));
+}
+
+TEST_F(PanelsTest, TheClearColoursCaptionIsItsOwnSizeInTheMiddle)
+{
+    for (const char* locale : {"en-US", "zh-Hans-CN"}) {
+        Settings::set("device/locale", locale);
+        auto* chooser = place(new QFImageBackgroundSelectedView(screen, false), kEditorBackgroundPanelHeight);
+        phone.screenshot(QString("panels-clear-colour-") + locale);
+        const auto* caption = phone.find<QLabel>("clearColorCaption");
+        ASSERT_TRUE(caption) << locale;
+        const QRect shown = phone.frameOf(caption);
+        const QFontMetrics metrics(caption->font());
+        EXPECT_EQ(caption->text(), QFLang("key_transparent"));
+        // Whole, on two lines at most, no wider than its text and no more than 54 by 54.
+        EXPECT_GE(shown.height(), caption->heightForWidth(shown.width())) << locale;
+        EXPECT_LE(shown.height(), std::min(2 * metrics.lineSpacing(), 54)) << locale;
+        EXPECT_LE(shown.width(), std::min(textWidth(caption->text(), caption->font()) + 1, 54)) << locale;
+        const QPoint offCentre = shown.center() - phone.frameOf(phone.find("color_clear")).center();
+        EXPECT_LE(offCentre.manhattanLength(), 1) << locale;
+        delete chooser;
+    }
 }
 
 TEST_F(PanelsTest, AnOwnPhotoIsAddedOnceAndReplacesTheEarlierPick)
