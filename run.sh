@@ -29,7 +29,8 @@ start_service() {
     cat <&3 &
 }
 
-scripts/install-packages.sh
+# The app runs without the person network; the service then cuts out by colour alone.
+scripts/install-packages.sh --network-optional
 cmake --preset default
 cmake --build --preset default --parallel "$(nproc)" --target mattecraft mattecraft-service
 

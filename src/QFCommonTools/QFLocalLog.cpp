@@ -89,7 +89,8 @@ void logCrash(const QString& message)
 
 QString maskSecrets(const QString& text)
 {
-    static const QString secret = R"(\w*(?:[pP]assword(?:_confirm)?|captcha|[tT]oken|_secret))";
+    // The device's hash, or identifier, is all that a guest logs in with.
+    static const QString secret = R"(\w*(?:[pP]assword(?:_confirm)?|captcha|[tT]oken|_secret|hash|UUID))";
     static const QString quoted = R"("(?:[^"\\]++|\\.)*+")";
     // The first group of each is kept. A "code" counts only as a text or in a query; elsewhere it is an error's.
     static const std::array forms{

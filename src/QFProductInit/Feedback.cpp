@@ -20,8 +20,7 @@ namespace {
 
 Http::Form formFields(int productID, const QString& email, const QString& description)
 {
-    const QString tag = DeviceProfile::languageTag();
-    const QString language = tag.isEmpty() ? "zh-Hans-CN" : tag;
+    const QString language = DeviceProfile::preferredLanguages().value(0, "zh-Hans-CN");
     const QSize pixels = DeviceProfile::screenSize() * DeviceProfile::screenScale();
     return {{"pro_id", QString::number(productID)},
             {"pro_version", appVersion()},

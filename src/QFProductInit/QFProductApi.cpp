@@ -19,7 +19,7 @@ QFApiProtocol support(const QFRequestModel& model)
 QFApiProtocol QFProductApi::uploadInstallationDatas(int productID, const QString& appType, qint64 startTime,
                                                     qint64 endTime, const QString& idfa)
 {
-    const QString language = DeviceProfile::languageTag();
+    const QString language = DeviceProfile::preferredLanguages().value(0);
     const QJsonObject report{{"product_id", productID},
                              {"device_hash", deviceUUID()},
                              {"user_id", 0},

@@ -1,3 +1,4 @@
+#include "Platform/Core/Folders.h"
 #include "Platform/Core/Keychain.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Sdk/SdkJournal.h"
@@ -114,4 +115,15 @@ TEST_F(SetUpToolsTest, UsageEventsCarryTheRegionUnlessTheCallerNamesOne)
     EXPECT_EQ(events.at(0).parameters, (QJsonObject{{"_country_", "US"}, {"a", 1}}));
     EXPECT_EQ(events.at(1).parameters, (QJsonObject{{"_country_", "FR"}}));
     EXPECT_EQ(SdkJournal::entries("usage", "appInfo").at(0)["networkType"], "wifi");
+}
+
+TEST_F(SetUpToolsTest, TheDeviceHashIsInNoJournalOrLog)
+{
+    logI("started");
+
+    const QString journal = readFile(Folders::support() + "/Sdk/usage.jsonl").valueOr({});
+    for (const auto& [text, masked] : {std::pair(journal, R"("uuid":"***")"), {logText(), "DeviceUUID: *** "}}) {
+        EXPECT_TRUE(text.contains(masked)) << text.toStdString();
+        EXPECT_FALSE(text.contains(deviceUUID())) << text.toStdString();
+    }
 }

@@ -63,6 +63,10 @@ TEST_F(LogTest, SecretsAreMaskedInEveryForm)
         {R"({"inner":"{\"access_token\":\"t\",\"id\":\"1\"}"})", R"({"inner":"{\"access_token\":***,\"id\":\"1\"}"})"},
         {"GET /my?api_token=v2%2C42&page=1&code=c", "GET /my?api_token=***&page=1&code=***"},
         {"x-oss-security-token: t\nAuthorization: Bearer b", "x-oss-security-token: ***\nAuthorization: Bearer ***"},
+        {R"({"device_hash":"d","device":{"hash":"h","model":"m"}})",
+         R"({"device_hash":***,"device":{"hash":***,"model":"m"}})"},
+        {"GET /users/1?device_hash=d&language=en", "GET /users/1?device_hash=***&language=en"},
+        {"DeviceName: vm DeviceUUID: d DeviceModel:  iPhone", "DeviceName: vm DeviceUUID: *** DeviceModel:  iPhone"},
     };
     for (const auto& [plain, masked] : cases)
         EXPECT_EQ(maskSecrets(plain), masked);

@@ -91,6 +91,21 @@ TEST_F(ProductServicesTest, TheServiceVerifiesAndDecryptsTheInstallReport)
     EXPECT_EQ(report().error(), QFError{"安装上报失败"});
 }
 
+TEST_F(ProductServicesTest, ReportAndFeedbackNameTheFirstPreferredLanguage)
+{
+    Settings::set("device/locale", "en-US");
+    const std::pair<const char*, QJsonValue> cases[] = {{"pt-BR, en", "pt-BR"}, {"", QJsonValue::Null}};
+    for (const auto& [languages, first] : cases) {
+        Settings::set("device/languages", languages);
+        ASSERT_TRUE(report() && sendFeedback());
+        const QString stored = service().database().row("SELECT report FROM installs")->first().toString();
+        EXPECT_EQ(QFCommonTools::jsonToDic(stored)->value("os_language"), first) << languages;
+        const LocalService::Request sent = lastRequest("feedbacks");
+        for (const char* field : {"pro_language", "os_language"})
+            EXPECT_EQ(sent.value(field), first.toString("zh-Hans-CN")) << languages << ' ' << field;
+    }
+}
+
 TEST_F(ProductServicesTest, OnlyTheDecryptedStatusDecidesAReport)
 {
     script("collections", Script::reply({.httpStatus = 500, .body = encrypted(R"({"status":200})")}), 1);
@@ -152,7 +167,9 @@ TEST_F(ProductServicesTest, AFeedbackHoldsTheLogsAndItsOwnAttachmentsButNoSecret
     EXPECT_THAT(files, Contains(testing::Pair(testing::_, "by path")));
     EXPECT_TRUE(files.at("NetLog/" + QFCommonTools::currentTimeToString("yyyy-MM-dd") + ".txt").contains("api/login"));
     for (const auto& [name, content] : files)
-        EXPECT_FALSE(content.contains("SECRET") || content.contains(bearerToken().toUtf8())) << name.toStdString();
+        EXPECT_FALSE(content.contains("SECRET") || content.contains(bearerToken().toUtf8()) ||
+                     content.contains(QFCommonTools::deviceUUID().toUtf8()))
+            << name.toStdString();
 
     const LocalService::Request sent = lastRequest("feedbacks");
     EXPECT_EQ(sent.value("description"), "太好了");

@@ -158,7 +158,10 @@ TEST_F(KitTest, NoticesComeAndGoByThemselves)
 
     const QPointer tip = ToastNotice::showTip("Tick the box first", {16, 300});
     EXPECT_FALSE(phone.find("textNotice"));
-    EXPECT_EQ(tip->geometry(), QRect(16, 267, tip->width(), 33));
+    // The bubble is 27 high, and the arrow's 7 points lie directly below it.
+    EXPECT_EQ(tip->geometry(), QRect(16, 267, tip->width(), 34));
+    EXPECT_EQ(phone.frameOf(phone.find("tipArrow")), QRect(16 + 10, 267 + 27, 8, 7));
+    phone.screenshot("notice-tip");
     EXPECT_EQ(phone.window().childAt(30, 280), phone.top());
     advance(2200ms);
     EXPECT_FALSE(tip);

@@ -16,7 +16,8 @@ QFUserBehaviorCenter& QFUserBehaviorCenter::shared()
 
 void QFUserBehaviorCenter::setUserUUID(const QString& uuid)
 {
-    SdkJournal::record(kJournal, "user", {{"uuid", uuid}});
+    // The device's identifier doubles as a guest's login, so the journal, a file on the disk, keeps no copy of it.
+    SdkJournal::record(kJournal, "user", {{"uuid", uuid.isEmpty() ? "" : "***"}});
 }
 
 void QFUserBehaviorCenter::setPostLogProductInfo(const QString& storeName, const QString& topic, const QString& source)

@@ -15,8 +15,11 @@ constexpr int kTextMargin = 82;
 constexpr QSize kTextPadding(50, 30);
 constexpr int kTipPadding = 18;
 constexpr int kBubbleHeight = 27;
-constexpr int kTipHeight = 33;
-constexpr QRect kTipArrow(10, kTipHeight - 7, 8, 7);
+/// Directly below the bubble, or above it for a tip that points up.
+constexpr QRect kTipArrow(10, kBubbleHeight, 8, 7);
+/// From the corner that a tip is shown at to the top of its bubble, which leaves the arrow's point one below the
+/// corner.
+constexpr int kTipRise = 33;
 
 QFNoticeWindow* showCentered(QFNoticeWindow* notice)
 {
@@ -96,15 +99,15 @@ QFNoticeWindow* makeTip(const QString& text, bool pointsUp, const QColor& backgr
     if (pointsUp)
         arrow = arrow.mirrored(false, true);
     const QRect arrowPlace = pointsUp ? QRect(kTipArrow.x(), 0, kTipArrow.width(), kTipArrow.height()) : kTipArrow;
-    (new ImageView(notice, arrow, ContentMode::fill))->setGeometry(arrowPlace);
+    named(new ImageView(notice, arrow, ContentMode::fill), "tipArrow")->setGeometry(arrowPlace);
 
     Label* bubble = makeNoticeLabel(notice, text, systemFont(12, QFont::Bold), roomForText());
     bubble->setTextColor(theme.privacyTipsLabelTextColor);
     bubble->setBackdrop({background.isValid() ? background : theme.privacyTipsBackgroundColor, 4});
     bubble->resize(bubble->width() + kTipPadding, kBubbleHeight);
     if (pointsUp)
-        bubble->move(0, kTipHeight - kBubbleHeight);
-    notice->resize(bubble->width(), kTipHeight);
+        bubble->move(0, kTipArrow.height());
+    notice->resize(bubble->width(), kBubbleHeight + kTipArrow.height());
     hideAfter(ToastNotice::kDefaultDelay, notice);
     return notice;
 }
@@ -123,7 +126,7 @@ QFNoticeWindow* ToastNotice::showTip(const QString& text, const QPoint& corner, 
                                      const QString& arrowImageName)
 {
     QFNoticeWindow* notice = makeTip(text, false, background, arrowImageName);
-    notice->move(corner.x(), corner.y() - kTipHeight);
+    notice->move(corner.x(), corner.y() - kTipRise);
     notice->show();
     return notice;
 }

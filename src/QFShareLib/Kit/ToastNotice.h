@@ -27,8 +27,8 @@ inline constexpr Duration kDefaultDelay = 2s;
 /// A spinner that stays until it is hidden or cleared.
 QFNoticeWindow* showWait();
 QFNoticeWindow* showText(const QString& text, Duration delay = kDefaultDelay);
-/// Replaces all notices by a bubble that lets touches through, for two seconds. `corner` is its lower left corner in
-/// the window, and its arrow points down just right of that. The theme gives what is left out.
+/// Replaces all notices by a bubble that lets touches through, for two seconds. `corner` is 33 points below its upper
+/// left corner in the window, and its arrow points down to just right of that. The theme gives what is left out.
 QFNoticeWindow* showTip(const QString& text, const QPoint& corner, const QColor& background = {},
                         const QString& arrowImageName = {});
 /// The same bubble below what it points at: `corner` is its upper left corner, and the arrow points up.

@@ -10,7 +10,17 @@ namespace {
 constexpr char kTermsLink[] = "gotoService";
 constexpr char kPrivacyLink[] = "gotoPrivacy2";
 constexpr double kCornerRadius = 5;
-constexpr int kSideMargin = 20;
+/// From the dialog's sides; the title spans it whole.
+constexpr int kTextInset = 10;
+constexpr int kAgreeInset = 10;
+constexpr int kDisagreeInset = 5;
+
+void addInset(QVBoxLayout* column, QWidget* row, int inset, int stretch = 0)
+{
+    QHBoxLayout* line = makeRow(nullptr, 0, {inset, 0, inset, 0});
+    line->addWidget(row);
+    column->addLayout(line, stretch);
+}
 
 void linkFirstOccurrence(QString& html, const QString& name, const QString& link)
 {
@@ -54,7 +64,8 @@ QFAppWaringView::QFAppWaringView(QWidget* parent)
 {
     setObjectName("consentDialog");
     auto* title =
-        new Label(this, QFLang("key_service_privacy"), systemFont(15, QFont::Bold), Qt::black, Qt::AlignCenter);
+        named(new Label(this, QFLang("key_service_privacy"), systemFont(15, QFont::Bold), Qt::black, Qt::AlignCenter),
+              "consentTitle");
     title->setMinimumScale(0.5);
     title->setFixedHeight(40);
     connect(m_descLabel, &QLabel::linkActivated, this, &QFAppWaringView::handleLink);
@@ -69,18 +80,18 @@ QFAppWaringView::QFAppWaringView(QWidget* parent)
                    [this] { notify(selectDisagree); });
     disagree->setFixedHeight(25);
 
-    QVBoxLayout* column = makeColumn(this, 0, {kSideMargin, 5, kSideMargin, 10});
+    QVBoxLayout* column = makeColumn(this, 0, {0, 5, 0, 10});
     column->addWidget(title);
-    column->addWidget(m_descLabel, 1);
+    addInset(column, m_descLabel, kTextInset, 1);
     column->addSpacing(25);
-    column->addWidget(agree);
+    addInset(column, agree, kAgreeInset);
     column->addSpacing(10);
-    column->addWidget(disagree);
+    addInset(column, disagree, kDisagreeInset);
 }
 
 int QFAppWaringView::measuredTextHeight(int dialogWidth) const
 {
-    return m_descLabel->heightForWidth(std::min(kQFScreenWidth() - 140, dialogWidth - 2 * kSideMargin));
+    return m_descLabel->heightForWidth(std::min(kQFScreenWidth() - 140, dialogWidth - 2 * kTextInset));
 }
 
 void QFAppWaringView::handleLink(const QString& link)

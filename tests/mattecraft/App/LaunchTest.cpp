@@ -25,6 +25,22 @@ protected:
     }
 
     QRect dialogFrame() { return phone.find("consentDialog")->geometry(); }
+
+    /// The title spans the dialog, the text and the buttons keep their own distance from its sides.
+    void expectRowInsets()
+    {
+        const QRect dialog = phone.frameOf(phone.find("consentDialog"));
+        const std::pair<const char*, int> rows[] = {
+            {"consentTitle", 0}, {"consentText", 10}, {"agree", 10}, {"disagree", 5}};
+        for (const auto& [name, inset] : rows) {
+            ASSERT_TRUE(phone.find(name)) << name;
+            const QRect row = phone.frameOf(phone.find(name));
+            EXPECT_EQ(row.left() - dialog.left(), inset) << name;
+            EXPECT_EQ(dialog.right() - row.right(), inset) << name;
+        }
+        EXPECT_EQ(phone.frameOf(phone.find("consentTitle")).top() - dialog.top(), 5);
+        EXPECT_EQ(dialog.bottom() - phone.frameOf(phone.find("disagree")).bottom(), 10);
+    }
 };
 
 } // namespace
@@ -54,6 +70,7 @@ TEST_F(LaunchTest, TheAgreementStaysUntilItIsAccepted)
     phone.screenshot("agreement");
     EXPECT_EQ(dialogFrame().x(), 40);
     EXPECT_EQ(dialogFrame().width(), 295);
+    expectRowInsets();
 
     phone.clickAt({10, 100});
     phone.key(Qt::Key_Escape);
@@ -80,6 +97,7 @@ TEST_F(LaunchTest, DecliningFadesOutAndEndsTheProgram)
     launch();
     phone.screenshot("agreement-zh");
     EXPECT_EQ(dialogFrame().x(), 66);
+    expectRowInsets();
     const QWidget* text = phone.find("consentText");
     EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 

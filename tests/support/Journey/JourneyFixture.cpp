@@ -67,6 +67,8 @@ QSet<QString> JourneyFixture::secrets()
     for (const LocalService::Request& request : requests()) {
         // An address would write a token's commas otherwise, so its random part stands for it.
         secrets << request.bearerToken().section(',', -1) << request.header("x-oss-security-token");
+        // A guest logs in with the device's hash alone.
+        secrets << request.value("device_hash");
         // Unquoted, its six digits could be part of any number.
         if (const QString code = request.value("captcha"); !code.isEmpty())
             secrets << '"' + code + '"' << '=' + code;

@@ -5,7 +5,8 @@
 #include "support/Pictures.h"
 
 /// The whole app with a photo library, and the steps that a user takes through it. They are public, so that tables
-/// and benchmarks can take them too. A test fails if it leaves a password, a code, a token or a key in any log.
+/// and benchmarks can take them too. A test fails if it leaves a password, a code, a token, a key or the device hash in
+/// any log.
 class JourneyFixture : public AppFixture {
 public:
     static constexpr char kEmail[] = "ada@example.com";

@@ -12,8 +12,9 @@ void logE(const QString& message);
 void logNet(const QString& message);
 void logCrash(const QString& message);
 
-/// The text with "***" for tokens, passwords, verification codes and storage credentials, whether they stand in JSON,
-/// in a query or as "name: value". Whatever is printed rather than logged goes through it too.
+/// The text with "***" for tokens, passwords, verification codes, storage credentials and the device's hash (a guest's
+/// only credential), whether they stand in JSON, in a query or as "name: value". Whatever is printed rather than
+/// logged goes through it too.
 QString maskSecrets(const QString& text);
 
 /// Empty when there is no documents folder.

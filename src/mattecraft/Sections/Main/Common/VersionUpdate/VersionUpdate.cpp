@@ -9,11 +9,16 @@
 #include "QFCommonConst/QFCommonConst.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
+#include <QGraphicsDropShadowEffect>
+
 namespace {
 
 constexpr char kUpdateTimeKey[] = "updateTime";
 constexpr qint64 kSecondsBetweenOffers = 86400;
 constexpr int kAuditPassed = 1;
+/// Qt measures a blur across its whole width, so this is a shadow's radius of 18.
+constexpr double kShadowBlur = 2 * 18;
+constexpr int kShadowRoom = 40;
 
 /// Without trailing zeros, so that two lists compare as their versions do.
 std::vector<qint64> numbersOf(const QString& version)
@@ -52,8 +57,17 @@ public:
     {
         setObjectName("versionView");
         isModal = true;
-        auto* card = new View(this, {Qt::white, 12});
+        // The card lies in a clear frame with room for its shadow, which the presentation's fade would take off
+        // the content itself.
+        auto* frame = new View(this);
+        auto* card = named(new View(frame, {Qt::white, 12}), "versionCard");
         card->setFixedSize(kQFScreenWidth() - 104, 350);
+        makeColumn(frame, 0, {kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom})->addWidget(card);
+        auto* shadow = new QGraphicsDropShadowEffect(card);
+        shadow->setOffset(0, 0);
+        shadow->setBlurRadius(kShadowBlur);
+        shadow->setColor(withAlpha(Qt::black, 0.3));
+        card->setGraphicsEffect(shadow);
 
         QVBoxLayout* column = makeColumn(card, 0, {16, 30, 16, 30});
         column->addWidget(new ImageView(card, imageNamed("versionIcon")), 0, Qt::AlignHCenter);
@@ -76,7 +90,7 @@ public:
             close->move(card->width() - 11 - close->width(), 11);
             addEscapeButton(close);
         }
-        setContent(card);
+        setContent(frame);
     }
 
 protected:

@@ -16,6 +16,21 @@ constexpr QSize kSwatchSize(100, 100);
 constexpr int kCornerRadius = 4;
 constexpr Duration kSelectionDuration = 300ms;
 constexpr Duration kThumbnailFade = 1s;
+constexpr QSize kCaptionBound(54, 54);
+constexpr int kCaptionLines = 2;
+
+/// The caption at its own size within the bound, on two lines at most.
+Label* makeClearCaption(QWidget* cell)
+{
+    const QFont font = systemFont(12);
+    const QString text = elidedToLines(QFLang("key_transparent"), font, kCaptionBound.width(), kCaptionLines);
+    auto* caption = named(new Label(cell, text, font, QColor(0x333333), Qt::AlignCenter), "clearColorCaption");
+    caption->setWordWrap(true);
+    const QSize fitting =
+        QFontMetrics(font).boundingRect(QRect({}, kCaptionBound), Qt::TextWordWrap | Qt::AlignCenter, text).size();
+    caption->setFixedSize(fitting.boundedTo(kCaptionBound));
+    return caption;
+}
 
 QColor mixed(const QColor& from, const QColor& to, float share)
 {
@@ -35,14 +50,11 @@ void reportThumbnail(const QString& title, const Result<QImage>& result)
 } // namespace
 
 QFImageSelectedCollectionViewCell::QFImageSelectedCollectionViewCell(QWidget* parent)
-    : QWidget(parent), m_selectedImageView(new ImageView(this)),
-      m_clearColorTextLabel(
-          new Label(this, QFLang("key_transparent"), systemFont(12), QColor(0x333333), Qt::AlignCenter))
+    : QWidget(parent), m_selectedImageView(new ImageView(this)), m_clearColorTextLabel(makeClearCaption(this))
 {
     setCursor(Qt::PointingHandCursor);
     fillParent(m_selectedImageView);
-    makeColumn(this, 0, {3, 3, 3, 3})->addWidget(m_clearColorTextLabel);
-    m_clearColorTextLabel->setMinimumScale(0.7);
+    makeColumn(this)->addWidget(m_clearColorTextLabel, 0, Qt::AlignCenter);
     m_clearColorTextLabel->hide();
     showBorder(0);
 }

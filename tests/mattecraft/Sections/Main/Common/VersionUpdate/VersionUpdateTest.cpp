@@ -74,3 +74,36 @@ TEST_F(VersionUpdateTest, AnyOtherUpdateIsForcedAtEveryLaunch)
     EXPECT_THAT(Sandbox::openedUrls(),
                 testing::ElementsAre(QUrl("itms-apps://" + service().host() + "/app/id1000000482")));
 }
+
+TEST_F(VersionUpdateTest, TheCardCastsAShadowAllRound)
+{
+    ASSERT_TRUE(launchOffering("1.1", "normal"));
+    const QImage shown = phone.screenshot("version-shadow");
+    const QRect card = phone.frameOf(phone.find("versionCard"));
+    const QPoint middle = card.center();
+    const auto lightnessAt = [&](QPoint point) {
+        return shown.pixelColor(point * shown.devicePixelRatio()).lightness();
+    };
+    const int dimmed = lightnessAt({middle.x(), card.top() - 100});
+    // How much the shadow darkens the dimmed screen at a distance from the middle of each side.
+    const auto shadeAt = [&](int distance) {
+        const QPoint points[] = {{middle.x(), card.top() - distance},
+                                 {middle.x(), card.bottom() + distance},
+                                 {card.left() - distance, middle.y()},
+                                 {card.right() + distance, middle.y()}};
+        std::vector<int> shades;
+        for (const QPoint point : points)
+            shades.push_back(dimmed - lightnessAt(point));
+        return shades;
+    };
+    // Black at 0.3 with no offset, blurred over about 18 points: alike on every side, and gone 40 points out.
+    for (const int shade : shadeAt(3))
+        EXPECT_GE(shade, 8);
+    for (const int shade : shadeAt(11))
+        EXPECT_GE(shade, 2);
+    for (const int distance : {1, 5, 11}) {
+        const std::vector<int> shades = shadeAt(distance);
+        EXPECT_LE(std::ranges::max(shades) - std::ranges::min(shades), 1) << distance;
+    }
+    EXPECT_THAT(shadeAt(40), testing::Each(0));
+}

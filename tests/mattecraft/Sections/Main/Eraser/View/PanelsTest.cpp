@@ -292,6 +292,27 @@ TEST_F(PanelsTest, TheChooserKeepsAColourOnlyWhenItIsConfirmed)
     EXPECT_EQ(list->selectedColor, QColor(0xE50B1A));
 }
 
+TEST_F(PanelsTest, TheClearColoursCaptionIsItsOwnSizeInTheMiddle)
+{
+    for (const char* locale : {"en-US", "zh-Hans-CN"}) {
+        Settings::set("device/locale", locale);
+        auto* chooser = place(new QFImageBackgroundSelectedView(screen, false), kEditorBackgroundPanelHeight);
+        phone.screenshot(QString("panels-clear-colour-") + locale);
+        const auto* caption = phone.find<QLabel>("clearColorCaption");
+        ASSERT_TRUE(caption) << locale;
+        const QRect shown = phone.frameOf(caption);
+        const QFontMetrics metrics(caption->font());
+        EXPECT_EQ(caption->text(), QFLang("key_transparent"));
+        // Whole, on two lines at most, no wider than its text and no more than 54 by 54.
+        EXPECT_GE(shown.height(), caption->heightForWidth(shown.width())) << locale;
+        EXPECT_LE(shown.height(), std::min(2 * metrics.lineSpacing(), 54)) << locale;
+        EXPECT_LE(shown.width(), std::min(textWidth(caption->text(), caption->font()) + 1, 54)) << locale;
+        const QPoint offCentre = shown.center() - phone.frameOf(phone.find("color_clear")).center();
+        EXPECT_LE(offCentre.manhattanLength(), 1) << locale;
+        delete chooser;
+    }
+}
+
 TEST_F(PanelsTest, AnOwnPhotoIsAddedOnceAndReplacesTheEarlierPick)
 {
     photos.add("beach.png", solidPicture({60, 40}, Qt::cyan));
