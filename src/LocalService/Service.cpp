@@ -34,7 +34,9 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     try {
-        return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting}));
+        Options absolute = options;
+        absolute.dataFolder = folder;
+        return std::unique_ptr<Service>(new Service(std::move(absolute)));
     } catch (const std::exception& error) {
         return Error{error.what()};
     }
@@ -42,7 +44,7 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
 
 Service::Service(Options options)
     : m_options(std::move(options)), m_database(dataPath("service.sqlite3")), m_tokens(m_database),
-      m_server(std::make_unique<TlsServer>(m_options.dataFolder))
+      m_server(std::make_unique<TlsServer>(m_options.dataFolder)), m_tasks(m_options.taskLimits)
 {
     m_database.execute("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value)");
     bindPort();
@@ -60,8 +62,7 @@ Service::~Service()
     if (m_options.scripting)
         m_options.scripting->close();
     m_server->stop();
-    m_workers.clear();
-    m_workers.waitForDone();
+    m_tasks.stop();
 }
 
 void Service::route(const QString& method, const QString& pattern, Handler handler)
@@ -91,19 +92,6 @@ QString Service::storeFile(const QByteArray& content, const QString& extension)
     if (const Result<> written = writeFile(filePath(name), content); !written)
         throw std::runtime_error("Cannot store a file: " + written.error().message.toStdString());
     return name;
-}
-
-void Service::runTask(std::function<void()> task)
-{
-    ++m_taskCount;
-    m_workers.start([this, task = std::move(task)] {
-        try {
-            task();
-        } catch (const std::exception& error) {
-            qWarning("A task failed: %s", error.what());
-        }
-        --m_taskCount;
-    });
 }
 
 void Service::bindPort()

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "LocalService/Messages.h"
+#include "LocalService/TaskQueue.h"
 #include "LocalService/Tokens.h"
 #include "Platform/Core/Result.h"
 
 #include <QRegularExpression>
-#include <QThreadPool>
-
-#include <atomic>
 
 namespace LocalService {
 
@@ -20,6 +18,7 @@ struct Options {
     int port = 0;
     /// Sees every request first. It must outlive the service.
     Scripting* scripting = nullptr;
+    TaskQueue::Limits taskLimits;
 };
 
 /// The stand-in for the web services. It serves from `start` until it is destroyed.
@@ -39,6 +38,7 @@ public:
     QString settingsPath() const { return dataPath("settings.ini"); }
     Database& database() { return m_database; }
     Tokens& tokens() { return m_tokens; }
+    Scripting* scripting() const { return m_options.scripting; }
 
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
     /// Handlers run off the main thread, one at a time, so they share state freely and leave slow work to `runTask`.
@@ -57,9 +57,9 @@ public:
     QString filePath(const QString& name) const { return dataPath("files/" + name); }
     QString fileUrl(const QString& name) const { return url("/files/" + name); }
 
-    /// Runs slow work on a worker thread, beside the handlers.
-    void runTask(std::function<void()> task);
-    bool hasTasks() const { return m_taskCount > 0; }
+    /// Runs slow work on a worker thread, beside the handlers, when its owner and the memory allow.
+    void runTask(TaskQueue::Task task) { m_tasks.add(std::move(task)); }
+    bool hasTasks() const { return m_tasks.count() > 0; }
 
 private:
     struct Route {
@@ -83,8 +83,7 @@ private:
     QMap<QString, QString> m_settings;
     std::vector<Route> m_routes;
     std::mutex m_handlerMutex;
-    std::atomic<int> m_taskCount = 0;
-    QThreadPool m_workers;
+    TaskQueue m_tasks;
 };
 
 /// Registers a function that adds tables, routes and settings to every service as it starts. Each file of Endpoints/
