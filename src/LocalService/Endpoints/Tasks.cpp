@@ -229,9 +229,9 @@ void addTasks(Service& service)
     service.database().execute("UPDATE tasks SET state = ? WHERE state = ?", {failed, running});
 
     for (const Kind& kind :
-         {Kind{"tasks/segmentation", {"source_resource_id"}, cutOut, true, 10},
-          Kind{"tasks/scale", {"source_resource_id"}, clarify, false, 20},
-          Kind{"tasks/watermarks/image", {"source_resource_id", "mask_resource_id"}, removeMarks, false, 16}}) {
+         {Kind{"tasks/segmentation", {"source_resource_id"}, cutOut, true, 11},
+          Kind{"tasks/scale", {"source_resource_id"}, clarify, false, 22},
+          Kind{"tasks/watermarks/image", {"source_resource_id", "mask_resource_id"}, removeMarks, false, 25}}) {
         service.routeSignedIn("POST", kRoot + kind.path, std::bind_front(create, std::ref(service), kind));
         service.routeSignedIn("GET", kRoot + kind.path + "/(\\d+)", std::bind_front(poll, std::ref(service), kind));
     }
