@@ -1,3 +1,4 @@
+#include "LocalService/Database.h"
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/Resources.h"
 #include "Platform/Core/Http.h"
@@ -193,4 +194,25 @@ TEST_F(TasksTest, OneUsersQueueDoesNotHoldBackAnothersTask)
     EXPECT_TRUE(waitFor([&] { return call(other, Method::Get, poll)["data"].toObject()["state"] == 1; }));
     const std::lock_guard lock(gate->mutex);
     EXPECT_EQ(gate->held, 2);
+}
+
+TEST_F(TasksTest, ADatabaseKeptBeforeReasonsWereStillTakesTasks)
+{
+    stopService();
+    for (const QString& file : QDir(homePath("service")).entryList({"service.sqlite3*"}))
+        QFile::remove(homePath("service/" + file));
+    {
+        LocalService::Database earlier(homePath("service/service.sqlite3"));
+        earlier.execute("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT, kind TEXT, "
+                        "state INTEGER, type INTEGER, answer TEXT, result_id TEXT, thumbnail TEXT)");
+        earlier.execute("INSERT INTO tasks (owner, kind, state) VALUES (?, 'tasks/segmentation', -1)", {owner.owner()});
+    }
+    startService();
+    const QString photo = upload(owner, ImageCodec::encodeJpeg(subjectPhoto({80, 60}), 0.9));
+
+    const QJsonObject earlier = call(owner, Method::Get, "tasks/segmentation/1");
+    EXPECT_EQ(earlier["data"]["state"], -1);
+    EXPECT_EQ(runTask(owner, "tasks/segmentation", {{"source_resource_id", photo}})["state"], 1);
+    EXPECT_EQ(runTask(owner, "tasks/segmentation", {{"source_resource_id", upload(owner, "")}})["reason"],
+              "not_a_picture");
 }
