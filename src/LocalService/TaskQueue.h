@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
-#include <QThreadPool>
+#include <QThread>
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace LocalService {
 
@@ -40,18 +43,19 @@ public:
     void stop();
 
 private:
-    /// With `m_mutex` held.
-    void startWhatFits();
-    void run(const Task& task);
+    void serve();
+    /// The first task that may start, counted as running. With `m_mutex` held.
+    std::optional<Task> takeStartable();
 
     const Limits m_limits;
     mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::deque<Task> m_waiting;
     std::map<QString, int> m_runningByOwner;
     int m_running = 0;
     qint64 m_bytesRunning = 0;
     bool m_isStopped = false;
-    QThreadPool m_workers;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace LocalService
