@@ -34,9 +34,7 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     try {
-        Options absolute = options;
-        absolute.dataFolder = folder;
-        return std::unique_ptr<Service>(new Service(std::move(absolute)));
+        return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting}));
     } catch (const std::exception& error) {
         return Error{error.what()};
     }
@@ -44,7 +42,7 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
 
 Service::Service(Options options)
     : m_options(std::move(options)), m_database(dataPath("service.sqlite3")), m_tokens(m_database),
-      m_server(std::make_unique<TlsServer>(m_options.dataFolder)), m_tasks(m_options.taskLimits)
+      m_server(std::make_unique<TlsServer>(m_options.dataFolder)), m_tasks(TaskQueue::Limits{})
 {
     m_database.execute("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value)");
     bindPort();

@@ -18,7 +18,6 @@ struct Options {
     int port = 0;
     /// Sees every request first. It must outlive the service.
     Scripting* scripting = nullptr;
-    TaskQueue::Limits taskLimits;
 };
 
 /// The stand-in for the web services. It serves from `start` until it is destroyed.
