@@ -62,10 +62,10 @@ QByteArray jpegDeclaring(QSize size)
 
 /// "PATH", "PATH@WxH", a colour and a size such as "white@800x600", or "header@WxH" for a small JPEG that declares
 /// that size.
-std::optional<Picture> pictureOf(const QString& spec)
+std::optional<Picture> pictureOf(const QString& text)
 {
-    const QString source = spec.section('@', 0, 0);
-    const QStringList size = spec.section('@', 1).split('x');
+    const QString source = text.section('@', 0, 0);
+    const QStringList size = text.section('@', 1).split('x');
     QImage image(source);
     const std::optional<QSize> wanted =
         size.size() == 2 ? std::optional(QSize(size[0].toInt(), size[1].toInt())) : std::nullopt;
@@ -367,11 +367,11 @@ int main(int argc, char** argv)
         {"seconds", "How long the clients go on starting tasks.", "S", "60"},
         {"tasks", "Tasks for each client, in place of a time.", "N"},
         {"kind", "cutout, clarity or marks.", "KIND", "cutout"},
-        {"picture", "PATH, PATH@WxH, or a colour such as white@800x600.", "SPEC",
+        {"picture", "PATH, PATH@WxH, or a colour such as white@800x600.", "PICTURE",
          QString(SAMPLES_FOLDER) + "/portrait.jpg"},
         {"backlog", "Tasks that one more user starts at once, before the clients begin.", "N", "0"},
         {"backlog-kind", "The kind of those tasks.", "KIND", "cutout"},
-        {"backlog-picture", "Their picture.", "SPEC"},
+        {"backlog-picture", "Their picture.", "PICTURE"},
         {"wait-backlog", "Wait for the backlog to end, too."},
         {"poll", "Milliseconds between the polls of a task.", "MS", "50"},
     });
