@@ -123,4 +123,21 @@ Script Scripting::takeScript(const Request& request)
     return {};
 }
 
+void Scripting::scriptTasks(TaskScript script)
+{
+    const std::lock_guard lock(m_mutex);
+    m_taskScript = std::move(script);
+}
+
+void Scripting::beginTask(const QString& path) const
+{
+    TaskScript script;
+    {
+        const std::lock_guard lock(m_mutex);
+        script = m_taskScript;
+    }
+    if (script)
+        script(path);
+}
+
 } // namespace LocalService

@@ -65,6 +65,12 @@ public:
     void close();
     void open();
 
+    /// Called on a task's worker thread as the task begins, with the task's path, such as "tasks/segmentation".
+    /// It can hold the task up, or end it by throwing what a step of the task would.
+    using TaskScript = std::function<void(const QString& path)>;
+    void scriptTasks(TaskScript script);
+    void beginTask(const QString& path) const;
+
 private:
     struct Rule {
         QRegularExpression pattern;
@@ -80,6 +86,7 @@ private:
     std::list<HeldRequest> m_held;
     QList<Request> m_requests;
     bool m_isClosed = false;
+    TaskScript m_taskScript;
 };
 
 } // namespace LocalService

@@ -43,7 +43,7 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
 
 Service::Service(Options options)
     : m_options(std::move(options)), m_database(dataPath("service.sqlite3")), m_tokens(m_database),
-      m_server(std::make_unique<TlsServer>(m_options.dataFolder))
+      m_server(std::make_unique<TlsServer>(m_options.dataFolder)), m_tasks(TaskQueue::Limits{})
 {
     m_database.execute("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value)");
     bindPort();
@@ -62,8 +62,7 @@ Service::~Service()
     if (m_options.scripting)
         m_options.scripting->close();
     m_server->stop();
-    m_workers.clear();
-    m_workers.waitForDone();
+    m_tasks.stop();
 }
 
 void Service::route(const QString& method, const QString& pattern, Handler handler, Intake intake)
@@ -98,19 +97,6 @@ QString Service::storeFile(const QByteArray& content, const QString& extension)
     if (const Result<> written = writeOwnFile(filePath(name), content); !written)
         throw std::runtime_error("Cannot store a file: " + written.error().message.toStdString());
     return name;
-}
-
-void Service::runTask(std::function<void()> task)
-{
-    ++m_taskCount;
-    m_workers.start([this, task = std::move(task)] {
-        try {
-            task();
-        } catch (const std::exception& error) {
-            qWarning("A task failed: %s", error.what());
-        }
-        --m_taskCount;
-    });
 }
 
 void Service::bindPort()

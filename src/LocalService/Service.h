@@ -1,14 +1,12 @@
 #pragma once
 
 #include "LocalService/Messages.h"
+#include "LocalService/TaskQueue.h"
 #include "LocalService/TlsServer.h"
 #include "LocalService/Tokens.h"
 #include "Platform/Core/Result.h"
 
 #include <QRegularExpression>
-#include <QThreadPool>
-
-#include <atomic>
 
 namespace LocalService {
 
@@ -53,6 +51,7 @@ public:
     QString settingsPath() const { return dataPath("settings.ini"); }
     Database& database() { return m_database; }
     Tokens& tokens() { return m_tokens; }
+    Scripting* scripting() const { return m_options.scripting; }
 
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
     /// Handlers run off the main thread, one at a time, so they share state freely and leave slow work to `runTask`.
@@ -74,9 +73,9 @@ public:
     QString filePath(const QString& name) const { return dataPath("files/" + name); }
     QString fileUrl(const QString& name) const { return url("/files/" + name); }
 
-    /// Runs slow work on a worker thread, beside the handlers.
-    void runTask(std::function<void()> task);
-    bool hasTasks() const { return m_taskCount > 0; }
+    /// Runs slow work on a worker thread, beside the handlers, when its owner and the memory allow.
+    void runTask(TaskQueue::Task task) { m_tasks.add(std::move(task)); }
+    bool hasTasks() const { return m_tasks.count() > 0; }
 
 private:
     struct Route {
@@ -105,8 +104,7 @@ private:
     std::vector<Route> m_routes;
     std::mutex m_handlerMutex;
     std::mutex m_admissionMutex;
-    std::atomic<int> m_taskCount = 0;
-    QThreadPool m_workers;
+    TaskQueue m_tasks;
 };
 
 /// Registers a function that adds tables, routes and settings to every service as it starts. Each file of Endpoints/

@@ -1,3 +1,5 @@
+#include "LocalService/Database.h"
+#include "LocalService/Imaging/Imaging.h"
 #include "LocalService/Resources.h"
 #include "Platform/Core/Http.h"
 #include "Platform/Core/ImageCodec.h"
@@ -5,6 +7,8 @@
 #include "support/Service/ServiceFixture.h"
 
 #include <QDir>
+
+#include <condition_variable>
 
 using Http::Method;
 using LocalService::Caller;
@@ -26,6 +30,26 @@ protected:
             call(caller, Method::Post, "tasks/segmentation", {{"source_resource_id", photoId}, {"type", type}});
         settle();
         return reply;
+    }
+
+    /// Waits for the task's end, and returns what its poll says.
+    QJsonObject runTask(const Caller& caller, const QString& kind, const QJsonObject& body)
+    {
+        const QString poll = kind + '/' + start(caller, kind, body);
+        settle();
+        return call(caller, Method::Get, poll)["data"].toObject();
+    }
+
+    /// The task's id.
+    QString start(const Caller& caller, const QString& kind, const QJsonObject& body)
+    {
+        const QJsonObject reply = call(caller, Method::Post, kind, body);
+        return QString::number(reply["data"]["task_id"].toInteger());
+    }
+
+    QString upload(const Caller& caller, const QByteArray& content, const QString& name = "a.jpg")
+    {
+        return addResource(service(), caller.owner(), name, content).id;
     }
 
     QJsonArray files(const Caller& caller, int page = 1)
@@ -113,4 +137,122 @@ TEST_F(TasksTest, ATaskIsDoneOnlyWithItsResultKeptAndWhatACutOffOneStoredGoesAtT
     named.removeAll("");
     EXPECT_THAT(QDir(service().filePath({})).entryList(QDir::Files), testing::UnorderedElementsAreArray(named));
     EXPECT_EQ(named.size(), 4) << "The photo, and the mask, cut-out and thumbnail of the first task";
+}
+
+TEST_F(TasksTest, APictureThatCannotBeWorkedOnEndsTheTaskWithTheReason)
+{
+    const QByteArray jpeg = ImageCodec::encodeJpeg(subjectPhoto({80, 60}), 0.9);
+    // Cut off where the pixels begin, so that a size that is allowed ends as a damaged picture, not as work.
+    const auto headerOf = [](QSize size) {
+        const QByteArray declaring = jpegDeclaring(size);
+        return declaring.left(declaring.indexOf("\xFF\xDA") + 32);
+    };
+    const struct {
+        const char* name;
+        QByteArray source;
+        QByteArray marks;
+        QString reason;
+    } cases[] = {
+        {"empty", "", {}, "not_a_picture"},
+        {"text", "Not a picture at all, just some words.", {}, "not_a_picture"},
+        {"random bytes",
+         QByteArray::fromHex("5be28f0c71a3d94e06b7f2185ac93d6e40f1b8276d0ce5a39f14b2c87e6053da"),
+         {},
+         "not_a_picture"},
+        {"a drawing",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="60"><rect width="80" height="60"/></svg>)",
+         {},
+         "not_a_picture"},
+        {"cut off in the header", jpeg.left(12), {}, "damaged"},
+        {"cut off in the middle", jpeg.left(jpeg.size() / 2), {}, "damaged"},
+        {"11000 x 11000 in 2 KB", jpegDeclaring({11000, 11000}), {}, "too_large"},
+        {"one side too long", headerOf({16385, 100}), {}, "too_large"},
+        {"too many pixels", headerOf({9000, 8000}), {}, "too_large"},
+        {"the largest allowed", headerOf({8000, 8000}), {}, "damaged"},
+        {"the longest allowed side", headerOf({16384, 100}), {}, "damaged"},
+        {"marks too large", jpeg, jpegDeclaring({11000, 11000}), "too_large"},
+        {"marks damaged", jpeg, jpeg.left(jpeg.size() / 2), "damaged"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString source = upload(owner, test.source);
+        const QJsonObject reply =
+            test.marks.isNull()
+                ? runTask(owner, "tasks/segmentation", {{"source_resource_id", source}})
+                : runTask(owner, "tasks/watermarks/image",
+                          {{"source_resource_id", source}, {"mask_resource_id", upload(owner, test.marks)}});
+        EXPECT_EQ(reply["state"], -1);
+        EXPECT_EQ(reply["reason"], test.reason);
+    }
+
+    const QJsonObject done = runTask(owner, "tasks/scale", {{"source_resource_id", upload(owner, jpeg)}});
+    EXPECT_EQ(done["state"], 1);
+    EXPECT_FALSE(done.contains("reason"));
+}
+
+TEST_F(TasksTest, ATaskThatRunsOutOfTimeSaysSo)
+{
+    scripting().scriptTasks([](const QString&) { throw Imaging::OutOfTime("Ran for 11 s"); });
+
+    const QJsonObject reply = runTask(owner, "tasks/segmentation", {{"source_resource_id", photoId}});
+
+    EXPECT_EQ(reply["state"], -1);
+    EXPECT_EQ(reply["reason"], "too_long");
+}
+
+TEST_F(TasksTest, OneUsersQueueDoesNotHoldBackAnothersTask)
+{
+    // The first user's clarity tasks are held until the end; the other's cut-out is not.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int held = 0;
+        bool isOpen = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    scripting().scriptTasks([gate](const QString& path) {
+        if (path != "tasks/scale")
+            return;
+        std::unique_lock lock(gate->mutex);
+        ++gate->held;
+        gate->changed.wait(lock, [&] { return gate->isOpen; });
+        --gate->held;
+    });
+    const auto open = qScopeGuard([gate] {
+        const std::lock_guard lock(gate->mutex);
+        gate->isOpen = true;
+        gate->changed.notify_all();
+    });
+    for (int i = 0; i <= QThread::idealThreadCount(); ++i)
+        call(owner, Method::Post, "tasks/scale", {{"source_resource_id", photoId}});
+
+    const Caller other{.id = 8};
+    const QString otherPhoto = upload(other, ImageCodec::encodePng(subjectPhoto({80, 60})), "b.png");
+    const QString poll =
+        "tasks/segmentation/" + start(other, "tasks/segmentation", {{"source_resource_id", otherPhoto}});
+
+    EXPECT_TRUE(waitFor([&] { return call(other, Method::Get, poll)["data"].toObject()["state"] == 1; }));
+    const std::lock_guard lock(gate->mutex);
+    EXPECT_EQ(gate->held, 2);
+}
+
+TEST_F(TasksTest, ADatabaseKeptBeforeReasonsWereStillTakesTasks)
+{
+    stopService();
+    for (const QString& file : QDir(homePath("service")).entryList({"service.sqlite3*"}))
+        QFile::remove(homePath("service/" + file));
+    {
+        LocalService::Database earlier(homePath("service/service.sqlite3"));
+        earlier.execute("CREATE TABLE tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT, kind TEXT, "
+                        "state INTEGER, type INTEGER, answer TEXT, result_id TEXT, thumbnail TEXT)");
+        earlier.execute("INSERT INTO tasks (owner, kind, state) VALUES (?, 'tasks/segmentation', -1)", {owner.owner()});
+    }
+    startService();
+    const QString photo = upload(owner, ImageCodec::encodeJpeg(subjectPhoto({80, 60}), 0.9));
+
+    const QJsonObject earlier = call(owner, Method::Get, "tasks/segmentation/1");
+    EXPECT_EQ(earlier["data"]["state"], -1);
+    EXPECT_EQ(runTask(owner, "tasks/segmentation", {{"source_resource_id", photo}})["state"], 1);
+    EXPECT_EQ(runTask(owner, "tasks/segmentation", {{"source_resource_id", upload(owner, "")}})["reason"],
+              "not_a_picture");
 }

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <span>
 
@@ -88,6 +89,15 @@ QByteArray jpegWithOrientation(const QImage& stored, quint8 orientation)
     const QByteArray exif = QByteArray::fromHex("ffe1 0022 457869660000 4d4d002a00000008 0001 0112 0003 00000001 00") +
                             char(orientation) + QByteArray(6, '\0');
     return ImageCodec::encodeJpeg(stored, 0.95).insert(2, exif);
+}
+
+QByteArray jpegDeclaring(QSize size)
+{
+    QByteArray jpeg = ImageCodec::encodeJpeg(noisePicture({32, 32}), 0.9);
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    qToBigEndian<quint16>(size.height(), jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(size.width(), jpeg.data() + frame + 7);
+    return jpeg;
 }
 
 int largestDifference(const QImage& first, const QImage& second)

@@ -23,6 +23,9 @@ inline const QColor kSubjectColor(230, 110, 30);
 /// A JPEG of the pixels as they are, marked with an EXIF orientation (6 means: turn it clockwise to view it).
 QByteArray jpegWithOrientation(const QImage& stored, quint8 orientation);
 
+/// A small, whole JPEG whose header declares `size`, as a hostile client would send.
+QByteArray jpegDeclaring(QSize size);
+
 /// The largest difference in any channel, alpha included, of the premultiplied pixels. 256 when the sizes differ.
 int largestDifference(const QImage& first, const QImage& second);
 

@@ -1,5 +1,7 @@
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/Resources.h"
+#include "LocalService/Scripting.h"
+#include "LocalService/TaskPictures.h"
 #include "Platform/Core/ImageCodec.h"
 
 #include <QDir>
@@ -13,6 +15,8 @@ namespace {
 
 const QString kRoot = "/app/glimmer/";
 constexpr QSize kThumbnailBox(360, 360);
+/// Of a picture that is only decoded, such as the marks to be removed.
+constexpr int kDecodedBytesPerPixel = 4;
 
 enum State { failed = -1, running = 0, done = 1 };
 
@@ -29,6 +33,8 @@ struct Kind {
     Outcome (*work)(const QList<QImage>& pictures, int type);
     /// Whether the answer is a mask for the source rather than a finished picture.
     bool answersWithMask = false;
+    /// What the work takes at its peak, for each pixel of the source, as measured on photos.
+    int bytesPerPixel = 0;
 };
 
 Outcome cutOut(const QList<QImage>& pictures, int type)
@@ -64,26 +70,34 @@ struct Job {
 
     void operator()() const
     {
+        std::optional<Refusal> refusal;
         try {
-            work();
+            refusal = work();
+        } catch (const Imaging::OutOfTime&) {
+            refusal = Refusal::tooLong;
         } catch (const std::exception& error) {
             qWarning("Task %lld failed: %s", id, error.what());
         }
-        service.database().execute("UPDATE tasks SET state = ? WHERE id = ? AND state = ?", {failed, id, running});
+        service.database().execute("UPDATE tasks SET state = ?, reason = ? WHERE id = ? AND state = ?",
+                                   {failed, refusal ? nameOf(*refusal) : QVariant(), id, running});
     }
 
-    void work() const
+    /// Why it failed, where a reason is known.
+    std::optional<Refusal> work() const
     {
+        if (const Scripting* scripting = service.scripting())
+            scripting->beginTask(kind.path);
         QList<QImage> pictures;
         for (const Resource& input : inputs)
             pictures << ImageCodec::decodeFile(service.filePath(input.file));
         if (std::ranges::any_of(pictures, &QImage::isNull))
-            return;
+            return Refusal::damaged;
         const Outcome outcome = kind.work(pictures, type);
         const QByteArray answer = ImageCodec::encodePng(outcome.answer);
         if (answer.isEmpty())
-            return;
+            return std::nullopt;
         keep(outcome.type, answer, kind.answersWithMask ? masked(pictures[0], outcome.answer) : outcome.answer);
+        return std::nullopt;
     }
 
     /// Done and in the user's files in one step, so that after any crash a task that a poll saw done is in them. The
@@ -118,9 +132,23 @@ Reply create(Service& service, const Kind& kind, const Request& request, const C
     if (type < 0 || type > int(Imaging::Subject::stamp))
         return Reply::failure(400, "There is no such type");
 
-    const qint64 id = service.database().insert("INSERT INTO tasks (owner, kind, state) VALUES (?, ?, ?)",
-                                                {caller.owner(), kind.path, running});
-    service.runTask(Job{service, kind, id, inputs, type});
+    // Sizes come from the headers, so that a small file that declares a huge picture is refused before it is decoded.
+    qint64 bytes = 0;
+    std::optional<Refusal> refusal;
+    for (const Resource& input : inputs) {
+        const Result<QSize, Refusal> size = taskPictureSize(service.filePath(input.file));
+        if (!size) {
+            refusal = size.error();
+            break;
+        }
+        const bool isSource = &input == &inputs.first();
+        bytes += qint64(size->width()) * size->height() * (isSource ? kind.bytesPerPixel : kDecodedBytesPerPixel);
+    }
+    const qint64 id = service.database().insert(
+        "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
+        {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
+    if (!refusal)
+        service.runTask({caller.owner(), bytes, Job{service, kind, id, inputs, type}});
     return Reply::success(QJsonObject{{"task_id", id}});
 }
 
@@ -131,6 +159,8 @@ Reply poll(Service& service, const Kind& kind, const Request& request, const Cal
     if (!task)
         return Reply::failure(404, "There is no such task");
     QJsonObject data{{"state", task->value("state").toInt()}};
+    if (const QString reason = task->value("reason").toString(); !reason.isEmpty())
+        data["reason"] = reason;
     if (data["state"] == done) {
         data["type"] = task->value("type").toInt();
         data[kind.answersWithMask ? "mask" : "image"] = service.fileUrl(task->value("answer").toString());
@@ -212,13 +242,17 @@ void addTasks(Service& service)
     createResourcesTable(service);
     service.database().execute("CREATE TABLE IF NOT EXISTS tasks (id INTEGER PRIMARY KEY AUTOINCREMENT, owner TEXT, "
                                "kind TEXT, state INTEGER, type INTEGER, answer TEXT, result_id TEXT, thumbnail TEXT)");
+    // Added after the first databases were made.
+    if (!service.database().row("SELECT 1 FROM pragma_table_info('tasks') WHERE name = 'reason'"))
+        service.database().execute("ALTER TABLE tasks ADD COLUMN reason TEXT");
     // What was running when the service last stopped would be polled for ever.
     service.database().execute("UPDATE tasks SET state = ? WHERE state = ?", {failed, running});
     removeStrayFiles(service);
 
-    for (const Kind& kind : {Kind{"tasks/segmentation", {"source_resource_id"}, cutOut, true},
-                             Kind{"tasks/scale", {"source_resource_id"}, clarify},
-                             Kind{"tasks/watermarks/image", {"source_resource_id", "mask_resource_id"}, removeMarks}}) {
+    for (const Kind& kind :
+         {Kind{"tasks/segmentation", {"source_resource_id"}, cutOut, true, 11},
+          Kind{"tasks/scale", {"source_resource_id"}, clarify, false, 22},
+          Kind{"tasks/watermarks/image", {"source_resource_id", "mask_resource_id"}, removeMarks, false, 25}}) {
         service.routeSignedIn("POST", kRoot + kind.path, std::bind_front(create, std::ref(service), kind));
         service.routeSignedIn("GET", kRoot + kind.path + "/(\\d+)", std::bind_front(poll, std::ref(service), kind));
     }

@@ -2,8 +2,15 @@
 
 #include <QImage>
 
+#include <stdexcept>
+
 /// What the service's tasks do to pixels. Any thread may call; a failure gives a null image.
 namespace Imaging {
+
+/// Thrown by an imaging task that has used up its share of processor time.
+struct OutOfTime : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 /// The values are those on the wire.
 enum class Subject { automatic, person, object, stamp };

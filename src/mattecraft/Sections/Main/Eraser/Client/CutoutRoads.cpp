@@ -142,7 +142,7 @@ private:
         case unreadable:
             return fail("遍历任务结果后的数据解析失败", Event::removeFail_isReadfailed);
         case failed:
-            return fail("遍历任务结果失败 status为-1", Event::removeFail_isReadfailed);
+            return fail("遍历任务结果失败 status为-1", Event::removeFail_isReadfailed, TaskReplies::reasonOf(*reply));
         case done:
             return didFinishTask(*reply);
         case running:
@@ -214,10 +214,10 @@ private:
         m_run->failWithoutName();
     }
 
-    void fail(const QString& reason, std::optional<Event> event = {}) const
+    void fail(const QString& reason, std::optional<Event> event = {}, const QString& serviceReason = {}) const
     {
         noteFailure(reason, event);
-        m_run->complete({.info = {{"fileName", m_photo.fileName}}});
+        m_run->complete({.info = {{"fileName", m_photo.fileName}}, .failureReason = serviceReason});
     }
 
     std::shared_ptr<const Run> m_run;

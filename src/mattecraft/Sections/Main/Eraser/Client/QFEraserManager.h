@@ -42,6 +42,8 @@ public:
         /// `cutoutData` decoded, and the mask stretched to it.
         QImage cutoutImage;
         QImage maskImage;
+        /// Why the service says that the task failed, such as "too_large"; empty when it does not say.
+        QString failureReason;
 
         /// The caller's name for a photo of a batch; empty for a single photo.
         std::optional<QString> fileName() const;

@@ -37,4 +37,9 @@ std::optional<qint64> integerIn(const QJsonObject& reply, const QString& key)
     return Json::decode<qint64>(reply["data"][key]);
 }
 
+QString reasonOf(const QJsonObject& reply)
+{
+    return reply["data"]["reason"].toString();
+}
+
 } // namespace TaskReplies

@@ -24,4 +24,7 @@ std::optional<QString> anyTaskId(const QJsonObject& reply);
 std::optional<QUrl> urlIn(const QJsonObject& reply, const QString& key);
 std::optional<qint64> integerIn(const QJsonObject& reply, const QString& key);
 
+/// Why a failed task failed, such as "too_large" or "damaged"; empty when the reply does not say.
+QString reasonOf(const QJsonObject& reply);
+
 } // namespace TaskReplies

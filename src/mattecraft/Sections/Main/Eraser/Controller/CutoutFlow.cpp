@@ -195,7 +195,7 @@ void CutoutFlow::requestReCutout(int type, const QString& fileId, const QByteArr
 void CutoutFlow::handleCutoutResult(const CutoutResult& result, CutoutPurpose purpose)
 {
     if (!result.success || !result.cutoutType() || result.cutoutImage.isNull() || result.maskImage.isNull())
-        return showCutoutFailure(purpose);
+        return showCutoutFailure(purpose, result.failureReason);
 
     // The client has taken all toasts away, but the user has to wait a moment longer.
     hideWaiting();
@@ -222,18 +222,22 @@ void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
                                                           : Event::successed_one_click_cutout);
 }
 
-void CutoutFlow::showCutoutFailure(CutoutPurpose purpose)
+void CutoutFlow::showCutoutFailure(CutoutPurpose purpose, const QString& serviceReason)
 {
     hideWaiting();
+    // Trying again cannot help with a photo that is too large, so that is said apart.
+    const bool isTooLarge = serviceReason == "too_large";
     if (purpose == CutoutPurpose::recut)
-        Toast::showInfo(QFLang("cutout_failed_tip"), &m_views.screen, kFailureNoticeTime);
+        Toast::showInfo(QFLang(isTooLarge ? "key_cutoutFailed_tooLarge" : "cutout_failed_tip"), &m_views.screen,
+                        kFailureNoticeTime);
     else
-        showCutoutErrorPage();
+        showCutoutErrorPage(isTooLarge ? QFLang("key_cutoutFailed_tooLarge") : QFLang("key_cutoutFailed_detail"));
 }
 
-void CutoutFlow::showCutoutErrorPage()
+void CutoutFlow::showCutoutErrorPage(const QString& detail)
 {
     auto page = std::make_unique<QFEraserErrrorViewController>();
+    page->detail = detail;
     page->closeHandle = guarded(this, [this](bool isBack) {
         const auto isCutOut = [](const auto* layer) { return !layer->source.imagePath.isEmpty(); };
         if (!isBack)

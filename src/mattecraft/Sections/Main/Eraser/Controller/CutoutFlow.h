@@ -35,8 +35,9 @@ private:
     void requestReCutout(int type, const QString& fileId, const QByteArray& photoData);
     void handleCutoutResult(const CutoutResult& result, CutoutPurpose purpose);
     void showCutout(const Cutout& cutout, CutoutPurpose purpose);
-    void showCutoutFailure(CutoutPurpose purpose);
-    void showCutoutErrorPage();
+    /// `serviceReason` is what the service said of a failed task.
+    void showCutoutFailure(CutoutPurpose purpose, const QString& serviceReason = {});
+    void showCutoutErrorPage(const QString& detail);
     void returnToEditing();
 
     QString progressText(int percent) const;

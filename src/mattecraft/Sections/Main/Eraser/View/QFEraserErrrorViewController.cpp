@@ -11,7 +11,7 @@ void QFEraserErrrorViewController::viewDidLoad()
 
     showEmptyView({.image = imageNamed("cutout_failed"),
                    .text = QFLang("key_cutoutFailed_title"),
-                   .detail = QFLang("key_cutoutFailed_detail"),
+                   .detail = detail,
                    .buttonTitle = QFLang("key_retry_button"),
                    .action = [this] { leave(false); }});
     emptyView().textLabel()->setFont(systemFont(18, QFont::DemiBold));

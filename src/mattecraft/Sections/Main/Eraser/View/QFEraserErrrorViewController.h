@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
 
 /// Says that a cut-out failed. Present it as the root of a navigation controller; it dismisses itself after either
@@ -8,6 +9,8 @@ class QFEraserErrrorViewController : public QFBaseViewController {
 public:
     /// Going back also forgets the picked photo.
     std::function<void(bool isBack)> closeHandle;
+    /// Under the title: what may have gone wrong, and what to do.
+    QString detail = QFLang("key_cutoutFailed_detail");
 
 protected:
     void viewDidLoad() override;

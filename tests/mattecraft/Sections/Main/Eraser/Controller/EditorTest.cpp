@@ -141,6 +141,25 @@ TEST_F(EditorTest, AFailedCutOutCanBeRetriedAndAFailedReCutKeepsTheLayer)
     EXPECT_THAT(layer().image(), LooksLike(cutout));
 }
 
+TEST_F(EditorTest, APhotoTooLargeForTheServiceIsSaidToBeSo)
+{
+    const Script tooLarge = Script::reply(Reply::success(QJsonObject{{"state", -1}, {"reason", "too_large"}}));
+    script("GET .*segmentation/", tooLarge, 1);
+    push();
+    waitUntilShown("errorRetry");
+    phone.screenshot("cutout-too-large");
+    EXPECT_TRUE(phone.shows(QFLang("key_cutoutFailed_tooLarge")));
+    EXPECT_FALSE(phone.shows(QFLang("key_cutoutFailed_detail")));
+    phone.click("errorRetry");
+    waitUntilShown("manualBtn");
+
+    script("GET .*segmentation/", tooLarge, 1);
+    tap("cutoutType");
+    tap("cutoutType_3");
+    runFor(1400ms);
+    EXPECT_TRUE(phone.shows(QFLang("key_cutoutFailed_tooLarge")));
+}
+
 TEST_F(EditorTest, NoUnusableResultTrapsTheUser)
 {
     serveMask({0, 0, -1, -1});
