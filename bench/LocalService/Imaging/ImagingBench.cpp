@@ -50,6 +50,19 @@ void segmentLargePortrait(benchmark::State& state)
 }
 BENCHMARK(segmentLargePortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// An 800 × 600 upload with nothing on it. Ranges: the picture, as `Blank` counts, and the type asked for.
+void segmentBlankPicture(benchmark::State& state)
+{
+    const QImage photo = blankUpload({800, 600}, Blank(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::segment(photo, Imaging::Subject(state.range(1))));
+}
+BENCHMARK(segmentBlankPicture)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 2}})
+    ->ArgNames({"picture", "type"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void removeLargeMark(benchmark::State& state)
 {
     const QImage photo = subjectPhoto(kSize);

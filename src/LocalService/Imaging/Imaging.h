@@ -2,8 +2,22 @@
 
 #include <QImage>
 
-/// What the service's tasks do to pixels. Any thread may call; a failure gives a null image.
+#include <chrono>
+#include <stdexcept>
+
+/// What the service's tasks do to pixels. Any thread may call; a failure gives a null image, and a task that takes too
+/// long throws `OutOfTime`.
 namespace Imaging {
+
+/// Thrown by an imaging task that has used up its share of processor time.
+struct OutOfTime : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+/// The processor time that a task may take on a picture of 12 megapixels, counted on the thread that runs it. A task
+/// gets it in proportion to its picture's pixels, but a small picture no less than a quarter of it.
+using Allowance = std::chrono::duration<double>;
+inline constexpr Allowance kUsualAllowance{10};
 
 /// The values are those on the wire.
 enum class Subject { automatic, person, object, stamp };
@@ -15,12 +29,15 @@ struct Segmentation {
     Subject subject = Subject::object;
 };
 
-Segmentation segment(const QImage& photo, Subject subject);
+/// A picture with nothing on its backdrop gives an empty mask.
+Segmentation segment(const QImage& photo, Subject subject, Allowance allowance = kUsualAllowance);
 
-/// Fills in, from their surroundings, the pixels that are painted in `marks`, which is stretched to the photo.
-QImage removeMarks(const QImage& photo, const QImage& marks);
+/// Fills in, from their surroundings, the pixels that are painted in `marks`, which is stretched to the photo. Only
+/// opaque pixels colour a fill. Of a photo that is see-through anywhere, the result keeps the alpha, and a mark's
+/// outline follows that of its surroundings.
+QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance = kUsualAllowance);
 
 /// Takes out noise and sharpens.
-QImage clarify(const QImage& photo);
+QImage clarify(const QImage& photo, Allowance allowance = kUsualAllowance);
 
 } // namespace Imaging

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <ctime>
 #include <mutex>
 
 namespace Imaging {
@@ -26,7 +27,27 @@ cv::Mat1b partsHolding(const cv::Mat1b& region, const cv::Mat1b& counted, double
     return parts;
 }
 
+Allowance threadTime()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
 } // namespace
+
+TimeLimit::TimeLimit(Allowance allowance, cv::Size picture)
+{
+    constexpr double kUsualPixels = 12e6;
+    constexpr double kLeastShare = 0.25;
+    m_end = threadTime() + allowance * std::max(kLeastShare, double(picture.area()) / kUsualPixels);
+}
+
+void TimeLimit::check() const
+{
+    if (threadTime() > m_end)
+        throw OutOfTime("The picture took longer than its share of processor time");
+}
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocalService/Imaging/Imaging.h"
+
 #include <QImage>
 #include <opencv2/imgproc.hpp>
 
@@ -8,16 +10,33 @@
 namespace Imaging {
 
 /// The result of `work`, or an empty one when OpenCV throws, as it does for a missing picture or too little memory.
+/// Running out of time is for the caller to hear.
 template <typename Work>
 auto attempt(const Work& work) -> decltype(work())
 {
     try {
         return work();
+    } catch (const OutOfTime&) {
+        throw;
     } catch (const std::exception& error) {
         qWarning("A picture could not be processed: %s", error.what());
         return {};
     }
 }
+
+/// What is left of a task's processor time. It is counted on the thread that runs the task, where GrabCut and the
+/// fills run, which are what can take long. OpenCV's own threads serve every task at once, so their time cannot be
+/// told apart by task; they only run filters, whose time is bounded by the picture's size.
+class TimeLimit {
+public:
+    TimeLimit(Allowance allowance, cv::Size picture);
+
+    /// Throws `OutOfTime` once the time is used up. Called between steps, which each take far less.
+    void check() const;
+
+private:
+    Allowance m_end;
+};
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind = Qt::white);
 QImage imageOf(const cv::Mat& matrix);

@@ -104,7 +104,7 @@ struct Fillings {
 };
 
 /// `share` of the usual pixels is filled, for a rougher and quicker result.
-Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share = 1)
+Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, const TimeLimit& limit, double share = 1)
 {
     Fillings fillings;
     const cv::Rect around = fillings.around = surroundingsOf(holes);
@@ -119,11 +119,15 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share
     const cv::Size coarse = reducedFor(around, missing, share * kMostReconstructedPixels, kLargestReconstructionScale);
     fillings.reduced = resized(finePart, coarse);
     fillings.reducedHoles = resized(fineHoles, coarse) > 0;
+    limit.check();
     const cv::Mat3b reconstruction = reconstructionOf(fillings.reduced, fillings.reducedHoles);
-
-    const std::array<cv::Mat3b, reconstructed> shadings{
-        diffusedInto(finePart, fineHoles, 5, cv::INPAINT_TELEA), diffusedInto(finePart, fineHoles, 5, cv::INPAINT_NS),
-        diffusedInto(softenedAround(finePart, fineHoles), fineHoles, 10, cv::INPAINT_TELEA)};
+    std::array<cv::Mat3b, reconstructed> shadings;
+    limit.check();
+    shadings[diffused] = diffusedInto(finePart, fineHoles, 5, cv::INPAINT_TELEA);
+    limit.check();
+    shadings[flowed] = diffusedInto(finePart, fineHoles, 5, cv::INPAINT_NS);
+    limit.check();
+    shadings[softened] = diffusedInto(softenedAround(finePart, fineHoles), fineHoles, 10, cv::INPAINT_TELEA);
 
     // On some smooth surroundings the reconstruction breaks down into a few pixels of unrelated colour; there the
     // diffusion stands in for it.
@@ -217,7 +221,7 @@ Shading shadingChosenBy(const std::vector<std::array<double, kShadings>>& errors
     return chosen;
 }
 
-cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks)
+cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks, const TimeLimit& limit)
 {
     constexpr int kFaintestPaint = 40;
     const cv::Mat1b painted = resized(converted(marks, cv::COLOR_RGB2GRAY), photo.size()) > kFaintestPaint;
@@ -230,8 +234,8 @@ cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks)
     const cv::Mat3b guessed = trials.empty() ? photo : roughlyFilled(photo, holes);
     std::vector<std::array<double, kShadings>> errors;
     for (const cv::Mat1b& trial : trials)
-        errors.push_back(errorsOf(fillingsOf(guessed, trial, kTrialShare)));
-    const Fillings fillings = fillingsOf(photo, holes);
+        errors.push_back(errorsOf(fillingsOf(guessed, trial, limit, kTrialShare)));
+    const Fillings fillings = fillingsOf(photo, holes, limit);
     fillings.fill(photo, holes, shadingChosenBy(errors));
     return photo;
 }
@@ -245,10 +249,11 @@ float noiseLevelOf(const cv::Mat3b& photo)
     return quantile(cv::abs(response), cv::Mat1b(photo.size(), 255), 0.5) / kMedianResponsePerLevel;
 }
 
-cv::Mat3b clarified(const cv::Mat3b& photo)
+cv::Mat3b clarified(const cv::Mat3b& photo, const TimeLimit& limit)
 {
     cv::Mat3b clean;
     cv::fastNlMeansDenoising(photo, clean, std::clamp(1.6f * noiseLevelOf(photo), 2.5f, 20.0f), 5, 11);
+    limit.check();
     constexpr double kSharpening = 0.9;
     const double radius = std::clamp(std::max(photo.cols, photo.rows) / 900.0, 1.2, 2.5);
     return clean * (1 + kSharpening) - blurred(clean, radius) * kSharpening;
@@ -256,14 +261,16 @@ cv::Mat3b clarified(const cv::Mat3b& photo)
 
 } // namespace
 
-QImage removeMarks(const QImage& photo, const QImage& marks)
+QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance)
 {
-    return attempt([&] { return imageOf(inpainted(matrixOf(photo), matrixOf(marks, Qt::black))); });
+    const TimeLimit limit(allowance, {photo.width(), photo.height()});
+    return attempt([&] { return imageOf(inpainted(matrixOf(photo), matrixOf(marks, Qt::black), limit)); });
 }
 
-QImage clarify(const QImage& photo)
+QImage clarify(const QImage& photo, Allowance allowance)
 {
-    return attempt([&] { return imageOf(clarified(matrixOf(photo))); });
+    const TimeLimit limit(allowance, {photo.width(), photo.height()});
+    return attempt([&] { return imageOf(clarified(matrixOf(photo), limit)); });
 }
 
 } // namespace Imaging

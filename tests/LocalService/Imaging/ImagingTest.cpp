@@ -218,6 +218,39 @@ TEST(ImagingTest, OddPicturesStillGiveAResultOfTheirSize)
     }
 }
 
+TEST(ImagingTest, APictureWithNothingOnItEndsAtOnceWithAnEmptyMask)
+{
+    const auto brightest = [](const QImage& mask) {
+        int level = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                level = std::max(level, qGray(mask.pixel(x, y)));
+        return level;
+    };
+    // A fifth of the usual allowance: at this size, half a second.
+    constexpr Allowance kQuick = kUsualAllowance / 5;
+    for (const Blank blank : {Blank::white, Blank::gray, Blank::faintGrain, Blank::coarseGrain, Blank::ramp}) {
+        const QImage photo = blankUpload({800, 600}, blank);
+        for (const Subject subject : {Subject::automatic, Subject::person, Subject::object, Subject::stamp}) {
+            Segmentation result;
+            ASSERT_NO_THROW(result = segment(photo, subject, kQuick)) << int(blank) << " " << int(subject);
+            EXPECT_EQ(result.mask.size(), photo.size());
+            EXPECT_EQ(brightest(result.mask), 0) << int(blank) << " " << int(subject);
+        }
+    }
+}
+
+TEST(ImagingTest, ATaskEndsWhenItHasUsedUpItsProcessorTime)
+{
+    const QImage photo = subjectPhoto({600, 400});
+    constexpr Allowance kNone{1e-9};
+    EXPECT_THROW(segment(photo, Subject::object, kNone), OutOfTime);
+    EXPECT_THROW(segment(photo, Subject::automatic, kNone), OutOfTime);
+    EXPECT_THROW(removeMarks(photo, subjectMask({600, 400}), kNone), OutOfTime);
+    EXPECT_THROW(clarify(photo, kNone), OutOfTime);
+    EXPECT_NO_THROW(segment(photo, Subject::automatic));
+}
+
 TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
 {
     const QImage clean = subjectPhoto({300, 200}, {-50, 0, 20, 20});
