@@ -65,6 +65,32 @@ QImage imageOf(const cv::Mat& matrix)
     return QImage(matrix.data, matrix.cols, matrix.rows, qsizetype(matrix.step), format).copy();
 }
 
+QImage imageOf(const cv::Mat3b& colors, const cv::Mat1b& opacity)
+{
+    if (opacity.empty())
+        return imageOf(colors);
+    cv::Mat4b pixels;
+    cv::merge(std::vector<cv::Mat>{colors, opacity}, pixels);
+    return QImage(pixels.data, pixels.cols, pixels.rows, qsizetype(pixels.step), QImage::Format_RGBA8888).copy();
+}
+
+bool isSeeThrough(const QImage& image)
+{
+    return image.hasAlphaChannel() && cv::countNonZero(colorsAndOpacityOf(image).second < 255) > 0;
+}
+
+std::pair<cv::Mat3b, cv::Mat1b> colorsAndOpacityOf(const QImage& image)
+{
+    CV_Assert(!image.isNull());
+    QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+    const cv::Mat4b pixels(straight.height(), straight.width(), reinterpret_cast<cv::Vec4b*>(straight.bits()),
+                           straight.bytesPerLine());
+    cv::Mat3b colors(pixels.size());
+    cv::Mat1b opacity(pixels.size());
+    cv::mixChannels(std::vector<cv::Mat>{pixels}, std::vector<cv::Mat>{colors, opacity}, {0, 0, 1, 1, 2, 2, 3, 3});
+    return {colors, opacity};
+}
+
 cv::Mat resized(const cv::Mat& matrix, cv::Size size)
 {
     cv::Mat result;

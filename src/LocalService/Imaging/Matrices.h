@@ -40,6 +40,13 @@ private:
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind = Qt::white);
 QImage imageOf(const cv::Mat& matrix);
+/// With its alpha, unless that is empty.
+QImage imageOf(const cv::Mat3b& colors, const cv::Mat1b& opacity);
+
+/// Whether any pixel is less than opaque.
+bool isSeeThrough(const QImage& image);
+/// The colours as they are, however see-through, and the alpha.
+std::pair<cv::Mat3b, cv::Mat1b> colorsAndOpacityOf(const QImage& image);
 
 cv::Mat resized(const cv::Mat& matrix, cv::Size size);
 /// The matrix itself when its longer side is no longer than that.

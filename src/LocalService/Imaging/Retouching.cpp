@@ -93,6 +93,8 @@ struct Fillings {
     /// The surroundings and their holes as they were reduced for the reconstruction.
     cv::Mat3b reduced;
     cv::Mat1b reducedHoles;
+    /// The holes' pixels that were opaque, so that the truth is known there.
+    cv::Mat1b reducedOpaqueHoles;
     std::array<cv::Mat3b, kShadings> pictures;
 
     /// The region's holes filled the chosen way, in the photo's own size.
@@ -103,13 +105,15 @@ struct Fillings {
     }
 };
 
-/// `share` of the usual pixels is filled, for a rougher and quicker result.
-Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, const TimeLimit& limit, double share = 1)
+/// `share` of the usual pixels is filled, for a rougher and quicker result. What is `hidden`, a see-through part of the
+/// photo, colours no fill.
+Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, const cv::Mat1b& hidden, const TimeLimit& limit,
+                    double share = 1)
 {
     Fillings fillings;
     const cv::Rect around = fillings.around = surroundingsOf(holes);
     const cv::Mat3b part = photo(around);
-    const cv::Mat1b partHoles = holes(around);
+    const cv::Mat1b partHoles = hidden.empty() ? holes(around) : holes(around) | hidden(around);
     const int missing = std::max(1, cv::countNonZero(partHoles));
 
     // The reconstruction's copy is made from the diffusion's, which is far smaller than a large photo.
@@ -119,6 +123,9 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, const TimeLi
     const cv::Size coarse = reducedFor(around, missing, share * kMostReconstructedPixels, kLargestReconstructionScale);
     fillings.reduced = resized(finePart, coarse);
     fillings.reducedHoles = resized(fineHoles, coarse) > 0;
+    fillings.reducedOpaqueHoles =
+        hidden.empty() ? fillings.reducedHoles
+                       : (resized(holes(around), coarse) > 0) & (resized(~hidden(around), coarse) == 255);
     limit.check();
     const cv::Mat3b reconstruction = reconstructionOf(fillings.reduced, fillings.reducedHoles);
     std::array<cv::Mat3b, reconstructed> shadings;
@@ -169,17 +176,17 @@ std::vector<cv::Mat1b> trialsBeside(const cv::Mat1b& holes)
 }
 
 /// The photo with a quick, rough fill in the holes, so that the mark's own pixels colour no trial beside it.
-cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes)
+cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes, const cv::Mat1b& hidden)
 {
     const cv::Rect around = surroundingsOf(holes);
-    const cv::Mat1b partHoles = holes(around);
+    const cv::Mat1b partHoles = hidden.empty() ? holes(around) : holes(around) | hidden(around);
     const cv::Size reduced =
         reducedFor(around, cv::countNonZero(partHoles), kMostReconstructedPixels, kLargestReconstructionScale);
     cv::Mat3b result = photo.clone();
     cv::Mat3b part = result(around);
     const cv::Mat3b filled =
         diffusedInto(resized(part, reduced), resized(partHoles, reduced) > 0, 3, cv::INPAINT_TELEA);
-    resized(filled, part.size()).copyTo(part, partHoles);
+    resized(filled, part.size()).copyTo(part, holes(around));
     return result;
 }
 
@@ -190,7 +197,7 @@ std::array<double, kShadings> errorsOf(const Fillings& fillings)
     for (int shading = 0; shading < kShadings; ++shading) {
         cv::Mat difference;
         cv::absdiff(fillings.pictures[shading], fillings.reduced, difference);
-        difference.setTo(cv::Scalar::all(0), ~fillings.reducedHoles);
+        difference.setTo(cv::Scalar::all(0), ~fillings.reducedOpaqueHoles);
         const cv::Scalar sums = cv::sum(difference);
         errors[shading] = sums[0] + sums[1] + sums[2];
     }
@@ -221,22 +228,60 @@ Shading shadingChosenBy(const std::vector<std::array<double, kShadings>>& errors
     return chosen;
 }
 
-cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks, const TimeLimit& limit)
+/// Diffusion softens an outline the farther it carries it; this much steepening about its middle keeps it crisp.
+constexpr float kOutlineSteepness = 3;
+
+/// The alpha in the holes, taken from around them, so that what a mark covers beyond an outline becomes see-through
+/// like the backdrop beside it. A mark never makes see-through pixels opaque.
+cv::Mat1b filledOpacity(const cv::Mat1b& opacity, const cv::Mat1b& holes)
+{
+    const cv::Rect around = surroundingsOf(holes);
+    cv::Mat1b result = opacity.clone();
+    cv::Mat1b part = result(around);
+    const cv::Mat1b partHoles = holes(around);
+    const cv::Size fine = reducedFor(around, std::max(1, cv::countNonZero(partHoles)), kMostDiffusedPixels, 1);
+    cv::Mat1b diffused;
+    cv::inpaint(resized(part, fine), resized(partHoles, fine) > 0, diffused, 5, cv::INPAINT_TELEA);
+    cv::Mat1b steepened;
+    resized(diffused, part.size()).convertTo(steepened, CV_8U, kOutlineSteepness, 127.5 * (1 - kOutlineSteepness));
+    cv::Mat1b(cv::min(steepened, part)).copyTo(part, partHoles);
+    return result;
+}
+
+/// A picture and, where it is see-through anywhere, its alpha.
+struct Layered {
+    cv::Mat3b colors;
+    /// Empty for an opaque picture.
+    cv::Mat1b opacity;
+};
+
+Layered inpainted(Layered photo, const cv::Mat3b& marks, const TimeLimit& limit)
 {
     constexpr int kFaintestPaint = 40;
-    const cv::Mat1b painted = resized(converted(marks, cv::COLOR_RGB2GRAY), photo.size()) > kFaintestPaint;
+    const cv::Mat1b painted = resized(converted(marks, cv::COLOR_RGB2GRAY), photo.colors.size()) > kFaintestPaint;
     // Brush strokes tend to miss a mark's soft rim.
     const cv::Mat1b holes = grown(painted, 2);
     if (cv::countNonZero(holes) == 0)
         return photo;
 
-    const std::vector<cv::Mat1b> trials = trialsBeside(holes);
-    const cv::Mat3b guessed = trials.empty() ? photo : roughlyFilled(photo, holes);
-    std::vector<std::array<double, kShadings>> errors;
-    for (const cv::Mat1b& trial : trials)
-        errors.push_back(errorsOf(fillingsOf(guessed, trial, limit, kTrialShare)));
-    const Fillings fillings = fillingsOf(photo, holes, limit);
-    fillings.fill(photo, holes, shadingChosenBy(errors));
+    // Even a pixel that is only partly see-through has its colour mixed with what lay behind it.
+    const cv::Mat1b hidden = photo.opacity.empty() ? cv::Mat1b() : cv::Mat1b(photo.opacity < 255);
+    const auto isMostlyOpaque = [&](const cv::Mat1b& region) {
+        return hidden.empty() || 2 * cv::countNonZero(region & hidden) < cv::countNonZero(region);
+    };
+    const cv::Rect around = surroundingsOf(holes);
+    if (hidden.empty() || cv::countNonZero(holes(around) | hidden(around)) < around.area()) {
+        std::vector<cv::Mat1b> trials = trialsBeside(holes);
+        std::erase_if(trials, [&](const cv::Mat1b& trial) { return !isMostlyOpaque(trial); });
+        const cv::Mat3b guessed = trials.empty() ? photo.colors : roughlyFilled(photo.colors, holes, hidden);
+        std::vector<std::array<double, kShadings>> errors;
+        for (const cv::Mat1b& trial : trials)
+            errors.push_back(errorsOf(fillingsOf(guessed, trial, hidden, limit, kTrialShare)));
+        const Fillings fillings = fillingsOf(photo.colors, holes, hidden, limit);
+        fillings.fill(photo.colors, holes, shadingChosenBy(errors));
+    }
+    if (!photo.opacity.empty())
+        photo.opacity = filledOpacity(photo.opacity, holes);
     return photo;
 }
 
@@ -264,7 +309,14 @@ cv::Mat3b clarified(const cv::Mat3b& photo, const TimeLimit& limit)
 QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance)
 {
     const TimeLimit limit(allowance, {photo.width(), photo.height()});
-    return attempt([&] { return imageOf(inpainted(matrixOf(photo), matrixOf(marks, Qt::black), limit)); });
+    return attempt([&] {
+        const cv::Mat3b painted = matrixOf(marks, Qt::black);
+        if (!isSeeThrough(photo))
+            return imageOf(inpainted({matrixOf(photo)}, painted, limit).colors);
+        const auto [colors, opacity] = colorsAndOpacityOf(photo);
+        const Layered result = inpainted({colors, opacity}, painted, limit);
+        return imageOf(result.colors, result.opacity);
+    });
 }
 
 QImage clarify(const QImage& photo, Allowance allowance)

@@ -267,6 +267,55 @@ TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
                 LooksLike(subjectPhoto({80, 60}, {-50, 0, 20, 20}), 8));
 }
 
+TEST(ImagingTest, OnACutOutOnlyVisibleColoursFillAMarkAndItsOutlineRunsOn)
+{
+    // A disc on a see-through backdrop, with a grey-blue spoon that sticks out over its edge.
+    const QSize size(160, 120);
+    const QRect disc(20, 15, 100, 90);
+    const auto cutOut = [&](bool withSpoon) {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QLinearGradient shading(0, disc.top(), 0, disc.bottom());
+        shading.setStops({{0, QColor(200, 90, 40)}, {1, QColor(160, 70, 30)}});
+        Scene::paint(picture, disc, shading);
+        if (withSpoon)
+            Scene::paint(picture, {100, 48, 30, 24}, QColor(150, 160, 175));
+        return picture;
+    };
+    const QImage clean = cutOut(false);
+    const QImage photo = cutOut(true);
+    QImage marks = solidPicture(size, Qt::black);
+    Scene::paint(marks, {97, 45, 36, 30}, Qt::white);
+    Scene::paint(marks, {3, 3, 12, 12}, Qt::white);
+
+    const QImage result = removeMarks(photo, marks).convertToFormat(QImage::Format_ARGB32);
+
+    ASSERT_EQ(result.size(), size);
+    const auto reach = [&](int x, int y) {
+        return std::hypot((x + 0.5 - disc.center().x()) / (disc.width() / 2.0),
+                          (y + 0.5 - disc.center().y()) / (disc.height() / 2.0));
+    };
+    // Each mark is widened a little, to take in its soft rim.
+    const auto isNearAMark = [](int x, int y) {
+        return QRect(93, 41, 44, 38).contains(x, y) || QRect(0, 0, 19, 19).contains(x, y);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor now = result.pixelColor(x, y);
+            if (!isNearAMark(x, y)) {
+                ASSERT_EQ(now, photo.pixelColor(x, y)) << x << "," << y << " is not marked";
+            } else if (qGray(marks.pixel(x, y)) < 40) {
+                continue;
+            } else if (reach(x, y) < 0.9) {
+                ASSERT_GE(now.alpha(), 250) << x << "," << y;
+                ASSERT_THAT(now, IsColor(clean.pixelColor(x, y), 24)) << x << "," << y;
+            } else if (reach(x, y) > 1.08) {
+                ASSERT_LT(now.alpha(), 16) << x << "," << y << " lies beyond the outline";
+            }
+        }
+    }
+}
+
 /// The mean difference, in levels, where `marks` is painted.
 double meanErrorUnder(const QImage& marks, const QImage& picture, const QImage& truth)
 {
