@@ -105,15 +105,15 @@ struct Fillings {
     }
 };
 
-/// `share` of the usual pixels is filled, for a rougher and quicker result. What is `hidden`, a see-through part of the
-/// photo, colours no fill.
+/// `share` of the usual pixels is filled, for a rougher and quicker result. Where the photo is `hidden`, the truth is
+/// unknown.
 Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, const cv::Mat1b& hidden, const TimeLimit& limit,
                     double share = 1)
 {
     Fillings fillings;
     const cv::Rect around = fillings.around = surroundingsOf(holes);
     const cv::Mat3b part = photo(around);
-    const cv::Mat1b partHoles = hidden.empty() ? holes(around) : holes(around) | hidden(around);
+    const cv::Mat1b partHoles = holes(around);
     const int missing = std::max(1, cv::countNonZero(partHoles));
 
     // The reconstruction's copy is made from the diffusion's, which is far smaller than a large photo.
@@ -124,8 +124,7 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, const cv::Ma
     fillings.reduced = resized(finePart, coarse);
     fillings.reducedHoles = resized(fineHoles, coarse) > 0;
     fillings.reducedOpaqueHoles =
-        hidden.empty() ? fillings.reducedHoles
-                       : (resized(holes(around), coarse) > 0) & (resized(~hidden(around), coarse) == 255);
+        hidden.empty() ? fillings.reducedHoles : fillings.reducedHoles & (resized(~hidden(around), coarse) == 255);
     limit.check();
     const cv::Mat3b reconstruction = reconstructionOf(fillings.reduced, fillings.reducedHoles);
     std::array<cv::Mat3b, reconstructed> shadings;
@@ -176,18 +175,71 @@ std::vector<cv::Mat1b> trialsBeside(const cv::Mat1b& holes)
 }
 
 /// The photo with a quick, rough fill in the holes, so that the mark's own pixels colour no trial beside it.
-cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes, const cv::Mat1b& hidden)
+cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes)
 {
     const cv::Rect around = surroundingsOf(holes);
-    const cv::Mat1b partHoles = hidden.empty() ? holes(around) : holes(around) | hidden(around);
+    const cv::Mat1b partHoles = holes(around);
     const cv::Size reduced =
         reducedFor(around, cv::countNonZero(partHoles), kMostReconstructedPixels, kLargestReconstructionScale);
     cv::Mat3b result = photo.clone();
     cv::Mat3b part = result(around);
     const cv::Mat3b filled =
         diffusedInto(resized(part, reduced), resized(partHoles, reduced) > 0, 3, cv::INPAINT_TELEA);
-    resized(filled, part.size()).copyTo(part, holes(around));
+    resized(filled, part.size()).copyTo(part, partHoles);
     return result;
+}
+
+cv::Mat3f threeTimes(const cv::Mat1f& channel)
+{
+    cv::Mat3f result;
+    cv::merge(std::vector<cv::Mat>(3, channel), result);
+    return result;
+}
+
+/// Every pixel's colour: its own as far as it is `known`, from 0 to 1, and the rest spread smoothly from the known
+/// pixels nearby. Each coarser level of a pyramid carries the known colours one octave farther.
+cv::Mat3f spread(const cv::Mat3f& colors, const cv::Mat1f& known)
+{
+    const cv::Mat3f weights = threeTimes(known);
+    if (std::min(colors.cols, colors.rows) <= 2) {
+        const cv::Scalar total = cv::sum(weights);
+        const cv::Scalar sum = cv::sum(colors.mul(weights));
+        const auto mean = [&](int i) { return total[i] > 0 ? float(sum[i] / total[i]) : 0.0f; };
+        return cv::Mat3f(colors.size(), cv::Vec3f(mean(0), mean(1), mean(2)));
+    }
+    cv::Mat3f sums;
+    cv::pyrDown(colors.mul(weights), sums);
+    cv::Mat1f shares;
+    cv::pyrDown(known, shares);
+    cv::Mat3f means;
+    cv::divide(sums, cv::max(threeTimes(shares), 1e-6f), means);
+    // A quarter of a coarse pixel's neighbourhood known is as good as all of it.
+    cv::Mat3f coarse;
+    cv::pyrUp(spread(means, cv::min(4 * shares, 1.0f)), coarse, colors.size());
+    return colors.mul(weights) + coarse.mul(cv::Scalar::all(1) - weights);
+}
+
+/// The picture with the colours of its visible pixels spread smoothly over the hidden ones within `region`, so that
+/// whatever a fill takes from a hidden pixel came from visible ones.
+cv::Mat3b spreadOver(const cv::Mat3b& picture, const cv::Mat1b& hidden, const cv::Rect& region)
+{
+    cv::Mat3f colors;
+    picture(region).convertTo(colors, CV_32F);
+    cv::Mat1f known;
+    cv::Mat1b(~hidden(region)).convertTo(known, CV_32F, 1.0 / 255);
+    cv::Mat3b result = picture.clone();
+    cv::Mat3b part = result(region);
+    spread(colors, known).convertTo(part, CV_8U);
+    return result;
+}
+
+/// All that the fills of a mark and of the trials beside it may take pixels from.
+cv::Rect reachOf(const cv::Mat1b& holes)
+{
+    const cv::Rect mark = cv::boundingRect(holes);
+    const int margin = 3 * std::max({mark.width, mark.height, kSmallestReconstruction}) + kTrialGap;
+    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+           cv::Rect(0, 0, holes.cols, holes.rows);
 }
 
 /// How far each fill is from the truth in the holes of a trial, summed over channels.
@@ -269,19 +321,24 @@ Layered inpainted(Layered photo, const cv::Mat3b& marks, const TimeLimit& limit)
     const auto isMostlyOpaque = [&](const cv::Mat1b& region) {
         return hidden.empty() || 2 * cv::countNonZero(region & hidden) < cv::countNonZero(region);
     };
-    const cv::Rect around = surroundingsOf(holes);
-    if (hidden.empty() || cv::countNonZero(holes(around) | hidden(around)) < around.area()) {
+    // What a mark covers colours no hidden pixel beside it either; where nothing else is visible, nothing is filled.
+    const cv::Rect reach = reachOf(holes);
+    const cv::Mat1b unknown = hidden.empty() ? cv::Mat1b() : cv::Mat1b(hidden | holes);
+    if (hidden.empty() || cv::countNonZero(unknown(reach)) < reach.area()) {
+        const cv::Mat3b sources = hidden.empty() ? photo.colors : spreadOver(photo.colors, unknown, reach);
         std::vector<cv::Mat1b> trials = trialsBeside(holes);
         std::erase_if(trials, [&](const cv::Mat1b& trial) { return !isMostlyOpaque(trial); });
-        const cv::Mat3b guessed = trials.empty() ? photo.colors : roughlyFilled(photo.colors, holes, hidden);
+        const cv::Mat3b guessed = trials.empty() ? sources : roughlyFilled(sources, holes);
         std::vector<std::array<double, kShadings>> errors;
         for (const cv::Mat1b& trial : trials)
             errors.push_back(errorsOf(fillingsOf(guessed, trial, hidden, limit, kTrialShare)));
-        const Fillings fillings = fillingsOf(photo.colors, holes, hidden, limit);
+        const Fillings fillings = fillingsOf(sources, holes, hidden, limit);
         fillings.fill(photo.colors, holes, shadingChosenBy(errors));
     }
-    if (!photo.opacity.empty())
+    if (!photo.opacity.empty()) {
+        limit.check();
         photo.opacity = filledOpacity(photo.opacity, holes);
+    }
     return photo;
 }
 
