@@ -2,22 +2,15 @@
 
 #include <QImage>
 
-#include <chrono>
 #include <stdexcept>
 
-/// What the service's tasks do to pixels. Any thread may call; a failure gives a null image, and a task that takes too
-/// long throws `OutOfTime`.
+/// What the service's tasks do to pixels. Any thread may call; a failure gives a null image.
 namespace Imaging {
 
 /// Thrown by an imaging task that has used up its share of processor time.
 struct OutOfTime : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-/// The processor time that a task may take on a picture of 12 megapixels, counted on the thread that runs it. A task
-/// gets it in proportion to its picture's pixels, but a small picture no less than a quarter of it.
-using Allowance = std::chrono::duration<double>;
-inline constexpr Allowance kUsualAllowance{10};
 
 /// The values are those on the wire.
 enum class Subject { automatic, person, object, stamp };
@@ -28,6 +21,12 @@ struct Segmentation {
     /// What the photo was treated as; never `automatic`.
     Subject subject = Subject::object;
 };
+
+/// The seconds of processor time that a task may take on a picture of 12 megapixels, counted on the thread that runs
+/// it; past them, it throws `OutOfTime`. A task gets them in proportion to its picture's pixels, but a small picture no
+/// less than a quarter of them.
+using Allowance = double;
+inline constexpr Allowance kUsualAllowance = 10;
 
 /// A picture with nothing on its backdrop gives an empty mask.
 Segmentation segment(const QImage& photo, Subject subject, Allowance allowance = kUsualAllowance);

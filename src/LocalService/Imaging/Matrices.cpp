@@ -27,11 +27,12 @@ cv::Mat1b partsHolding(const cv::Mat1b& region, const cv::Mat1b& counted, double
     return parts;
 }
 
-Allowance threadTime()
+/// In seconds.
+double threadTime()
 {
     timespec time{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
 } // namespace

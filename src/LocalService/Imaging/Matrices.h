@@ -35,7 +35,8 @@ public:
     void check() const;
 
 private:
-    Allowance m_end;
+    /// In seconds of the thread's time.
+    double m_end;
 };
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind = Qt::white);

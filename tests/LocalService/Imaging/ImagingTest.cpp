@@ -243,7 +243,7 @@ TEST(ImagingTest, APictureWithNothingOnItEndsAtOnceWithAnEmptyMask)
 TEST(ImagingTest, ATaskEndsWhenItHasUsedUpItsProcessorTime)
 {
     const QImage photo = subjectPhoto({600, 400});
-    constexpr Allowance kNone{1e-9};
+    constexpr Allowance kNone = 1e-9;
     EXPECT_THROW(segment(photo, Subject::object, kNone), OutOfTime);
     EXPECT_THROW(segment(photo, Subject::automatic, kNone), OutOfTime);
     EXPECT_THROW(removeMarks(photo, subjectMask({600, 400}), kNone), OutOfTime);
