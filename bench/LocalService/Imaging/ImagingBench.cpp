@@ -72,6 +72,17 @@ void removeLargeMark(benchmark::State& state)
 }
 BENCHMARK(removeLargeMark)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// The same mark on a cut-out of the subject, across its outline.
+void removeLargeMarkOnCutOut(benchmark::State& state)
+{
+    QImage photo = subjectPhoto(kSize).convertToFormat(QImage::Format_ARGB32);
+    photo.setAlphaChannel(subjectMask(kSize));
+    const QImage marks = subjectMask(kSize, {1200, 800, 800, 400});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::removeMarks(photo, marks));
+}
+BENCHMARK(removeLargeMarkOnCutOut)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 /// A brush's broad strokes over a line of print across the suit, as in the app.
 void removePaintedTextOnLargePortrait(benchmark::State& state)
 {

@@ -223,13 +223,22 @@ cv::Mat3f spread(const cv::Mat3f& colors, const cv::Mat1f& known)
 /// whatever a fill takes from a hidden pixel came from visible ones.
 cv::Mat3b spreadOver(const cv::Mat3b& picture, const cv::Mat1b& hidden, const cv::Rect& region)
 {
-    cv::Mat3f colors;
-    picture(region).convertTo(colors, CV_32F);
+    // What is spread is smooth, so a reduced copy serves, made of the visible pixels alone.
+    constexpr int kSpreadSide = 512;
+    cv::Mat3b visible = picture(region).clone();
+    visible.setTo(cv::Scalar::all(0), hidden(region));
     cv::Mat1f known;
-    cv::Mat1b(~hidden(region)).convertTo(known, CV_32F, 1.0 / 255);
+    limited(~hidden(region), kSpreadSide).convertTo(known, CV_32F, 1.0 / 255);
+    cv::Mat3f sums;
+    limited(visible, kSpreadSide).convertTo(sums, CV_32F);
+    cv::Mat3f colors;
+    cv::divide(sums, cv::max(threeTimes(known), 1.0f / 255), colors);
+    cv::Mat3b spreadColors;
+    resized(spread(colors, known), region.size()).convertTo(spreadColors, CV_8U);
+
     cv::Mat3b result = picture.clone();
     cv::Mat3b part = result(region);
-    spread(colors, known).convertTo(part, CV_8U);
+    spreadColors.copyTo(part, hidden(region));
     return result;
 }
 
