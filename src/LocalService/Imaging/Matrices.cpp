@@ -75,11 +75,6 @@ QImage imageOf(const cv::Mat3b& colors, const cv::Mat1b& opacity)
     return QImage(pixels.data, pixels.cols, pixels.rows, qsizetype(pixels.step), QImage::Format_RGBA8888).copy();
 }
 
-bool isSeeThrough(const QImage& image)
-{
-    return image.hasAlphaChannel() && cv::countNonZero(colorsAndOpacityOf(image).second < 255) > 0;
-}
-
 std::pair<cv::Mat3b, cv::Mat1b> colorsAndOpacityOf(const QImage& image)
 {
     CV_Assert(!image.isNull());

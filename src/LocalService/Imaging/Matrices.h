@@ -44,8 +44,6 @@ QImage imageOf(const cv::Mat& matrix);
 /// With its alpha, unless that is empty.
 QImage imageOf(const cv::Mat3b& colors, const cv::Mat1b& opacity);
 
-/// Whether any pixel is less than opaque.
-bool isSeeThrough(const QImage& image);
 /// The colours as they are, however see-through, and the alpha.
 std::pair<cv::Mat3b, cv::Mat1b> colorsAndOpacityOf(const QImage& image);
 

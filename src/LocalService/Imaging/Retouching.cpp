@@ -316,6 +316,17 @@ struct Layered {
     cv::Mat1b opacity;
 };
 
+/// The colours of an opaque photo as they show on white, or of a see-through one as they are, with its alpha.
+Layered layersOf(const QImage& photo)
+{
+    if (photo.hasAlphaChannel()) {
+        auto [colors, opacity] = colorsAndOpacityOf(photo);
+        if (cv::countNonZero(opacity < 255) > 0)
+            return {colors, opacity};
+    }
+    return {matrixOf(photo)};
+}
+
 Layered inpainted(Layered photo, const cv::Mat3b& marks, const TimeLimit& limit)
 {
     constexpr int kFaintestPaint = 40;
@@ -376,11 +387,7 @@ QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance
 {
     const TimeLimit limit(allowance, {photo.width(), photo.height()});
     return attempt([&] {
-        const cv::Mat3b painted = matrixOf(marks, Qt::black);
-        if (!isSeeThrough(photo))
-            return imageOf(inpainted({matrixOf(photo)}, painted, limit).colors);
-        const auto [colors, opacity] = colorsAndOpacityOf(photo);
-        const Layered result = inpainted({colors, opacity}, painted, limit);
+        const Layered result = inpainted(layersOf(photo), matrixOf(marks, Qt::black), limit);
         return imageOf(result.colors, result.opacity);
     });
 }

@@ -91,18 +91,18 @@ bool hasSubject(const cv::Mat1f& probabilities)
     return subject > 0 && unsure < kMostDoubtPerSure * cv::countNonZero(sure);
 }
 
-/// One of `cv::grabCut`'s colour models, kept as five weights, five means and five covariances.
+/// One of `cv::grabCut`'s colour models, which it keeps as five weights, five means and five covariances. Each
+/// component's scale is its weight over the root of its covariance's determinant.
 class ColorModel {
 public:
     explicit ColorModel(const cv::Mat& model)
     {
         const double* values = model.ptr<double>();
         for (int i = 0; i < kComponents; ++i) {
-            m_weights[i] = values[i];
             m_means[i] = cv::Vec3d(values + kComponents + 3 * i);
             const cv::Matx33d covariance(values + 4 * kComponents + 9 * i);
             const double determinant = cv::determinant(covariance);
-            m_scales[i] = determinant > 0 ? m_weights[i] / std::sqrt(determinant) : 0;
+            m_scales[i] = determinant > 0 ? values[i] / std::sqrt(determinant) : 0;
             m_inverses[i] = determinant > 0 ? covariance.inv() : cv::Matx33d::zeros();
         }
     }
@@ -120,7 +120,6 @@ public:
 
 private:
     static constexpr int kComponents = 5;
-    std::array<double, kComponents> m_weights{};
     std::array<double, kComponents> m_scales{};
     std::array<cv::Vec3d, kComponents> m_means;
     std::array<cv::Matx33d, kComponents> m_inverses;
