@@ -70,6 +70,22 @@ QImage noisePicture(QSize size, quint32 seed)
     return picture;
 }
 
+QImage blankUpload(QSize size, Blank kind)
+{
+    QImage picture = solidPicture(size, kind == Blank::white ? Qt::white : QColor(128, 128, 128));
+    QPainter painter(&picture);
+    if (kind == Blank::ramp) {
+        QLinearGradient ramp(0, 0, size.width(), size.height());
+        ramp.setStops({{0, QColor(235, 235, 235)}, {1, QColor(150, 150, 150)}});
+        painter.fillRect(picture.rect(), ramp);
+    } else if (kind == Blank::faintGrain || kind == Blank::coarseGrain) {
+        painter.setOpacity(kind == Blank::faintGrain ? 0.02 : 0.1);
+        painter.drawImage(0, 0, noisePicture(size));
+    }
+    painter.end();
+    return ImageCodec::decode(ImageCodec::encodeJpeg(picture, 0.9));
+}
+
 QImage subjectPhoto(QSize size, QRect subject)
 {
     QLinearGradient backdrop(0, 0, 0, size.height());

@@ -20,6 +20,10 @@ QImage subjectPhoto(QSize size, QRect subject = {});
 QImage subjectMask(QSize size, QRect subject = {});
 inline const QColor kSubjectColor(230, 110, 30);
 
+/// A picture with nothing on it, as an upload brings it: through a JPEG.
+enum class Blank { white, gray, faintGrain, coarseGrain, ramp };
+QImage blankUpload(QSize size, Blank kind);
+
 /// A JPEG of the pixels as they are, marked with an EXIF orientation (6 means: turn it clockwise to view it).
 QByteArray jpegWithOrientation(const QImage& stored, quint8 orientation);
 

@@ -50,6 +50,19 @@ void segmentLargePortrait(benchmark::State& state)
 }
 BENCHMARK(segmentLargePortrait)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// An 800 × 600 upload with nothing on it. Ranges: the picture, as `Blank` counts, and the type asked for.
+void segmentBlankPicture(benchmark::State& state)
+{
+    const QImage photo = blankUpload({800, 600}, Blank(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::segment(photo, Imaging::Subject(state.range(1))));
+}
+BENCHMARK(segmentBlankPicture)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 2}})
+    ->ArgNames({"picture", "type"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void removeLargeMark(benchmark::State& state)
 {
     const QImage photo = subjectPhoto(kSize);
@@ -58,6 +71,17 @@ void removeLargeMark(benchmark::State& state)
         benchmark::DoNotOptimize(Imaging::removeMarks(photo, marks));
 }
 BENCHMARK(removeLargeMark)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The same mark on a cut-out of the subject, across its outline.
+void removeLargeMarkOnCutOut(benchmark::State& state)
+{
+    QImage photo = subjectPhoto(kSize).convertToFormat(QImage::Format_ARGB32);
+    photo.setAlphaChannel(subjectMask(kSize));
+    const QImage marks = subjectMask(kSize, {1200, 800, 800, 400});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::removeMarks(photo, marks));
+}
+BENCHMARK(removeLargeMarkOnCutOut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// A brush's broad strokes over a line of print across the suit, as in the app.
 void removePaintedTextOnLargePortrait(benchmark::State& state)

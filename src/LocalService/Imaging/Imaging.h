@@ -22,12 +22,21 @@ struct Segmentation {
     Subject subject = Subject::object;
 };
 
-Segmentation segment(const QImage& photo, Subject subject);
+/// The seconds of processor time that a task may take on a picture of 12 megapixels, counted on the thread that runs
+/// it; past them, it throws `OutOfTime`. A task gets them in proportion to its picture's pixels, but a small picture no
+/// less than a quarter of them.
+using Allowance = double;
+inline constexpr Allowance kUsualAllowance = 10;
 
-/// Fills in, from their surroundings, the pixels that are painted in `marks`, which is stretched to the photo.
-QImage removeMarks(const QImage& photo, const QImage& marks);
+/// A picture with nothing on its backdrop gives an empty mask.
+Segmentation segment(const QImage& photo, Subject subject, Allowance allowance = kUsualAllowance);
+
+/// Fills in, from their surroundings, the pixels that are painted in `marks`, which is stretched to the photo. Only
+/// opaque pixels colour a fill. Of a photo that is see-through anywhere, the result keeps the alpha, and a mark's
+/// outline follows that of its surroundings.
+QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance = kUsualAllowance);
 
 /// Takes out noise and sharpens.
-QImage clarify(const QImage& photo);
+QImage clarify(const QImage& photo, Allowance allowance = kUsualAllowance);
 
 } // namespace Imaging

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <ctime>
 #include <mutex>
 
 namespace Imaging {
@@ -26,7 +27,28 @@ cv::Mat1b partsHolding(const cv::Mat1b& region, const cv::Mat1b& counted, double
     return parts;
 }
 
+/// In seconds.
+double threadTime()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+}
+
 } // namespace
+
+TimeLimit::TimeLimit(Allowance allowance, cv::Size picture)
+{
+    constexpr double kUsualPixels = 12e6;
+    constexpr double kLeastShare = 0.25;
+    m_end = threadTime() + allowance * std::max(kLeastShare, double(picture.area()) / kUsualPixels);
+}
+
+void TimeLimit::check() const
+{
+    if (threadTime() > m_end)
+        throw OutOfTime("The picture took longer than its share of processor time");
+}
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind)
 {
@@ -42,6 +64,27 @@ QImage imageOf(const cv::Mat& matrix)
 {
     const auto format = matrix.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
     return QImage(matrix.data, matrix.cols, matrix.rows, qsizetype(matrix.step), format).copy();
+}
+
+QImage imageOf(const cv::Mat3b& colors, const cv::Mat1b& opacity)
+{
+    if (opacity.empty())
+        return imageOf(colors);
+    cv::Mat4b pixels;
+    cv::merge(std::vector<cv::Mat>{colors, opacity}, pixels);
+    return QImage(pixels.data, pixels.cols, pixels.rows, qsizetype(pixels.step), QImage::Format_RGBA8888).copy();
+}
+
+std::pair<cv::Mat3b, cv::Mat1b> colorsAndOpacityOf(const QImage& image)
+{
+    CV_Assert(!image.isNull());
+    QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+    const cv::Mat4b pixels(straight.height(), straight.width(), reinterpret_cast<cv::Vec4b*>(straight.bits()),
+                           straight.bytesPerLine());
+    cv::Mat3b colors(pixels.size());
+    cv::Mat1b opacity(pixels.size());
+    cv::mixChannels(std::vector<cv::Mat>{pixels}, std::vector<cv::Mat>{colors, opacity}, {0, 0, 1, 1, 2, 2, 3, 3});
+    return {colors, opacity};
 }
 
 cv::Mat resized(const cv::Mat& matrix, cv::Size size)

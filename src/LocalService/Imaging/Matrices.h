@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocalService/Imaging/Imaging.h"
+
 #include <QImage>
 #include <opencv2/imgproc.hpp>
 
@@ -8,19 +10,42 @@
 namespace Imaging {
 
 /// The result of `work`, or an empty one when OpenCV throws, as it does for a missing picture or too little memory.
+/// Running out of time is for the caller to hear.
 template <typename Work>
 auto attempt(const Work& work) -> decltype(work())
 {
     try {
         return work();
+    } catch (const OutOfTime&) {
+        throw;
     } catch (const std::exception& error) {
         qWarning("A picture could not be processed: %s", error.what());
         return {};
     }
 }
 
+/// What is left of a task's processor time. It is counted on the thread that runs the task, where GrabCut and the
+/// fills run, which are what can take long. OpenCV's own threads serve every task at once, so their time cannot be
+/// told apart by task; they only run filters, whose time is bounded by the picture's size.
+class TimeLimit {
+public:
+    TimeLimit(Allowance allowance, cv::Size picture);
+
+    /// Throws `OutOfTime` once the time is used up. Called between steps, which each take far less.
+    void check() const;
+
+private:
+    /// In seconds of the thread's time.
+    double m_end;
+};
+
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind = Qt::white);
 QImage imageOf(const cv::Mat& matrix);
+/// With its alpha, unless that is empty.
+QImage imageOf(const cv::Mat3b& colors, const cv::Mat1b& opacity);
+
+/// The colours as they are, however see-through, and the alpha.
+std::pair<cv::Mat3b, cv::Mat1b> colorsAndOpacityOf(const QImage& image);
 
 cv::Mat resized(const cv::Mat& matrix, cv::Size size);
 /// The matrix itself when its longer side is no longer than that.

@@ -93,6 +93,8 @@ struct Fillings {
     /// The surroundings and their holes as they were reduced for the reconstruction.
     cv::Mat3b reduced;
     cv::Mat1b reducedHoles;
+    /// The holes' pixels that were opaque, so that the truth is known there.
+    cv::Mat1b reducedOpaqueHoles;
     std::array<cv::Mat3b, kShadings> pictures;
 
     /// The region's holes filled the chosen way, in the photo's own size.
@@ -103,8 +105,10 @@ struct Fillings {
     }
 };
 
-/// `share` of the usual pixels is filled, for a rougher and quicker result.
-Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share = 1)
+/// `share` of the usual pixels is filled, for a rougher and quicker result. Where the photo is `hidden`, the truth is
+/// unknown.
+Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, const cv::Mat1b& hidden, const TimeLimit& limit,
+                    double share = 1)
 {
     Fillings fillings;
     const cv::Rect around = fillings.around = surroundingsOf(holes);
@@ -119,11 +123,17 @@ Fillings fillingsOf(const cv::Mat3b& photo, const cv::Mat1b& holes, double share
     const cv::Size coarse = reducedFor(around, missing, share * kMostReconstructedPixels, kLargestReconstructionScale);
     fillings.reduced = resized(finePart, coarse);
     fillings.reducedHoles = resized(fineHoles, coarse) > 0;
+    fillings.reducedOpaqueHoles =
+        hidden.empty() ? fillings.reducedHoles : fillings.reducedHoles & (resized(~hidden(around), coarse) == 255);
+    limit.check();
     const cv::Mat3b reconstruction = reconstructionOf(fillings.reduced, fillings.reducedHoles);
-
-    const std::array<cv::Mat3b, reconstructed> shadings{
-        diffusedInto(finePart, fineHoles, 5, cv::INPAINT_TELEA), diffusedInto(finePart, fineHoles, 5, cv::INPAINT_NS),
-        diffusedInto(softenedAround(finePart, fineHoles), fineHoles, 10, cv::INPAINT_TELEA)};
+    std::array<cv::Mat3b, reconstructed> shadings;
+    limit.check();
+    shadings[diffused] = diffusedInto(finePart, fineHoles, 5, cv::INPAINT_TELEA);
+    limit.check();
+    shadings[flowed] = diffusedInto(finePart, fineHoles, 5, cv::INPAINT_NS);
+    limit.check();
+    shadings[softened] = diffusedInto(softenedAround(finePart, fineHoles), fineHoles, 10, cv::INPAINT_TELEA);
 
     // On some smooth surroundings the reconstruction breaks down into a few pixels of unrelated colour; there the
     // diffusion stands in for it.
@@ -179,6 +189,68 @@ cv::Mat3b roughlyFilled(const cv::Mat3b& photo, const cv::Mat1b& holes)
     return result;
 }
 
+cv::Mat3f threeTimes(const cv::Mat1f& channel)
+{
+    cv::Mat3f result;
+    cv::merge(std::vector<cv::Mat>(3, channel), result);
+    return result;
+}
+
+/// Every pixel's colour: its own as far as it is `known`, from 0 to 1, and the rest spread smoothly from the known
+/// pixels nearby. Each coarser level of a pyramid carries the known colours one octave farther.
+cv::Mat3f spread(const cv::Mat3f& colors, const cv::Mat1f& known)
+{
+    const cv::Mat3f weights = threeTimes(known);
+    if (std::min(colors.cols, colors.rows) <= 2) {
+        const cv::Scalar total = cv::sum(weights);
+        const cv::Scalar sum = cv::sum(colors.mul(weights));
+        const auto mean = [&](int i) { return total[i] > 0 ? float(sum[i] / total[i]) : 0.0f; };
+        return cv::Mat3f(colors.size(), cv::Vec3f(mean(0), mean(1), mean(2)));
+    }
+    cv::Mat3f sums;
+    cv::pyrDown(colors.mul(weights), sums);
+    cv::Mat1f shares;
+    cv::pyrDown(known, shares);
+    cv::Mat3f means;
+    cv::divide(sums, cv::max(threeTimes(shares), 1e-6f), means);
+    // A quarter of a coarse pixel's neighbourhood known is as good as all of it.
+    cv::Mat3f coarse;
+    cv::pyrUp(spread(means, cv::min(4 * shares, 1.0f)), coarse, colors.size());
+    return colors.mul(weights) + coarse.mul(cv::Scalar::all(1) - weights);
+}
+
+/// The picture with the colours of its visible pixels spread smoothly over the hidden ones within `region`, so that
+/// whatever a fill takes from a hidden pixel came from visible ones.
+cv::Mat3b spreadOver(const cv::Mat3b& picture, const cv::Mat1b& hidden, const cv::Rect& region)
+{
+    // What is spread is smooth, so a reduced copy serves, made of the visible pixels alone.
+    constexpr int kSpreadSide = 512;
+    cv::Mat3b visible = picture(region).clone();
+    visible.setTo(cv::Scalar::all(0), hidden(region));
+    cv::Mat1f known;
+    limited(~hidden(region), kSpreadSide).convertTo(known, CV_32F, 1.0 / 255);
+    cv::Mat3f sums;
+    limited(visible, kSpreadSide).convertTo(sums, CV_32F);
+    cv::Mat3f colors;
+    cv::divide(sums, cv::max(threeTimes(known), 1.0f / 255), colors);
+    cv::Mat3b spreadColors;
+    resized(spread(colors, known), region.size()).convertTo(spreadColors, CV_8U);
+
+    cv::Mat3b result = picture.clone();
+    cv::Mat3b part = result(region);
+    spreadColors.copyTo(part, hidden(region));
+    return result;
+}
+
+/// All that the fills of a mark and of the trials beside it may take pixels from.
+cv::Rect reachOf(const cv::Mat1b& holes)
+{
+    const cv::Rect mark = cv::boundingRect(holes);
+    const int margin = 3 * std::max({mark.width, mark.height, kSmallestReconstruction}) + kTrialGap;
+    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+           cv::Rect(0, 0, holes.cols, holes.rows);
+}
+
 /// How far each fill is from the truth in the holes of a trial, summed over channels.
 std::array<double, kShadings> errorsOf(const Fillings& fillings)
 {
@@ -186,7 +258,7 @@ std::array<double, kShadings> errorsOf(const Fillings& fillings)
     for (int shading = 0; shading < kShadings; ++shading) {
         cv::Mat difference;
         cv::absdiff(fillings.pictures[shading], fillings.reduced, difference);
-        difference.setTo(cv::Scalar::all(0), ~fillings.reducedHoles);
+        difference.setTo(cv::Scalar::all(0), ~fillings.reducedOpaqueHoles);
         const cv::Scalar sums = cv::sum(difference);
         errors[shading] = sums[0] + sums[1] + sums[2];
     }
@@ -217,22 +289,76 @@ Shading shadingChosenBy(const std::vector<std::array<double, kShadings>>& errors
     return chosen;
 }
 
-cv::Mat3b inpainted(cv::Mat3b photo, const cv::Mat3b& marks)
+/// Diffusion softens an outline the farther it carries it; this much steepening about its middle keeps it crisp.
+constexpr float kOutlineSteepness = 3;
+
+/// The alpha in the holes, taken from around them, so that what a mark covers beyond an outline becomes see-through
+/// like the backdrop beside it. A mark never makes see-through pixels opaque.
+cv::Mat1b filledOpacity(const cv::Mat1b& opacity, const cv::Mat1b& holes)
+{
+    const cv::Rect around = surroundingsOf(holes);
+    cv::Mat1b result = opacity.clone();
+    cv::Mat1b part = result(around);
+    const cv::Mat1b partHoles = holes(around);
+    const cv::Size fine = reducedFor(around, std::max(1, cv::countNonZero(partHoles)), kMostDiffusedPixels, 1);
+    cv::Mat1b diffused;
+    cv::inpaint(resized(part, fine), resized(partHoles, fine) > 0, diffused, 5, cv::INPAINT_TELEA);
+    cv::Mat1b steepened;
+    resized(diffused, part.size()).convertTo(steepened, CV_8U, kOutlineSteepness, 127.5 * (1 - kOutlineSteepness));
+    cv::Mat1b(cv::min(steepened, part)).copyTo(part, partHoles);
+    return result;
+}
+
+/// A picture and, where it is see-through anywhere, its alpha.
+struct Layered {
+    cv::Mat3b colors;
+    /// Empty for an opaque picture.
+    cv::Mat1b opacity;
+};
+
+/// The colours of an opaque photo as they show on white, or of a see-through one as they are, with its alpha.
+Layered layersOf(const QImage& photo)
+{
+    if (photo.hasAlphaChannel()) {
+        auto [colors, opacity] = colorsAndOpacityOf(photo);
+        if (cv::countNonZero(opacity < 255) > 0)
+            return {colors, opacity};
+    }
+    return {matrixOf(photo)};
+}
+
+Layered inpainted(Layered photo, const cv::Mat3b& marks, const TimeLimit& limit)
 {
     constexpr int kFaintestPaint = 40;
-    const cv::Mat1b painted = resized(converted(marks, cv::COLOR_RGB2GRAY), photo.size()) > kFaintestPaint;
+    const cv::Mat1b painted = resized(converted(marks, cv::COLOR_RGB2GRAY), photo.colors.size()) > kFaintestPaint;
     // Brush strokes tend to miss a mark's soft rim.
     const cv::Mat1b holes = grown(painted, 2);
     if (cv::countNonZero(holes) == 0)
         return photo;
 
-    const std::vector<cv::Mat1b> trials = trialsBeside(holes);
-    const cv::Mat3b guessed = trials.empty() ? photo : roughlyFilled(photo, holes);
-    std::vector<std::array<double, kShadings>> errors;
-    for (const cv::Mat1b& trial : trials)
-        errors.push_back(errorsOf(fillingsOf(guessed, trial, kTrialShare)));
-    const Fillings fillings = fillingsOf(photo, holes);
-    fillings.fill(photo, holes, shadingChosenBy(errors));
+    // Even a pixel that is only partly see-through has its colour mixed with what lay behind it.
+    const cv::Mat1b hidden = photo.opacity.empty() ? cv::Mat1b() : cv::Mat1b(photo.opacity < 255);
+    const auto isMostlyOpaque = [&](const cv::Mat1b& region) {
+        return hidden.empty() || 2 * cv::countNonZero(region & hidden) < cv::countNonZero(region);
+    };
+    // What a mark covers colours no hidden pixel beside it either; where nothing else is visible, nothing is filled.
+    const cv::Rect reach = reachOf(holes);
+    const cv::Mat1b unknown = hidden.empty() ? cv::Mat1b() : cv::Mat1b(hidden | holes);
+    if (hidden.empty() || cv::countNonZero(unknown(reach)) < reach.area()) {
+        const cv::Mat3b sources = hidden.empty() ? photo.colors : spreadOver(photo.colors, unknown, reach);
+        std::vector<cv::Mat1b> trials = trialsBeside(holes);
+        std::erase_if(trials, [&](const cv::Mat1b& trial) { return !isMostlyOpaque(trial); });
+        const cv::Mat3b guessed = trials.empty() ? sources : roughlyFilled(sources, holes);
+        std::vector<std::array<double, kShadings>> errors;
+        for (const cv::Mat1b& trial : trials)
+            errors.push_back(errorsOf(fillingsOf(guessed, trial, hidden, limit, kTrialShare)));
+        const Fillings fillings = fillingsOf(sources, holes, hidden, limit);
+        fillings.fill(photo.colors, holes, shadingChosenBy(errors));
+    }
+    if (!photo.opacity.empty()) {
+        limit.check();
+        photo.opacity = filledOpacity(photo.opacity, holes);
+    }
     return photo;
 }
 
@@ -245,10 +371,11 @@ float noiseLevelOf(const cv::Mat3b& photo)
     return quantile(cv::abs(response), cv::Mat1b(photo.size(), 255), 0.5) / kMedianResponsePerLevel;
 }
 
-cv::Mat3b clarified(const cv::Mat3b& photo)
+cv::Mat3b clarified(const cv::Mat3b& photo, const TimeLimit& limit)
 {
     cv::Mat3b clean;
     cv::fastNlMeansDenoising(photo, clean, std::clamp(1.6f * noiseLevelOf(photo), 2.5f, 20.0f), 5, 11);
+    limit.check();
     constexpr double kSharpening = 0.9;
     const double radius = std::clamp(std::max(photo.cols, photo.rows) / 900.0, 1.2, 2.5);
     return clean * (1 + kSharpening) - blurred(clean, radius) * kSharpening;
@@ -256,14 +383,19 @@ cv::Mat3b clarified(const cv::Mat3b& photo)
 
 } // namespace
 
-QImage removeMarks(const QImage& photo, const QImage& marks)
+QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance)
 {
-    return attempt([&] { return imageOf(inpainted(matrixOf(photo), matrixOf(marks, Qt::black))); });
+    const TimeLimit limit(allowance, {photo.width(), photo.height()});
+    return attempt([&] {
+        const Layered result = inpainted(layersOf(photo), matrixOf(marks, Qt::black), limit);
+        return imageOf(result.colors, result.opacity);
+    });
 }
 
-QImage clarify(const QImage& photo)
+QImage clarify(const QImage& photo, Allowance allowance)
 {
-    return attempt([&] { return imageOf(clarified(matrixOf(photo))); });
+    const TimeLimit limit(allowance, {photo.width(), photo.height()});
+    return attempt([&] { return imageOf(clarified(matrixOf(photo), limit)); });
 }
 
 } // namespace Imaging

@@ -3,6 +3,8 @@
 #include "LocalService/Imaging/PersonNetwork.h"
 #include "LocalService/Imaging/Seeds.h"
 
+#include <array>
+
 namespace Imaging {
 namespace {
 
@@ -89,7 +91,72 @@ bool hasSubject(const cv::Mat1f& probabilities)
     return subject > 0 && unsure < kMostDoubtPerSure * cv::countNonZero(sure);
 }
 
-cv::Mat1b grabCut(const cv::Mat3b& photo, const Seeds& seeds, int iterations)
+/// One of `cv::grabCut`'s colour models, which it keeps as five weights, five means and five covariances. Each
+/// component's scale is its weight over the root of its covariance's determinant.
+class ColorModel {
+public:
+    explicit ColorModel(const cv::Mat& model)
+    {
+        const double* values = model.ptr<double>();
+        for (int i = 0; i < kComponents; ++i) {
+            m_means[i] = cv::Vec3d(values + kComponents + 3 * i);
+            const cv::Matx33d covariance(values + 4 * kComponents + 9 * i);
+            const double determinant = cv::determinant(covariance);
+            m_scales[i] = determinant > 0 ? values[i] / std::sqrt(determinant) : 0;
+            m_inverses[i] = determinant > 0 ? covariance.inv() : cv::Matx33d::zeros();
+        }
+    }
+
+    /// As `cv::grabCut` reckons it, which leaves out constant factors.
+    double likelihoodOf(const cv::Vec3d& color) const
+    {
+        double sum = 0;
+        for (int i = 0; i < kComponents; ++i) {
+            const cv::Vec3d offset = color - m_means[i];
+            sum += m_scales[i] * std::exp(-0.5 * offset.dot(m_inverses[i] * offset));
+        }
+        return sum;
+    }
+
+private:
+    static constexpr int kComponents = 5;
+    std::array<double, kComponents> m_scales{};
+    std::array<cv::Vec3d, kComponents> m_means;
+    std::array<cv::Matx33d, kComponents> m_inverses;
+};
+
+/// How well the colour models tell the unsure pixels apart: the median of the logarithm of their likelihoods' ratio.
+float colorEvidence(const cv::Mat3b& photo, const cv::Mat1b& labels, const cv::Mat& backgroundModel,
+                    const cv::Mat& subjectModel)
+{
+    const ColorModel background(backgroundModel);
+    const ColorModel subject(subjectModel);
+    cv::Mat1f evidence(photo.size(), 0.0f);
+    for (int y = 0; y < photo.rows; ++y)
+        for (int x = 0; x < photo.cols; ++x)
+            if (labels(y, x) == cv::GC_PR_BGD || labels(y, x) == cv::GC_PR_FGD) {
+                const cv::Vec3d color = photo(y, x);
+                evidence(y, x) = float(std::abs(std::log(background.likelihoodOf(color) + 1e-300) -
+                                                std::log(subject.likelihoodOf(color) + 1e-300)));
+            }
+    return quantile(evidence, labels >= cv::GC_PR_BGD, 0.5);
+}
+
+/// In photos, and even in a busy pattern, the colour models tell the median unsure pixel apart by a factor of two or
+/// more. On a flat or nearly flat picture, grain and gradients included, both describe the same colours, and the factor
+/// stays under 1.5: GrabCut then has only its rounding to go by, and its max-flow trickles through every unsure pixel
+/// for up to a minute, to settle nothing.
+constexpr float kLeastColorEvidence = 0.5f;
+
+/// Where the seeds place the subject, before anything is settled.
+cv::Mat1b seededSubject(const Seeds& seeds)
+{
+    return (seeds.likelySubject & ~seeds.background) | seeds.subject;
+}
+
+/// The seeds settled by GrabCut, one iteration at a time; nothing where its colour models cannot tell them apart at
+/// all.
+std::optional<cv::Mat1b> grabCut(const cv::Mat3b& photo, const Seeds& seeds, int iterations, const TimeLimit& limit)
 {
     cv::Mat1b labels(photo.size(), cv::GC_PR_BGD);
     labels.setTo(cv::GC_PR_FGD, seeds.likelySubject);
@@ -103,14 +170,23 @@ cv::Mat1b grabCut(const cv::Mat3b& photo, const Seeds& seeds, int iterations)
         cv::setRNGSeed(1);
         cv::Mat backgroundModel;
         cv::Mat subjectModel;
-        cv::grabCut(photo, labels, {}, backgroundModel, subjectModel, iterations, cv::GC_INIT_WITH_MASK);
+        cv::grabCut(photo, labels, {}, backgroundModel, subjectModel, 0, cv::GC_INIT_WITH_MASK);
+        for (int i = 0; i < iterations; ++i) {
+            limit.check();
+            if (colorEvidence(photo, labels, backgroundModel, subjectModel) < kLeastColorEvidence) {
+                if (i == 0)
+                    return std::nullopt;
+                break;
+            }
+            cv::grabCut(photo, labels, {}, backgroundModel, subjectModel, 1, cv::GC_EVAL);
+        }
     }
     return subject();
 }
 
-cv::Mat1b subjectOnBackdrop(const cv::Mat3b& photo, const Seeds& seeds, Subject kind)
+cv::Mat1b subjectOnBackdrop(const cv::Mat3b& photo, const Seeds& seeds, Subject kind, const TimeLimit& limit)
 {
-    const cv::Mat1b region = grabCut(photo, seeds, 1);
+    const cv::Mat1b region = grabCut(photo, seeds, 1, limit).value_or(seededSubject(seeds));
     const cv::Mat1b parts = partsOfAtLeast(region, cv::countNonZero(region) / 100.0);
     // A person's eyes and teeth may match the backdrop; a handle's opening is the backdrop.
     const cv::Mat1b holes = withoutHoles(parts) & ~parts;
@@ -118,9 +194,13 @@ cv::Mat1b subjectOnBackdrop(const cv::Mat3b& photo, const Seeds& seeds, Subject 
     return (parts | holes) & ~partsOfAtLeast(partsTouching(holes, seeds.background), smallestOpening);
 }
 
-cv::Mat1b subjectInScene(const cv::Mat3b& photo, const Seeds& seeds)
+/// The seeds of a busy scene only guess at where a subject would be: where its colours do not stand out, it has none.
+cv::Mat1b subjectInScene(const cv::Mat3b& photo, const Seeds& seeds, const TimeLimit& limit)
 {
-    const cv::Mat1b solid = grown(shrunk(withoutHoles(grabCut(photo, seeds, 4)), 2), 2);
+    const std::optional<cv::Mat1b> region = grabCut(photo, seeds, 4, limit);
+    if (!region)
+        return cv::Mat1b::zeros(photo.size());
+    const cv::Mat1b solid = grown(shrunk(withoutHoles(*region), 2), 2);
     return blurred(partsTouching(solid, seeds.subject), 1.5) > 127;
 }
 
@@ -176,31 +256,43 @@ std::optional<Seeds> seedsFromNetwork(const cv::Mat3b& reduced)
                  partsOfAtLeast(sure, kLeastSubject * double(sure.total()))};
 }
 
-cv::Mat1b subjectFromNetwork(const cv::Mat3b& photo, const Seeds& seeds)
+cv::Mat1b subjectFromNetwork(const cv::Mat3b& photo, const Seeds& seeds, const TimeLimit& limit)
 {
-    const cv::Mat1b region = grabCut(photo, seeds, 2);
+    const cv::Mat1b region = grabCut(photo, seeds, 2, limit).value_or(seededSubject(seeds));
     return blurred(partsTouching(partsOfAtLeast(region, region.total() / 2000.0), seeds.subject), 1) > 127;
 }
 
-Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind)
+Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind, const TimeLimit& limit)
 {
     const cv::Mat3b reduced = limited(photo, kWorkingSide);
+    const std::optional<Seeds> backdrop = seedsOnPlainBackdrop(reduced);
+    // Nothing stands out from the backdrop, not even faintly.
+    if (backdrop && cv::countNonZero(backdrop->likelySubject) == 0)
+        return {imageOf(cv::Mat1b::zeros(photo.size())), kind == Subject::automatic ? Subject::object : kind};
+
     if (kind == Subject::stamp || (kind == Subject::automatic && looksLikeStamp(reduced)))
         return {imageOf(stampMask(photo, reduced)), Subject::stamp};
 
     if (kind == Subject::automatic || kind == Subject::person) {
         const cv::Mat3b larger = limited(photo, kNetworkWorkingSide);
-        if (const auto seeds = seedsFromNetwork(larger))
-            return {imageOf(feathered(subjectFromNetwork(larger, *seeds), larger, photo, 0.5f)), Subject::person};
+        if (const auto seeds = seedsFromNetwork(larger)) {
+            limit.check();
+            const cv::Mat1b region = subjectFromNetwork(larger, *seeds, limit);
+            limit.check();
+            return {imageOf(feathered(region, larger, photo, 0.5f)), Subject::person};
+        }
     }
 
+    limit.check();
     const std::optional<cv::Rect> face = findFace(reduced);
-    if (const auto seeds = seedsOnPlainBackdrop(reduced)) {
-        const bool reachesBottom = cv::mean(seeds->likelySubject.row(reduced.rows - 1))[0] > 255 / 5.0;
+    if (backdrop) {
+        const bool reachesBottom = cv::mean(backdrop->likelySubject.row(reduced.rows - 1))[0] > 255 / 5.0;
         if (kind == Subject::automatic)
             kind = face && reachesBottom ? Subject::person : Subject::object;
-        if (const cv::Mat1b region = subjectOnBackdrop(reduced, *seeds, kind); cv::countNonZero(region) > 0)
+        if (const cv::Mat1b region = subjectOnBackdrop(reduced, *backdrop, kind, limit); cv::countNonZero(region) > 0) {
+            limit.check();
             return {imageOf(feathered(region, reduced, photo, 1)), kind};
+        }
     }
 
     if (kind == Subject::automatic)
@@ -208,14 +300,17 @@ Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind)
     const cv::Rect usualFace(reduced.cols * 3 / 8, reduced.rows / 6, reduced.cols / 4, reduced.rows / 3);
     const Seeds seeds =
         kind == Subject::person ? seedsForPerson(reduced, face.value_or(usualFace)) : seedsForObject(reduced);
-    return {imageOf(feathered(subjectInScene(reduced, seeds), reduced, photo, 0.5f)), kind};
+    const cv::Mat1b region = subjectInScene(reduced, seeds, limit);
+    limit.check();
+    return {imageOf(feathered(region, reduced, photo, 0.5f)), kind};
 }
 
 } // namespace
 
-Segmentation segment(const QImage& photo, Subject subject)
+Segmentation segment(const QImage& photo, Subject subject, Allowance allowance)
 {
-    return attempt([&] { return segmentMatrix(limited(matrixOf(photo), kMaskSide), subject); });
+    const TimeLimit limit(allowance, {photo.width(), photo.height()});
+    return attempt([&] { return segmentMatrix(limited(matrixOf(photo), kMaskSide), subject, limit); });
 }
 
 } // namespace Imaging

@@ -218,6 +218,39 @@ TEST(ImagingTest, OddPicturesStillGiveAResultOfTheirSize)
     }
 }
 
+TEST(ImagingTest, APictureWithNothingOnItEndsAtOnceWithAnEmptyMask)
+{
+    const auto brightest = [](const QImage& mask) {
+        int level = 0;
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                level = std::max(level, qGray(mask.pixel(x, y)));
+        return level;
+    };
+    // A fifth of the usual allowance: at this size, half a second.
+    constexpr Allowance kQuick = kUsualAllowance / 5;
+    for (const Blank blank : {Blank::white, Blank::gray, Blank::faintGrain, Blank::coarseGrain, Blank::ramp}) {
+        const QImage photo = blankUpload({800, 600}, blank);
+        for (const Subject subject : {Subject::automatic, Subject::person, Subject::object, Subject::stamp}) {
+            Segmentation result;
+            ASSERT_NO_THROW(result = segment(photo, subject, kQuick)) << int(blank) << " " << int(subject);
+            EXPECT_EQ(result.mask.size(), photo.size());
+            EXPECT_EQ(brightest(result.mask), 0) << int(blank) << " " << int(subject);
+        }
+    }
+}
+
+TEST(ImagingTest, ATaskEndsWhenItHasUsedUpItsProcessorTime)
+{
+    const QImage photo = subjectPhoto({600, 400});
+    constexpr Allowance kNone = 1e-9;
+    EXPECT_THROW(segment(photo, Subject::object, kNone), OutOfTime);
+    EXPECT_THROW(segment(photo, Subject::automatic, kNone), OutOfTime);
+    EXPECT_THROW(removeMarks(photo, subjectMask({600, 400}), kNone), OutOfTime);
+    EXPECT_THROW(clarify(photo, kNone), OutOfTime);
+    EXPECT_NO_THROW(segment(photo, Subject::automatic));
+}
+
 TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
 {
     const QImage clean = subjectPhoto({300, 200}, {-50, 0, 20, 20});
@@ -232,6 +265,55 @@ TEST(ImagingTest, PaintedMarksAreFilledAndTheRestIsUntouched)
     const QImage small = subjectPhoto({80, 60}, {30, 20, 20, 20});
     EXPECT_THAT(removeMarks(small, subjectMask({80, 60}, {28, 18, 24, 24})),
                 LooksLike(subjectPhoto({80, 60}, {-50, 0, 20, 20}), 8));
+}
+
+TEST(ImagingTest, OnACutOutOnlyVisibleColoursFillAMarkAndItsOutlineRunsOn)
+{
+    // A disc on a see-through backdrop, with a grey-blue spoon that sticks out over its edge.
+    const QSize size(160, 120);
+    const QRect disc(20, 15, 100, 90);
+    const auto cutOut = [&](bool withSpoon) {
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QLinearGradient shading(0, disc.top(), 0, disc.bottom());
+        shading.setStops({{0, QColor(200, 90, 40)}, {1, QColor(160, 70, 30)}});
+        Scene::paint(picture, disc, shading);
+        if (withSpoon)
+            Scene::paint(picture, {100, 48, 30, 24}, QColor(150, 160, 175));
+        return picture;
+    };
+    const QImage clean = cutOut(false);
+    const QImage photo = cutOut(true);
+    QImage marks = solidPicture(size, Qt::black);
+    Scene::paint(marks, {97, 45, 36, 30}, Qt::white);
+    Scene::paint(marks, {3, 3, 12, 12}, Qt::white);
+
+    const QImage result = removeMarks(photo, marks).convertToFormat(QImage::Format_ARGB32);
+
+    ASSERT_EQ(result.size(), size);
+    const auto reach = [&](int x, int y) {
+        return std::hypot((x + 0.5 - disc.center().x()) / (disc.width() / 2.0),
+                          (y + 0.5 - disc.center().y()) / (disc.height() / 2.0));
+    };
+    // Each mark is widened a little, to take in its soft rim.
+    const auto isNearAMark = [](int x, int y) {
+        return QRect(93, 41, 44, 38).contains(x, y) || QRect(0, 0, 19, 19).contains(x, y);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor now = result.pixelColor(x, y);
+            if (!isNearAMark(x, y)) {
+                ASSERT_EQ(now, photo.pixelColor(x, y)) << x << "," << y << " is not marked";
+            } else if (qGray(marks.pixel(x, y)) < 40) {
+                continue;
+            } else if (reach(x, y) < 0.9) {
+                ASSERT_GE(now.alpha(), 250) << x << "," << y;
+                ASSERT_THAT(now, IsColor(clean.pixelColor(x, y), 24)) << x << "," << y;
+            } else if (reach(x, y) > 1.08) {
+                ASSERT_LT(now.alpha(), 16) << x << "," << y << " lies beyond the outline";
+            }
+        }
+    }
 }
 
 /// The mean difference, in levels, where `marks` is painted.

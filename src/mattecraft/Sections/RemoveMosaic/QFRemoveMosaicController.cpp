@@ -150,8 +150,9 @@ void QFRemoveMosaicController::removeMarks()
         m_versions << *result;
         showLatestVersion();
     });
+    // A cut-out goes with its alpha, so that its see-through backdrop colours no fill and stays see-through.
     const auto encode = [photo = m_versions.last().image, painting = m_canvas->picture()] {
-        return QList{ImageCodec::encodeJpeg(photo, kPhotoQuality),
+        return QList{isSeeThrough(photo) ? ImageCodec::encodePng(photo) : ImageCodec::encodeJpeg(photo, kPhotoQuality),
                      ImageCodec::encodeJpeg(maskOf(painting), kMaskQuality)};
     };
     runInBackground(this, encode, [finish](const QList<QByteArray>& images) {

@@ -100,19 +100,21 @@ void saveToAlbum(Screen& screen, const QList<AlbumPicture>& pictures, Action did
         requestLogin(&screen, save);
 }
 
+bool isSeeThrough(const QImage& picture)
+{
+    if (!picture.hasAlphaChannel())
+        return false;
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        if (std::any_of(row, row + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) < 255; }))
+            return true;
+    }
+    return false;
+}
+
 QByteArray albumFile(const QImage& picture)
 {
-    const auto isSeeThrough = [](const QImage& image) {
-        if (!image.hasAlphaChannel())
-            return false;
-        const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < pixels.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-            if (std::any_of(row, row + pixels.width(), [](QRgb pixel) { return qAlpha(pixel) < 255; }))
-                return true;
-        }
-        return false;
-    };
     return isSeeThrough(picture) ? ImageCodec::encodePng(picture) : ImageCodec::encodeJpeg(picture, 1);
 }
 

@@ -15,6 +15,9 @@ struct AlbumPicture {
 /// may run after `screen` is gone. A call is ignored while an earlier one for the same screen is writing.
 void saveToAlbum(Screen& screen, const QList<AlbumPicture>& pictures, Action didSaveAll = {});
 
+/// Whether some of the picture is see-through. Any thread may call it.
+bool isSeeThrough(const QImage& picture);
+
 /// A JPEG at full quality, or a PNG when some of the picture is see-through. Any thread may call it.
 QByteArray albumFile(const QImage& picture);
 

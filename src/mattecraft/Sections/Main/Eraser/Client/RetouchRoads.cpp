@@ -17,6 +17,8 @@ namespace {
 using Log = QFCommonBridge::QFLocalLog;
 
 constexpr Duration kPollingLimit = 20s;
+/// A picture that is see-through somewhere goes as a PNG, named as one.
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
 /// All that tells the two roads apart.
 struct Kind {
@@ -64,8 +66,9 @@ public:
     {
         if (images.isEmpty())
             return postToMain([self = shared_from_this()] { self->complete({}); });
-        QStringList fileNames(images.size());
-        std::ranges::generate(fileNames, [this] { return Upload::newFileName(m_kind.fileExtension); });
+        QStringList fileNames;
+        for (const QByteArray& image : images)
+            fileNames << Upload::newFileName(image.startsWith(kPngSignature) ? "png" : m_kind.fileExtension);
         m_resourceIds.resize(images.size());
         m_missingFiles = images.size();
         Upload::start(fileNames, images, std::move(progress), std::bind_front(&Retouch::didUpload, shared_from_this()));

@@ -184,13 +184,17 @@ protected:
     {
         QuickToolsFixture::SetUp();
         signIn();
+        photos.add("marked.png", markedPhoto());
+        pick(Type::mosaic);
+    }
+
+    virtual QImage markedPhoto() const
+    {
         QImage marked = solidPicture({750, 500}, kWall);
         QPainter painter(&marked);
         painter.fillRect(QRect(200, 90, 150, 20), Qt::black);
         painter.fillRect(QRect(595, 395, 10, 10), Qt::black);
-        painter.end();
-        photos.add("marked.png", marked);
-        pick(Type::mosaic);
+        return marked;
     }
 
     /// From the photo's pixels, which are shown at half their size.
@@ -290,6 +294,33 @@ TEST_F(MarkRemovalTest, AnUnsavedResultIsKeptUntilTheUserAgreesToLeave)
     tap("back");
     EXPECT_FALSE(phone.shows(question));
     EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
+}
+
+/// A cut-out: wall on a see-through backdrop, with a bar that sticks out over its edge.
+class CutOutMarkRemovalTest : public MarkRemovalTest {
+protected:
+    QImage markedPhoto() const override
+    {
+        QImage cutOut(750, 500, QImage::Format_ARGB32);
+        cutOut.fill(Qt::transparent);
+        QPainter painter(&cutOut);
+        painter.fillRect(QRect(0, 0, 300, 500), kWall);
+        painter.fillRect(QRect(200, 90, 150, 20), Qt::black);
+        return cutOut;
+    }
+};
+
+TEST_F(CutOutMarkRemovalTest, TheMarkTakesTheVisibleColoursAndTheBackdropStaysSeeThrough)
+{
+    paintOverBar();
+    tap("removeMarks");
+    tapWhenEnabled("save");
+    EXPECT_TRUE(photos.saved().last().fileName().endsWith(".png"));
+    const QImage saved = photos.lastSaved();
+    EXPECT_THAT(saved.pixelColor(260, 100), IsColor(kWall, 8));
+    EXPECT_LT(saved.pixelColor(340, 100).alpha(), 16);
+    EXPECT_EQ(saved.pixelColor(600, 300).alpha(), 0);
+    EXPECT_THAT(saved.pixelColor(100, 300), IsColor(kWall));
 }
 
 using ClarityTest = QuickToolsFixture;
