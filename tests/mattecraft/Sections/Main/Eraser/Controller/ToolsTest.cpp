@@ -367,12 +367,7 @@ TEST_F(EditorToolsTest, TheAddButtonStaysOnTheScreenAtAnyShape)
 {
     open();
     for (const QSize size : {QSize(1, 9999), QSize(9999, 1)}) {
-        tap("cutSizeBtn");
-        tap("cropSize");
-        phone.type("customWidth", QString::number(size.width()));
-        phone.type("customHeight", QString::number(size.height()));
-        tap("customSizeConfirm");
-        tap("cutSizeConfirm");
+        typeSize(size);
         phone.screenshot(QString("editor-size-%1x%2").arg(size.width()).arg(size.height()));
 
         const QWidget* button = phone.find("addNewEraserBtn");
