@@ -24,10 +24,10 @@ constexpr Duration kConnectivityCheckInterval = 250ms;
 constexpr int kFirstErrorStatus = 400;
 
 /// What a user is told of a failed transfer. The system's text is in the language of the desktop, not of the app.
-Failure transportFailure(const QNetworkReply& reply)
+QString transportWords(QNetworkReply::NetworkError error)
 {
     using enum QNetworkReply::NetworkError;
-    switch (reply.error()) {
+    switch (error) {
     case ConnectionRefusedError:
     case RemoteHostClosedError:
     case HostNotFoundError:
@@ -39,13 +39,13 @@ Failure transportFailure(const QNetworkReply& reply)
     case ProxyNotFoundError:
     case ProxyTimeoutError:
     case UnknownProxyError:
-        return {Kind::Transport, platformText("http_unreachable"), reply.errorString()};
+        return platformText("http_unreachable");
     case TimeoutError:
-        return {Kind::Transport, platformText("http_timed_out"), reply.errorString()};
+        return platformText("http_timed_out");
     case SslHandshakeFailedError:
-        return {Kind::Transport, platformText("http_insecure"), reply.errorString()};
+        return platformText("http_insecure");
     default:
-        return {Kind::Transport, platformText("http_transport"), reply.errorString()};
+        return platformText("http_transport");
     }
 }
 
@@ -265,7 +265,7 @@ private:
         // Qt reports error statuses as errors too, with codes above those of the network.
         const bool isErrorStatus = status >= kFirstErrorStatus && reply.error() >= QNetworkReply::ContentAccessDenied;
         if (reply.error() != QNetworkReply::NoError && !isErrorStatus)
-            return fail(transportFailure(reply));
+            return fail({Kind::Transport, transportWords(reply.error()), reply.errorString()});
 
         m_response.body = reply.readAll();
         const QList<int>& accepted = m_response.request.acceptedStatuses;
