@@ -53,7 +53,7 @@ Service::Service(Options options)
     for (const auto add : endpointGroups())
         add(*this);
     writeSettings();
-    m_server->start([this](const Request& head) { return admit(head); },
+    m_server->start([this](const Request& head, std::optional<qint64> length) { return admit(head, length); },
                     [this](Request request) { return respond(std::move(request)); });
 }
 
@@ -150,15 +150,14 @@ const Service::Route* Service::routeOf(const Request& request, QRegularExpressio
     return nullptr;
 }
 
-TlsServer::Admission Service::admit(const Request& head)
+TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> length)
 {
     const Route* route = routeOf(head);
     if (!route)
         return {.largestBody = kLargestForm};
     TlsServer::Admission admission{.largestBody = route->intake.largestBody};
     // A small body goes on to the route, which refuses it in the same way, and scripts see it.
-    const bool isLarge = head.header("Transfer-Encoding").contains("chunked", Qt::CaseInsensitive) ||
-                         head.header("Content-Length").toLongLong() > TlsServer::kReadBeforeRefusal;
+    const bool isLarge = !length || *length > TlsServer::kReadBeforeRefusal;
     if (route->isSignedIn && isLarge && !m_tokens.callerOf(head.bearerToken())) {
         admission.refusal = Reply::unauthorized();
     } else if (route->intake.callsPerMinute > 0) {

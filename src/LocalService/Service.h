@@ -91,7 +91,7 @@ private:
     void writeSettings() const;
     Reply serveFile(const QString& name) const;
     const Route* routeOf(const Request& request, QRegularExpressionMatch* match = nullptr) const;
-    TlsServer::Admission admit(const Request& head);
+    TlsServer::Admission admit(const Request& head, std::optional<qint64> length);
     std::optional<Reply> respond(Request request);
     Reply dispatch(Request& request);
 

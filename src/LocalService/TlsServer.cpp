@@ -183,8 +183,8 @@ void TlsServer::start(const Admitter& admit, const Responder& respond)
         if (incoming.method == "POST" || incoming.method == "PUT" || incoming.method == "PATCH" ||
             incoming.method == "DELETE")
             return httplib::Server::HandlerResponse::Unhandled;
-        const Admission admission = admit(requestOf(incoming));
         const std::optional<qint64> length = declaredLength(incoming);
+        const Admission admission = admit(requestOf(incoming), length);
         const std::optional<Reply> refusal = length ? refusalOf(admission, length) : Reply::tooLarge(0);
         if (!refusal)
             return httplib::Server::HandlerResponse::Unhandled;
@@ -197,8 +197,8 @@ void TlsServer::start(const Admitter& admit, const Responder& respond)
     const auto withBody = [admit, respond](const httplib::Request& incoming, httplib::Response& response,
                                            const httplib::ContentReader& reader) {
         Request request = requestOf(incoming);
-        const Admission admission = admit(request);
         const std::optional<qint64> length = declaredLength(incoming);
+        const Admission admission = admit(request, length);
         if (const std::optional<Reply> refusal = refusalOf(admission, length)) {
             if (length && *length <= kReadBeforeRefusal)
                 drain(incoming, reader);

@@ -28,8 +28,9 @@ public:
     /// is reset, and the client could lose the reply.
     static constexpr qint64 kReadBeforeRefusal = 64 << 10;
 
-    /// Runs on the server's threads, on the request's head: it has no body yet.
-    using Admitter = std::function<Admission(const Request&)>;
+    /// Runs on the server's threads, on the request's head: it has no body yet. `length` is what the head declares;
+    /// none for a body sent in chunks, whose length is known only at its end.
+    using Admitter = std::function<Admission(const Request& head, std::optional<qint64> length)>;
     /// Runs on the server's threads, on the whole request. No reply breaks the connection off.
     using Responder = std::function<std::optional<Reply>(Request)>;
 

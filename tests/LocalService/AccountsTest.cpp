@@ -6,11 +6,6 @@ namespace {
 
 class AccountsTest : public ServiceFixture {
 protected:
-    Http::Response send(const Http::Request& request)
-    {
-        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
-    }
-
     QJsonObject signInAsGuest(const QString& device)
     {
         Http::Request request{.method = Http::Method::Post, .url = service().url("/base/passport/v1/api/login")};

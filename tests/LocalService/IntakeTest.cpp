@@ -73,11 +73,6 @@ const QByteArray kLogin = "POST /base/passport/v1/api/login";
 
 class IntakeTest : public ServiceFixture {
 protected:
-    Http::Response send(Http::Request request)
-    {
-        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
-    }
-
     Http::Response post(const QString& path, const QJsonObject& body, const QString& token = {})
     {
         Http::Request request{.method = Http::Method::Post, .url = service().url(path)};

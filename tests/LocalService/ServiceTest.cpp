@@ -16,19 +16,11 @@ using testing::IsSupersetOf;
 
 class ServiceTest : public ServiceFixture {
 protected:
-    Http::Response get(const QString& url)
-    {
-        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = QUrl(url)}, done); });
-    }
+    Http::Response get(const QString& url) { return send({.url = QUrl(url)}); }
 
     int post(const QString& path, const Http::Form& form)
     {
-        return send({.method = Http::Method::Post, .url = QUrl(service().url(path)), .body = form});
-    }
-
-    int send(const Http::Request& request)
-    {
-        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); }).status;
+        return send({.method = Http::Method::Post, .url = QUrl(service().url(path)), .body = form}).status;
     }
 
     /// Whatever writes a file: the database, an upload, a cut-out and its copy in the user's files, a feedback, a
@@ -42,7 +34,7 @@ protected:
                              .url = QUrl(service().url("/app/glimmer/tasks/segmentation"))};
         cutOut.setJsonBody({{"source_resource_id", photo}});
         cutOut.setHeader("Authorization", "Bearer " + issueToken(caller).toUtf8());
-        EXPECT_EQ(send(cutOut), 200);
+        EXPECT_EQ(send(cutOut).status, 200);
         ASSERT_TRUE(writeFile(homePath("files.zip"), "zipped"));
         EXPECT_EQ(post("/base/support/v2/feedbacks", {{"files", Http::File{homePath("files.zip")}}}), 200);
         EXPECT_EQ(post("/api/support",

@@ -44,11 +44,6 @@ protected:
         objectKey = data["objects"]["a.png"].toString();
     }
 
-    Http::Response send(const Http::Request& request)
-    {
-        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
-    }
-
     Http::Request upload(const QByteArray& content)
     {
         return client.request({bucket, objectKey, content, {{"callbackBody", "x:filename=a.png"}}});

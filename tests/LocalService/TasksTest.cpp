@@ -21,7 +21,7 @@ protected:
         request.setHeader("Authorization", "Bearer " + issueToken(caller).toUtf8());
         if (method != Method::Get)
             request.setJsonBody(body);
-        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); }).json();
+        return send(request).json();
     }
 
     QJsonObject cutOut(const Caller& caller, int type = 0)

@@ -1,6 +1,7 @@
 #include "LocalService/Imaging/Imaging.h"
 
 #include "Platform/Core/ImageCodec.h"
+#include "PortraitByColour.h"
 #include "support/Pictures.h"
 
 #include <QTemporaryDir>
@@ -195,13 +196,7 @@ TEST(ImagingTest, WithoutTheNetworkPeopleAreCutOutByColourAndThatIsSaidOnce)
     EXPECT_EQ(segment(product, Subject::stamp).subject, Subject::stamp);
     EXPECT_THAT(warnings, IsEmpty()) << "An object or a stamp needs no network";
 
-    const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
-    for (int i = 0; i < 2; ++i) {
-        const auto [mask, subject] = segment(portrait, Subject::automatic);
-        EXPECT_EQ(subject, Subject::person);
-        EXPECT_THAT(mask.pixelColor(525, 735), IsColor(Qt::white, 8));
-        EXPECT_THAT(mask.pixelColor(200, 900), IsColor(Qt::black));
-    }
+    expectPortraitCutOutByColour();
     qInstallMessageHandler(nullptr);
     ASSERT_THAT(warnings, SizeIs(1));
     EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(damaged.toStdString()), HasSubstr("no network file")));

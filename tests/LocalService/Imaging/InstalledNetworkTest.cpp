@@ -1,6 +1,7 @@
 #include "LocalService/Imaging/Imaging.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
+#include "PortraitByColour.h"
 #include "support/Pictures.h"
 
 #include <QTemporaryDir>
@@ -47,13 +48,7 @@ TEST(InstalledNetworkTest, WhenChangedIsRefusedOnceAndPeopleAreCutOutByColour)
     installNetwork(dataHome, true);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { warnings << message; });
 
-    const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
-    for (int i = 0; i < 2; ++i) {
-        const auto [mask, subject] = segment(portrait, Subject::automatic);
-        EXPECT_EQ(subject, Subject::person);
-        EXPECT_THAT(mask.pixelColor(525, 735), IsColor(Qt::white, 8));
-        EXPECT_THAT(mask.pixelColor(200, 900), IsColor(Qt::black));
-    }
+    expectPortraitCutOutByColour();
     qInstallMessageHandler(nullptr);
     ASSERT_THAT(warnings, SizeIs(1));
     EXPECT_THAT(warnings[0].toStdString(), AllOf(HasSubstr(dataHome.path().toStdString()), HasSubstr("SHA-256")));

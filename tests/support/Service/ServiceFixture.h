@@ -2,6 +2,7 @@
 
 #include "LocalService/Scripting.h"
 #include "LocalService/Service.h"
+#include "Platform/Core/Http.h"
 #include "support/Fixture.h"
 
 using LocalService::Reply;
@@ -44,6 +45,12 @@ protected:
         });
         EXPECT_TRUE(runUntil([&] { return result->has_value(); })) << "Never completed";
         return result->value();
+    }
+
+    /// Sends the request as the app would, and returns its response once it has come.
+    Http::Response send(const Http::Request& request)
+    {
+        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
     }
 
     bool isBusy() const override;
