@@ -1,7 +1,9 @@
 // Puts the local service under the load of many users at once, as the app would: each client signs in as a guest of
 // its own, uploads its picture, starts a task and polls it until it ends, over and over. It prints what was done,
 // what failed and why, how long whole tasks took, and the service's peak memory.
-#include <QBuffer>
+#include "Platform/Core/ImageCodec.h"
+#include "support/Pictures.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
-#include <QtEndian>
 
 #include <iostream>
 #include <map>
@@ -35,30 +36,6 @@ struct Picture {
     QByteArray jpeg;
     QSize size;
 };
-
-QByteArray jpegOf(const QImage& image, int quality)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "jpeg", quality);
-    return jpeg;
-}
-
-/// A small JPEG whose header declares another size.
-QByteArray jpegDeclaring(QSize size)
-{
-    QImage noise(32, 32, QImage::Format_RGB32);
-    for (int y = 0; y < noise.height(); ++y) {
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x * y) % 256));
-    }
-    QByteArray jpeg = jpegOf(noise, 90);
-    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
-    qToBigEndian<quint16>(size.height(), jpeg.data() + frame + 5);
-    qToBigEndian<quint16>(size.width(), jpeg.data() + frame + 7);
-    return jpeg;
-}
 
 /// "PATH", "PATH@WxH", a colour and a size such as "white@800x600", or "header@WxH" for a small JPEG that declares
 /// that size.
@@ -79,7 +56,7 @@ std::optional<Picture> pictureOf(const QString& text)
     } else if (wanted) {
         image = image.scaled(*wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    return Picture{jpegOf(image, 90), image.size()};
+    return Picture{ImageCodec::encodeJpeg(image, 0.9), image.size()};
 }
 
 /// Black, with a white band across the middle: the marks of a mark removal.
@@ -88,7 +65,7 @@ QByteArray marksFor(QSize size)
     QImage marks(size, QImage::Format_RGB32);
     marks.fill(Qt::black);
     QPainter(&marks).fillRect(QRect(0, size.height() * 2 / 5, size.width(), size.height() / 5), Qt::white);
-    return jpegOf(marks, 95);
+    return ImageCodec::encodeJpeg(marks, 0.95);
 }
 
 struct Kind {
