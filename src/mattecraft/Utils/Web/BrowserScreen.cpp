@@ -144,6 +144,9 @@ void BrowserScreen::showLoading(bool isLoading)
         notify(delegate.didLoading, !isLoading);
     m_indicatorView->setVisible(isLoading);
     isLoading ? m_toolView->showStopItem() : m_toolView->showReloadItem();
+    // Whatever loads next, by a retry, the way back or the owner, takes the place of a page that never arrived.
+    if (isLoading)
+        emptyView().hide();
 }
 
 void BrowserScreen::showFailure(const WebError& error)
@@ -154,10 +157,7 @@ void BrowserScreen::showFailure(const WebError& error)
         return;
     // A page that never began to arrive would leave the screen blank, without a word.
     if (!error.wasCommitted) {
-        return showPageFailure(*this, [this] {
-            emptyView().hide();
-            m_webView->load({m_webView->url()});
-        });
+        return showPageFailure(*this, [this] { m_webView->load({m_webView->url()}); });
     }
     auto alert = std::make_unique<Alert>(options.strings.error, error.message);
     alert->addAction({options.strings.confirm});

@@ -178,6 +178,28 @@ TEST_F(Browser, AlertsOnlyWhenAPageThatHadBegunBreaksOffAndOffersARetryWhenNoneB
     EXPECT_FALSE(phone.texts().join(' ').contains("ERR_"));
 }
 
+TEST_F(Browser, ThePageThatFailedGivesWayToWhicheverLoadsNext)
+{
+    const struct {
+        const char* way;
+        std::function<void()> loadAnother;
+    } ways[] = {
+        {"back", [&] { phone.click("back"); }},
+        {"owner", [&] { browser->load(kFirst); }},
+    };
+    for (const auto& [way, loadAnother] : ways) {
+        engine().follow(kSecond);
+        engine().fail();
+        ASSERT_TRUE(phone.shows(QFLang("key_weak_net"))) << way;
+        loadAnother();
+        EXPECT_EQ(engine().loads.last(), kFirst) << way;
+        EXPECT_FALSE(phone.shows(QFLang("key_weak_net"))) << way;
+        engine().finish();
+        phone.screenshot(QString("web-browser-after-failure-") + way);
+        EXPECT_EQ(phone.top(), browser) << way;
+    }
+}
+
 TEST_F(Browser, AnswersScriptDialogsThroughAlerts)
 {
     QList<std::optional<QString>> answers;

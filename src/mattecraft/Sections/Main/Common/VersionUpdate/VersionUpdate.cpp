@@ -9,16 +9,15 @@
 #include "QFCommonConst/QFCommonConst.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
-#include <QGraphicsDropShadowEffect>
+#include <QPainter>
 
 namespace {
 
 constexpr char kUpdateTimeKey[] = "updateTime";
 constexpr qint64 kSecondsBetweenOffers = 86400;
 constexpr int kAuditPassed = 1;
-/// Qt measures a blur across its whole width, so this is a shadow's radius of 18.
-constexpr double kShadowBlur = 2 * 18;
-constexpr int kShadowRoom = 40;
+constexpr double kCardRadius = 12;
+constexpr int kShadowReach = 18;
 
 /// Without trailing zeros, so that two lists compare as their versions do.
 std::vector<qint64> numbersOf(const QString& version)
@@ -51,23 +50,34 @@ bool passDailyGate()
     return true;
 }
 
+/// Clear but for the shadow around its card, for which it leaves room. The presentation's fade takes it with the card.
+class ShadowFrame : public QWidget {
+public:
+    ShadowFrame(QWidget* parent, QWidget* card) : QWidget(parent), m_card(card)
+    {
+        card->setParent(this);
+        makeColumn(this, 0, QMargins() + kShadowReach)->addWidget(card);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        drawShadow(painter, m_card->geometry(), kCardRadius, withAlpha(Qt::black, 0.3), kShadowReach);
+    }
+
+private:
+    QWidget* m_card;
+};
+
 class VersionView : public ModalScreen {
 public:
     VersionView(const std::optional<QString>& content, const std::optional<QString>& version, bool isForce)
     {
         setObjectName("versionView");
         isModal = true;
-        // The card lies in a clear frame with room for its shadow, which the presentation's fade would take off
-        // the content itself.
-        auto* frame = new View(this);
-        auto* card = named(new View(frame, {Qt::white, 12}), "versionCard");
+        auto* card = named(new View(this, {Qt::white, kCardRadius}), "versionCard");
         card->setFixedSize(kQFScreenWidth() - 104, 350);
-        makeColumn(frame, 0, {kShadowRoom, kShadowRoom, kShadowRoom, kShadowRoom})->addWidget(card);
-        auto* shadow = new QGraphicsDropShadowEffect(card);
-        shadow->setOffset(0, 0);
-        shadow->setBlurRadius(kShadowBlur);
-        shadow->setColor(withAlpha(Qt::black, 0.3));
-        card->setGraphicsEffect(shadow);
 
         QVBoxLayout* column = makeColumn(card, 0, {16, 30, 16, 30});
         column->addWidget(new ImageView(card, imageNamed("versionIcon")), 0, Qt::AlignHCenter);
@@ -90,7 +100,7 @@ public:
             close->move(card->width() - 11 - close->width(), 11);
             addEscapeButton(close);
         }
-        setContent(frame);
+        setContent(new ShadowFrame(this, card));
     }
 
 protected:
