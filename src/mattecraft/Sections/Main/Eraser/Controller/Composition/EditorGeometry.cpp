@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace EditorGeometry {
 
@@ -144,41 +145,24 @@ Qt::Edges cutOffEdges(const QImage& picture)
     if (picture.isNull())
         return {};
     const QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
-    const int width = alpha.width();
-    const int height = alpha.height();
-    // A band of a hundredth of the side, so that a soft edge or a pixel's rounding still counts.
-    const int across = std::max(1, width / 100);
-    const int down = std::max(1, height / 100);
     const auto isOpaque = [&](int x, int y) { return alpha.constScanLine(y)[x] >= kLeastAlpha; };
-    const auto share = [](int length, const auto& isHit) {
-        int count = 0;
-        for (int index = 0; index < length; ++index)
-            count += isHit(index);
-        return double(count) / length;
-    };
-    const auto rowsHit = [&](int first, int count) {
-        return share(width, [&](int x) {
-            for (int y = first; y < first + count; ++y) {
-                if (isOpaque(x, y))
-                    return true;
-            }
-            return false;
-        });
-    };
-    const auto columnsHit = [&](int first, int count) {
-        return share(height, [&](int y) {
-            for (int x = first; x < first + count; ++x) {
-                if (isOpaque(x, y))
-                    return true;
-            }
-            return false;
-        });
+    const auto isCutOff = [&](Qt::Edge edge) {
+        const bool isAcross = edge == Qt::TopEdge || edge == Qt::BottomEdge;
+        const int length = isAcross ? alpha.width() : alpha.height();
+        const int depth = isAcross ? alpha.height() : alpha.width();
+        // A band of a hundredth of the side, so that a soft edge or a pixel's rounding still counts.
+        const int band = std::max(1, depth / 100);
+        const int first = edge == Qt::TopEdge || edge == Qt::LeftEdge ? 0 : depth - band;
+        const auto isHit = [&](int along) {
+            return std::ranges::any_of(std::views::iota(first, first + band), [&](int into) {
+                return isAcross ? isOpaque(along, into) : isOpaque(into, along);
+            });
+        };
+        return double(std::ranges::count_if(std::views::iota(0, length), isHit)) / length >= kLeastShare;
     };
     Qt::Edges result;
-    result.setFlag(Qt::TopEdge, rowsHit(0, down) >= kLeastShare);
-    result.setFlag(Qt::BottomEdge, rowsHit(height - down, down) >= kLeastShare);
-    result.setFlag(Qt::LeftEdge, columnsHit(0, across) >= kLeastShare);
-    result.setFlag(Qt::RightEdge, columnsHit(width - across, across) >= kLeastShare);
+    for (const Qt::Edge edge : {Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge})
+        result.setFlag(edge, isCutOff(edge));
     return result;
 }
 
