@@ -61,10 +61,9 @@ void CompositionView::rescale(const QRectF& frame)
 void CompositionView::replaceBackground(const Background& background, const QRectF& frame)
 {
     const QSizeF oldSize = m_frame.size();
-    if (m_reference.arrangement.isEmpty() && !oldSize.isEmpty())
-        m_reference.arrangement = Arrangement(oldSize, m_background.size);
+    // Places are kept in the points that the composition has shown at so far, or else in those it is to show at.
     if (m_reference.arrangement.isEmpty())
-        m_reference.arrangement = Arrangement(frame.size(), background.size);
+        m_reference.arrangement = Arrangement(oldSize.isEmpty() ? frame.size() : oldSize, background.size);
     else
         m_reference.arrangement.takeBackground(background.size);
     m_reference.background = background;
