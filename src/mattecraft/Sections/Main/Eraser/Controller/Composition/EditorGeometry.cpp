@@ -20,6 +20,13 @@ QRectF templateRect(const QRectF& pixels, const QSizeF& background, const QSizeF
     return {std::floor(rect.x()), rect.y(), std::ceil(rect.width()), rect.height()};
 }
 
+/// The size of a frame's picture, none for a frame within its margins. Not `pictureArea`'s, which keeps a picture of
+/// a point at least: a layer that a sliver of a shape has shrunk must come back at its size.
+QSizeF pictureSize(const QRectF& frame)
+{
+    return (frame - kLayerMargins).size().expandedTo({0, 0});
+}
+
 } // namespace
 
 QRectF fitRect(const QSizeF& picture, double reserve, const Stage& stage)
@@ -89,9 +96,7 @@ QRectF arrangedFrame(const QRectF& frame, const QRectF& region, const QSizeF& si
 {
     const double across = size.width() / region.width();
     const double down = size.height() / region.height();
-    // Not `pictureArea`, which keeps a picture of a point at least: a layer that a sliver of a shape has shrunk
-    // must come back at its size.
-    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) * std::min(across, down));
+    QRectF picture({}, pictureSize(frame) * std::min(across, down));
     const QPointF centre = frame.center() - region.topLeft();
     picture.moveCenter({centre.x() * across, centre.y() * down});
     return frameAround(picture);
@@ -101,7 +106,7 @@ QRectF frameInRegion(const QRectF& frame, const QRectF& region, const QSizeF& si
 {
     const double across = size.width() / region.width();
     const double down = size.height() / region.height();
-    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) / std::min(across, down));
+    QRectF picture({}, pictureSize(frame) / std::min(across, down));
     picture.moveCenter(region.topLeft() + QPointF(frame.center().x() / across, frame.center().y() / down));
     return frameAround(picture);
 }
