@@ -48,7 +48,7 @@ void CompositionView::rescale(const QRectF& frame)
         // Without the margin, so that the pictures keep their share of the composition, and a foreground which
         // meets the background's edges goes on doing so.
         const auto rescaled = [this, factor](const Layer& layer) {
-            return EditorGeometry::arrangedFrame(layer.frame(), {{}, m_frame.size()}, m_frame.size() * factor);
+            return EditorGeometry::keptInPlace(layer.frame(), m_frame.size(), m_frame.size() * factor);
         };
         for (Layer* layer : std::as_const(m_cutouts))
             layer->setFrame(rescaled(*layer).translated(shift, shift));
