@@ -68,11 +68,6 @@ QRectF pictureArea(const QRectF& frame)
     return {frame.center() - QPointF(size.width(), size.height()) / 2, size};
 }
 
-QRectF scaled(const QRectF& rect, double factor)
-{
-    return {rect.topLeft() * factor, rect.size() * factor};
-}
-
 QRectF shownRect(const QRectF& pixels, const QSizeF& picture, const QSizeF& shownSize)
 {
     const auto across = [&](double length) { return length * shownSize.width() / picture.width(); };
