@@ -244,9 +244,10 @@ void Templates::fitIntoSlot(Layer& layer) const
     const std::optional<QFCubicPhotoModel> model = material ? unpacked(*material) : std::nullopt;
     if (!model || !model->hasTemplate)
         return;
-    const QList<QFLayer> slotList = withPictures(ofType(model->layers.value_or(QList<QFLayer>()), "cutout"));
+    const QList<QFLayer> slotList = ofType(model->layers.value_or(QList<QFLayer>()), "cutout");
     for (qsizetype slot = 0; slot < slotList.size(); ++slot) {
+        // Only the picture of the layer's own slot is wanted, for the edges that its figure met.
         if (layerForSlot(m_views.containerView->photoContainer(), slot) == &layer)
-            return fitIntoSlot(layer, slotList[slot]);
+            return fitIntoSlot(layer, withPictures({slotList[slot]}).first());
     }
 }

@@ -230,10 +230,7 @@ TEST_F(EditorToolsTest, BackdropsTriedInTurnAllStartFromTheArrangementThePanelOp
 
     // Neither the slot nor the narrow shapes in between have shrunk or moved anything.
     EXPECT_NEAR(layer(1).pictureRect().width() / view().frame().width(), share, 1e-6);
-    for (const CompositionView::Placement& placement : placed) {
-        EXPECT_LT(QLineF(placement.layer->frame().center(), placement.frame.center()).length(), 1e-6);
-        EXPECT_EQ(placement.layer->rotation(), placement.rotation);
-    }
+    expectPlaced(placed);
 }
 
 TEST_F(EditorToolsTest, ACropKeepsWhatItsFrameShowed)

@@ -48,7 +48,7 @@ void CompositionView::rescale(const QRectF& frame)
         // Without the margin, so that the pictures keep their share of the composition, and a foreground which
         // meets the background's edges goes on doing so.
         const auto rescaled = [this, factor](const Layer& layer) {
-            return EditorGeometry::arrangedFrame(layer.frame(), {{}, m_frame.size()}, m_frame.size() * factor);
+            return EditorGeometry::keptInPlace(layer.frame(), m_frame.size(), m_frame.size() * factor);
         };
         for (Layer* layer : std::as_const(m_cutouts))
             layer->setFrame(rescaled(*layer).translated(shift, shift));
@@ -61,10 +61,9 @@ void CompositionView::rescale(const QRectF& frame)
 void CompositionView::replaceBackground(const Background& background, const QRectF& frame)
 {
     const QSizeF oldSize = m_frame.size();
-    if (m_reference.arrangement.isEmpty() && !oldSize.isEmpty())
-        m_reference.arrangement = Arrangement(oldSize, m_background.size);
+    // Places are kept in the points that the composition has shown at so far, or else in those it is to show at.
     if (m_reference.arrangement.isEmpty())
-        m_reference.arrangement = Arrangement(frame.size(), background.size);
+        m_reference.arrangement = Arrangement(oldSize.isEmpty() ? frame.size() : oldSize, background.size);
     else
         m_reference.arrangement.takeBackground(background.size);
     m_reference.background = background;

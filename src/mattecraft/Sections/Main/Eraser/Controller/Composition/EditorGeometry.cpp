@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace EditorGeometry {
 
@@ -17,6 +18,13 @@ QRectF templateRect(const QRectF& pixels, const QSizeF& background, const QSizeF
 {
     const QRectF rect = shownRect(pixels, background, container);
     return {std::floor(rect.x()), rect.y(), std::ceil(rect.width()), rect.height()};
+}
+
+/// The size of a frame's picture, none for a frame within its margins. Not `pictureArea`'s, which keeps a picture of
+/// a point at least: a layer that a sliver of a shape has shrunk must come back at its size.
+QSizeF pictureSize(const QRectF& frame)
+{
+    return (frame - kLayerMargins).size().expandedTo({0, 0});
 }
 
 } // namespace
@@ -60,11 +68,6 @@ QRectF pictureArea(const QRectF& frame)
     return {frame.center() - QPointF(size.width(), size.height()) / 2, size};
 }
 
-QRectF scaled(const QRectF& rect, double factor)
-{
-    return {rect.topLeft() * factor, rect.size() * factor};
-}
-
 QRectF shownRect(const QRectF& pixels, const QSizeF& picture, const QSizeF& shownSize)
 {
     const auto across = [&](double length) { return length * shownSize.width() / picture.width(); };
@@ -88,9 +91,7 @@ QRectF arrangedFrame(const QRectF& frame, const QRectF& region, const QSizeF& si
 {
     const double across = size.width() / region.width();
     const double down = size.height() / region.height();
-    // Not `pictureArea`, which keeps a picture of a point at least: a layer that a sliver of a shape has shrunk
-    // must come back at its size.
-    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) * std::min(across, down));
+    QRectF picture({}, pictureSize(frame) * std::min(across, down));
     const QPointF centre = frame.center() - region.topLeft();
     picture.moveCenter({centre.x() * across, centre.y() * down});
     return frameAround(picture);
@@ -100,7 +101,7 @@ QRectF frameInRegion(const QRectF& frame, const QRectF& region, const QSizeF& si
 {
     const double across = size.width() / region.width();
     const double down = size.height() / region.height();
-    QRectF picture({}, (frame - kLayerMargins).size().expandedTo({0, 0}) / std::min(across, down));
+    QRectF picture({}, pictureSize(frame) / std::min(across, down));
     picture.moveCenter(region.topLeft() + QPointF(frame.center().x() / across, frame.center().y() / down));
     return frameAround(picture);
 }
@@ -144,41 +145,24 @@ Qt::Edges cutOffEdges(const QImage& picture)
     if (picture.isNull())
         return {};
     const QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
-    const int width = alpha.width();
-    const int height = alpha.height();
-    // A band of a hundredth of the side, so that a soft edge or a pixel's rounding still counts.
-    const int across = std::max(1, width / 100);
-    const int down = std::max(1, height / 100);
     const auto isOpaque = [&](int x, int y) { return alpha.constScanLine(y)[x] >= kLeastAlpha; };
-    const auto share = [](int length, const auto& isHit) {
-        int count = 0;
-        for (int index = 0; index < length; ++index)
-            count += isHit(index);
-        return double(count) / length;
-    };
-    const auto rowsHit = [&](int first, int count) {
-        return share(width, [&](int x) {
-            for (int y = first; y < first + count; ++y) {
-                if (isOpaque(x, y))
-                    return true;
-            }
-            return false;
-        });
-    };
-    const auto columnsHit = [&](int first, int count) {
-        return share(height, [&](int y) {
-            for (int x = first; x < first + count; ++x) {
-                if (isOpaque(x, y))
-                    return true;
-            }
-            return false;
-        });
+    const auto isCutOff = [&](Qt::Edge edge) {
+        const bool isAcross = edge == Qt::TopEdge || edge == Qt::BottomEdge;
+        const int length = isAcross ? alpha.width() : alpha.height();
+        const int depth = isAcross ? alpha.height() : alpha.width();
+        // A band of a hundredth of the side, so that a soft edge or a pixel's rounding still counts.
+        const int band = std::max(1, depth / 100);
+        const int first = edge == Qt::TopEdge || edge == Qt::LeftEdge ? 0 : depth - band;
+        const auto isHit = [&](int along) {
+            return std::ranges::any_of(std::views::iota(first, first + band), [&](int into) {
+                return isAcross ? isOpaque(along, into) : isOpaque(into, along);
+            });
+        };
+        return double(std::ranges::count_if(std::views::iota(0, length), isHit)) / length >= kLeastShare;
     };
     Qt::Edges result;
-    result.setFlag(Qt::TopEdge, rowsHit(0, down) >= kLeastShare);
-    result.setFlag(Qt::BottomEdge, rowsHit(height - down, down) >= kLeastShare);
-    result.setFlag(Qt::LeftEdge, columnsHit(0, across) >= kLeastShare);
-    result.setFlag(Qt::RightEdge, columnsHit(width - across, across) >= kLeastShare);
+    for (const Qt::Edge edge : {Qt::TopEdge, Qt::BottomEdge, Qt::LeftEdge, Qt::RightEdge})
+        result.setFlag(edge, isCutOff(edge));
     return result;
 }
 

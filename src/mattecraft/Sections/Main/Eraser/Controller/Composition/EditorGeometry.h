@@ -30,8 +30,6 @@ QRectF colorSquare(const Stage& stage);
 
 QRectF frameAround(const QRectF& pictureRect);
 QRectF pictureArea(const QRectF& frame);
-/// Origin and size alike.
-QRectF scaled(const QRectF& rect, double factor);
 /// Where a rectangle of the picture lies when the picture is shown at `shownSize`.
 QRectF shownRect(const QRectF& pixels, const QSizeF& picture, const QSizeF& shownSize);
 
