@@ -159,5 +159,7 @@ bool NavigationBar::event(QEvent* event)
 void NavigationBar::paintEvent(QPaintEvent* event)
 {
     View::paintEvent(event);
-    QPainter(this).fillRect(QRect(0, height() - 1, width(), 1), m_hairline);
+    // One pixel of the screen, whatever its scale.
+    const double line = 1 / devicePixelRatioF();
+    QPainter(this).fillRect(QRectF(0, height() - line, width(), line), m_hairline);
 }

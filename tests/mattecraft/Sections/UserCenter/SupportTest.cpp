@@ -162,6 +162,8 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     phone.click("attachments_0");
     phone.screenshot("feedback-preview");
     EXPECT_EQ(phone.find<ImageView>("imagePreview")->image().width(), 2000);
+    // 15 from the right edge, and 31 above the foot of the bars (88 points high).
+    EXPECT_EQ(phone.frameOf(phone.find("previewClose")), QRect(375 - 15 - 14, 88 - 31, 14, 14));
     phone.clickAt({355, 64});
 
     sendFeedback("It hums", " a@b.co ");

@@ -149,10 +149,14 @@ QFHomeEntranceTableViewCell::QFHomeEntranceTableViewCell(QWidget* parent, std::f
 
 void QFHomeEntranceTableViewCell::paintEvent(QPaintEvent*)
 {
+    const QColor shadow = QColor::fromRgbF(0.85f, 0.87f, 0.87f, 0.3f);
     QPainter painter(this);
-    for (const Button* card : findChildren<Button*>())
-        drawShadow(painter, card->geometry().adjusted(0, 4, 0, 0), kEntranceRadius,
-                   QColor::fromRgbF(0.85f, 0.87f, 0.87f, 0.3f), 11);
+    for (const Button* card : findChildren<Button*>()) {
+        const QRect frame = card->geometry().translated(0, 4);
+        // The offset uncovers a sliver of the shadow's inside below the card.
+        Backdrop{withAlpha(shadow, shadow.alphaF() / 2), kEntranceRadius}.paint(painter, frame);
+        drawShadow(painter, frame, kEntranceRadius, shadow, 11);
+    }
 }
 
 QFHomeCell::QFHomeCell(QWidget* parent)

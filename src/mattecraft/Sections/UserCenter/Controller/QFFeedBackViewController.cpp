@@ -204,9 +204,11 @@ void QFFeedBackViewController::showImagePreview(int index)
     };
     preview->dimColor = withAlpha(Qt::black, 0.85);
     ImageView* picture = preview->setContent(named(new ImageView(preview.get(), m_images[index]), "imagePreview"));
-    // All that is around the picture closes the preview, so this is only a mark.
-    auto* closeMark = new ImageView(preview.get(), imageNamed("feedback_preview_close"), ContentMode::center);
-    closeMark->setGeometry(width() - 34, insets.top() - 36, 24, 24);
+    // All that is around the picture closes the preview, so this is only a mark. The glyph's cross fills the middle
+    // 14 points of its picture.
+    auto* closeMark =
+        named(new ImageView(preview.get(), imageNamed("feedback_preview_close"), ContentMode::center), "previewClose");
+    closeMark->setGeometry(width() - 15 - 14, insets.top() - 31, 14, 14);
     picture->setAccessibleName(QFLang("key_attachedPhoto"));
     present(std::move(preview));
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kShadowReach = 8;
+constexpr int kShadowReach = 4;
 constexpr QMargins kShadowMargins(kShadowReach, kShadowReach, kShadowReach, kShadowReach);
 
 /// The chequerboard behind the composition, with room around it for its shadow.

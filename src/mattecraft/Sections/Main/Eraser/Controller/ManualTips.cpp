@@ -27,6 +27,9 @@ PopupStyle bubbleStyle()
 {
     PopupStyle style = TipBubble::defaultStyle();
     style.backdrop.cornerRadius = 3;
+    // 18 points above the button, with a pointer 17 wide that hangs 13 below the bubble.
+    style.arrow = {17, 13};
+    style.distance = 18 - 13;
     style.maximumWidth = int(0.71 * kQFScreenWidth());
     style.margin = 21;
     return style;

@@ -38,10 +38,23 @@ private:
     Animation m_turning;
 };
 
-QFPreTitleView::QFPreTitleView(Screen& screen) : View(&screen), m_arrow(new Arrow(this)), m_menu(new PopupMenu(&screen))
+namespace {
+
+PopupStyle menuStyle()
+{
+    PopupStyle style = PopupMenu::defaultStyle();
+    style.maximumWidth = 350;
+    style.shadow = QColor::fromRgbF(0.68F, 0.68F, 0.68F, 0.3F);
+    return style;
+}
+
+} // namespace
+
+QFPreTitleView::QFPreTitleView(Screen& screen)
+    : View(&screen), m_arrow(new Arrow(this)), m_menu(new PopupMenu(&screen, menuStyle()))
 {
     named(this, "cutoutType", QFLang("cutout_type"));
-    setFixedHeight(40);
+    setFixedSize(200, 40);
     makeTitleStackView(QFLang("cutout_type"));
 
     addItem(QFLang("portrait"), "title_item_people_normal");
@@ -57,6 +70,7 @@ QFPreTitleView::QFPreTitleView(Screen& screen) : View(&screen), m_arrow(new Arro
 void QFPreTitleView::makeTitleStackView(const QString& title)
 {
     QHBoxLayout* row = makeRow(this, 4);
+    row->setAlignment(Qt::AlignCenter);
     row->addWidget(new ImageView(this, imageNamed("title_bar_people"), ContentMode::center));
     // The Russian title is too long for the bar.
     if (!QFAppSetting::isRussian())

@@ -3,6 +3,7 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Reachability.h"
 #include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/UI/Popup.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 #include "QFShareLib/QFShareLib.h"
@@ -119,6 +120,33 @@ TEST_F(EditorTest, AnotherTypeIsCutWithoutAnUploadIntoTheSameFrame)
     phone.clickText(QFLang("items"));
     runFor(2s);
     EXPECT_THAT(requests(kCreateTask), SizeIs(2));
+}
+
+TEST_F(EditorTest, TheTypeMenuHangsBelowItsTitleInASoftGreyShadow)
+{
+    open();
+    QWidget* title = phone.find("cutoutType");
+    EXPECT_EQ(title->size(), QSize(200, 40));
+    tap("cutoutType");
+    auto* menu = phone.find<PopupMenu>("popupMenu");
+    ASSERT_TRUE(menu);
+    // Longer than any of our titles, to find how wide the menu may grow.
+    menu->addItem("longest", QString(80, 'W'), {}, {});
+    tap("cutoutType");
+    tap("cutoutType");
+
+    const QImage shown = phone.screenshot("editor-menu-wide");
+    const QRect card = phone.frameOf(menu->card());
+    EXPECT_EQ(card.width(), 350);
+    EXPECT_EQ(card.top(), phone.frameOf(title).bottom() + 1 + 12);
+    const auto colorAt = [&](QPoint point) { return shown.pixelColor(point * shown.devicePixelRatio()); };
+    const QPoint beside(card.left() - 2, card.top() + 20);
+    const QColor shade = colorAt(beside);
+    EXPECT_EQ(shade.red(), shade.blue());
+    // Grey 0.68 at 0.3 darkens the white page by about 9 there; black at 0.2 would by twice that.
+    const int darkening = colorAt(beside - QPoint(12, 0)).lightness() - shade.lightness();
+    EXPECT_GE(darkening, 5);
+    EXPECT_LE(darkening, 13);
 }
 
 TEST_F(EditorTest, AFailedCutOutCanBeRetriedAndAFailedReCutKeepsTheLayer)
