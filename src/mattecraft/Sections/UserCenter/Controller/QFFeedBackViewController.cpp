@@ -97,6 +97,7 @@ void QFFeedBackViewController::viewDidLoad()
 QWidget* QFFeedBackViewController::makeDescriptionCard()
 {
     auto* card = new View(this, kInputCard);
+    liftInputCard(card);
     card->setMinimumHeight(80);
     card->setMaximumHeight(170);
     m_feedbackTextView = new TextView(card, "feedbackText", QFLang("key_seting_feedBackDes"));
@@ -125,6 +126,7 @@ QWidget* QFFeedBackViewController::makeImageGrid()
 QWidget* QFFeedBackViewController::makeEmailCard()
 {
     auto* card = new View(this, kInputCard);
+    liftInputCard(card);
     card->setFixedHeight(50);
     m_emailInputTextField = new TextField(card, "feedbackEmail", QFLang("key_seting_feedBackEmailDes"));
     m_emailInputTextField->setFont(systemFont(15));

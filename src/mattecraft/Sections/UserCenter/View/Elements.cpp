@@ -3,6 +3,7 @@
 #include "Platform/UI/Navigation.h"
 #include "Platform/UI/ScrollView.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 Label* makeParagraph(QWidget* parent, const QString& text, const QFont& font, const QColor& color)
@@ -10,6 +11,16 @@ Label* makeParagraph(QWidget* parent, const QString& text, const QFont& font, co
     auto* label = new Label(parent, text, font, color);
     label->setWordWrap(true);
     return label;
+}
+
+void liftInputCard(QWidget* card)
+{
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    // Qt's blur radius is the whole fade, twice the 4 points that the shadow reaches.
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 0);
+    shadow->setColor(withAlpha(Qt::black, 0.03));
+    card->setGraphicsEffect(shadow);
 }
 
 QString span(const QString& text, const QColor& color, int fontSize)

@@ -11,7 +11,9 @@ inline constexpr QColor kDarkText(0x33, 0x33, 0x33);
 inline constexpr QColor kGreyText(0x66, 0x66, 0x66);
 inline constexpr QColor kFormBackground(0xFA, 0xFA, 0xFA);
 /// The white card under a form's input.
-inline const Backdrop kInputCard{Qt::white, 10, QColor(0, 0, 0, 10), 1};
+inline const Backdrop kInputCard{Qt::white, 10};
+/// Casts the input card's faint shadow all round it.
+void liftInputCard(QWidget* card);
 
 /// A label that wraps.
 Label* makeParagraph(QWidget* parent, const QString& text, const QFont& font, const QColor& color = kDarkText);

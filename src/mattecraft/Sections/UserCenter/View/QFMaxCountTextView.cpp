@@ -54,6 +54,7 @@ QFMaxCountTextView::QFMaxCountTextView(QWidget* parent, const QString& objectNam
         setUpNickname(text);
         return;
     }
+    liftInputCard(this);
     setTextLook(m_textView, systemFont(15), kDarkText, kPlaceholderColor);
     m_textView->setPlaceholderText(text);
     m_textView->setAccessibleName(text);
