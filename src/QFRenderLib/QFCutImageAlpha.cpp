@@ -3,6 +3,8 @@
 #include "QFRenderLib/QFAlphaMatte.h"
 #include "QFRenderLib/QFImageConvert.h"
 
+#include <algorithm>
+
 QRect QFCutImageAlpha::getProperImage(const QImage& image)
 {
     const bool isGray = image.format() == QImage::Format_Grayscale8;
@@ -12,6 +14,19 @@ QRect QFCutImageAlpha::getProperImage(const QImage& image)
                   box);
     qInfo("yy x=%d y=%d w=%d h=%d", box[0], box[1], box[2], box[3]);
     return {box[0], box[1], box[2], box[3]};
+}
+
+bool QFCutImageAlpha::hasOpaquePixel(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return !image.isNull();
+    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* row = alpha.constScanLine(y);
+        if (std::find(row, row + alpha.width(), uchar(255)) != row + alpha.width())
+            return true;
+    }
+    return false;
 }
 
 QImage QFCutImageAlpha::grayImageOfAlpha(const QImage& image)

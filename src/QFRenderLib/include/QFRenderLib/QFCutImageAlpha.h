@@ -10,6 +10,10 @@ namespace QFCutImageAlpha {
 /// lost.
 QRect getProperImage(const QImage& image);
 
+/// Whether any pixel is opaque. A cut-out that is opaque nowhere holds no subject, however faint its traces, and a
+/// picture without an alpha channel is opaque throughout.
+bool hasOpaquePixel(const QImage& image);
+
 /// An opaque grey picture whose level is the image's alpha.
 QImage grayImageOfAlpha(const QImage& image);
 
