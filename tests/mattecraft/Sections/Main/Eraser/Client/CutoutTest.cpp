@@ -207,9 +207,9 @@ TEST_F(CutoutTest, WhateverGoesWrongTheRunCompletesOnce)
         EXPECT_TRUE(failure.event.isEmpty() || usageEvents(failure.event).size() == events + 1);
     }
     EXPECT_THAT(usageEvents("removeFail_isGetpassport").value(0).keys(), ElementsAre("DNS", "IP", "TIME", "error"));
-    // Only the mask that stalled reached its download's end, and that was no picture.
-    for (const char* event : {"duration_downloadPicture_0_3s", "duration_downloadPicture_25s_"})
-        EXPECT_THAT(usageEvents(event), IsEmpty()) << event;
+    // Of the masks that reached their download's end, the one that stalled was no picture; the empty ones were.
+    EXPECT_THAT(usageEvents("duration_downloadPicture_0_3s"), SizeIs(2));
+    EXPECT_THAT(usageEvents("duration_downloadPicture_25s_"), IsEmpty());
 }
 
 TEST_F(CutoutTest, WhatIsNoPictureFailsBeforeAnyRequest)
