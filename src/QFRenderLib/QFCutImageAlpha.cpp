@@ -16,14 +16,21 @@ QRect QFCutImageAlpha::getProperImage(const QImage& image)
     return {box[0], box[1], box[2], box[3]};
 }
 
-bool QFCutImageAlpha::hasOpaquePixel(const QImage& image)
+namespace {
+
+/// A pixel more clear than opaque is a trace, not a subject.
+constexpr uchar kLeastShown = 128;
+
+} // namespace
+
+bool QFCutImageAlpha::showsAnything(const QImage& image)
 {
     if (!image.hasAlphaChannel())
         return !image.isNull();
     const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
     for (int y = 0; y < alpha.height(); ++y) {
         const uchar* row = alpha.constScanLine(y);
-        if (std::find(row, row + alpha.width(), uchar(255)) != row + alpha.width())
+        if (std::any_of(row, row + alpha.width(), [](uchar level) { return level >= kLeastShown; }))
             return true;
     }
     return false;

@@ -80,7 +80,7 @@ Composition composed(const QByteArray& photoData, const QByteArray& maskData)
     const auto refined = OpenCVWrapper::openCVConvert(photo, mask);
     const QImage cutout =
         refined ? refined->image.convertToFormat(QImage::Format_ARGB32) : QFPhotoRenderTools::mergedImage(photo, mask);
-    if (!QFCutImageAlpha::hasOpaquePixel(cutout))
+    if (!QFCutImageAlpha::showsAnything(cutout))
         return {.isDecoded = true};
     const QByteArray png = ImageCodec::encodePng(cutout);
     return {

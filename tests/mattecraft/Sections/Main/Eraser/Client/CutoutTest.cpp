@@ -185,8 +185,8 @@ TEST_F(CutoutTest, WhateverGoesWrongTheRunCompletesOnce)
         {kMask, Script::stall(), "mask图片下载失败 ", "removeFail_isDownloadFailed", kNamed},
         {kMask, Script::reply(Reply::content(photo.left(photo.size() / 2), "image/png")), "图片合成失败", "", kNamed},
         {kMask, maskOf(Qt::black), empty, "", kNamed},
-        // Traces of a subject, but nothing of it opaque.
-        {kMask, maskOf(QColor(254, 254, 254)), empty, "", kNamed},
+        // Traces of a subject, but nothing of it even half opaque.
+        {kMask, maskOf(QColor(40, 40, 40)), empty, "", kNamed},
     };
     for (const Case& failure : cases) {
         SCOPED_TRACE(qPrintable(failure.pattern + ' ' + failure.logLine));

@@ -219,7 +219,8 @@ TEST(CompositionTest, NothingOpaqueOnATransparentBackgroundIsNoFileToSave)
         return encoded({{{100, 100}}, {100, 100}, {{.picture = solidPicture({50, 50}, layer), .rect = place}}},
                        {100, 100}, true);
     };
-    EXPECT_TRUE(fileOf(QColor(255, 0, 0, 254)).isEmpty());
+    EXPECT_TRUE(fileOf(QColor(255, 0, 0, 40)).isEmpty());
     EXPECT_TRUE(fileOf(Qt::transparent).isEmpty());
     EXPECT_THAT(ImageCodec::decode(fileOf(Qt::red)).pixelColor(30, 30), IsColor(Qt::red));
+    EXPECT_THAT(ImageCodec::decode(fileOf(QColor(255, 0, 0, 254))).pixelColor(30, 30), IsColor({255, 0, 0, 254}));
 }

@@ -138,5 +138,5 @@ QByteArray encoded(const Composition& composition, QSize size, bool isPng)
     const QImage picture = compose(composition, size);
     if (!isPng)
         return ImageCodec::encodeJpeg(picture, 1);
-    return QFCutImageAlpha::hasOpaquePixel(picture) ? ImageCodec::encodePng(picture) : QByteArray();
+    return QFCutImageAlpha::showsAnything(picture) ? ImageCodec::encodePng(picture) : QByteArray();
 }
