@@ -3,6 +3,8 @@
 #include "QFRenderLib/QFAlphaMatte.h"
 #include "QFRenderLib/QFImageConvert.h"
 
+#include <algorithm>
+
 QRect QFCutImageAlpha::getProperImage(const QImage& image)
 {
     const bool isGray = image.format() == QImage::Format_Grayscale8;
@@ -12,6 +14,26 @@ QRect QFCutImageAlpha::getProperImage(const QImage& image)
                   box);
     qInfo("yy x=%d y=%d w=%d h=%d", box[0], box[1], box[2], box[3]);
     return {box[0], box[1], box[2], box[3]};
+}
+
+namespace {
+
+/// A pixel more clear than opaque is a trace, not a subject.
+constexpr uchar kLeastShown = 128;
+
+} // namespace
+
+bool QFCutImageAlpha::showsAnything(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return !image.isNull();
+    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* row = alpha.constScanLine(y);
+        if (std::any_of(row, row + alpha.width(), [](uchar level) { return level >= kLeastShown; }))
+            return true;
+    }
+    return false;
 }
 
 QImage QFCutImageAlpha::grayImageOfAlpha(const QImage& image)

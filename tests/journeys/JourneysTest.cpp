@@ -258,3 +258,63 @@ TEST_F(Journey, LoggingInAgainByPhoneKeepsTheNumbersCallingCode)
     waitForControl("10");
     EXPECT_TRUE(phone.shows("Ada"));
 }
+
+namespace {
+
+struct PhotoRoad {
+    std::string name;
+    /// From the tabs to a grid whose newest photo is the damaged one.
+    std::function<void(JourneyFixture&)> approach;
+};
+
+void PrintTo(const PhotoRoad& road, std::ostream* stream)
+{
+    *stream << road.name;
+}
+
+std::function<void(JourneyFixture&)> taps(const QStringList& names)
+{
+    return [names](JourneyFixture& app) { app.tapThrough(names); };
+}
+
+const PhotoRoad kPhotoRoads[] = {
+    {"CutOut", taps({"cell_0"})},
+    {"Several", taps({"cell_0", "multipleChoice"})},
+    {"IdPhoto", taps({"home_idPhoto", "standards_0"})},
+    {"MarkRemoval", taps({"home_image_watermark"})},
+    {"Clarity", taps({"home_photo_clear"})},
+    {"Backdrop", taps({"cell_0", "photoGrid_1", "backgroundBtn", "backgroundTabs_1", "addPhoto"})},
+    {"TemplateFigure",
+     [](JourneyFixture& app) {
+         app.tapThrough({"template", "templates_0"});
+         app.replaceFigure();
+     }},
+    {"Feedback",
+     [](JourneyFixture& app) {
+         app.writeFeedback();
+         app.tapThrough({"attachments_0"});
+     }},
+};
+
+class DamagedPhoto : public JourneyFixture, public testing::WithParamInterface<PhotoRoad> {};
+
+} // namespace
+
+TEST_P(DamagedPhoto, CannotBeOpenedOnAnyRoad)
+{
+    photos.add("good.jpg", subjectPhoto(kPhotoSize));
+    photos.addFile("damaged.jpg", jpegDeclaring({11000, 11000}));
+    launchSignedIn();
+    ASSERT_NO_FATAL_FAILURE(GetParam().approach(*this));
+    const qsizetype uploads = requests("^PUT").size();
+    tap("photoGrid_0");
+
+    EXPECT_TRUE(phone.shows("This photo can’t be opened.")) << phone.texts().join(" | ").toStdString();
+    phone.screenshot(QString::fromStdString("damaged-" + GetParam().name));
+    runFor(5s);
+    EXPECT_EQ(requests("^PUT").size(), uploads);
+    EXPECT_FALSE(showsWait());
+    EXPECT_THAT(photos.saved(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, DamagedPhoto, testing::ValuesIn(kPhotoRoads), testing::PrintToStringParamName());

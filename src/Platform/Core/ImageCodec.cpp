@@ -5,9 +5,15 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QtEndian>
 
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <mutex>
+#include <span>
+
+#include <jerror.h>
+#include <jpeglib.h>
 
 namespace {
 
@@ -24,19 +30,65 @@ bool isPictureFormat(const QByteArray& format)
     return formats.contains(format);
 }
 
-/// Qt paints the missing part of a JPEG grey and reports success, so look for the end marker behind the scan.
-/// The segments before the scan are skipped, since a thumbnail among them has an end marker of its own.
+struct JpegErrors : jpeg_error_mgr {
+    std::jmp_buf exit;
+    bool hasEndedEarly = false;
+};
+
+[[noreturn]] void leaveJpeg(j_common_ptr info)
+{
+    std::longjmp(static_cast<JpegErrors*>(info->err)->exit, 1);
+}
+
+void noteJpegMessage(j_common_ptr info, int level)
+{
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF))
+        static_cast<JpegErrors*>(info->err)->hasEndedEarly = true;
+}
+
+/// Qt paints what a JPEG lacks grey and reports success, so libjpeg reads the scans once more, at an eighth of the
+/// size, and tells whether their data end before the picture does. A header that declares more blocks than the bytes
+/// can hold at a bit each is refused before that, or a small damaged progressive file would claim the memory of its
+/// declared size.
 bool isWholeJpeg(const QByteArray& data)
 {
-    constexpr char kMarker = '\xFF';
-    constexpr char kStartOfScan = '\xDA';
-    for (qsizetype at = data.indexOf(kMarker, 2); at >= 0 && at + 4 <= data.size(); at = data.indexOf(kMarker, at)) {
-        if (data[at + 1] == kStartOfScan)
-            return data.indexOf("\xFF\xD9", at) >= 0;
-        const bool isPadding = data[at + 1] == kMarker;
-        at += isPadding ? 1 : 2 + qFromBigEndian<quint16>(data.constData() + at + 2);
+    jpeg_decompress_struct info{};
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors);
+    errors.error_exit = leaveJpeg;
+    errors.emit_message = noteJpegMessage;
+    // Nothing in this frame has a destructor that the jump back would skip.
+    if (setjmp(errors.exit)) {
+        jpeg_destroy_decompress(&info);
+        return false;
     }
-    return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
+    jpeg_read_header(&info, TRUE);
+    qint64 blocks = 0;
+    for (const jpeg_component_info& component : std::span(info.comp_info, info.num_components))
+        blocks += qint64(component.width_in_blocks) * component.height_in_blocks;
+    // Arithmetic coding can spend less than a bit on a block.
+    if (!info.arith_code && blocks > qint64(CHAR_BIT) * data.size()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&info);
+    JSAMPARRAY row = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                            info.output_width * info.output_components, 1);
+    while (info.output_scanline < info.output_height && !errors.hasEndedEarly)
+        jpeg_read_scanlines(&info, row, 1);
+    if (!errors.hasEndedEarly)
+        jpeg_finish_decompress(&info);
+    const bool isWhole = !errors.hasEndedEarly;
+    jpeg_destroy_decompress(&info);
+    return isWhole;
 }
 
 bool isStoredSideways(const QImageReader& reader)

@@ -5,7 +5,7 @@
 /// Reads and writes picture files. Any thread may call these; a photo takes long enough to belong in the background.
 ///
 /// A decoded picture is upright, whatever its EXIF orientation, and is `Format_ARGB32` or `Format_RGB32`. What is
-/// truncated, absurdly large or no picture at all gives a null image.
+/// truncated, whose data end before its picture does, absurdly large or no picture at all gives a null image.
 namespace ImageCodec {
 
 /// With a valid `box`, a larger picture is reduced while it is read: to fit in the box or, with

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <sys/resource.h>
+
 using namespace ImageCodec;
 
 TEST(ImageCodecTest, ASidewaysPhotoIsMeasuredReducedAndDecodedUpright)
@@ -30,8 +32,9 @@ TEST(ImageCodecTest, DamagedHugeAndFalseFilesGiveNothing)
     withThumbnail.insert(2, QByteArray::fromHex("ffe2 0008 ffda 0000 ffd9"));
     ASSERT_FALSE(decode(withThumbnail + "a camera's trailer").isNull());
 
-    for (const QByteArray& data : {QByteArray(), QByteArray("no picture"), png.left(png.size() / 2), jpeg.chopped(200),
-                                   withThumbnail.chopped(200), huge, QByteArray("<svg width='9' height='9'/>")})
+    for (const QByteArray& data :
+         {QByteArray(), QByteArray("no picture"), png.left(png.size() / 2), jpeg.chopped(200),
+          withThumbnail.chopped(200), huge, QByteArray("<svg width='9' height='9'/>"), jpegDeclaring({200, 200})})
         EXPECT_TRUE(decode(data).isNull()) << data.size() << " bytes";
     EXPECT_FALSE(sizeOf(huge).isValid());
 
@@ -42,6 +45,22 @@ TEST(ImageCodecTest, DamagedHugeAndFalseFilesGiveNothing)
     EXPECT_FALSE(decode(onePixelGif("0100")).isNull());
     EXPECT_TRUE(decode(onePixelGif("010f")).isNull());
     EXPECT_TRUE(decodeFile("/no/such/file.jpg").isNull());
+}
+
+TEST(ImageCodecTest, APhotoWhoseDataEndBeforeItsPictureIsRefusedWithoutDecodingItsDeclaredSize)
+{
+    const QByteArray declaring = jpegDeclaring({11000, 11000});
+    ASSERT_EQ(sizeOf(declaring), QSize(11000, 11000));
+
+    const auto peakMegabytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024;
+    };
+    const long before = peakMegabytes();
+    EXPECT_TRUE(decode(declaring).isNull());
+    EXPECT_TRUE(decode(declaring, {200, 200}, Qt::KeepAspectRatioByExpanding).isNull());
+    EXPECT_LT(peakMegabytes() - before, 50);
 }
 
 TEST(ImageCodecTest, PngKeepsTransparencyAndJpegTurnsItWhite)

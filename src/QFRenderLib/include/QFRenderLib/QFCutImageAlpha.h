@@ -10,6 +10,10 @@ namespace QFCutImageAlpha {
 /// lost.
 QRect getProperImage(const QImage& image);
 
+/// Whether any pixel is at least half opaque. A cut-out that is nowhere so holds no subject, only faint traces, and a
+/// picture without an alpha channel is opaque throughout.
+bool showsAnything(const QImage& image);
+
 /// An opaque grey picture whose level is the image's alpha.
 QImage grayImageOfAlpha(const QImage& image);
 

@@ -120,18 +120,17 @@ void QFIDCardMadeController::startCutout()
 
     Toast::showLoading(QFLang("key_creating") + "...", m_stage)->dismissAfter(kLongestWait);
     const auto send = guarded(this, std::bind_front(&QFIDCardMadeController::sendToCutout, this));
-    QFPhotoTools::requestImageData(*photo->asset, guarded(this, [send](const QByteArray& data, auto) {
-        QFEraserManager::resizeForUpload(data, send);
-    }));
+    QFPhotoTools::requestImageData(
+        *photo->asset,
+        guarded(this, [send](const QByteArray& data, auto) { QFEraserManager::resizeForUpload(data, send); }),
+        guarded(this, [this](const PhotoRequestFailure& failure) { failCutout(failure.message()); }));
 }
 
 void QFIDCardMadeController::sendToCutout(const std::optional<QByteArray>& png)
 {
-    if (!png) {
-        Toast::hideAll(this);
-        Toast::showError({}, this);
-        return;
-    }
+    // Only a photo that does not decode gives no picture to send.
+    if (!png)
+        return failCutout(PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message());
     QFEraserManager::cutout(*png, {}, guarded(this, [this](const QFEraserManager::CutoutResult& result) {
         result.success ? cropToSubject(result.cutoutImage, result.maskImage) : failCutout();
     }));
@@ -161,10 +160,13 @@ void QFIDCardMadeController::showSubject(const QImage& subject, QSize photoSize)
     QFEraserBehaviorLog::log(isIDPhoto() ? Event::removeSuccess_IDphoto : Event::removeSuccess_changecolor);
 }
 
-void QFIDCardMadeController::failCutout()
+void QFIDCardMadeController::failCutout(const QString& reason)
 {
     Toast::hideAll(this);
-    showFailureToast(QFLang("key_create_fail"), m_stage);
+    if (reason.isEmpty())
+        showFailureToast(QFLang("key_create_fail"), m_stage);
+    else
+        Toast::showError(reason, this);
     after(kFailureStay, this, [this] {
         // The question whether to leave must not outlive the screen, and a login pushed meanwhile must stay.
         if (auto* question = qobject_cast<Alert*>(presentedScreen()))

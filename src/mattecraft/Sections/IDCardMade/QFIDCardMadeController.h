@@ -33,7 +33,8 @@ private:
     void sendToCutout(const std::optional<QByteArray>& png);
     void cropToSubject(const QImage& cutout, const QImage& mask);
     void showSubject(const QImage& subject, QSize photoSize);
-    void failCutout();
+    /// Says that the photo could not be made, or why in a toast as other screens do, and leaves.
+    void failCutout(const QString& reason = {});
 
     void passSelectedItem(const QStringList& colors) override;
     void showBeautyPanel();

@@ -263,6 +263,19 @@ TEST_F(IDPhotoTest, AFailedCutoutShowsItsToastAndClosesTheMaker)
     EXPECT_THAT(photos.saved(), IsEmpty());
 }
 
+TEST_F(IDPhotoTest, ADamagedPhotoCannotBeOpenedAndClosesTheMaker)
+{
+    QFEraserManager::shared().photoModel = std::make_shared<QFMediaModel>();
+    QFEraserManager::shared().photoModel->asset = photos.addFile("damaged.jpg", jpegDeclaring({11000, 11000}));
+    phone.push(std::make_unique<QFIDCardMadeController>(QFIDPhotoModel{.pxSize = "295*413"}));
+    ASSERT_TRUE(runUntil([&] { return phone.shows("This photo can’t be opened."); }));
+    phone.screenshot("id-damaged");
+    EXPECT_THAT(phone.textsWithShortLastLines(), IsEmpty());
+    advance(3s);
+    EXPECT_EQ(phone.top(), home);
+    EXPECT_THAT(requests(), IsEmpty());
+}
+
 TEST_F(IDPhotoTest, AFailedWriteIsLoggedAndNotCalledSaved)
 {
     signIn();

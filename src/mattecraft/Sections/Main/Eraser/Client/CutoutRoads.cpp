@@ -11,6 +11,7 @@
 #include "Platform/UI/Toast.h"
 #include "QFCommonBridge/Log/LogServices.h"
 #include "QFCommonTools/QFNetwork.h"
+#include "QFRenderLib/QFCutImageAlpha.h"
 #include "QFRenderLib/QFPhotoRenderTools.h"
 #include "mattecraft/Sections/Main/Eraser/Matte/OpenCVWrapper.h"
 #include "mattecraft/Utils/Api/MatteCraftApi.h"
@@ -63,6 +64,8 @@ private:
 struct Composition {
     /// Whether both pictures decoded.
     bool isDecoded = false;
+    /// Whether the mask leaves any of the photo opaque. An empty cut-out is a failure on every road.
+    bool holdsSubject = false;
     /// Success only says that the result could be encoded too.
     CutoutResult result;
 };
@@ -77,8 +80,11 @@ Composition composed(const QByteArray& photoData, const QByteArray& maskData)
     const auto refined = OpenCVWrapper::openCVConvert(photo, mask);
     const QImage cutout =
         refined ? refined->image.convertToFormat(QImage::Format_ARGB32) : QFPhotoRenderTools::mergedImage(photo, mask);
+    if (!QFCutImageAlpha::showsAnything(cutout))
+        return {.isDecoded = true};
     const QByteArray png = ImageCodec::encodePng(cutout);
     return {
+        true,
         true,
         {.success = !png.isEmpty(), .cutoutData = png, .maskData = maskData, .cutoutImage = cutout, .maskImage = mask}};
 }
@@ -188,6 +194,10 @@ private:
         // Only a mask that is a picture counts as downloaded.
         if (composition.isDecoded)
             CutoutEvents::logDownloadDuration(m_downloadDuration);
+        if (composition.isDecoded && !composition.holdsSubject) {
+            noteFailure("抠图结果为空", {});
+            return m_run->complete({.info = {{"fileName", m_photo.fileName}}, .isEmpty = true});
+        }
         CutoutResult& result = composition.result;
         if (!result.success)
             return fail("图片合成失败");

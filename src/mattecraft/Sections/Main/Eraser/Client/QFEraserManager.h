@@ -44,6 +44,8 @@ public:
         QImage maskImage;
         /// Why the service says that the task failed, such as "too_large"; empty when it does not say.
         QString failureReason;
+        /// Whether the failure is a mask that leaves nothing of the photo opaque.
+        bool isEmpty = false;
 
         /// The caller's name for a photo of a batch; empty for a single photo.
         std::optional<QString> fileName() const;

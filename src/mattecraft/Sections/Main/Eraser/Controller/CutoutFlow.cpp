@@ -100,13 +100,16 @@ void CutoutFlow::loadSourcePhoto(bool replacing)
     m_purpose = replacing ? CutoutPurpose::replacement : CutoutPurpose::newLayer;
     m_views.manual_changeBackgroundView->hide();
 
-    const auto decode = [this](const QByteArray& data, auto) {
+    const QString unreadable = PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message();
+    const auto decode = [this, unreadable](const QByteArray& data, auto) {
         runInBackground(
             this, [data] { return QFPhotoRenderTools::zipInputImage(ImageCodec::decode(data), kLargestPhoto); },
-            [this](const QImage& photo) { showPhoto(photo); });
+            [this, unreadable](const QImage& photo) { photo.isNull() ? giveUpOnPhoto(unreadable) : showPhoto(photo); });
     };
     const auto fail = [this](const PhotoRequestFailure& failure) {
         QFCommonBridge::localLog::info("本地图片icloud加载失败" + failure.message() + " ");
+        if (failure.reason == PhotoRequestFailure::Reason::unreadable)
+            return giveUpOnPhoto(failure.message());
         if (failure.reason != PhotoRequestFailure::Reason::downloadFailed &&
             failure.reason != PhotoRequestFailure::Reason::inCloud)
             return showPhoto({});
@@ -124,14 +127,19 @@ void CutoutFlow::loadSourcePhoto(bool replacing)
 void CutoutFlow::showPhoto(const QImage& photo)
 {
     hideWaiting();
-    if (photo.isNull()) {
-        Toast::showError("icloud image downloading error", &m_views.screen);
-        return after(kFailureNoticeTime, this, [this] { m_views.screen.popBackMethod(); });
-    }
+    if (photo.isNull())
+        return giveUpOnPhoto("icloud image downloading error");
     if (m_purpose == CutoutPurpose::newLayer)
         m_views.preImageView->setImage(photo);
     m_state.originalImage = photo;
     startCutout();
+}
+
+void CutoutFlow::giveUpOnPhoto(const QString& reason)
+{
+    hideWaiting();
+    Toast::showError(reason, &m_views.screen);
+    after(kFailureNoticeTime, this, [this] { m_views.screen.popBackMethod(); });
 }
 
 void CutoutFlow::startCutout()
@@ -194,6 +202,8 @@ void CutoutFlow::requestReCutout(int type, const QString& fileId, const QByteArr
 
 void CutoutFlow::handleCutoutResult(const CutoutResult& result, CutoutPurpose purpose)
 {
+    if (result.isEmpty)
+        QFEraserBehaviorLog::log(Event::click_remove_failed);
     if (!result.success || !result.cutoutType() || result.cutoutImage.isNull() || result.maskImage.isNull())
         return showCutoutFailure(purpose, result.failureReason);
 

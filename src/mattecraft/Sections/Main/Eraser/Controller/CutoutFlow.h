@@ -29,6 +29,8 @@ private:
 
     void startNewEraser();
     void showPhoto(const QImage& photo);
+    /// Says why, long enough to be read, and leaves the editor.
+    void giveUpOnPhoto(const QString& reason);
     void startCutout();
     void sendPhotoDataForCutout(const std::optional<QByteArray>& data);
     void updateCutoutProgress(int percent);

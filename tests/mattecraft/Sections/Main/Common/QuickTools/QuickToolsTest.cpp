@@ -178,6 +178,29 @@ TEST_F(BatchTest, AnUnreadablePhotoDoesNotFailTheOthers)
     EXPECT_EQ(phone.find("retry")->parentWidget()->parentWidget(), phone.find("batch_0"));
 }
 
+TEST_F(BatchTest, ADamagedPhotoAndAnEmptyCutOutFailTheirTilesAndNothingEmptyIsSaved)
+{
+    signIn();
+    QList<Asset> assets{{photos.addFile("damaged.jpg", jpegDeclaring({11000, 11000}))}};
+    for (const int width : {100, 110, 120})
+        assets << Asset{photos.add(QString("%1.png").arg(width), subjectPhoto({width, 90}))};
+    const QByteArray emptyMask = ImageCodec::encodePng(solidPicture({8, 8}, Qt::black));
+    script("^GET /files/", Script::reply(Reply::content(emptyMask, "image/png")), 1);
+    phone.push(std::make_unique<QFBatchEraserVC>(std::make_shared<PickerManager>(), assets));
+    waitForOutcomes();
+    phone.screenshot("batch-damaged-and-empty");
+    EXPECT_TRUE(phone.shows("2 of 4 cut out"));
+    EXPECT_THAT(phone.findAll("retry"), SizeIs(2));
+    EXPECT_TRUE(phone.find("batch_0")->findChild<QWidget*>("retry")->isVisible());
+
+    tapWhenEnabled("saveAll");
+    ASSERT_THAT(photos.saved(), SizeIs(2));
+    for (const PhotoAsset& saved : photos.saved()) {
+        const QImage cutout = ImageCodec::decodeFile(saved.filePath);
+        EXPECT_EQ(cutout.pixelColor(cutout.width() / 2, 45).alpha(), 255) << saved.fileName().toStdString();
+    }
+}
+
 class MarkRemovalTest : public QuickToolsFixture {
 protected:
     void SetUp() override
@@ -423,6 +446,25 @@ TEST_F(ClarityTest, ALargePhotoIsReducedForTheServiceAndNoPhotoSendsNothing)
     tapWhenEnabled("save");
     EXPECT_EQ(ImageCodec::sizeOf(lastRequest("^PUT").body), QSize(2048, 32));
     EXPECT_THAT(photos.lastSaved().pixelColor(100, 10), IsColor(Qt::gray, 4));
+}
+
+using RetouchTest = QuickToolsFixture;
+
+TEST_F(RetouchTest, ADamagedPhotoCannotBeOpenedForMarksOrClarity)
+{
+    const auto model = std::make_shared<QFMediaModel>();
+    model->asset = photos.addFile("damaged.jpg", jpegDeclaring({11000, 11000}));
+    phone.showRoot(std::make_unique<QFRemoveMosaicController>(model));
+    runFor(1s);
+    phone.screenshot("marks-damaged");
+    EXPECT_TRUE(phone.shows("This photo can’t be opened."));
+
+    auto clarity = std::make_unique<QFPhotoClearViewController>();
+    clarity->asset = model->asset;
+    phone.showRoot(std::move(clarity));
+    runFor(1s);
+    EXPECT_TRUE(phone.shows("This photo can’t be opened."));
+    EXPECT_THAT(requests(), IsEmpty());
 }
 
 using SaveButtonTest = QuickToolsFixture;

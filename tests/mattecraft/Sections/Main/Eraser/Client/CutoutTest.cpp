@@ -164,6 +164,10 @@ TEST_F(CutoutTest, WhateverGoesWrongTheRunCompletesOnce)
         QVariantMap info;
     };
     const QString noMask = "遍历任务结果失败 没有获取到mask图片的URL";
+    const QString empty = "抠图结果为空";
+    const auto maskOf = [](const QColor& level) {
+        return Script::reply(Reply::content(ImageCodec::encodePng(solidPicture(kSize, level)), "image/png"));
+    };
     const Case cases[] = {
         {"oss$", Script::fail(), "抠图流程出错，错误: ", "removeFail_isGetpassport", kNameless},
         {"^PUT", Script::drop(), "抠图流程出错，错误: ", "removeFail_isUploadFailed", kNameless},
@@ -180,6 +184,9 @@ TEST_F(CutoutTest, WhateverGoesWrongTheRunCompletesOnce)
          "removeFail_isDownloadFailed", kNamed},
         {kMask, Script::stall(), "mask图片下载失败 ", "removeFail_isDownloadFailed", kNamed},
         {kMask, Script::reply(Reply::content(photo.left(photo.size() / 2), "image/png")), "图片合成失败", "", kNamed},
+        {kMask, maskOf(Qt::black), empty, "", kNamed},
+        // Traces of a subject, but nothing of it even half opaque.
+        {kMask, maskOf(QColor(40, 40, 40)), empty, "", kNamed},
     };
     for (const Case& failure : cases) {
         SCOPED_TRACE(qPrintable(failure.pattern + ' ' + failure.logLine));
@@ -193,20 +200,22 @@ TEST_F(CutoutTest, WhateverGoesWrongTheRunCompletesOnce)
         settle();
 
         EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.isEmpty, failure.logLine == empty);
         EXPECT_EQ(result.info, failure.info);
         EXPECT_THAT(results, SizeIs(1));
         EXPECT_TRUE(logText().mid(logged).contains(failure.logLine));
         EXPECT_TRUE(failure.event.isEmpty() || usageEvents(failure.event).size() == events + 1);
     }
     EXPECT_THAT(usageEvents("removeFail_isGetpassport").value(0).keys(), ElementsAre("DNS", "IP", "TIME", "error"));
-    // Only the mask that stalled reached its download's end, and that was no picture.
-    for (const char* event : {"duration_downloadPicture_0_3s", "duration_downloadPicture_25s_"})
-        EXPECT_THAT(usageEvents(event), IsEmpty()) << event;
+    // Of the masks that reached their download's end, the one that stalled was no picture; the empty ones were.
+    EXPECT_THAT(usageEvents("duration_downloadPicture_0_3s"), SizeIs(2));
+    EXPECT_THAT(usageEvents("duration_downloadPicture_25s_"), IsEmpty());
 }
 
 TEST_F(CutoutTest, WhatIsNoPictureFailsBeforeAnyRequest)
 {
     EXPECT_EQ(cutOut("no picture").info, kNameless);
+    EXPECT_EQ(cutOut(jpegDeclaring({11000, 11000})).info, kNameless);
     QFEraserManager::batchCutout({photo, "no picture"}, {"a.jpg", "b.jpg"}, {}, recordResult());
 
     runFor(1min);

@@ -2,6 +2,7 @@
 
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/Arrangement.h"
 
+#include "Platform/Core/ImageCodec.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
 #include "support/Pictures.h"
 
@@ -209,4 +210,17 @@ TEST(CompositionTest, ACutThatCannotBeDrawnFails)
     EXPECT_FALSE(background.cropped({0, 0, 50, 50}, {60'000, 60'000}));
     EXPECT_THAT(background.cropped({50, 0, 50, 50}, {1, 10'000}).value().picture,
                 LooksLike(solidPicture({1, 10'000}, Qt::green)));
+}
+
+TEST(CompositionTest, NothingOpaqueOnATransparentBackgroundIsNoFileToSave)
+{
+    const QRectF place = shownRect({10, 10, 50, 50}, {100, 100}, {100, 100});
+    const auto fileOf = [&](const QColor& layer) {
+        return encoded({{{100, 100}}, {100, 100}, {{.picture = solidPicture({50, 50}, layer), .rect = place}}},
+                       {100, 100}, true);
+    };
+    EXPECT_TRUE(fileOf(QColor(255, 0, 0, 40)).isEmpty());
+    EXPECT_TRUE(fileOf(Qt::transparent).isEmpty());
+    EXPECT_THAT(ImageCodec::decode(fileOf(Qt::red)).pixelColor(30, 30), IsColor(Qt::red));
+    EXPECT_THAT(ImageCodec::decode(fileOf(QColor(255, 0, 0, 254))).pixelColor(30, 30), IsColor({255, 0, 0, 254}));
 }

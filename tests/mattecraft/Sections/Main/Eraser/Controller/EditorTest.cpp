@@ -208,14 +208,19 @@ TEST_F(EditorTest, NoUnusableResultTrapsTheUser)
     EXPECT_TRUE(isHome());
 }
 
-TEST_F(EditorTest, APhotoThatCannotBeReadClosesTheEditor)
+TEST_F(EditorTest, APhotoThatCannotBeReadSaysSoAndClosesTheEditor)
 {
-    QFEraserManager::shared().photoModel->asset = photos.addFile("broken.png", "no picture");
-    push();
-    runFor(1s);
-    EXPECT_TRUE(phone.shows("icloud image downloading error"));
-    runFor(1s);
-    EXPECT_TRUE(isHome());
+    for (const QByteArray& file : {QByteArray("no picture"), jpegDeclaring({11000, 11000})}) {
+        QFEraserManager::shared().photoModel = std::make_shared<QFMediaModel>();
+        QFEraserManager::shared().photoModel->asset = photos.addFile(QString("%1.jpg").arg(file.size()), file);
+        push();
+        runFor(1s);
+        EXPECT_TRUE(phone.shows("This photo can’t be opened.")) << file.size();
+        runFor(1s);
+        EXPECT_TRUE(isHome());
+        Toast::hideAll();
+    }
+    EXPECT_THAT(requests("^PUT"), IsEmpty());
 }
 
 TEST_F(EditorTest, APhotoThatCannotBeDownloadedSaysWhyAndThenClosesTheEditor)

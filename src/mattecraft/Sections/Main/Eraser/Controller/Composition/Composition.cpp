@@ -1,6 +1,7 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/Composition.h"
 
 #include "Platform/Core/ImageCodec.h"
+#include "QFRenderLib/QFCutImageAlpha.h"
 #include "mattecraft/Sections/IDCardMade/Beauty/Filters/BeautyFilters.h"
 #include "mattecraft/Sections/IDCardMade/Beauty/QFProcessImageByFilters.h"
 
@@ -135,5 +136,7 @@ QSize outputSize(const Composition& composition, const OutputRules& rules)
 QByteArray encoded(const Composition& composition, QSize size, bool isPng)
 {
     const QImage picture = compose(composition, size);
-    return isPng ? ImageCodec::encodePng(picture) : ImageCodec::encodeJpeg(picture, 1);
+    if (!isPng)
+        return ImageCodec::encodeJpeg(picture, 1);
+    return QFCutImageAlpha::showsAnything(picture) ? ImageCodec::encodePng(picture) : QByteArray();
 }

@@ -73,5 +73,6 @@ struct OutputRules {
 /// The saved picture's size: the background's, unless a layer is transformed. Then it is enlarged to the photo, and a
 /// PNG to a shorter side of 400 pixels.
 QSize outputSize(const Composition& composition, const OutputRules& rules);
-/// The composition as a PNG or a JPEG file; empty on failure.
+/// The composition as a PNG or a JPEG file; empty on failure, and for a PNG with nothing opaque on it, which would be
+/// saved as an empty picture.
 QByteArray encoded(const Composition& composition, QSize size, bool isPng);

@@ -46,8 +46,12 @@ void BackgroundChooser::backgroundPhotoPicked(const QFMediaModel& photo)
         m_templates.applyBackgroundPicture(picture);
     };
     if (photo.asset) {
-        PhotoImageManager::shared().requestFullImage(
-            *photo.asset, guarded(m_photoRequest.get(), [show](const auto& picture) { show(picture.valueOr({})); }));
+        const auto showOrSayWhy = [this, show](const Result<QImage, PhotoRequestFailure>& picture) {
+            if (!picture && picture.error().reason != PhotoRequestFailure::Reason::cancelled)
+                Toast::showError(picture.error().message(), &m_views.screen);
+            show(picture.valueOr({}));
+        };
+        PhotoImageManager::shared().requestFullImage(*photo.asset, guarded(m_photoRequest.get(), showOrSayWhy));
     } else if (photo.fileURL) {
         m_state.pageEditOption.materialModel.reset();
         runInBackground(
