@@ -3,68 +3,16 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
 #include "support/Service/ServiceFixture.h"
+#include "support/Service/Wire.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QSslConfiguration>
-#include <QSslSocket>
 
 #include <thread>
 
 using namespace std::chrono;
 
 namespace {
-
-/// One connection that writes what it is given as it is given, and reads the reply as it comes.
-class Wire {
-public:
-    Wire(const LocalService::Service& service, const QByteArray& head)
-    {
-        QSslConfiguration configuration = m_socket.sslConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(service.dataPath("certificate.pem")));
-        m_socket.setSslConfiguration(configuration);
-        m_socket.connectToHostEncrypted("127.0.0.1", quint16(QUrl(service.url()).port()));
-        if (m_socket.waitForEncrypted(5000))
-            send(head);
-    }
-
-    /// False once the service has closed the connection.
-    bool send(const QByteArray& bytes)
-    {
-        m_socket.write(bytes);
-        while (m_socket.bytesToWrite() > 0) {
-            if (!m_socket.waitForBytesWritten(5000))
-                return false;
-        }
-        return m_socket.state() == QAbstractSocket::ConnectedState;
-    }
-
-    /// The HTTP status of the reply, if its first line comes within `patience`.
-    std::optional<int> status(milliseconds patience = 3s)
-    {
-        const auto end = steady_clock::now() + patience;
-        while (!m_received.contains("\r\n") && steady_clock::now() < end) {
-            const auto left = duration_cast<milliseconds>(end - steady_clock::now());
-            const bool isReady = m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(int(left.count()));
-            m_received += m_socket.readAll();
-            if (!isReady && m_socket.state() != QAbstractSocket::ConnectedState)
-                break;
-        }
-        if (!m_received.startsWith("HTTP/1.1 "))
-            return std::nullopt;
-        return m_received.mid(9, 3).toInt();
-    }
-
-private:
-    QSslSocket m_socket;
-    QByteArray m_received;
-};
-
-QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers = {})
-{
-    return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) + "\r\n" +
-           headers + "\r\n";
-}
 
 constexpr qint64 kMegabyte = 1'000'000;
 const QByteArray kLogin = "POST /base/passport/v1/api/login";
