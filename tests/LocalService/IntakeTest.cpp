@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <thread>
 
@@ -36,27 +37,38 @@ protected:
     }
 };
 
-TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrWithAWrongTokenIsRefusedBeforeItsBodyIsSent)
+TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrNotForItsCallerIsRefusedBeforeItsBodyIsSent)
 {
     const QByteArray json = "Content-Type: application/json\r\n";
     const QByteArray form = "Content-Type: multipart/form-data; boundary=b\r\n";
     const QByteArray wrongToken = "Authorization: Bearer wrong\r\n";
+    const QByteArray guest = "Authorization: Bearer " + issueToken({.id = 1, .isGuest = true}).toUtf8() + "\r\n";
+    const QByteArray otherUser = "Authorization: Bearer " + issueToken({.id = 2}).toUtf8() + "\r\n";
+    const QByteArray avatar = "POST /base/passport/v1/api/users/1/avatar";
     const struct {
         const char* name;
         QByteArray head;
         int status;
+        const char* message = nullptr;
     } cases[] = {
         {"JSON", headOf(kLogin, 2 * kMegabyte, json), 413},
         {"a form", headOf("POST /api/support", 2 * kMegabyte, form), 413},
         {"a body where none is expected", headOf("GET /base/support/location", 2 * kMegabyte), 413},
         {"an upload", headOf("PUT /mattecraft/guest:1/a.png", LocalService::kLargestPicture + 1), 413},
         {"feedback", headOf("POST /base/support/v2/feedbacks", 200 * kMegabyte, form), 413},
-        {"a picture with a wrong token",
-         headOf("POST /base/passport/v1/api/users/1/avatar", 50 * kMegabyte, form + wrongToken), 401},
+        {"a picture with a wrong token", headOf(avatar, 50 * kMegabyte, form + wrongToken), 401},
+        {"a guest's picture", headOf(avatar, 50 * kMegabyte, form + guest), 200, "A guest has no account"},
+        {"a picture for another's account", headOf(avatar, 50 * kMegabyte, form + otherUser), 200,
+         "This is not your account"},
+        {"a guest's profile", headOf("PUT /base/passport/v1/api/users/1", 500'000, json + guest), 200,
+         "A guest has no account"},
     };
     for (const auto& each : cases) {
         Wire wire(service(), each.head);
         EXPECT_EQ(wire.status(), each.status) << each.name;
+        if (each.message) {
+            EXPECT_EQ(QJsonDocument::fromJson(wire.body()).object()["message"].toString(), each.message) << each.name;
+        }
     }
 }
 
