@@ -5,7 +5,8 @@
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
-and how often a replayed upload is stored.
+how often a replayed upload is stored, and the service's peak memory and the time to the replies while sixteen unsigned
+240 MiB uploads and four guests' 240 MiB avatar forms are sent at once.
 """
 
 import base64
@@ -13,6 +14,7 @@ import hashlib
 import hmac
 import json
 import os
+import select
 import socket
 import ssl
 import statistics
@@ -24,6 +26,7 @@ import time
 from email.utils import formatdate
 
 MB = 1_000_000
+MIB = 1 << 20
 
 
 class Service:
@@ -49,6 +52,16 @@ class Service:
         return sum(os.path.getsize(os.path.join(self.folder, name)) for name in os.listdir(self.folder)
                    if name.startswith("service.sqlite3"))
 
+    def reset_peak_memory(self):
+        with open(f"/proc/{self.process.pid}/clear_refs", "w") as file:
+            file.write("5")
+
+    def memory_mb(self, field):
+        """VmHWM for the peak resident memory since `reset_peak_memory`, VmRSS for the present."""
+        with open(f"/proc/{self.process.pid}/status") as file:
+            line = next(line for line in file if line.startswith(field + ":"))
+        return int(line.split()[1]) * 1024 / MB
+
     def stored_files(self):
         folder = os.path.join(self.folder, "files")
         return len(os.listdir(folder)) if os.path.isdir(folder) else 0
@@ -62,8 +75,7 @@ def head(method, path, length=None, headers=()):
     return ("\r\n".join(lines) + "\r\n\r\n").encode()
 
 
-def read_reply(connection):
-    data = b""
+def read_reply(connection, data=b""):
     try:
         while chunk := connection.recv(65536):
             data += chunk
@@ -71,6 +83,33 @@ def read_reply(connection):
         pass
     status = int(data.split(b" ", 2)[1]) if data.startswith(b"HTTP/") else None
     return status, data.partition(b"\r\n\r\n")[2]
+
+
+def gist(reply):
+    """The code of the store's error reply, else the message of a JSON one."""
+    if b"<Code>" in reply:
+        return reply.split(b"<Code>")[1].split(b"</Code>")[0].decode()
+    try:
+        return json.loads(reply).get("message")
+    except ValueError:
+        return reply[:60]
+
+
+def early_reply(connection):
+    """What the service has answered so far, without waiting; None while it has said nothing."""
+    if not select.select([connection], [], [], 0)[0] and not connection.pending():
+        return None
+    timeout = connection.gettimeout()
+    connection.settimeout(0)
+    try:
+        # Readable may mean only the handshake's late records.
+        return connection.recv(65536) or b""
+    except (ssl.SSLWantReadError, BlockingIOError):
+        return None
+    except (ConnectionError, ssl.SSLError):
+        return b""
+    finally:
+        connection.settimeout(timeout)
 
 
 def call(service, method, path, body=b"", headers=()):
@@ -82,23 +121,28 @@ def call(service, method, path, body=b"", headers=()):
     return read_reply(connection)
 
 
-def send_streaming(service, path, length, result):
-    """Sends a JSON body of `length` bytes in pieces, and notes when and how it ended."""
+def send_streaming(service, method, path, headers, length, prefix, suffix, result):
+    """Sends a body of `length` bytes in pieces, stops when a reply comes, and notes when and how it ended."""
     start = time.monotonic()
     connection = service.connect()
-    prefix = b'{"type": 27, "device_hash": "'
-    piece = b"a" * (1 << 20)
+    piece = b"a" * MIB
+    left = length - len(prefix) - len(suffix)
+    early = None
     try:
-        connection.sendall(head("POST", path, length, [("Content-Type", "application/json")]) + prefix)
-        left = length - len(prefix) - 2
+        connection.sendall(head(method, path, length, headers) + prefix)
         while left > 0:
+            if (early := early_reply(connection)) is not None:
+                break
             connection.sendall(piece[:min(left, len(piece))])
             left -= len(piece)
-        connection.sendall(b'"}')
-        result["sent"] = "whole"
+        if left <= 0:
+            connection.sendall(suffix)
+        result["sent"] = "whole" if left <= 0 else "a reply came"
     except (ConnectionError, ssl.SSLError, socket.timeout) as error:
         result["sent"] = f"cut off ({type(error).__name__})"
-    result["status"] = read_reply(connection)[0]
+    if left > 0:
+        result["sent"] += f", {(length - left) / MIB:.0f} MiB sent"
+    result["status"], result["reply"] = read_reply(connection, early or b"")
     result["seconds"] = time.monotonic() - start
 
 
@@ -123,7 +167,9 @@ def measure_device_hash(service, megabytes):
 def measure_large_login(service):
     idle = sorted(small_request_latency(service)[0] for _ in range(20))
     result = {}
-    sender = threading.Thread(target=send_streaming, args=(service, "/base/passport/v1/api/login", 250 * MB, result))
+    sender = threading.Thread(target=send_streaming,
+                              args=(service, "POST", "/base/passport/v1/api/login", [("Content-Type", "application/json")],
+                                    250 * MB, b'{"type": 27, "device_hash": "', b'"}', result))
     sender.start()
     latencies = []
     while sender.is_alive() or len(latencies) < 20:
@@ -175,6 +221,48 @@ def measure_replay(service):
     print(f"signed 16 minutes ago: HTTP {status} {reply[:90]!r}")
 
 
+def measure_at_once(service, what, requests):
+    """Sends the (path, headers, prefix, suffix) requests, each with a 240 MiB body, at once."""
+    service.reset_peak_memory()
+    resident = service.memory_mb("VmRSS")
+    results = [{} for _ in requests]
+    senders = [threading.Thread(target=send_streaming, args=(service, "PUT" if path.startswith("/mattecraft/") else "POST",
+                                                             path, headers, 240 * MIB, prefix, suffix, result))
+               for (path, headers, prefix, suffix), result in zip(requests, results)]
+    start = time.monotonic()
+    for sender in senders:
+        sender.start()
+    for sender in senders:
+        sender.join()
+    seconds = sorted(result["seconds"] for result in results)
+    statuses = sorted({(result["status"], gist(result["reply"])) for result in results})
+    sent = sorted({result["sent"] for result in results})
+    print(f"{len(requests)} {what} at once: all answered in {time.monotonic() - start:.2f} s "
+          f"(first {seconds[0]:.2f} s, median {statistics.median(seconds):.2f} s); service's peak "
+          f"{service.memory_mb('VmHWM'):.0f} MB (from {resident:.0f} MB); sent {sent}; replies {statuses}")
+
+
+def measure_unsigned_uploads(service, count=16):
+    headers = [("Authorization", "OSS nope:nope"), ("Date", "x"), ("Content-Type", "image/jpeg")]
+    measure_at_once(service, "unsigned 240 MiB uploads",
+                    [(f"/mattecraft/nobody/x{index}.jpg", headers, b"", b"") for index in range(count)])
+
+
+def measure_guest_avatars(service, count=4):
+    requests = []
+    for index in range(count):
+        _, login = call(service, "POST", "/base/passport/v1/api/login",
+                        json.dumps({"type": 27, "device_hash": f"avatar {index}"}).encode(),
+                        [("Content-Type", "application/json")])
+        data = json.loads(login)["data"]
+        headers = [("Authorization", "Bearer " + data["api_token"]),
+                   ("Content-Type", "multipart/form-data; boundary=b")]
+        prefix = b'--b\r\nContent-Disposition: form-data; name="file"; filename="a.jpg"\r\n' \
+                 b"Content-Type: image/jpeg\r\n\r\n"
+        requests.append((f"/base/passport/v1/api/users/{data['device_id']}/avatar", headers, prefix, b"\r\n--b--\r\n"))
+    measure_at_once(service, "guests' 240 MiB avatar forms", requests)
+
+
 def main():
     program = sys.argv[1] if len(sys.argv) > 1 else "build/bin/mattecraft-service"
     service = Service(program)
@@ -184,6 +272,9 @@ def main():
         measure_large_login(service)
         measure_early_refusal(service)
         measure_replay(service)
+        measure_guest_avatars(service)
+        measure_unsigned_uploads(service, 8)
+        measure_unsigned_uploads(service, 16)
     finally:
         service.stop()
 

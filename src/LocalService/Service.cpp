@@ -21,6 +21,20 @@ std::vector<void (*)(Service&)>& endpointGroups()
     return groups;
 }
 
+/// What the groups of the route's pattern matched.
+void addCaptures(Request& request, const QRegularExpressionMatch& match)
+{
+    for (int group = 1; group <= match.regularExpression().captureCount(); ++group)
+        request.captures << match.captured(group);
+}
+
+/// The server's threads would end the program on an exception.
+Reply internalError(const Request& request, const std::exception& error)
+{
+    qWarning("%s %s failed: %s", qUtf8Printable(request.method), qUtf8Printable(request.path), error.what());
+    return Reply::failure(500, "Internal error", 500);
+}
+
 } // namespace
 
 EndpointGroup::EndpointGroup(void (*add)(Service&))
@@ -152,22 +166,40 @@ const Service::Route* Service::routeOf(const Request& request, QRegularExpressio
 
 TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> length)
 {
-    const Route* route = routeOf(head);
+    QRegularExpressionMatch match;
+    const Route* route = routeOf(head, &match);
     if (!route)
         return {.largestBody = kLargestForm};
     TlsServer::Admission admission{.largestBody = route->intake.largestBody};
-    // A small body goes on to the route, which refuses it in the same way, and scripts see it.
-    const bool isLarge = !length || *length > TlsServer::kReadBeforeRefusal;
-    if (route->isSignedIn && isLarge && !m_tokens.callerOf(head.bearerToken())) {
-        admission.refusal = Reply::unauthorized();
-    } else if (route->intake.callsPerMinute > 0) {
-        const std::lock_guard lock(m_admissionMutex);
-        Attempts calls(m_database, "calls:" + head.method + ' ' + route->pattern.pattern() + ' ' + head.address,
-                       {route->intake.callsPerMinute, 1min});
-        if (!calls.take())
-            admission.refusal = Reply::failure(429, "Too many requests: try again in a minute", 429);
+    try {
+        // A small body goes on to the route, which refuses it in the same way, and scripts see it.
+        const bool isLarge = !length || *length > TlsServer::kReadBeforeRefusal;
+        if (isLarge) {
+            Request captured = head;
+            addCaptures(captured, match);
+            admission.refusal = refuseHead(*route, captured);
+        }
+        if (!admission.refusal && route->intake.callsPerMinute > 0) {
+            const std::lock_guard lock(m_admissionMutex);
+            Attempts calls(m_database, "calls:" + head.method + ' ' + route->pattern.pattern() + ' ' + head.address,
+                           {route->intake.callsPerMinute, 1min});
+            if (!calls.take())
+                admission.refusal = Reply::failure(429, "Too many requests: try again in a minute", 429);
+        }
+    } catch (const std::exception& error) {
+        admission.refusal = internalError(head, error);
     }
     return admission;
+}
+
+/// In the order in which a small body meets the same checks.
+std::optional<Reply> Service::refuseHead(const Route& route, const Request& head) const
+{
+    if (std::optional<Reply> refusal = refuseLongFields(head))
+        return refusal;
+    if (route.isSignedIn && !m_tokens.callerOf(head.bearerToken()))
+        return Reply::unauthorized();
+    return route.intake.refuseHead ? route.intake.refuseHead(head) : std::nullopt;
 }
 
 std::optional<Reply> Service::respond(Request request)
@@ -182,8 +214,7 @@ std::optional<Reply> Service::respond(Request request)
             script.tamper(request, reply);
         return reply;
     } catch (const std::exception& error) {
-        qWarning("%s %s failed: %s", qUtf8Printable(request.method), qUtf8Printable(request.path), error.what());
-        return Reply::failure(500, "Internal error", 500);
+        return internalError(request, error);
     }
 }
 
@@ -195,8 +226,7 @@ Reply Service::dispatch(Request& request)
         return Reply::notFound();
     if (const std::optional<Reply> refusal = refuseLongFields(request))
         return *refusal;
-    for (int group = 1; group <= route->pattern.captureCount(); ++group)
-        request.captures << match.captured(group);
+    addCaptures(request, match);
     return route->handler(request);
 }
 

@@ -18,12 +18,19 @@ inline constexpr qint64 kLargestForm = 1 << 20;
 /// uncompressed at worst, and more than a JPEG takes. With a mebibyte for its headers and metadata.
 inline constexpr qint64 kLargestPicture = 64'000'000LL * 4 + (1 << 20);
 
+/// Refuses a request from its head alone: method, path, captures, query and headers, but no body.
+using HeadCheck = std::function<std::optional<Reply>(const Request& head)>;
+
 /// What a route takes in.
 struct Intake {
     /// A longer body is refused with 413 before it is read.
     qint64 largestBody = kLargestForm;
     /// From one address; 0 for no limit.
     int callsPerMinute = 0;
+    /// Refuses a large body before it is read, once the fields of the query and, on a signed-in route, the token
+    /// have passed. A small body is read and goes on to the handler, which must refuse it in the same way, by calling
+    /// the same function, so that scripts see it.
+    HeadCheck refuseHead;
 };
 
 struct Options {
@@ -92,6 +99,7 @@ private:
     Reply serveFile(const QString& name) const;
     const Route* routeOf(const Request& request, QRegularExpressionMatch* match = nullptr) const;
     TlsServer::Admission admit(const Request& head, std::optional<qint64> length);
+    std::optional<Reply> refuseHead(const Route& route, const Request& head) const;
     std::optional<Reply> respond(Request request);
     Reply dispatch(Request& request);
 

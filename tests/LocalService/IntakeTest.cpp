@@ -3,68 +3,17 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
 #include "support/Service/ServiceFixture.h"
+#include "support/Service/Wire.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QSslConfiguration>
-#include <QSslSocket>
+#include <QJsonDocument>
 
 #include <thread>
 
 using namespace std::chrono;
 
 namespace {
-
-/// One connection that writes what it is given as it is given, and reads the reply as it comes.
-class Wire {
-public:
-    Wire(const LocalService::Service& service, const QByteArray& head)
-    {
-        QSslConfiguration configuration = m_socket.sslConfiguration();
-        configuration.setCaCertificates(QSslCertificate::fromPath(service.dataPath("certificate.pem")));
-        m_socket.setSslConfiguration(configuration);
-        m_socket.connectToHostEncrypted("127.0.0.1", quint16(QUrl(service.url()).port()));
-        if (m_socket.waitForEncrypted(5000))
-            send(head);
-    }
-
-    /// False once the service has closed the connection.
-    bool send(const QByteArray& bytes)
-    {
-        m_socket.write(bytes);
-        while (m_socket.bytesToWrite() > 0) {
-            if (!m_socket.waitForBytesWritten(5000))
-                return false;
-        }
-        return m_socket.state() == QAbstractSocket::ConnectedState;
-    }
-
-    /// The HTTP status of the reply, if its first line comes within `patience`.
-    std::optional<int> status(milliseconds patience = 3s)
-    {
-        const auto end = steady_clock::now() + patience;
-        while (!m_received.contains("\r\n") && steady_clock::now() < end) {
-            const auto left = duration_cast<milliseconds>(end - steady_clock::now());
-            const bool isReady = m_socket.bytesAvailable() > 0 || m_socket.waitForReadyRead(int(left.count()));
-            m_received += m_socket.readAll();
-            if (!isReady && m_socket.state() != QAbstractSocket::ConnectedState)
-                break;
-        }
-        if (!m_received.startsWith("HTTP/1.1 "))
-            return std::nullopt;
-        return m_received.mid(9, 3).toInt();
-    }
-
-private:
-    QSslSocket m_socket;
-    QByteArray m_received;
-};
-
-QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers = {})
-{
-    return requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) + "\r\n" +
-           headers + "\r\n";
-}
 
 constexpr qint64 kMegabyte = 1'000'000;
 const QByteArray kLogin = "POST /base/passport/v1/api/login";
@@ -88,27 +37,38 @@ protected:
     }
 };
 
-TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrWithAWrongTokenIsRefusedBeforeItsBodyIsSent)
+TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrNotForItsCallerIsRefusedBeforeItsBodyIsSent)
 {
     const QByteArray json = "Content-Type: application/json\r\n";
     const QByteArray form = "Content-Type: multipart/form-data; boundary=b\r\n";
     const QByteArray wrongToken = "Authorization: Bearer wrong\r\n";
+    const QByteArray guest = "Authorization: Bearer " + issueToken({.id = 1, .isGuest = true}).toUtf8() + "\r\n";
+    const QByteArray otherUser = "Authorization: Bearer " + issueToken({.id = 2}).toUtf8() + "\r\n";
+    const QByteArray avatar = "POST /base/passport/v1/api/users/1/avatar";
     const struct {
         const char* name;
         QByteArray head;
         int status;
+        const char* message = nullptr;
     } cases[] = {
         {"JSON", headOf(kLogin, 2 * kMegabyte, json), 413},
         {"a form", headOf("POST /api/support", 2 * kMegabyte, form), 413},
         {"a body where none is expected", headOf("GET /base/support/location", 2 * kMegabyte), 413},
         {"an upload", headOf("PUT /mattecraft/guest:1/a.png", LocalService::kLargestPicture + 1), 413},
         {"feedback", headOf("POST /base/support/v2/feedbacks", 200 * kMegabyte, form), 413},
-        {"a picture with a wrong token",
-         headOf("POST /base/passport/v1/api/users/1/avatar", 50 * kMegabyte, form + wrongToken), 401},
+        {"a picture with a wrong token", headOf(avatar, 50 * kMegabyte, form + wrongToken), 401},
+        {"a guest's picture", headOf(avatar, 50 * kMegabyte, form + guest), 200, "A guest has no account"},
+        {"a picture for another's account", headOf(avatar, 50 * kMegabyte, form + otherUser), 200,
+         "This is not your account"},
+        {"a guest's profile", headOf("PUT /base/passport/v1/api/users/1", 500'000, json + guest), 200,
+         "A guest has no account"},
     };
     for (const auto& each : cases) {
         Wire wire(service(), each.head);
         EXPECT_EQ(wire.status(), each.status) << each.name;
+        if (each.message) {
+            EXPECT_EQ(QJsonDocument::fromJson(wire.body()).object()["message"].toString(), each.message) << each.name;
+        }
     }
 }
 

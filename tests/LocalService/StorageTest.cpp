@@ -1,7 +1,9 @@
 #include "Platform/Core/Crypto.h"
+#include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
 #include "Platform/Core/ObjectStorage.h"
 #include "support/Service/ServiceFixture.h"
+#include "support/Service/Wire.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -123,4 +125,69 @@ TEST_F(StorageTest, AnUploadSentAgainAfterFifteenMinutesIsRefusedWithTheStoresRe
                   .secsTo(QDateTime::fromString(error["ServerTime"], Qt::ISODateWithMs)),
               (15min + 1s).count());
     EXPECT_EQ(storedCount(), 1);
+}
+
+TEST_F(StorageTest, AnUploadThatItsHeadCondemnsIsRefusedBeforeItsBodyIsSent)
+{
+    const auto put = [this](const QString& key, const QString& fileName = "a.png") {
+        return client.request({bucket, key, QByteArray(), {{"callbackBody", "x:filename=" + fileName}}});
+    };
+    const auto stranger = [this] {
+        Http::Request request{.method = Http::Method::Put, .url = service().url("/mattecraft/nobody/x1.jpg")};
+        request.setHeader("Authorization", "OSS nope:nope");
+        request.setHeader("Date", "x");
+        return request;
+    };
+    const auto wronglySigned = [&] {
+        Http::Request request = put(objectKey);
+        request.setHeader("Authorization", "OSS " + client.credentials.accessKeyId.toUtf8() + ":bm9wZQ==");
+        return request;
+    };
+    const auto unknownGrant = [&] {
+        const ObjectStorage::Client stranger{
+            client.endpoint, {"unknown", client.credentials.secretKey, client.credentials.securityToken}};
+        return stranger.request({bucket, objectKey, QByteArray(), {}});
+    };
+    const struct {
+        const char* name;
+        std::function<Http::Request()> request;
+        int status;
+        const char* code;
+    } cases[] = {
+        {"a stranger's", stranger, 403, "AccessDenied"},
+        {"wrongly signed", wronglySigned, 403, "AccessDenied"},
+        {"without a Date", [&] { return dated(put(objectKey), ""); }, 403, "AccessDenied"},
+        {"signed 16 minutes ago", [&] { return dated(put(objectKey), rfc1123(Clock::now().addSecs(-16 * 60))); }, 403,
+         "RequestTimeTooSkewed"},
+        {"under an unknown grant", unknownGrant, 403, "AccessDenied"},
+        {"to another owner's key", [&] { return put("guest:2/a.png"); }, 403, "AccessDenied"},
+        {"with too long a name", [&] { return put(objectKey, QString(256, 'a')); }, 400, "InvalidArgument"},
+        {"with too long a key", [&] { return put(objectKey + QString(256, 'a')); }, 400, "InvalidArgument"},
+        // Last, since it moves the clock.
+        {"under an expired grant",
+         [&] {
+             advance(1h);
+             return put(objectKey);
+         },
+         403, "AccessDenied"},
+    };
+    for (const auto& each : cases) {
+        Wire wire(service(), headOf(each.request(), 200'000'000));
+
+        EXPECT_EQ(wire.status(), each.status) << each.name;
+        EXPECT_EQ(errorOf(wire.body()).value("Code"), each.code) << each.name;
+    }
+}
+
+TEST_F(StorageTest, ALargeSignedUploadIsStoredWhole)
+{
+    QByteArray content(8 << 20, Qt::Uninitialized);
+    for (qsizetype index = 0; index < content.size(); ++index)
+        content[index] = char(index * 7 % 251);
+
+    const Http::Response reply = send(upload(content));
+
+    EXPECT_EQ(reply.status, 200);
+    const QString file = QUrl(reply.json()["data"].toObject()["url"].toString()).fileName();
+    EXPECT_EQ(readFile(service().filePath(file)).valueOr({}), content);
 }

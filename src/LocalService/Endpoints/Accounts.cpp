@@ -78,19 +78,30 @@ Reply deleteUser(Service& service, const Request& request, const Caller& caller)
     return Reply::success();
 }
 
+/// Guests and users are numbered apart, so a guest must never reach the user of the same number.
+std::optional<Reply> refuseOthers(const Request& request, const Caller& caller)
+{
+    if (request.captures[0].toLongLong() != caller.id)
+        return Reply::failure(AccountStatus::notYours, "This is not your account");
+    if (caller.isGuest && request.method != "GET")
+        return Reply::failure(AccountStatus::notAllowed, "A guest has no account");
+    return std::nullopt;
+}
+
 void addAccounts(Service& service)
 {
     Users(service).createTables();
-    // Guests and users are numbered apart, so a guest must never reach the user of the same number.
     const auto route = [&service](const QString& method, const QString& tail, AccountHandler handler,
                                   Intake intake = {}) {
+        intake.refuseHead = [&service](const Request& head) {
+            const std::optional<Caller> caller = service.tokens().callerOf(head.bearerToken());
+            return caller ? refuseOthers(head, *caller) : Reply::unauthorized();
+        };
         service.routeSignedIn(
             method, R"(/base/passport/v1/api/users/(\d+))" + tail,
             [&service, handler](const Request& request, const Caller& caller) {
-                if (request.captures[0].toLongLong() != caller.id)
-                    return Reply::failure(AccountStatus::notYours, "This is not your account");
-                if (caller.isGuest && request.method != "GET")
-                    return Reply::failure(AccountStatus::notAllowed, "A guest has no account");
+                if (const std::optional<Reply> refusal = refuseOthers(request, caller))
+                    return *refusal;
                 return handler(service, request, caller);
             },
             intake);

@@ -120,22 +120,36 @@ std::optional<QString> signerOf(Service& service, const Request& request)
     return grant->value("owner").toString();
 }
 
+/// The name that the upload's callback gives the file; empty where it gives none.
+QString fileNameOf(const Request& request)
+{
+    const auto callback = QJsonDocument::fromJson(QByteArray::fromBase64(request.header("x-oss-callback").toUtf8()));
+    return QUrlQuery(callback["callbackBody"].toString()).queryItemValue("x:filename", QUrl::FullyDecoded);
+}
+
+/// The owner of the grant that signed an upload, or the store's refusal: all of it is told by the head.
+Result<QString, Reply> uploaderOf(Service& service, const Request& head)
+{
+    const QString objectKey = head.captures[0];
+    if (const std::optional<Reply> refusal = refuseDate(service, head))
+        return *refusal;
+    const std::optional<QString> owner = signerOf(service, head);
+    if (!owner || !objectKey.startsWith(*owner + '/'))
+        return storeError(service, 403, "AccessDenied", "Access denied.");
+    if (fileNameOf(head).size() > kLongestName || objectKey.size() > kLongestName)
+        return storeError(service, 400, "InvalidArgument",
+                          QString("A name has at most %1 characters.").arg(kLongestName));
+    return *owner;
+}
+
 /// Plays the storage service and the callback that it would call.
 Reply put(Service& service, const Request& request)
 {
+    const Result<QString, Reply> owner = uploaderOf(service, request);
+    if (!owner)
+        return owner.error();
     const QString objectKey = request.captures[0];
-    if (const std::optional<Reply> refusal = refuseDate(service, request))
-        return *refusal;
-    const std::optional<QString> owner = signerOf(service, request);
-    if (!owner || !objectKey.startsWith(*owner + '/'))
-        return storeError(service, 403, "AccessDenied", "Access denied.");
-
-    const auto callback = QJsonDocument::fromJson(QByteArray::fromBase64(request.header("x-oss-callback").toUtf8()));
-    const QString name =
-        QUrlQuery(callback["callbackBody"].toString()).queryItemValue("x:filename", QUrl::FullyDecoded);
-    if (name.size() > kLongestName || objectKey.size() > kLongestName)
-        return storeError(service, 400, "InvalidArgument",
-                          QString("A name has at most %1 characters.").arg(kLongestName));
+    const QString name = fileNameOf(request);
     const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.body);
     return Reply::success(QJsonObject{{"size", resource.size},
                                       {"url", service.fileUrl(resource.file)},
@@ -150,8 +164,13 @@ void addStorage(Service& service)
     service.database().execute("CREATE TABLE IF NOT EXISTS storage_grants "
                                "(key_id TEXT PRIMARY KEY, secret TEXT, token TEXT, owner TEXT, expires INTEGER)");
     service.routeSignedIn("POST", "/app/glimmer/authorizations/oss", std::bind_front(authorize, std::ref(service)));
+    // An upload that the store would refuse is refused before its body is read.
+    const auto refuseUpload = [&service](const Request& head) -> std::optional<Reply> {
+        const Result<QString, Reply> owner = uploaderOf(service, head);
+        return owner ? std::nullopt : std::optional(owner.error());
+    };
     service.route("PUT", '/' + kBucket + "/(.+)", std::bind_front(put, std::ref(service)),
-                  {.largestBody = kLargestPicture});
+                  {.largestBody = kLargestPicture, .refuseHead = refuseUpload});
 }
 
 const EndpointGroup group(addStorage);

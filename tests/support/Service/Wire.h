@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LocalService/Service.h"
+#include "Platform/Core/Http.h"
+
+#include <QSslSocket>
+
+#include <chrono>
+
+/// One connection to the service that writes what it is given as it is given, and reads the reply as it comes: for
+/// requests whose head alone is sent, or whose body is sent slowly.
+class Wire {
+public:
+    Wire(const LocalService::Service& service, const QByteArray& head);
+
+    /// False once the service has closed the connection.
+    bool send(const QByteArray& bytes);
+    /// The HTTP status of the reply, if its first line comes within `patience`.
+    std::optional<int> status(std::chrono::milliseconds patience = std::chrono::seconds(3));
+    /// The reply's body, as far as it has come within `patience`.
+    QByteArray body(std::chrono::milliseconds patience = std::chrono::seconds(3));
+
+private:
+    /// Reads until `isEnough` holds, the connection closes or `patience` ends.
+    void receive(const std::function<bool()>& isEnough, std::chrono::milliseconds patience);
+
+    QSslSocket m_socket;
+    QByteArray m_received;
+};
+
+/// A request's head that declares a body of `length` bytes. `headers` are lines that end with "\r\n".
+QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers = {});
+/// The head of `request`, as the app would send it, but declaring a body of `length` bytes.
+QByteArray headOf(const Http::Request& request, qint64 length);
