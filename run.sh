@@ -29,10 +29,56 @@ start_service() {
     cat <&3 &
 }
 
+# Shows ninja's "[done/all] …" lines as one line of progress: rewritten in place on a terminal, else at a new tenth of
+# the way, at most every 15 s.
+show_progress() {
+    local line steps=0 total tenth shown=-1 now last=0
+    while IFS= read -r line; do
+        # Where a CMakeLists.txt has changed, ninja has CMake configure again before it builds.
+        [[ ! $line =~ ^\[[0-9]+/[0-9]+\]\ Re-running\ CMake ]] || echo "Configuring the build"
+        # Checking the sources' globs is no step of the build.
+        [[ ! $line =~ \]\ Re-(checking|running) && $line =~ ^\[([0-9]+)/([0-9]+)\]\  ]] || continue
+        # Its total shrinks as it finds steps needless, and it counts anew after configuring again.
+        ((BASH_REMATCH[1] >= steps)) || shown=-1
+        steps=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+        if [[ -t 1 ]]; then
+            printf '\r\e[KBuilding: step %d of %d' "$steps" "$total"
+            shown=0
+        elif printf -v now '%(%s)T' && (((tenth = 10 * steps / total) > shown && now - last >= 15)); then
+            echo "Building: step $steps of $total"
+            shown=$tenth last=$now
+        fi
+    done
+    ((shown < 0)) || [[ ! -t 1 ]] || printf '\r\e[K'
+}
+
+# Builds the app and the service, with CMake's and the compiler's output in a log, which is shown if a step fails.
+build() {
+    local log=build/run.log status=0
+    mkdir -p build
+    : >"$log"
+    SECONDS=0
+    # `cmake --build` configures again by itself when a CMakeLists.txt has changed, but not when the presets have.
+    if [[ ! -f build/build.ninja || CMakePresets.json -nt build/build.ninja ||
+        CMakeUserPresets.json -nt build/build.ninja ]]; then
+        echo "Configuring the build"
+        cmake --preset default >>"$log" 2>&1 || status=$?
+    fi
+    ((status)) || NINJA_STATUS='[%f/%t] ' cmake --build --preset default --parallel "$(nproc)" \
+        --target mattecraft mattecraft-service 2>&1 | tee -a "$log" | show_progress || status=${PIPESTATUS[0]}
+    if ((status)); then
+        cat "$log" >&2
+        echo "The build failed: its whole output is above, and in $log." >&2
+        exit 1
+    fi
+    if grep -E '^\[[0-9]+/[0-9]+\] ' "$log" | grep -qv '\] Re-'; then
+        echo "Built in $SECONDS s."
+    fi
+}
+
 # The app runs without the person network; the service then cuts out by colour alone.
 scripts/install-packages.sh --network-optional
-cmake --preset default
-cmake --build --preset default --parallel "$(nproc)" --target mattecraft mattecraft-service
+build
 
 if [[ -z $photos ]]; then
     pictures=$(xdg-user-dir PICTURES 2>/dev/null || true)

@@ -2,6 +2,7 @@
 
 #include "LocalService/Attempts.h"
 #include "LocalService/Fields.h"
+#include "LocalService/Imaging/Imaging.h"
 #include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/TlsServer.h"
@@ -48,6 +49,7 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
     // The folder is the service's own, and so it hides also what an earlier version left open.
     if (!makeOwnFolder(folder))
         return Error{"Cannot make the folder " + folder + " its owner's alone"};
+    Imaging::hasPersonNetwork();
     try {
         return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting}));
     } catch (const std::exception& error) {

@@ -39,4 +39,8 @@ QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance
 /// Takes out noise and sharpens.
 QImage clarify(const QImage& photo, Allowance allowance = kUsualAllowance);
 
+/// Loads the person network, unless that is done, and says once where there is none: the service calls it as it
+/// starts, so that no one learns of a missing network only at the first cut-out.
+bool hasPersonNetwork();
+
 } // namespace Imaging

@@ -1,5 +1,6 @@
 #include "LocalService/Imaging/PersonNetwork.h"
 
+#include "LocalService/Imaging/Imaging.h"
 #include "LocalService/Imaging/Matrices.h"
 
 #include <QCryptographicHash>
@@ -353,6 +354,11 @@ PersonNetwork* personNetwork()
         }
     });
     return network.get();
+}
+
+bool hasPersonNetwork()
+{
+    return personNetwork() != nullptr;
 }
 
 } // namespace Imaging

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# install-packages.sh, when npm cannot fetch the person network: npm's message is shown without its stack and the
+# dump of the error's fields, in the forms of the npm that Debian 12 ships and of later ones, and the script goes on
+# only where it was allowed to.
+set -uo pipefail
+script=$(realpath "$(dirname "$0")/../../scripts/install-packages.sh")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+# What Debian 12's npm 9.2 prints for a refused registry.
+npm9=$(cat <<'END'
+npm ERR! code ECONNREFUSED
+npm ERR! syscall connect
+npm ERR! errno ECONNREFUSED
+npm ERR! FetchError: request to http://127.0.0.1:9/@mediapipe%2fselfie_segmentation failed, reason: connect ECONNREFUSED 127.0.0.1:9
+npm ERR!     at ClientRequest.<anonymous> (/usr/share/nodejs/minipass-fetch/lib/index.js:130:14)
+npm ERR!     at ClientRequest.emit (node:events:524:28)
+npm ERR!     at emitErrorEvent (node:_http_client:101:11)
+npm ERR!     at Socket.socketErrorListener (node:_http_client:504:5)
+npm ERR!     at Socket.emit (node:events:536:35)
+npm ERR!     at emitErrorNT (node:internal/streams/destroy:169:8)
+npm ERR!     at emitErrorCloseNT (node:internal/streams/destroy:128:3)
+npm ERR!     at process.processTicksAndRejections (node:internal/process/task_queues:82:21)
+npm ERR!  FetchError: request to http://127.0.0.1:9/@mediapipe%2fselfie_segmentation failed, reason: connect ECONNREFUSED 127.0.0.1:9
+npm ERR!     at ClientRequest.<anonymous> (/usr/share/nodejs/minipass-fetch/lib/index.js:130:14)
+npm ERR!     at ClientRequest.emit (node:events:524:28)
+npm ERR!     at emitErrorEvent (node:_http_client:101:11)
+npm ERR!     at Socket.socketErrorListener (node:_http_client:504:5)
+npm ERR!     at Socket.emit (node:events:536:35)
+npm ERR!     at emitErrorNT (node:internal/streams/destroy:169:8)
+npm ERR!     at emitErrorCloseNT (node:internal/streams/destroy:128:3)
+npm ERR!     at process.processTicksAndRejections (node:internal/process/task_queues:82:21) {
+npm ERR!   code: 'ECONNREFUSED',
+npm ERR!   errno: 'ECONNREFUSED',
+npm ERR!   syscall: 'connect',
+npm ERR!   address: '127.0.0.1',
+npm ERR!   port: 9,
+npm ERR!   type: 'system'
+npm ERR! }
+npm ERR! 
+npm ERR! If you are behind a proxy, please make sure that the
+npm ERR! 'proxy' config is set properly.  See: 'npm help config'
+
+npm ERR! A complete log of this run can be found in:
+npm ERR!     /root/.npm/_logs/2026-12-29T05_54_21_871Z-debug-0.log
+END
+)
+npm9_kept=$(cat <<'END'
+npm ERR! code ECONNREFUSED
+npm ERR! syscall connect
+npm ERR! errno ECONNREFUSED
+npm ERR! FetchError: request to http://127.0.0.1:9/@mediapipe%2fselfie_segmentation failed, reason: connect ECONNREFUSED 127.0.0.1:9
+npm ERR! 
+npm ERR! If you are behind a proxy, please make sure that the
+npm ERR! 'proxy' config is set properly.  See: 'npm help config'
+npm ERR! A complete log of this run can be found in:
+npm ERR!     /root/.npm/_logs/2026-12-29T05_54_21_871Z-debug-0.log
+END
+)
+
+# What npm 11 prints for the same.
+npm11=$(cat <<'END'
+npm error code ECONNREFUSED
+npm error syscall connect
+npm error errno ECONNREFUSED
+npm error FetchError: request to http://127.0.0.1:9/@mediapipe%2fselfie_segmentation failed, reason: connect ECONNREFUSED 127.0.0.1:9
+npm error     at ClientRequest.<anonymous> (/usr/lib/node_modules/npm/node_modules/minipass-fetch/lib/index.js:130:14)
+npm error     at ClientRequest.emit (node:events:524:28)
+npm error     at emitErrorEvent (node:_http_client:101:11)
+npm error     at _destroy (node:_http_client:884:9)
+npm error     at onSocketNT (node:_http_client:904:5)
+npm error     at process.processTicksAndRejections (node:internal/process/task_queues:83:21) {
+npm error   code: 'ECONNREFUSED',
+npm error   errno: 'ECONNREFUSED',
+npm error   syscall: 'connect',
+npm error   address: '127.0.0.1',
+npm error   port: 9,
+npm error   type: 'system'
+npm error }
+npm error
+npm error If you are behind a proxy, please make sure that the 'proxy' config is set properly.  See: 'npm help config'
+npm error A complete log of this run can be found in: /root/.npm/_logs/2026-12-29T05_49_42_452Z-debug-0.log
+END
+)
+npm11_kept=$(cat <<'END'
+npm error code ECONNREFUSED
+npm error syscall connect
+npm error errno ECONNREFUSED
+npm error FetchError: request to http://127.0.0.1:9/@mediapipe%2fselfie_segmentation failed, reason: connect ECONNREFUSED 127.0.0.1:9
+npm error
+npm error If you are behind a proxy, please make sure that the 'proxy' config is set properly.  See: 'npm help config'
+npm error A complete log of this run can be found in: /root/.npm/_logs/2026-12-29T05_49_42_452Z-debug-0.log
+END
+)
+
+# Nothing may be installed from here: apt-get and sudo fail.
+mkdir -p "$work/bin" "$work/npm"
+printf '#!/bin/sh\necho "would install: $*" >&2\nexit 99\n' >"$work/bin/apt-get"
+cp "$work/bin/apt-get" "$work/bin/sudo"
+chmod +x "$work/bin"/*
+
+# Runs the script, with the rest of its arguments, into a data home without the network.
+run() {
+    PATH=$work/bin:$PATH XDG_DATA_HOME=$work/data "$script" "$@" 2>"$work/errors.txt" >/dev/null
+}
+
+# The same with an npm that prints $1 on its error output and exits with $2.
+run_with_npm() {
+    printf '%s\n' "$1" >"$work/npm-output.txt"
+    printf '#!/bin/sh\ncat "%s" >&2\nexit %s\n' "$work/npm-output.txt" "$2" >"$work/npm/npm"
+    chmod +x "$work/npm/npm"
+    shift 2
+    PATH=$work/npm:$PATH run "$@"
+}
+
+# What the script shows of npm's error output $2, from the version named $1, of which $3 are the lines to keep.
+check_form() {
+    local form=$1 output=$2 kept=$3 option status expected
+    for option in --network-optional ""; do
+        run_with_npm "$output" 1 $option
+        status=$?
+        expected=1
+        [[ -z $option ]] || expected=0
+        ((status == expected)) || fail "$form ${option:-(no option)}: exit $status, not $expected"
+        if ! diff <(grep '^npm ' "$work/errors.txt") <(printf '%s\n' "$kept") >"$work/diff.txt"; then
+            fail "$form: npm's lines differ from those expected (< shown, > expected):"
+            cat "$work/diff.txt" >&2
+        fi
+        grep -q "into $work/data/mattecraft/Models by hand" "$work/errors.txt" ||
+            fail "$form: the folder for the files by hand is not named"
+        [[ -n $option ]] || grep -q 'The tests need it' "$work/errors.txt" || fail "$form: the tests' need is not said"
+        [[ -z $option ]] || grep -q 'Going on without it' "$work/errors.txt" || fail "$form: going on is not said"
+    done
+}
+
+check_form "npm 9.2" "$npm9" "$npm9_kept"
+check_form "npm 11" "$npm11" "$npm11_kept"
+
+run_with_npm "" 124 --network-optional
+grep -q 'npm had no answer within 25 s.' "$work/errors.txt" || fail "a silent registry is not said"
+
+# This machine's own npm, against a registry that refuses connections.
+start=$SECONDS
+npm_config_registry=http://127.0.0.1:9 run --network-optional ||
+    fail "the machine's npm: it did not go on without the network"
+((SECONDS - start < 30)) || fail "the machine's npm: it took $((SECONDS - start)) s to give up"
+grep -q 'ECONNREFUSED' "$work/errors.txt" || fail "the machine's npm: its reason is missing"
+! grep -E '^npm [^ ]+ +at |^npm [^ ]+ +(code|errno|syscall): ' "$work/errors.txt" ||
+    fail "the machine's npm: stack or field lines are shown"
+
+((failures == 0))
