@@ -223,6 +223,7 @@ TEST_F(CarrierTest, AnUnreadableReplyIsAFailureThatLeavesTheSession)
     EXPECT_FALSE(results[0].isSuccess);
     EXPECT_EQ(hub().userContent()->api_token, "earlier");
     EXPECT_TRUE(usageEvents("cn_account_success").isEmpty());
+    EXPECT_TRUE(phone.shows("登录失败"));
 }
 
 TEST_F(CarrierTest, OnlyLeavingThePageReportsAFailureOfTheSdk)

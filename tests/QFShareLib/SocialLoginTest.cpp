@@ -1,5 +1,6 @@
 #include "Platform/Core/OpenUrl.h"
 #include "Platform/Core/Reachability.h"
+#include "Platform/Core/Strings.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Sdk/SdkJournal.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
@@ -142,10 +143,10 @@ TEST_P(EachPlatformTest, EveryOtherEndingReportsFalseOnce)
     logIn(platform.type);
     failStandIn();
     EXPECT_EQ(outcomes, QList{false});
-    // The mainland's apps answer through the app, with notices of their own.
-    if (platform.eventPrefix == "overseas") {
-        EXPECT_TRUE(phone.shows("Login failed")) << phone.texts().join(" | ").toStdString();
-    }
+    // The apps of WeChat and DingTalk answer that they refused; DingTalk's refusal goes to the service even so.
+    const bool answersRefusal = platform.type == WeChat || platform.type == DingTalk;
+    EXPECT_TRUE(phone.shows(answersRefusal ? "Authorisation was denied: -4" : "Login failed"))
+        << phone.texts().join(" | ").toStdString();
     ToastNotice::clearAll();
 
     script("login$", Script::reply(Reply::failure(-202, "Blocked")), 1);
@@ -155,6 +156,8 @@ TEST_P(EachPlatformTest, EveryOtherEndingReportsFalseOnce)
     EXPECT_EQ(lastFailure(),
               QJsonObject({{"method", platform.successMethod.trimmed()}, {"reason", "api error"}, {"code", "-202"}}));
     EXPECT_EQ(lastLoginType(), std::nullopt);
+    EXPECT_TRUE(phone.shows("Login failed"));
+    ToastNotice::clearAll();
 
     for (const char* body : {R"({"status": 200})", R"({"status": 200, "data": {"api_token": 5}})"}) {
         script("login$", Script::body(body), 1);
@@ -164,6 +167,28 @@ TEST_P(EachPlatformTest, EveryOtherEndingReportsFalseOnce)
     }
     EXPECT_EQ(hub().userContent(), std::nullopt);
     EXPECT_TRUE(usageEvents(platform.eventPrefix + "_account_success").isEmpty());
+    EXPECT_TRUE(phone.shows("Login failed"));
+}
+
+TEST_P(EachPlatformTest, WithTheServiceStoppedTheLoginSaysWhy)
+{
+    const Platform& platform = GetParam();
+    launch();
+    stopService();
+    logIn(platform.type);
+    allowStandIn();
+    EXPECT_EQ(outcomes, QList{false});
+    EXPECT_TRUE(phone.shows(platformText("http_unreachable"))) << phone.texts().join(" | ").toStdString();
+    ToastNotice::clearAll();
+
+    logIn(platform.type);
+    cancelStandIn();
+    EXPECT_FALSE(phone.find("textNotice"));
+    if (platform.type == DingTalk) {
+        logIn(platform.type);
+        failStandIn();
+        EXPECT_TRUE(phone.shows("Authorisation was denied: -4"));
+    }
 }
 
 TEST_F(SocialLoginTest, APlatformThatIsNotConfiguredReportsFalse)
@@ -238,6 +263,7 @@ TEST_F(SocialLoginTest, QQWithoutANetworkReportsFalse)
     Reachability::shared().simulate(Reachability::Status::notReachable);
     logIn(QQ);
     EXPECT_EQ(outcomes, QList{false});
+    EXPECT_TRUE(phone.shows("You appear to be offline."));
 }
 
 TEST_F(SocialLoginTest, AnAppleCredentialGivesTheNameOrEndsTheLogin)

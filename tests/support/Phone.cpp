@@ -1,13 +1,12 @@
 #include "support/Phone.h"
 
 #include "Platform/UI/Transition.h"
+#include "support/ShortLines.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTextLayout>
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestmouse.h>
@@ -23,18 +22,9 @@ QString textOf(const QWidget* widget)
     return button ? button->text() : QString();
 }
 
-/// Whether a paragraph of the laid-out document ends in a line of one or two characters.
 bool isShortAtEnd(const QTextDocument& document)
 {
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        if (layout->lineCount() < 2)
-            continue;
-        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-        if (block.text().mid(last.textStart(), last.textLength()).trimmed().size() <= 2)
-            return true;
-    }
-    return false;
+    return !paragraphsEndingShort(document).isEmpty();
 }
 
 /// Laid out as the label lays its text out.

@@ -28,7 +28,7 @@ Handler helpPage()
           "<b>How do I delete my account?</b><br>Log in, open Settings on the Me tab and choose Delete account."}},
         {"常见问题",
          {"<b>什么样的照片抠图效果最好？</b><br>主体清晰、与背景区分明显的照片。",
-          "<b>主体缺了一块怎么办？</b><br>换一种抠图类型，或点击“手动优化”，用“保留”把它涂回来。",
+          "<b>主体缺了一块怎么办？</b><br>换一种抠图类型，或点击“手动优化”，用“保留”把缺的部分涂回来。",
           "<b>如何保留透明背景？</b><br>保存时保持透明背景即可，图片会存为 PNG；选择其他背景时存为 JPG。",
           "<b>保存的图片在哪里？</b><br>在你的照片文件夹中，和其他照片放在一起。",
           "<b>如何注销账号？</b><br>登录后，在“我的”页面打开“设置”，<br>再选择“注销账号”。"}});
@@ -108,8 +108,8 @@ Handler apiDocument(const QString& english, const QString& chinese, const QStrin
                       {"Upload a picture, and start a task with its <b>source_resource_id</b>:", call,
                        "Ask once a second until <b>state</b> is 1. A negative state means that it has failed.", poll}},
                      {chinese,
-                      {"上传图片后，用它的 <b>source_resource_id</b> 创建任务：", call,
-                       "每秒查询一次，直到 <b>state</b> 为 1；负数表示任务失败。", poll}});
+                      {"上传图片后，用返回的 <b>source_resource_id</b> 创建一个新任务：", call,
+                       "每秒查询一次，直到 <b>state</b> 变为 1；<b>state</b> 为负数表示任务失败。", poll}});
 }
 
 void addDeveloperPages(Service& service)

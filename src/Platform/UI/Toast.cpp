@@ -1,6 +1,7 @@
 #include "Platform/UI/Toast.h"
 
 #include "Platform/UI/PhoneWindow.h"
+#include "Platform/UI/Screen.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -26,6 +27,36 @@ QString trailingBlanks(const QString& text)
 {
     const auto last = std::find_if(text.rbegin(), text.rend(), [](QChar letter) { return letter != ' '; });
     return text.right(last - text.rbegin());
+}
+
+/// Where the widget lies, in the coordinates of `other`; both are in one window.
+QRect areaIn(const QWidget* other, const QWidget* widget, const QRect& area)
+{
+    const QWidget* window = widget->window();
+    return QRect(other->mapFrom(window, widget->mapTo(window, area.topLeft())), area.size());
+}
+
+/// The screen whose contents show where `widget` lies: the innermost around it, or the top one over the window.
+const Screen* screenShowing(const QWidget* widget)
+{
+    const Screen* screen = nullptr;
+    for (const QWidget* part = widget; part && !screen; part = part->parentWidget())
+        screen = qobject_cast<const Screen*>(part);
+    if (!screen)
+        screen = PhoneWindow::shared().topScreen();
+    while (screen && screen->visibleChild())
+        screen = screen->visibleChild();
+    return screen;
+}
+
+/// Moved as little as it takes to lie within `room`, its top first when it is too tall.
+QRect keptWithin(QRect card, const QRect& room)
+{
+    if (room.isEmpty())
+        return card;
+    card.moveLeft(std::max(room.left(), std::min(card.left(), room.right() + 1 - card.width())));
+    card.moveTop(std::max(room.top(), std::min(card.top(), room.bottom() + 1 - card.height())));
+    return card;
 }
 
 } // namespace
@@ -149,16 +180,27 @@ void Toast::arrange()
     // A wait covers its host on purpose; a message keeps clear of what the user may tap next.
     if (!isLoading())
         card = clearOfControls(*this, card, rect().adjusted(0, kScreenMargin, 0, -kScreenMargin));
-    m_card->setGeometry(card);
+    m_card->setGeometry(keptWithin(card, clearOfBars(*this)));
+}
+
+QRect clearOfBars(const QWidget& layer)
+{
+    const QWidget* parent = layer.parentWidget() ? layer.parentWidget() : &layer;
+    const QRect whole = parent->rect();
+    const Screen* screen = screenShowing(parent);
+    if (!screen || screen->window() != parent->window())
+        return whole;
+    // Bars span the width, and a screen may be sliding sideways just now.
+    const QRect safe = areaIn(parent, screen, screen->rect().marginsRemoved(screen->safeAreaInsets()));
+    const QRect clear = whole & QRect(whole.left(), safe.top(), whole.width(), safe.height());
+    return clear.isEmpty() ? whole : clear;
 }
 
 QRect clearOfControls(const QWidget& layer, const QRect& card, const QRect& room)
 {
     QWidget* window = layer.window();
     const QWidget* parent = layer.parentWidget() ? layer.parentWidget() : window;
-    const auto areaOf = [&](const QWidget* widget) {
-        return QRect(parent->mapFrom(window, widget->mapTo(window, QPoint())), widget->size());
-    };
+    const auto areaOf = [&](const QWidget* widget) { return areaIn(parent, widget, widget->rect()); };
     QList<QRect> controls;
     for (const Toast* toast : window->findChildren<Toast*>()) {
         if (toast != &layer && toast->isVisible())
@@ -181,13 +223,14 @@ QRect clearOfControls(const QWidget& layer, const QRect& card, const QRect& room
     const auto isClear = [&](const QRect& place) {
         return std::ranges::none_of(controls, [&](const QRect& control) { return control.intersects(place); });
     };
-    for (int shift = 0; shift < room.height(); shift += kShiftStep) {
+    const QRect allowed = room & clearOfBars(layer);
+    for (int shift = 0; shift < allowed.height(); shift += kShiftStep) {
         for (const QRect place : {card.translated(0, -shift), card.translated(0, shift)}) {
-            if (room.contains(place) && isClear(place))
+            if (allowed.contains(place) && isClear(place))
                 return place;
         }
     }
-    return card;
+    return keptWithin(card, allowed);
 }
 
 void Toast::resizeEvent(QResizeEvent*)

@@ -2,10 +2,13 @@
 
 #include "Platform/UI/View.h"
 
-/// The nearest place to `card` within `room`, up before down, where it hides no button, field, text view or wait of the
-/// window; `card` itself where there is none. Both are in the coordinates of `layer`'s parent, and neither `layer`
-/// nor what it holds counts.
+/// The nearest place to `card` within `room` and clear of the bars, up before down, where it hides no button, field,
+/// text view or wait of the window; where there is none, `card` moved just into that room. Both are in the coordinates
+/// of `layer`'s parent, and neither `layer` nor what it holds counts.
 QRect clearOfControls(const QWidget& layer, const QRect& card, const QRect& room);
+/// What no status, navigation or tab bar covers of `layer`'s parent, in its coordinates: the safe area of the screen
+/// that shows there. A message never goes under a bar.
+QRect clearOfBars(const QWidget& layer);
 
 /// A short message on a dark card in the middle of `host`, or of the window when there is none. It deletes itself,
 /// so watch it with a `QPointer`. A loading toast keeps touches from its host; the others let them through.

@@ -2,8 +2,10 @@
 
 #include "Platform/Core/InfoList.h"
 #include "Platform/Core/OpenUrl.h"
+#include "Platform/Core/Strings.h"
 #include "QFCommonTools/Log.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
+#include "QFShareLib/Kit/ToastNotice.h"
 
 #include <QUuid>
 
@@ -150,7 +152,7 @@ void QFQQLoginManager::registerSDK()
     m_authorization =
         sdk.makeAuthorization(settings->appID, {.didLogin = [this] { didLogin(); },
                                                 .didNotLogin = [this](bool isCancelled) { didNotLogin(isCancelled); },
-                                                .didLoseNetwork = [this] { fail(); },
+                                                .didLoseNetwork = [this] { loseNetwork(); },
                                                 .didGetUnionId = [this] { didGetUnionId(); }});
     if (m_authorization)
         m_authorization->setUniversalLink(settings->appUniversalLink);
@@ -178,6 +180,14 @@ void QFQQLoginManager::didNotLogin(bool isCancelled)
     componentLog("qq 登录失败  " + QVariant(isCancelled).toString());
     if (isCancelled)
         reportSdkError(QString::number(SocialError::kCancelled));
+    else
+        showSdkFailureNotice();
+    fail();
+}
+
+void QFQQLoginManager::loseNetwork()
+{
+    postToMain([] { ToastNotice::showText(platformText("http_offline")); });
     fail();
 }
 
@@ -240,7 +250,7 @@ void QFDTLoginManager::handleAnswer(const SocialAnswer& answer)
     switch (answer.kind) {
     case SocialAnswer::Kind::authorization:
         // Even a refusal goes to the service, whose answer ends the login.
-        return handOverAndExchange(QFShareCenterApi::dingdingLogin(answer.code, accountName()));
+        return handOverAndExchange(QFShareCenterApi::dingdingLogin(answer.code, accountName()), answer.errorCode);
     case SocialAnswer::Kind::share:
         return showPlatformNotice(answer.errorCode);
     case SocialAnswer::Kind::other:

@@ -48,6 +48,7 @@ private:
     QFQQLoginManager();
     void didLogin();
     void didNotLogin(bool isCancelled);
+    void loseNetwork();
     void didGetUnionId();
 
     std::shared_ptr<QQSdk::Authorization> m_authorization;

@@ -27,27 +27,42 @@ QString QFLoginBaseManager::accountName(const QString& ofThisProduct, const QStr
     return product && product->productID ? ofThisProduct : fallback;
 }
 
-void QFSocialLoginManager::exchange(const QFApiProtocol& request)
+void QFLoginBaseManager::showAccountFailureNotice(const std::optional<QFError>& error)
 {
-    QFNetwork::shared().request(request, [this](const QFResult<QJsonObject>& reply) {
+    const bool isConnection = error && error->errorType == QFErrorType::netError;
+    // Later, since a screen clears the notices when it hears the result.
+    postToMain(
+        [text = isConnection ? error->message : loginText("key_alert_loginFailed")] { ToastNotice::showText(text); });
+}
+
+void QFSocialLoginManager::exchange(const QFApiProtocol& request, int platformError)
+{
+    QFNetwork::shared().request(request, [this, platformError](const QFResult<QJsonObject>& reply) {
+        const auto failWith = [&](const std::optional<QFError>& error) {
+            if (platformError == SocialError::kDenied)
+                postToMain([this] { showPlatformNotice(SocialError::kDenied); });
+            else if (platformError != SocialError::kCancelled)
+                showAccountFailureNotice(error);
+            fail();
+        };
         if (!reply) {
             reportLoginFailure(m_platform.failureMethod, FailureReason::api, QString::number(reply.error().code),
                                m_platform.region);
-            return fail();
+            return failWith(reply.error());
         }
         componentLog(m_platform.logName + " 登录 数据回调 " + Json::serialize(*reply));
         storeLastLoginType(m_platform.lastLoginType);
         if (!QFLoginManagerCenter::shared().storeSession(*reply))
-            return fail();
+            return failWith(std::nullopt);
         notify(loginClosure, true);
         reportLoginSuccess(m_platform.successMethod, m_platform.region);
     });
 }
 
-void QFSocialLoginManager::handOverAndExchange(const QFApiProtocol& request)
+void QFSocialLoginManager::handOverAndExchange(const QFApiProtocol& request, int platformError)
 {
     notify(thirdPartyLoginCloure, true);
-    exchange(request);
+    exchange(request, platformError);
 }
 
 void QFSocialLoginManager::fail()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Sdk/Login/SocialSdks.h"
+#include "QFCommonTools/QFError.h"
 #include "QFShareLib/Account/LoginReports.h"
 #include "QFShareLib/Configuration.h"
 
@@ -32,6 +34,9 @@ public:
 protected:
     /// The product's name at the login service: the configured one, else that of this product, else `fallback`.
     QString accountName(const QString& ofThisProduct, const QString& fallback = {}) const;
+    /// Tells the user that the login's account request failed: a failed connection in its own words, anything else as
+    /// a failed login. Without an error, the reply held no usable session.
+    static void showAccountFailureNotice(const std::optional<QFError>& error);
 };
 
 /// What the social logins have in common: their usage events, and the way from a credential to a session.
@@ -50,10 +55,11 @@ protected:
 
     explicit QFSocialLoginManager(Platform platform) : m_platform(std::move(platform)) {}
 
-    /// Sends the account request and ends the login with its outcome.
-    void exchange(const QFApiProtocol& request);
+    /// Sends the account request and ends the login with its outcome. A failure is told, unless the platform's own
+    /// answer, which the request passes on, was a cancellation; for a refusal it tells that.
+    void exchange(const QFApiProtocol& request, int platformError = SocialError::kNone);
     /// Signals the hand-over first.
-    void handOverAndExchange(const QFApiProtocol& request);
+    void handOverAndExchange(const QFApiProtocol& request, int platformError = SocialError::kNone);
 
     void fail();
     void reportSdkError(const QString& code) const;

@@ -221,12 +221,15 @@ void QFLoginForSyCenter::logIn(const QString& token, ResultClosure completion) c
             logE("一键登录失败，原因 ：" + reply.error().description());
             reportLoginFailure(kEventMethod, FailureReason::api, QString::number(reply.error().code),
                                EventRegion::mainland);
+            showAccountFailureNotice(reply.error());
             return notify(completion, false);
         }
         storeLastLoginType(QFLastLoginType::quickLogin);
         const bool isSuccess = QFLoginManagerCenter::shared().storeSession(*reply);
         if (isSuccess)
             reportLoginSuccess(kEventMethod, EventRegion::mainland);
+        else
+            showAccountFailureNotice(std::nullopt);
         notify(completion, isSuccess);
     };
     QFNetwork::shared().request(QFShareCenterApi::SYLogin(token, account, currentTimeString()), handleReply);

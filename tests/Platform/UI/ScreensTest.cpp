@@ -1,3 +1,4 @@
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/EmptyView.h"
 #include "Platform/UI/Modal.h"
 #include "Platform/UI/Popup.h"
@@ -213,6 +214,39 @@ TEST_F(ScreensTest, TheNewestMessageReplacesAnyOtherAndHidesNoControl)
     for (const QWidget* control : QList<const QWidget*>{field, button})
         EXPECT_FALSE(shown.intersects(phone.frameOf(control)));
     EXPECT_LT(shown.bottom(), phone.frameOf(field).top());
+}
+
+TEST_F(ScreensTest, NoToastGoesUnderABar)
+{
+    TabController* tabs = showTabs();
+    Screen* screen = tabs->tabs().first()->rootScreen();
+    const QRect bars[] = {QRect(0, 0, phone.window().width(), DeviceProfile::statusBarHeight()),
+                          phone.frameOf(&screen->navigationBar()), phone.frameOf(&tabs->tabBar())};
+    // Buttons all down the page but for a gap just below the top, where a message would go to keep clear of them.
+    for (int y = 140; y + 40 < screen->height(); y += 40) {
+        auto* button = Button::filled(screen, "tap", "Tap", [] {});
+        button->setGeometry(0, y, screen->width(), 36);
+        button->show();
+    }
+    auto* strip = new View(screen);
+    strip->setGeometry(0, 0, screen->width(), 140);
+    strip->show();
+    const struct {
+        const char* name;
+        std::function<Toast*()> show;
+    } toasts[] = {
+        {"message", [&] { return Toast::showError("无法打开这张照片。", screen); }},
+        {"message over the window", [&] { return Toast::showText("Copied"); }},
+        {"message on a strip under the bar", [&] { return Toast::showInfo("Copied", strip); }},
+        {"wait on a strip under the bar", [&] { return Toast::showLoading("Working", strip); }},
+    };
+    for (const auto& [name, show] : toasts) {
+        Toast::hideAll();
+        const QRect card = phone.frameOf(show()->card());
+        phone.screenshot(QString("kit-toast-bars-%1").arg(name).replace(' ', '-'));
+        for (const QRect& bar : bars)
+            EXPECT_FALSE(card.intersects(bar)) << name << " at " << card.y() << " under a bar at " << bar.y();
+    }
 }
 
 TEST_F(ScreensTest, ARoundedPictureLeavesNoLineOfItsFarSideAlongAnEdge)

@@ -237,14 +237,28 @@ void QFIDCardMadeController::saveToAlbum()
         return ImageCodec::encodeJpeg(photo, 1.0);
     };
     // The photo is written even when the user leaves meanwhile.
-    runInBackground(qApp, encode, [screen = QPointer<Screen>(this)](const QByteArray& jpeg) {
-        PhotoLibrary::shared().saveImageData(jpeg, std::bind_front(showSaveResult, screen));
+    runInBackground(qApp, encode, [screen = QPointer(this), shown = arrangement()](const QByteArray& jpeg) {
+        PhotoLibrary::shared().saveImageData(jpeg, [screen, shown](const Result<PhotoAsset>& saved) {
+            if (screen && saved)
+                screen->m_savedArrangement = shown;
+            showSaveResult(screen, saved);
+        });
     });
+}
+
+QFIDCardMadeController::Arrangement QFIDCardMadeController::arrangement() const
+{
+    return {m_currentSelectedColor, m_filterProcessManager ? m_filterProcessManager->newState : std::nullopt,
+            m_stage->subjectFrame()};
 }
 
 bool QFIDCardMadeController::shouldPop(bool byGesture)
 {
-    if (!byGesture)
+    if (byGesture)
+        return false;
+    if (m_savedArrangement == arrangement())
+        leaveScreen();
+    else
         QFKTAlertView::showLeaveAlert(this, guarded(this, [this] { leaveScreen(); }));
     return false;
 }

@@ -15,6 +15,7 @@ class QFIDCardMadeController : public QFBaseViewController, private QFCardPassSe
 public:
     explicit QFIDCardMadeController(QFIDPhotoModel photoModel);
 
+    /// Back asks before leaving, unless the photo was saved as it shows. The pop gesture never leaves.
     bool shouldPop(bool byGesture) override;
 
 protected:
@@ -46,6 +47,16 @@ private:
 
     void leaveScreen();
 
+    /// What the saved photo is made of.
+    struct Arrangement {
+        QStringList colors;
+        std::optional<QFBeautyOptionState> beauty;
+        QRectF subjectFrame;
+
+        bool operator==(const Arrangement&) const = default;
+    };
+    Arrangement arrangement() const;
+
     const QFIDPhotoModel m_photoModel;
     IDPhotoStage* m_stage = nullptr;
     QWidget* m_bottomToolView = nullptr;
@@ -59,4 +70,6 @@ private:
     std::optional<QFProcessImageByFilters> m_filterProcessManager;
     QSizeF m_outputSize;
     QStringList m_currentSelectedColor;
+    /// That of the last photo saved.
+    std::optional<Arrangement> m_savedArrangement;
 };

@@ -238,6 +238,47 @@ TEST_F(IDPhotoTest, BackAsksBeforeLeavingAndASwipeDoesNothing)
     EXPECT_FALSE(QFEraserManager::shared().photoModel);
 }
 
+TEST_F(IDPhotoTest, AfterASaveBackLeavesAtOnceUnlessSomethingChangedSince)
+{
+    const QString question = "Leave now? Anything you haven’t saved will be lost.";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"colour", [&] { tap("idColor_2"); }},
+        {"move",
+         [&] {
+             const QPoint center = phone.centerOf(phone.find("photoArea"));
+             phone.drag(center, center + QPoint(30, 20));
+         }},
+        {"pinch", [&] { phone.wheel(phone.centerOf(phone.find("photoArea")), -2); }},
+        {"beauty",
+         [&] {
+             tap("beautyTab");
+             phone.find<Slider>("beautySlider")->setValue(20);
+             runFor(500ms);
+         }},
+    };
+    signIn();
+    make("standards_0");
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        save();
+        change();
+        tap("back");
+        EXPECT_TRUE(phone.shows(question));
+        tap("alertAction0");
+        save();
+        phone.drag({2, 680}, {340, 680});
+        runFor(1s);
+        ASSERT_TRUE(phone.top<QFIDCardMadeController>());
+    }
+    tap("back");
+    EXPECT_FALSE(phone.shows(question));
+    EXPECT_TRUE(phone.top<QFPhotoViewController>());
+    EXPECT_FALSE(QFEraserManager::shared().photoModel);
+}
+
 TEST_F(IDPhotoTest, AFailedCutoutShowsItsToastAndClosesTheMaker)
 {
     signIn();
@@ -342,7 +383,6 @@ TEST_F(IDPhotoTest, APhotoJustSavedIsInTheNextGrid)
     ASSERT_THAT(photos.saved(), SizeIs(1));
 
     tap("back");
-    tap("alertAction1");
     tap("back");
     ASSERT_TRUE(phone.top<QFIDPhotoHomeVC>());
     tap("changeColor");

@@ -10,6 +10,7 @@
 #include "support/FakeWebEngine.h"
 #include "support/Pictures.h"
 #include "support/Sandbox.h"
+#include "support/ShortLines.h"
 #include "support/WidePhone.h"
 
 #include <QClipboard>
@@ -213,6 +214,43 @@ TEST_F(MineTest, EveryLinkOfTheDeveloperPageOpensAPageThatIsServed)
         EXPECT_EQ(resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); }).status,
                   200);
         phone.click("browserDone");
+    }
+}
+
+TEST_F(MineTest, NoPageLeavesOneOrTwoCharactersAloneOnALastLine)
+{
+    const QList<QStringList> routes{{"1"},
+                                    {"1", "secondBtn"},
+                                    {"11", "checkPrice"},
+                                    {"11", "checkEraser"},
+                                    {"11", "checkRemove"},
+                                    {"11", "checkEnhancer"},
+                                    {"3", "6"},
+                                    {"3", "serviceButton"},
+                                    {"3", "privacyButton"}};
+    for (const char* locale : {"en-US", "zh-Hans-CN"}) {
+        Settings::set("device/locale", locale);
+        QList<QUrl> pages;
+        for (const QStringList& route : routes) {
+            showMine();
+            for (const QString& control : route) {
+                phone.click(control);
+                advance(600ms);
+            }
+            pages << loadedPage();
+        }
+        showMine();
+        phone.click("qqButton");
+        pages << Sandbox::openedUrls().last() << Settings::url("pages/feedback_form_overseas");
+        for (const QUrl& page : pages) {
+            const auto shown =
+                resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); });
+            ASSERT_EQ(shown.status, 200) << page.toString().toStdString();
+            for (const int width : {375, 414}) {
+                EXPECT_THAT(pageParagraphsEndingShort(QString::fromUtf8(shown.body), width), IsEmpty())
+                    << locale << ' ' << page.toString().toStdString() << " at " << width;
+            }
+        }
     }
 }
 

@@ -60,6 +60,19 @@ void QFKTAlertView::showLeaveAlert(Screen* presenter, Action leave)
               std::move(leave));
 }
 
+bool QFKTAlertView::shouldLeave(Screen* screen, bool hasUnsavedWork, bool byGesture)
+{
+    if (!hasUnsavedWork)
+        return true;
+    if (!byGesture) {
+        showLeaveAlert(screen, guarded(screen, [screen] {
+                           if (NavigationController* stack = screen->navigationController())
+                               stack->pop();
+                       }));
+    }
+    return false;
+}
+
 void QFKTAlertView::showAttributedAlert(Screen* presenter, const QString& text, const QImage& icon,
                                         const QString& firstTitle, const QString& secondTitle, Action firstHandler,
                                         Action secondHandler)

@@ -28,6 +28,9 @@ void showAlert(Screen* presenter, const QString& title, const std::optional<QStr
 
 /// Asks whether to leave a screen, whose unsaved work goes with it. `leave` runs if the user agrees.
 void showLeaveAlert(Screen* presenter, Action leave);
+/// For `shouldPop`: a screen leaves at once while nothing would be lost. Otherwise Back asks with the leave question
+/// and pops the screen if the user agrees, and a swipe does nothing, since it cannot wait for an answer.
+bool shouldLeave(Screen* screen, bool hasUnsavedWork, bool byGesture);
 
 /// A sheet with an icon and a line of text over two buttons. A screen outside a navigation stack shows nothing.
 void showAttributedAlert(Screen* presenter, const QString& text, const QImage& icon, const QString& firstTitle,

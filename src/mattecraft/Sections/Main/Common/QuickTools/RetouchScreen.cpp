@@ -66,10 +66,5 @@ void RetouchScreen::showFailure(const QString& text, Action retry)
 
 bool RetouchScreen::shouldPop(bool byGesture)
 {
-    if (!m_isResultUnsaved)
-        return true;
-    // A swipe cannot wait for an answer, so it does nothing.
-    if (!byGesture)
-        QFKTAlertView::showLeaveAlert(this, guarded(this, [this] { navigationController()->pop(); }));
-    return false;
+    return QFKTAlertView::shouldLeave(this, m_isResultUnsaved, byGesture);
 }

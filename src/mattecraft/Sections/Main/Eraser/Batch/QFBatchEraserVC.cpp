@@ -4,6 +4,7 @@
 #include "Platform/UI/Lists.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/Main/Common/QuickTools/AlbumSaving.h"
+#include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
 #include "mattecraft/Utils/CustomUI/QFAlphaBackgroundView.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 #include "mattecraft/Widgets/BusyIndicatorView.h"
@@ -102,6 +103,11 @@ void QFBatchEraserVC::viewDidLoad()
     m_job.onChange = [this] { refresh(); };
     m_job.start();
     refresh();
+}
+
+bool QFBatchEraserVC::shouldPop(bool byGesture)
+{
+    return QFKTAlertView::shouldLeave(this, !unsavedResults().isEmpty(), byGesture);
 }
 
 QList<int> QFBatchEraserVC::unsavedResults() const

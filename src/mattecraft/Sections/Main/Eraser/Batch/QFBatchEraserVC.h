@@ -18,6 +18,9 @@ public:
     /// Set it before the screen is pushed. With `mutilWhiteBackground` the cut-outs lie on white.
     ShowPhotoToCutType type = ShowPhotoToCutType::removeBackground;
 
+    /// While a result is unsaved, leaving asks first.
+    bool shouldPop(bool byGesture) override;
+
 protected:
     void viewDidLoad() override;
 

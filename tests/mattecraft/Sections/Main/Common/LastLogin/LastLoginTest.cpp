@@ -36,6 +36,17 @@ protected:
     int continuations = 0;
 };
 
+/// A mainland phone with a SIM, which offers the one-click login.
+class MainlandLastLoginTest : public LastLoginTest {
+protected:
+    MainlandLastLoginTest()
+    {
+        Settings::set("device/locale", "zh-Hans-CN");
+        Settings::set("device/region", "CN");
+        Settings::set("device/sim_country", "cn");
+    }
+};
+
 } // namespace
 
 TEST_F(LastLoginTest, LoggingInAgainRefreshesTheAccountAndReturnsToTheOpener)
@@ -96,4 +107,19 @@ TEST_F(LastLoginTest, APlatformLoginShowsAWaitUntilItsResult)
     QFShareLib::loginResultCallback(false, std::nullopt);
     advance(1s);
     EXPECT_TRUE(Toast::all().isEmpty());
+}
+
+TEST_F(MainlandLastLoginTest, AOneClickLoginThatCannotReachTheServiceSaysSo)
+{
+    returnAfterLoginBy("quickLogin");
+    stopService();
+    phone.click("loginLastUser");
+    settle();
+    phone.click("carrierCheckBox");
+    phone.clickText("本机号码一键登录");
+    settle();
+    phone.screenshot("last-login-one-click-failed");
+    EXPECT_TRUE(phone.top<LastLoginInfoController>());
+    EXPECT_TRUE(phone.shows("无法连接服务器，请检查网络后重试。")) << phone.texts().join(" | ").toStdString();
+    EXPECT_EQ(continuations, 0);
 }

@@ -7,6 +7,7 @@
 #include "mattecraft/Sections/photoClear/QFPhotoClearGuideViewController.h"
 #include "mattecraft/Sections/photoClear/QFPhotoClearViewController.h"
 #include "mattecraft/Utils/Picker/OpenPicker.h"
+#include "mattecraft/Utils/Picker/QFAssetPickerViewController.h"
 #include "support/Account/AccountFixture.h"
 #include "support/Photos/TestPhotos.h"
 #include "support/Pictures.h"
@@ -145,6 +146,35 @@ TEST_F(BatchTest, NeitherASecondPressNorLeavingDisturbsASave)
     EXPECT_THAT(savedWidths(), ElementsAre(100, 110, 120));
     EXPECT_TRUE(phone.shows("Saved to your album"));
     EXPECT_FALSE(phone.find("alert"));
+}
+
+TEST_F(BatchTest, UnsavedResultsAreKeptUntilTheUserAgreesToLeave)
+{
+    const QString question = "Leave now? Anything you haven’t saved will be lost.";
+    signIn();
+    addPhotos(2);
+    pick(Type::removeBackground, 2);
+    waitForOutcomes();
+    phone.drag({2, 680}, {340, 680});
+    runFor(1s);
+    ASSERT_TRUE(phone.top<QFBatchEraserVC>());
+    tap("back");
+    phone.screenshot("batch-leave");
+    EXPECT_TRUE(phone.shows(question));
+    tap("alertAction0");
+    ASSERT_TRUE(phone.top<QFBatchEraserVC>());
+    EXPECT_TRUE(isEnabled("saveAll"));
+    tap("back");
+    tap("alertAction1");
+    EXPECT_TRUE(phone.top<QFAssetPickerViewController>());
+
+    phone.click("pickerDone");
+    waitForOutcomes();
+    tap("saveAll");
+    tap("alertAction1");
+    tap("back");
+    EXPECT_FALSE(phone.shows(question));
+    EXPECT_TRUE(phone.top<QFAssetPickerViewController>());
 }
 
 TEST_F(BatchTest, NoPhotoWaitsForEver)
