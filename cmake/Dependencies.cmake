@@ -27,6 +27,8 @@ target_link_libraries(OpenCV::imgproc INTERFACE OpenCV::core)
 target_link_libraries(OpenCV::photo INTERFACE OpenCV::imgproc)
 target_link_libraries(OpenCV::dnn INTERFACE OpenCV::imgproc)
 target_link_libraries(OpenCV::xphoto INTERFACE OpenCV::photo)
+# The pool under OpenCV's own, which the service's imaging charges to each task.
+find_package(TBB REQUIRED)
 
 # Real photos that some tests try when the folder is there.
 set(MATTECRAFT_PHOTOS ${CMAKE_SOURCE_DIR}/../shared/photos CACHE PATH "A folder of real photos for the tests")

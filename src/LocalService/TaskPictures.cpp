@@ -2,9 +2,25 @@
 
 #include "Platform/Core/ImageCodec.h"
 
+#include <QFile>
 #include <QImageReader>
 
 namespace LocalService {
+namespace {
+
+/// A GIF's frames are drawn on its logical screen, which is decoded whole, while the reader tells the first frame's
+/// size.
+QSize gifScreenOf(const QString& path)
+{
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(10) : QByteArray();
+    if (head.size() < 10)
+        return {};
+    const auto number = [&](int at) { return int(quint8(head[at])) | int(quint8(head[at + 1])) << 8; };
+    return {number(6), number(8)};
+}
+
+} // namespace
 
 QString nameOf(Refusal refusal)
 {
@@ -27,7 +43,9 @@ Result<QSize, Refusal> taskPictureSize(const QString& path)
     reader.setDecideFormatFromContent(true);
     if (reader.format().isEmpty())
         return Refusal::notAPicture;
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    if (reader.format() == "gif")
+        size = size.expandedTo(gifScreenOf(path));
     if (size.isEmpty())
         return Refusal::damaged;
     if (std::max(size.width(), size.height()) > kLargestSide ||

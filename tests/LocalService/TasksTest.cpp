@@ -170,6 +170,20 @@ TEST_F(TasksTest, APictureThatCannotBeWorkedOnEndsTheTaskWithTheReason)
         {"too many pixels", headerOf({9000, 8000}), {}, "too_large"},
         {"the largest allowed", headerOf({8000, 8000}), {}, "damaged"},
         {"the longest allowed side", headerOf({16384, 100}), {}, "damaged"},
+        {"a GIF whose screen is 60000 x 60000, around a single pixel",
+         QByteArray::fromHex("474946383961"
+                             "60ea"
+                             "60ea"
+                             "000000"
+                             "2c"
+                             "00000000"
+                             "0100"
+                             "0100"
+                             "00"
+                             "02024c0100"
+                             "3b"),
+         {},
+         "too_large"},
         {"marks too large", jpeg, jpegDeclaring({11000, 11000}), "too_large"},
         {"marks damaged", jpeg, jpeg.left(jpeg.size() / 2), "damaged"},
     };

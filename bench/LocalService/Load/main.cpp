@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <unistd.h>
+
 #include <iostream>
 #include <map>
 #include <memory>
@@ -78,6 +80,33 @@ const std::map<QString, Kind> kKinds{{"cutout", {"tasks/segmentation", {{"type",
                                      {"clarity", {"tasks/scale", {{"type", 2}}}},
                                      {"marks", {"tasks/watermarks/image", {}, true}}};
 
+/// The kind of each client, in turn: "cutout,clarity" alternates them, "cutout:14,clarity:2" gives each a number of
+/// clients, in that order. Nothing for an unknown kind.
+std::optional<std::vector<const Kind*>> kindsOf(const QString& text, int clients)
+{
+    std::vector<std::pair<const Kind*, int>> shares;
+    for (const QString& part : text.split(',')) {
+        const auto kind = kKinds.find(part.section(':', 0, 0));
+        if (kind == kKinds.end())
+            return std::nullopt;
+        shares.emplace_back(&kind->second, part.contains(':') ? part.section(':', 1).toInt() : -1);
+    }
+    std::vector<const Kind*> kinds;
+    for (const auto& [kind, count] : shares)
+        kinds.insert(kinds.end(), std::max(count, 0), kind);
+    for (int i = 0; int(kinds.size()) < clients; ++i)
+        kinds.push_back(shares[i % shares.size()].first);
+    return kinds;
+}
+
+QString nameOf(const Kind* kind)
+{
+    for (const auto& [name, known] : kKinds)
+        if (&known == kind)
+            return name;
+    return {};
+}
+
 struct Tally {
     int done = 0;
     std::map<QString, int> failures;
@@ -106,6 +135,18 @@ Memory memoryOf(qint64 pid)
             memory.now = words[1].toLongLong() * 1024;
     }
     return memory;
+}
+
+/// The processor time that the service has used on all its threads, in seconds.
+double processorTimeOf(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // After the name in parentheses, which may hold spaces, user and system time are the 12th and 13th fields.
+    const QStringList fields = QString::fromLatin1(stat.readAll()).section(')', -1).trimmed().split(' ');
+    return fields.size() > 12 ? double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK))
+                              : 0;
 }
 
 class Service {
@@ -343,7 +384,10 @@ int main(int argc, char** argv)
         {"clients", "Users running tasks one after another.", "N", "16"},
         {"seconds", "How long the clients go on starting tasks.", "S", "60"},
         {"tasks", "Tasks for each client, in place of a time.", "N"},
-        {"kind", "cutout, clarity or marks.", "KIND", "cutout"},
+        {"kind",
+         "cutout, clarity or marks; or the clients' kinds in turn, such as cutout,clarity,marks or "
+         "cutout:14,clarity:2.",
+         "KIND", "cutout"},
         {"picture", "PATH, PATH@WxH, or a colour such as white@800x600.", "PICTURE",
          QString(SAMPLES_FOLDER) + "/portrait.jpg"},
         {"backlog", "Tasks that one more user starts at once, before the clients begin.", "N", "0"},
@@ -354,12 +398,13 @@ int main(int argc, char** argv)
     });
     parser.process(application);
 
-    const auto kind = kKinds.find(parser.value("kind"));
+    const int clientCount = parser.value("clients").toInt();
+    const std::optional<std::vector<const Kind*>> kinds = kindsOf(parser.value("kind"), clientCount);
     const auto backlogKind = kKinds.find(parser.value("backlog-kind"));
     const std::optional<Picture> picture = pictureOf(parser.value("picture"));
     const std::optional<Picture> backlogPicture =
         pictureOf(parser.value(parser.isSet("backlog-picture") ? "backlog-picture" : "picture"));
-    if (kind == kKinds.end() || backlogKind == kKinds.end() || !picture || !backlogPicture) {
+    if (!kinds || backlogKind == kKinds.end() || !picture || !backlogPicture) {
         std::cerr << "Unknown kind or unreadable picture\n";
         return EXIT_FAILURE;
     }
@@ -380,10 +425,9 @@ int main(int argc, char** argv)
     std::cout << "Service " << service.baseUrl.toStdString() << ", pid " << service.pid << ", " << picture->size.width()
               << " x " << picture->size.height() << " picture of " << picture->jpeg.size() / 1024 << " KB\n";
 
-    const int clientCount = parser.value("clients").toInt();
     const bool byCount = parser.isSet("tasks");
     const int backlog = parser.value("backlog").toInt();
-    Tally tally;
+    std::map<QString, Tally> tallies;
     Tally backlogTally;
     std::vector<std::unique_ptr<Client>> clients;
     int running = 0;
@@ -395,10 +439,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < clientCount; ++i) {
             ++running;
             clients.push_back(std::make_unique<Client>(service,
-                                                       Client::Work{&kind->second, &*picture,
+                                                       Client::Work{(*kinds)[i], &*picture,
                                                                     byCount ? parser.value("tasks").toInt() : -1, false,
                                                                     parser.value("poll").toInt()},
-                                                       tally, finished));
+                                                       tallies[nameOf((*kinds)[i])], finished));
             clients.back()->start();
         }
         if (running == 0)
@@ -428,14 +472,20 @@ int main(int argc, char** argv)
 
     QElapsedTimer wall;
     wall.start();
+    const double startingTime = processorTimeOf(service.pid);
     application.exec();
 
     const Memory memory = memoryOf(service.pid);
-    print("clients", tally);
+    const double processorTime = processorTimeOf(service.pid) - startingTime;
+    if (tallies.size() == 1)
+        print("clients", tallies.begin()->second);
+    for (const auto& [name, tally] : tallies)
+        if (tallies.size() > 1)
+            print(qPrintable("clients, " + name), tally);
     if (backlog > 0)
         print("backlog", backlogTally);
     std::cout << "In " << wall.elapsed() / 1000.0 << " s; the service's peak memory " << memory.peak / (1 << 20)
-              << " MB, " << memory.now / (1 << 20) << " MB at the end\n";
+              << " MB, " << memory.now / (1 << 20) << " MB at the end; its processor time " << processorTime << " s\n";
     // It waits for the tasks that run, which the backlog may still hold.
     process.terminate();
     if (!process.waitForFinished(5000))

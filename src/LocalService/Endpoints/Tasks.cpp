@@ -251,7 +251,7 @@ void addTasks(Service& service)
 
     for (const Kind& kind :
          {Kind{"tasks/segmentation", {"source_resource_id"}, cutOut, true, 11},
-          Kind{"tasks/scale", {"source_resource_id"}, clarify, false, 22},
+          Kind{"tasks/scale", {"source_resource_id"}, clarify, false, 32},
           Kind{"tasks/watermarks/image", {"source_resource_id", "mask_resource_id"}, removeMarks, false, 25}}) {
         service.routeSignedIn("POST", kRoot + kind.path, std::bind_front(create, std::ref(service), kind));
         service.routeSignedIn("GET", kRoot + kind.path + "/(\\d+)", std::bind_front(poll, std::ref(service), kind));

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include <ctime>
 #include <mutex>
 
 namespace Imaging {
@@ -27,28 +26,7 @@ cv::Mat1b partsHolding(const cv::Mat1b& region, const cv::Mat1b& counted, double
     return parts;
 }
 
-/// In seconds.
-double threadTime()
-{
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
-}
-
 } // namespace
-
-TimeLimit::TimeLimit(Allowance allowance, cv::Size picture)
-{
-    constexpr double kUsualPixels = 12e6;
-    constexpr double kLeastShare = 0.25;
-    m_end = threadTime() + allowance * std::max(kLeastShare, double(picture.area()) / kUsualPixels);
-}
-
-void TimeLimit::check() const
-{
-    if (threadTime() > m_end)
-        throw OutOfTime("The picture took longer than its share of processor time");
-}
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind)
 {

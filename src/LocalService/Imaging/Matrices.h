@@ -5,6 +5,8 @@
 #include <QImage>
 #include <opencv2/imgproc.hpp>
 
+#include <atomic>
+
 /// Small steps that the imaging routines share. A picture is `Mat3b` in the order red, green, blue; a region is a
 /// `Mat1b` of 0 and 255.
 namespace Imaging {
@@ -24,19 +26,36 @@ auto attempt(const Work& work) -> decltype(work())
     }
 }
 
-/// What is left of a task's processor time. It is counted on the thread that runs the task, where GrabCut and the
-/// fills run, which are what can take long. OpenCV's own threads serve every task at once, so their time cannot be
-/// told apart by task; they only run filters, whose time is bounded by the picture's size.
+/// What is left of a task's processor time. A task is charged for its own work wherever it runs: on the thread that
+/// runs the task, and in the pieces of its OpenCV calls that the pool's threads run. What the task's thread does for
+/// other tasks while it waits for its own pieces is charged to them, so that a busy pool costs a task nothing.
+/// One limit counts at a time on a thread, the latest made.
 class TimeLimit {
 public:
     TimeLimit(Allowance allowance, cv::Size picture);
+    ~TimeLimit();
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
 
     /// Throws `OutOfTime` once the time is used up. Called between steps, which each take far less.
     void check() const;
+    /// In seconds.
+    double used() const;
+
+    /// The limit that counts on this thread, if any.
+    static TimeLimit* current();
+    /// Seconds of work done for the task on any thread.
+    void charge(double seconds);
+    /// Seconds of the task's own thread that went to pieces of OpenCV calls, which `charge` counts, whoever's they
+    /// were.
+    void discount(double seconds);
 
 private:
-    /// In seconds of the thread's time.
-    double m_end;
+    double m_start;
+    double m_allowed;
+    std::atomic<qint64> m_chargedNanoseconds = 0;
+    std::atomic<qint64> m_discountedNanoseconds = 0;
+    TimeLimit* m_outer;
 };
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind = Qt::white);

@@ -362,20 +362,96 @@ Layered inpainted(Layered photo, const cv::Mat3b& marks, const TimeLimit& limit)
     return photo;
 }
 
-/// The standard deviation of the noise, in levels. Most pixels lie in flat places, so the median ignores edges.
-float noiseLevelOf(const cv::Mat3b& photo)
+/// The standard deviation of a channel's noise, in levels. Most pixels lie in flat places, so the median ignores edges.
+float noiseLevelOf(const cv::Mat1b& channel)
 {
     cv::Mat1f response;
-    cv::filter2D(converted(photo, cv::COLOR_RGB2GRAY), response, CV_32F, cv::Matx33f(1, -2, 1, -2, 4, -2, 1, -2, 1));
+    cv::filter2D(channel, response, CV_32F, cv::Matx33f(1, -2, 1, -2, 4, -2, 1, -2, 1));
     constexpr float kMedianResponsePerLevel = 6 * 0.6745f;
-    return quantile(cv::abs(response), cv::Mat1b(photo.size(), 255), 0.5) / kMedianResponsePerLevel;
+    return quantile(cv::abs(response), cv::Mat1b(channel.size(), 255), 0.5) / kMedianResponsePerLevel;
 }
 
+/// Non-local means, whose cost grows with the square of its search window: 5 pixels a side costs a fifth of 11, and a
+/// stronger filter makes up for the fewer candidates. A template of 3 keeps fine texture.
+cv::Mat denoised(const cv::Mat& channels, float strength)
+{
+    cv::Mat result;
+    cv::fastNlMeansDenoising(channels, result, strength, 3, 5);
+    return result;
+}
+
+/// `slope` × `lead` + `offset`, the two enlarged smoothly to the size of `lead`, in one pass.
+cv::Mat1b appliedAtFullSize(const cv::Mat1f& slope, const cv::Mat1f& offset, const cv::Mat1b& lead)
+{
+    const cv::Mat1f slopes = resized(slope, lead.size());
+    const cv::Mat1f offsets = resized(offset, lead.size());
+    cv::Mat1b result(lead.size());
+    for (int y = 0; y < lead.rows; ++y) {
+        const float* gain = slopes[y];
+        const float* shift = offsets[y];
+        const uchar* value = lead[y];
+        uchar* out = result[y];
+        for (int x = 0; x < lead.cols; ++x)
+            out[x] = cv::saturate_cast<uchar>(gain[x] * float(value[x]) + shift[x]);
+    }
+    return result;
+}
+
+/// Colour, denoised at half size, made to follow the edges of the full-size brightness: in each small window it is
+/// taken as a straight function of the brightness, whose coefficients change slowly enough to be found at half size.
+cv::Mat followingEdges(const cv::Mat& colour, const cv::Mat1b& brightness)
+{
+    // Below this variance of brightness, in levels squared, a window is too flat to lead the colour.
+    constexpr float kFlat = 49;
+    const auto mean = [](const cv::Mat& values) {
+        cv::Mat result;
+        cv::boxFilter(values, result, CV_32F, {5, 5});
+        return cv::Mat1f(result);
+    };
+    cv::Mat1f guide;
+    resized(brightness, colour.size()).convertTo(guide, CV_32F);
+    const cv::Mat1f guideMean = mean(guide);
+    const cv::Mat1f guideVariance = mean(guide.mul(guide)) - guideMean.mul(guideMean);
+    std::vector<cv::Mat> channels;
+    cv::split(colour, channels);
+    for (cv::Mat& channel : channels) {
+        cv::Mat1f values;
+        channel.convertTo(values, CV_32F);
+        const cv::Mat1f valueMean = mean(values);
+        const cv::Mat1f slope = (mean(guide.mul(values)) - guideMean.mul(valueMean)) / (guideVariance + kFlat);
+        channel = appliedAtFullSize(mean(slope), mean(valueMean - slope.mul(guideMean)), brightness);
+    }
+    cv::Mat result;
+    cv::merge(channels, result);
+    return result;
+}
+
+/// Brightness is denoised at full size, and colour, whose detail the eye sees far less, at half size for a quarter of
+/// the cost.
 cv::Mat3b clarified(const cv::Mat3b& photo, const TimeLimit& limit)
 {
-    cv::Mat3b clean;
-    cv::fastNlMeansDenoising(photo, clean, std::clamp(1.6f * noiseLevelOf(photo), 2.5f, 20.0f), 5, 11);
+    const cv::Size half((photo.cols + 1) / 2, (photo.rows + 1) / 2);
+    cv::Mat colour;
+    cv::Mat1b brightness;
+    {
+        std::vector<cv::Mat> channels;
+        cv::split(converted(photo, cv::COLOR_RGB2YCrCb), channels);
+        cv::merge(std::vector<cv::Mat>{channels[1], channels[2]}, colour);
+        colour = resized(colour, half);
+        brightness = denoised(channels[0], std::clamp(3 * noiseLevelOf(channels[0]), 2.5f, 60.0f));
+    }
     limit.check();
+
+    std::vector<cv::Mat1b> reducedColours;
+    cv::split(colour, reducedColours);
+    colour = denoised(colour, std::clamp(1.6f * noiseLevelOf(reducedColours[0]), 1.0f, 20.0f));
+    std::vector<cv::Mat> channels;
+    cv::split(followingEdges(colour, brightness), channels);
+    limit.check();
+
+    cv::Mat merged;
+    cv::merge(std::vector<cv::Mat>{brightness, channels[0], channels[1]}, merged);
+    const cv::Mat3b clean = converted(merged, cv::COLOR_YCrCb2RGB);
     constexpr double kSharpening = 0.9;
     const double radius = std::clamp(std::max(photo.cols, photo.rows) / 900.0, 1.2, 2.5);
     return clean * (1 + kSharpening) - blurred(clean, radius) * kSharpening;

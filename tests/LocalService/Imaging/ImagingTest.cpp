@@ -1,4 +1,5 @@
 #include "LocalService/Imaging/Imaging.h"
+#include "LocalService/Imaging/Matrices.h"
 
 #include "Platform/Core/ImageCodec.h"
 #include "PortraitByColour.h"
@@ -6,6 +7,10 @@
 
 #include <QTemporaryDir>
 #include <opencv2/photo.hpp>
+
+#include <atomic>
+#include <ctime>
+#include <thread>
 
 using namespace Imaging;
 using namespace testing;
@@ -435,6 +440,95 @@ TEST(ImagingTest, ClarityCalmsNoiseAndSteepensEdges)
     const QImage soft = quadrantPicture({16, 16}).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const auto step = [](const QImage& picture) { return qRed(picture.pixel(30, 8)) - qRed(picture.pixel(33, 8)); };
     EXPECT_GT(step(clarify(soft)), step(soft) + 10);
+}
+
+/// The sample portrait's face with Gaussian noise of a standard deviation of 12 levels, and without.
+std::pair<QImage, QImage> noisyAndCleanFace()
+{
+    const QImage clean = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg")
+                             .copy(330, 250, 400, 400)
+                             .convertToFormat(QImage::Format_RGB888);
+    cv::Mat3b pixels = matrixOf(clean);
+    cv::Mat noise(pixels.size(), CV_32FC3);
+    cv::RNG(7).fill(noise, cv::RNG::NORMAL, 0, 12);
+    cv::Mat noisy;
+    pixels.convertTo(noisy, CV_32F);
+    cv::Mat(noisy + noise).convertTo(pixels, CV_8U);
+    return {imageOf(pixels), clean};
+}
+
+TEST(ImagingTest, ClarityBringsANoisyPhotoCloserToTheCleanOne)
+{
+    const auto [noisy, clean] = noisyAndCleanFace();
+    const auto psnr = [&](const QImage& picture) { return cv::PSNR(matrixOf(picture), matrixOf(clean)); };
+
+    // Noisy, 26.8 dB; the clarity that denoised all three colours together over a wider search reached 32.17 dB.
+    EXPECT_GT(psnr(clarify(noisy)), 32.5);
+}
+
+/// Seconds of processor time of this thread.
+double threadSeconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+}
+
+/// Keeps OpenCV's pool busy with work of no task until it is destroyed.
+struct BusyPool {
+    std::atomic<bool> isDone = false;
+    std::vector<std::thread> threads;
+
+    explicit BusyPool(int count = 2)
+    {
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([this] {
+                const cv::Mat1f picture(3000, 4000, 1.0f);
+                while (!isDone)
+                    blurred(picture, 9);
+            });
+    }
+    ~BusyPool()
+    {
+        isDone = true;
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+};
+
+TEST(ImagingTest, ATaskIsChargedForItsOwnWorkInThePoolAndNotForOthers)
+{
+    constexpr int kPieces = 16;
+    constexpr double kPieceSeconds = 0.02;
+    const auto work = [] {
+        cv::parallel_for_(cv::Range(0, kPieces), [](const cv::Range& pieces) {
+            for (int piece = pieces.start; piece < pieces.end; ++piece)
+                for (const double end = threadSeconds() + kPieceSeconds; threadSeconds() < end;) {
+                }
+        });
+    };
+    {
+        const TimeLimit limit(kUsualAllowance, {4000, 3000});
+        work();
+        EXPECT_NEAR(limit.used(), kPieces * kPieceSeconds, 0.1);
+    }
+    const BusyPool busy;
+    const TimeLimit limit(kUsualAllowance, {4000, 3000});
+    work();
+    EXPECT_NEAR(limit.used(), kPieces * kPieceSeconds, 0.1) << "while the pool also works for others";
+}
+
+TEST(ImagingTest, ClarityOfTheLargestPictureThatTheAppSendsEndsWithinItsTimeWhateverThePoolDoes)
+{
+    const QImage photo = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg")
+                             .scaled(3072, 4096, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const BusyPool busy(4);
+    EXPECT_NO_THROW(clarify(photo));
+
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    EXPECT_NO_THROW(clarify(photo)) << "with all the work on the task's own thread";
+    cv::setNumThreads(threads);
 }
 
 TEST(ImagingTest, TheStepsThatAJpegMakesOfASmoothBackdropAreNoOutlines)
