@@ -80,7 +80,14 @@ TimeLimit::TimeLimit(Allowance allowance, cv::Size picture) : m_start(threadTime
 {
     constexpr double kUsualPixels = 12e6;
     constexpr double kLeastShare = 0.25;
-    m_allowed = allowance * std::max(kLeastShare, double(picture.area()) / kUsualPixels);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The allowances are measured without the sanitizers, which make our own loops several times slower; the bound
+    // is only for pathological work.
+    constexpr double kBuildSlowness = 4;
+#else
+    constexpr double kBuildSlowness = 1;
+#endif
+    m_allowed = kBuildSlowness * allowance * std::max(kLeastShare, double(picture.area()) / kUsualPixels);
     currentLimit = this;
 }
 
