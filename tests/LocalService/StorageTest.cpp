@@ -1,10 +1,13 @@
 #include "Platform/Core/Crypto.h"
+#include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
 #include "Platform/Core/ObjectStorage.h"
 #include "support/Service/ServiceFixture.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 namespace {
@@ -123,4 +126,18 @@ TEST_F(StorageTest, AnUploadSentAgainAfterFifteenMinutesIsRefusedWithTheStoresRe
                   .secsTo(QDateTime::fromString(error["ServerTime"], Qt::ISODateWithMs)),
               (15min + 1s).count());
     EXPECT_EQ(storedCount(), 1);
+}
+
+TEST_F(StorageTest, ALargeUploadIsStoredFromTheFileThatItArrivedIn)
+{
+    QByteArray content(3 << 20, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
+
+    ASSERT_EQ(send(upload(content)).status, 200);
+
+    EXPECT_TRUE(lastRequest("^PUT").bodyFile);
+    const QString file = service().database().row("SELECT file FROM resources")->value("file").toString();
+    scripting().forgetRequests();
+    EXPECT_TRUE(QDir(service().dataPath("incoming")).isEmpty());
+    EXPECT_TRUE(readFile(service().filePath(file)).valueOr({}) == content) << "The stored file outlives the spool";
 }

@@ -136,7 +136,7 @@ Reply put(Service& service, const Request& request)
     if (name.size() > kLongestName || objectKey.size() > kLongestName)
         return storeError(service, 400, "InvalidArgument",
                           QString("A name has at most %1 characters.").arg(kLongestName));
-    const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.body);
+    const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.content());
     return Reply::success(QJsonObject{{"size", resource.size},
                                       {"url", service.fileUrl(resource.file)},
                                       {"type", kImageType},
