@@ -289,8 +289,17 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
             co_return;
         connection->isAnswering = true;
         const std::optional<Reply> reply = co_await answering([&] { return respond(std::move(request)); });
-        if (reply)
+        if (reply) {
             co_await send(*connection, *reply);
+        } else {
+            // A head that promises a body, then the close: a client takes a connection closed before any reply
+            // for one it may send again.
+            http::response<http::empty_body> promise{http::status::ok, parser.get().version()};
+            promise.content_length(1);
+            http::response_serializer<http::empty_body> serializer(promise);
+            lower.expires_after(deadlines.reply);
+            co_await http::async_write_header(stream, serializer, noting());
+        }
     } catch (const std::exception& failure) {
         qWarning("A connection failed: %s", failure.what());
     }
