@@ -315,7 +315,10 @@ def measure_crowd(service, picture, seconds=20, dripping=64, idle=64):
 
     def work(index):
         while not stop.is_set():
-            tasks.append(cut_out(service, picture, f"crowd-{index}-{len(tasks)}"))
+            try:
+                tasks.append(cut_out(service, picture, f"crowd-{index}-{len(tasks)}"))
+            except (OSError, ValueError, KeyError) as error:
+                tasks.append(type(error).__name__)
 
     workers = [threading.Thread(target=work, args=(index,), daemon=True) for index in range(4)]
     for worker in workers:
