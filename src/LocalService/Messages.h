@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Platform/Core/Result.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
-
-#include "Platform/Core/Result.h"
 
 #include <functional>
 #include <memory>
