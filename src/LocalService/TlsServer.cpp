@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QRandomGenerator>
 
-// Boost 1.74's coroutines use std::exchange without including its header.
+// Boost 1.74's coroutines use std::exchange without including its header, and under clang it looks for them only in
+// the experimental header, which GCC's library, as clang-tidy reads it, does not have.
 #include <utility>
+#if defined(__clang__) && defined(__cpp_impl_coroutine)
+#define BOOST_ASIO_HAS_CO_AWAIT 1
+#endif
 
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
