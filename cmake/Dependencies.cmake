@@ -6,13 +6,13 @@ find_package(SQLite3 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+find_package(Boost 1.74 REQUIRED)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(secret REQUIRED IMPORTED_TARGET libsecret-1)
 # Its -pthread changes nothing but a macro, which would keep the precompiled headers from being used.
 set_target_properties(PkgConfig::secret PROPERTIES INTERFACE_COMPILE_OPTIONS "")
-pkg_check_modules(httplib REQUIRED IMPORTED_TARGET cpp-httplib)
 
 # OpenCV's module packages bring no CMake config. Imported targets count as system headers, which keeps C++20 quiet.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)

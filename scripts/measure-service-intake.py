@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Measures how the local service takes oversized and replayed requests.
 
-    scripts/measure-service-intake.py [build/bin/mattecraft-service]
+    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
 how often a replayed upload is stored, and the service's peak memory and the time to the replies while sixteen unsigned
 240 MiB uploads and four guests' 240 MiB avatar forms are sent at once.
+
+With --connections it measures slow, idle and malformed connections instead: how soon a connection that never
+starts TLS, a head sent a byte a second and a body that stops are ended, how a malformed Content-Length is answered,
+how long a small request and cut-outs take beside 64 dripping heads and 64 idle connections, and the service's peak
+memory while sixteen signed uploads of the largest allowed size arrive at once.
 """
 
 import base64
@@ -15,6 +20,7 @@ import hmac
 import json
 import os
 import select
+import shutil
 import socket
 import ssl
 import statistics
@@ -27,6 +33,9 @@ from email.utils import formatdate
 
 MB = 1_000_000
 MIB = 1 << 20
+
+
+LARGEST_PICTURE = 64_000_000 * 4 + (1 << 20)
 
 
 class Service:
@@ -43,6 +52,12 @@ class Service:
     def stop(self):
         self.process.terminate()
         self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def peak_memory_mb(self):
+        with open(f"/proc/{self.process.pid}/status") as status:
+            line = next(line for line in status if line.startswith("VmHWM:"))
+        return int(line.split()[1]) / 1024
 
     def connect(self, timeout=120):
         raw = socket.create_connection((self.host, self.port), timeout=timeout)
@@ -112,8 +127,8 @@ def early_reply(connection):
         connection.settimeout(timeout)
 
 
-def call(service, method, path, body=b"", headers=()):
-    connection = service.connect()
+def call(service, method, path, body=b"", headers=(), timeout=120):
+    connection = service.connect(timeout)
     try:
         connection.sendall(head(method, path, len(body), headers) + body)
     except (ConnectionError, ssl.SSLError):
@@ -146,9 +161,9 @@ def send_streaming(service, method, path, headers, length, prefix, suffix, resul
     result["seconds"] = time.monotonic() - start
 
 
-def small_request_latency(service):
+def small_request_latency(service, timeout=120):
     start = time.monotonic()
-    status, _ = call(service, "GET", "/base/support/location")
+    status, _ = call(service, "GET", "/base/support/location", timeout=timeout)
     return time.monotonic() - start, status
 
 
@@ -193,24 +208,33 @@ def measure_early_refusal(service):
           + (f"HTTP {status} after {seconds * 1000:.0f} ms" if status else f"no reply within {seconds:.0f} s"))
 
 
-def measure_replay(service):
-    _, login = call(service, "POST", "/base/passport/v1/api/login", b'{"type": 27, "device_hash": "replay"}',
-                    [("Content-Type", "application/json")])
+def signed_headers(credential, path, date):
+    """The headers of a PUT of a.png to `path`, signed by the store's scheme."""
+    callback = base64.b64encode(b'{"callbackBody": "x:filename=a.png"}').decode()
+    oss = [("x-oss-callback", callback), ("x-oss-security-token", credential["security_token"])]
+    text = "\n".join(["PUT", "", "image/png", date] + [f"{name}:{value}" for name, value in oss] + [path])
+    signature = base64.b64encode(hmac.new(credential["access_key_secret"].encode(), text.encode(),
+                                          hashlib.sha1).digest()).decode()
+    return [("Date", date), ("Content-Type", "image/png"),
+            ("Authorization", f"OSS {credential['access_key_id']}:{signature}")] + oss
+
+
+def guest_grant(service, device):
+    """A new guest's token, and a grant to upload a.png: its credential and the path to PUT."""
+    _, login = call(service, "POST", "/base/passport/v1/api/login",
+                    json.dumps({"type": 27, "device_hash": device}).encode(), [("Content-Type", "application/json")])
     token = json.loads(login)["data"]["api_token"]
     _, grant = call(service, "POST", "/app/glimmer/authorizations/oss", b'{"filename": ["a.png"]}',
                     [("Authorization", "Bearer " + token), ("Content-Type", "application/json")])
     grant = json.loads(grant)["data"]
-    credential = grant["credential"]
-    path = "/" + grant["bucket"] + "/" + grant["objects"]["a.png"]
+    return token, grant["credential"], "/" + grant["bucket"] + "/" + grant["objects"]["a.png"]
+
+
+def measure_replay(service):
+    _, credential, path = guest_grant(service, "replay")
 
     def signed(date):
-        callback = base64.b64encode(b'{"callbackBody": "x:filename=a.png"}').decode()
-        oss = [("x-oss-callback", callback), ("x-oss-security-token", credential["security_token"])]
-        text = "\n".join(["PUT", "", "image/png", date] + [f"{name}:{value}" for name, value in oss] + [path])
-        signature = base64.b64encode(hmac.new(credential["access_key_secret"].encode(), text.encode(),
-                                              hashlib.sha1).digest()).decode()
-        return [("Date", date), ("Content-Type", "image/png"),
-                ("Authorization", f"OSS {credential['access_key_id']}:{signature}")] + oss
+        return signed_headers(credential, path, date)
 
     headers = signed(formatdate(usegmt=True))
     before = service.stored_files()
@@ -263,18 +287,198 @@ def measure_guest_avatars(service, count=4):
     measure_at_once(service, "guests' 240 MiB avatar forms", requests)
 
 
+def seconds_until_closed(connection, limit):
+    """How long until the service closes the connection, or None past `limit` seconds."""
+    start = time.monotonic()
+    connection.settimeout(limit)
+    try:
+        while connection.recv(65536):
+            pass
+    except socket.timeout:
+        return None
+    except (ConnectionError, ssl.SSLError, OSError):
+        pass
+    return time.monotonic() - start
+
+
+def seconds_text(seconds, limit):
+    return f"{seconds:.2f} s" if seconds is not None else f"not within {limit} s"
+
+
+def measure_deadlines(service, limit=20):
+    raw = socket.create_connection((service.host, service.port))
+    print(f"a connection that never starts TLS: closed after {seconds_text(seconds_until_closed(raw, limit), limit)}")
+
+    start = time.monotonic()
+    connection = service.connect()
+    cut = None
+    try:
+        for byte in head("GET", "/base/support/location"):
+            connection.sendall(bytes([byte]))
+            # Between bytes, whatever the service sends can only be its close.
+            if select.select([connection], [], [], 1)[0] or time.monotonic() - start > limit:
+                connection.recv(1)
+                break
+    except (ConnectionError, ssl.SSLError, OSError):
+        pass
+    if time.monotonic() - start < limit:
+        cut = time.monotonic() - start
+    print(f"a head sent a byte a second: cut off {seconds_text(cut, limit)} after the connection")
+
+    connection = service.connect()
+    connection.sendall(head("POST", "/base/passport/v1/api/login", 100, [("Content-Type", "application/json")]) +
+                       b'{"type": 27')
+    start = time.monotonic()
+    connection.settimeout(limit)
+    status, _ = read_reply(connection)
+    seconds = time.monotonic() - start
+    print(f"a body that stops after 11 of its 100 bytes: "
+          + (f"HTTP {status} after {seconds:.2f} s" if seconds < limit else f"no end within {limit} s"))
+
+
+def measure_malformed_lengths(service, limit=10):
+    for length in ["-5", " 40", "99999999999999999999", "4 0", "abc"]:
+        connection = service.connect(timeout=limit)
+        start = time.monotonic()
+        connection.sendall(f"POST /base/passport/v1/api/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                           f"Content-Length: {length}\r\n\r\n".encode())
+        status, _ = read_reply(connection)
+        seconds = time.monotonic() - start
+        print(f"Content-Length: {length!r} and no body: "
+              + (f"HTTP {status} after {seconds * 1000:.0f} ms" if status else f"no reply within {seconds:.0f} s"))
+
+
+def cut_out(service, picture, name):
+    """Uploads the picture as a new guest, cuts it out, and returns the seconds taken, or the failure."""
+    start = time.monotonic()
+    token, credential, path = guest_grant(service, name)
+    status, stored = call(service, "PUT", path, picture, signed_headers(credential, path, formatdate(usegmt=True)))
+    if status != 200:
+        return f"upload: HTTP {status}"
+    resource = json.loads(stored)["data"]["resource_id"]
+    bearer = [("Authorization", "Bearer " + token), ("Content-Type", "application/json")]
+    _, started = call(service, "POST", "/app/glimmer/tasks/segmentation",
+                      json.dumps({"source_resource_id": resource, "type": 0}).encode(), bearer)
+    task = json.loads(started)["data"]["task_id"]
+    while True:
+        _, polled = call(service, "GET", f"/app/glimmer/tasks/segmentation/{task}", headers=bearer)
+        state = json.loads(polled)["data"]["state"]
+        if state != 0:
+            return time.monotonic() - start if state == 1 else f"state {state}"
+        time.sleep(0.05)
+
+
+def measure_crowd(service, picture, seconds=20, dripping=64, idle=64):
+    stop = threading.Event()
+
+    def drip():
+        try:
+            connection = service.connect(timeout=30)
+            data = head("POST", "/base/passport/v1/api/login", 30)
+            for byte in data * 100:
+                if stop.is_set():
+                    break
+                connection.sendall(bytes([byte]))
+                time.sleep(1)
+        except (ConnectionError, ssl.SSLError, OSError):
+            pass  # Cut off at its deadline: the next one takes its place.
+        if not stop.is_set():
+            drip()
+
+    idlers = []
+
+    def keep_idle():
+        while not stop.is_set():
+            connection = socket.create_connection((service.host, service.port))
+            idlers.append(connection)
+            seconds_until_closed(connection, 30)
+
+    threads = [threading.Thread(target=drip, daemon=True) for _ in range(dripping)]
+    threads += [threading.Thread(target=keep_idle, daemon=True) for _ in range(idle)]
+    for thread in threads:
+        thread.start()
+    time.sleep(2)
+    latencies, tasks = [], []
+
+    def work(index):
+        while not stop.is_set():
+            try:
+                tasks.append(cut_out(service, picture, f"crowd-{index}-{len(tasks)}"))
+            except (OSError, ValueError, KeyError) as error:
+                tasks.append(type(error).__name__)
+
+    workers = [threading.Thread(target=work, args=(index,), daemon=True) for index in range(4)]
+    for worker in workers:
+        worker.start()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            latency, status = small_request_latency(service, timeout=20)
+            latencies.append(latency if status == 200 else float("inf"))
+        except OSError:
+            latencies.append(float("inf"))
+        time.sleep(0.1)
+    stop.set()
+    for worker in workers:
+        worker.join(30)
+    done = [task for task in tasks if not isinstance(task, str)]
+    failed = [task for task in tasks if isinstance(task, str)]
+    print(f"beside {dripping} dripping heads and {idle} idle connections for {seconds} s: {len(latencies)} small "
+          f"requests, median {statistics.median(latencies) * 1000:.0f} ms, slowest {max(latencies) * 1000:.0f} ms; "
+          f"{len(done)} cut-outs done" + (f", slowest {max(done):.2f} s" if done else "") +
+          f", {len(failed)} failed {sorted(set(failed))}")
+
+
+def measure_largest_uploads(service, count=16):
+    """Sixteen guests upload a signed picture of the largest allowed size at once."""
+    grants = [guest_grant(service, f"largest-{index}") for index in range(count)]
+    piece = os.urandom(1 << 20)
+    statuses = []
+
+    def upload(credential, path):
+        connection = service.connect(timeout=300)
+        try:
+            connection.sendall(head("PUT", path, LARGEST_PICTURE, signed_headers(credential, path,
+                                                                                 formatdate(usegmt=True))))
+            for _ in range(LARGEST_PICTURE // len(piece)):
+                connection.sendall(piece)
+            connection.sendall(piece[:LARGEST_PICTURE % len(piece)])
+        except (ConnectionError, ssl.SSLError, OSError):
+            pass
+        statuses.append(read_reply(connection)[0])
+
+    start = time.monotonic()
+    threads = [threading.Thread(target=upload, args=(credential, path)) for _, credential, path in grants]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    print(f"{count} signed uploads of {LARGEST_PICTURE / (1 << 20):.0f} MiB at once: HTTP {sorted(statuses)} after "
+          f"{time.monotonic() - start:.1f} s; the service peaked at {service.peak_memory_mb():.0f} MB")
+
+
 def main():
-    program = sys.argv[1] if len(sys.argv) > 1 else "build/bin/mattecraft-service"
+    arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
+    program = arguments[0] if arguments else "build/bin/mattecraft-service"
     service = Service(program)
     try:
-        measure_device_hash(service, 0.9)
-        measure_device_hash(service, 20)
-        measure_large_login(service)
-        measure_early_refusal(service)
-        measure_replay(service)
-        measure_guest_avatars(service)
-        measure_unsigned_uploads(service, 8)
-        measure_unsigned_uploads(service, 16)
+        if "--connections" in sys.argv:
+            measure_deadlines(service)
+            measure_malformed_lengths(service)
+            picture = open(os.path.join(os.path.dirname(__file__), "..", "samples", "portrait.jpg"), "rb").read()
+            measure_crowd(service, picture)
+            service.stop()
+            service = Service(program)
+            measure_largest_uploads(service)
+        else:
+            measure_device_hash(service, 0.9)
+            measure_device_hash(service, 20)
+            measure_large_login(service)
+            measure_early_refusal(service)
+            measure_replay(service)
+            measure_guest_avatars(service)
+            measure_unsigned_uploads(service, 8)
+            measure_unsigned_uploads(service, 16)
     finally:
         service.stop()
 

@@ -101,10 +101,11 @@ std::optional<Reply> refuseLongFields(const Request& request)
             return check.refusal();
     }
     for (const FormPart& part : request.parts) {
-        // A file's content is bounded by the route's limit on the body.
-        const bool isTaken = part.fileName.isEmpty()
-                                 ? check.take(part.name, part.name, QString::fromUtf8(part.content).size())
-                                 : check.take("filename", "filename", part.fileName.size());
+        // A file's content is bounded by the route's limit on the body. A field so long that it was spooled counts
+        // by its bytes, which no field's limit comes near.
+        const qsizetype length = part.file ? qsizetype(part.file->size()) : QString::fromUtf8(part.content).size();
+        const bool isTaken = part.fileName.isEmpty() ? check.take(part.name, part.name, length)
+                                                     : check.take("filename", "filename", part.fileName.size());
         if (!isTaken)
             return check.refusal();
     }

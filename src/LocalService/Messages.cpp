@@ -1,9 +1,35 @@
 #include "LocalService/Messages.h"
 
+#include "LocalService/OwnFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <unistd.h>
+
 namespace LocalService {
+
+SpoolFile::~SpoolFile()
+{
+    QFile::remove(m_path);
+}
+
+Result<> Content::saveAs(const QString& path) const
+{
+    if (!file)
+        return writeOwnFile(path, bytes);
+    if (!makeOwnFolder(QFileInfo(path).absolutePath()))
+        return Error{"Cannot make the folder for " + path};
+    // A link keeps the spooled file's mode, which is the owner's alone; the spool goes when its last name does.
+    if (::link(QFile::encodeName(file->path()).constData(), QFile::encodeName(path).constData()) == 0)
+        return Done{};
+    QFile copy(file->path());
+    if (!copy.copy(path) || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return Error{copy.errorString()};
+    return Done{};
+}
 
 QJsonObject Request::json() const
 {

@@ -1,19 +1,57 @@
 #pragma once
 
+#include "Platform/Core/Result.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace LocalService {
+
+/// A file of the service's own that holds what arrived too large to keep in memory. It is removed with this object.
+class SpoolFile {
+public:
+    SpoolFile(QString path, qint64 size) : m_path(std::move(path)), m_size(size) {}
+    ~SpoolFile();
+    SpoolFile(const SpoolFile&) = delete;
+    SpoolFile& operator=(const SpoolFile&) = delete;
+
+    QString path() const { return m_path; }
+    qint64 size() const { return m_size; }
+
+private:
+    QString m_path;
+    qint64 m_size;
+};
+
+/// A body or a form's file as it arrived: its bytes while small, else a file that goes with the last copy.
+struct Content {
+    QByteArray bytes;
+    std::shared_ptr<const SpoolFile> file;
+
+    Content(QByteArray bytes = {}, std::shared_ptr<const SpoolFile> file = {})
+        : bytes(std::move(bytes)), file(std::move(file))
+    {
+    }
+    Content(const char* text) : bytes(text) {}
+    qint64 size() const { return file ? file->size() : bytes.size(); }
+    /// As a file of the owner's alone, without copying a spooled file where it can be linked.
+    Result<> saveAs(const QString& path) const;
+};
 
 struct FormPart {
     QString name;
     QString fileName;
     QString contentType;
+    /// Empty when the part lies in `file`.
     QByteArray content;
+    std::shared_ptr<const SpoolFile> file;
+
+    Content whole() const { return {content, file}; }
 };
 
 struct Request {
@@ -25,8 +63,10 @@ struct Request {
     QMap<QString, QString> query;
     /// By lower-case name.
     QMap<QString, QString> headers;
-    /// Empty for a multipart form, whose `parts` are in the order sent.
+    /// Empty for a multipart form, whose `parts` are in the order sent, and for a large body, which lies in
+    /// `bodyFile`.
     QByteArray body;
+    std::shared_ptr<const SpoolFile> bodyFile;
     QList<FormPart> parts;
     /// What the groups of the route's pattern matched, from index 0.
     QStringList captures;
@@ -34,6 +74,7 @@ struct Request {
     QString address;
 
     QString header(const QString& name) const { return headers.value(name.toLower()); }
+    Content content() const { return {body, bodyFile}; }
     /// Empty unless the body is a JSON object.
     QJsonObject json() const;
     std::optional<FormPart> part(const QString& name) const;

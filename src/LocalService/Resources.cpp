@@ -13,7 +13,7 @@ void createResourcesTable(Service& service)
         "(id TEXT PRIMARY KEY, owner TEXT, file TEXT, name TEXT, size INTEGER, created_at INTEGER)");
 }
 
-Resource addResource(Service& service, const QString& owner, const QString& name, const QByteArray& content)
+Resource addResource(Service& service, const QString& owner, const QString& name, const Content& content)
 {
     const QString file = service.storeFile(content, QFileInfo(name).suffix());
     const Resource resource{randomHex(), owner, file, name, content.size(), Clock::now()};

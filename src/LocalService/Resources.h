@@ -22,7 +22,7 @@ struct Resource {
 
 void createResourcesTable(Service& service);
 /// The stored file takes the extension of `name`.
-Resource addResource(Service& service, const QString& owner, const QString& name, const QByteArray& content);
+Resource addResource(Service& service, const QString& owner, const QString& name, const Content& content);
 std::optional<Resource> findResource(Service& service, const QString& id);
 
 } // namespace LocalService

@@ -51,7 +51,7 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
         return Error{"Cannot make the folder " + folder + " its owner's alone"};
     Imaging::hasPersonNetwork();
     try {
-        return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting}));
+        return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting, options.deadlines}));
     } catch (const std::exception& error) {
         return Error{error.what()};
     }
@@ -59,7 +59,7 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
 
 Service::Service(Options options)
     : m_options(std::move(options)), m_database(dataPath("service.sqlite3")), m_tokens(m_database),
-      m_server(std::make_unique<TlsServer>(m_options.dataFolder)), m_tasks(TaskQueue::Limits{})
+      m_server(std::make_unique<TlsServer>(m_options.dataFolder, m_options.deadlines)), m_tasks(TaskQueue::Limits{})
 {
     m_database.execute("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value)");
     bindPort();
@@ -106,11 +106,11 @@ QString Service::secret(const QString& name, int digits)
     return m_database.row("SELECT value FROM properties WHERE name = ?", {key})->value("value").toString();
 }
 
-QString Service::storeFile(const QByteArray& content, const QString& extension)
+QString Service::storeFile(const Content& content, const QString& extension)
 {
     static const QRegularExpression plainExtension(QRegularExpression::anchoredPattern("\\w{1,8}"));
     const QString name = randomHex() + '.' + (plainExtension.match(extension).hasMatch() ? extension : "bin");
-    if (const Result<> written = writeOwnFile(filePath(name), content); !written)
+    if (const Result<> written = content.saveAs(filePath(name)); !written)
         throw std::runtime_error("Cannot store a file: " + written.error().message.toStdString());
     return name;
 }

@@ -39,6 +39,7 @@ struct Options {
     int port = 0;
     /// Sees every request first. It must outlive the service.
     Scripting* scripting = nullptr;
+    TlsServer::Deadlines deadlines;
 };
 
 /// The stand-in for the web services. It serves from `start` until it is destroyed.
@@ -75,7 +76,7 @@ public:
 
     /// Stores a file under a name that cannot be guessed, and returns that name. One that no resource or task names is
     /// removed at the next start, as what a crash cut off.
-    QString storeFile(const QByteArray& content, const QString& extension);
+    QString storeFile(const Content& content, const QString& extension);
     /// Where a stored file lies, and where anyone can fetch it.
     QString filePath(const QString& name) const { return dataPath("files/" + name); }
     QString fileUrl(const QString& name) const { return url("/files/" + name); }

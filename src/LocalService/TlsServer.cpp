@@ -1,23 +1,54 @@
 #include "LocalService/TlsServer.h"
 
+#include "LocalService/BodyReader.h"
 #include "LocalService/OwnFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <httplib.h>
+
+// Boost 1.74's coroutines use std::exchange without including its header, and under clang it looks for them only in
+// the experimental header, which GCC's library, as clang-tidy reads it, does not have.
+#include <utility>
+#if defined(__clang__) && defined(__cpp_impl_coroutine)
+#define BOOST_ASIO_HAS_CO_AWAIT 1
+#endif
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <openssl/pem.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace LocalService {
 
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Stream = beast::ssl_stream<beast::tcp_stream>;
+using Parser = http::request_parser<http::buffer_body>;
 using namespace std::chrono_literals;
 
-constexpr size_t kThreadCount = 24;
-/// Beyond any route's own limit, which is checked before a body is read.
-constexpr size_t kLargestBody = 512 << 20;
-constexpr qsizetype kMostParts = 100;
-constexpr auto kPatience = 60s;
+/// They only move bytes and parse heads; TLS on loopback keeps one busy at a few gigabytes a second.
+constexpr int kConnectionThreads = 2;
+/// Handlers take turns under the service's lock, so more threads would only wait; these let a held or slow request
+/// leave the others their turns.
+constexpr int kAnsweringThreads = 24;
+constexpr uint32_t kLargestHead = 64 << 10;
+constexpr size_t kPieceSize = 64 << 10;
+/// For the client to take the reply before the connection closes, which unread data would turn into a reset.
+constexpr auto kLinger = 250ms;
+/// After a failed accept, as when the descriptors run out; the connections that hold them end by their deadlines.
+constexpr auto kAcceptPause = 50ms;
 constexpr std::chrono::seconds kCertificateLifetime = std::chrono::years(20);
 constexpr std::chrono::seconds kClockTolerance = 24h;
 
@@ -59,107 +90,306 @@ void makeCertificate(const QString& certificatePath, const QString& keyPath)
     writePem(certificatePath, [&](BIO* out) { return PEM_write_bio_X509(out, certificate); });
 }
 
-Request requestOf(const httplib::Request& incoming)
+QString textOf(beast::string_view text)
 {
-    const auto text = QString::fromStdString;
-    Request request{.method = text(incoming.method),
-                    .path = text(incoming.path),
-                    .target = text(incoming.target),
-                    .address = text(incoming.remote_addr)};
-    for (const auto& [name, value] : incoming.params)
-        request.query[text(name)] = text(value);
-    for (const auto& [name, value] : incoming.headers)
-        request.headers[text(name).toLower()] = text(value);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+Request requestOf(const Parser::value_type& head, const QString& address)
+{
+    const QByteArray target(head.target().data(), qsizetype(head.target().size()));
+    const qsizetype question = target.indexOf('?');
+    Request request{
+        .method = textOf(head.method_string()),
+        .path = QString::fromUtf8(QByteArray::fromPercentEncoding(question < 0 ? target : target.first(question))),
+        .target = QString::fromUtf8(target),
+        .address = address};
+    const auto decoded = [](QByteArray text) {
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(text.replace('+', ' ')));
+    };
+    for (const QByteArray& item : question < 0 ? QByteArrayList() : target.sliced(question + 1).split('&')) {
+        const qsizetype equals = item.indexOf('=');
+        if (!item.isEmpty())
+            request.query[decoded(item.first(equals < 0 ? item.size() : equals))] =
+                equals < 0 ? QString() : decoded(item.sliced(equals + 1));
+    }
+    for (const auto& field : head)
+        request.headers[textOf(field.name_string()).toLower()] = textOf(field.value());
     return request;
 }
 
-/// The length that the head declares; none for a body sent in chunks, whose length is known only at its end.
-std::optional<qint64> declaredLength(const httplib::Request& incoming)
+/// A request that breaks HTTP's rules, such as a Content-Length that is no number, as opposed to one cut off.
+bool isMalformed(const boost::system::error_code& error)
 {
-    if (QByteArray::fromStdString(incoming.get_header_value("Transfer-Encoding")).toLower().contains("chunked"))
-        return std::nullopt;
-    return QByteArray::fromStdString(incoming.get_header_value("Content-Length")).toLongLong();
+    return error.category() == make_error_code(http::error::bad_method).category() &&
+           error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-std::optional<Reply> refusalOf(const TlsServer::Admission& admission, std::optional<qint64> length)
-{
-    return length > admission.largestBody ? Reply::tooLarge(admission.largestBody) : admission.refusal;
-}
+struct Connection {
+    Connection(tcp::socket socket, asio::ssl::context& tls) : stream(std::move(socket), tls) {}
 
-void drain(const httplib::Request& incoming, const httplib::ContentReader& reader)
-{
-    const auto ignore = [](const char*, size_t) { return true; };
-    if (incoming.is_multipart_form_data())
-        reader([](const httplib::MultipartFormData&) { return true; }, ignore);
-    else
-        reader(ignore);
-}
-
-/// Reads the body into `request` unless it grows past `largest` bytes, or a form past `kMostParts` parts. Returns
-/// the reply to one that it did not read whole.
-std::optional<Reply> readBody(Request& request, const httplib::Request& incoming, const httplib::ContentReader& reader,
-                              qint64 largest)
-{
-    qint64 total = 0;
-    std::optional<Reply> refusal;
-    const auto take = [&](QByteArray& content, const char* data, size_t size) {
-        if ((total += qint64(size)) > largest) {
-            refusal = Reply::tooLarge(largest);
-            return false;
-        }
-        content.append(data, qsizetype(size));
-        return true;
-    };
-    const auto text = QString::fromStdString;
-    const bool isRead =
-        incoming.is_multipart_form_data()
-            ? reader(
-                  [&](const httplib::MultipartFormData& part) {
-                      if (request.parts.size() == kMostParts) {
-                          refusal = Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts));
-                          return false;
-                      }
-                      request.parts.append({text(part.name), text(part.filename), text(part.content_type)});
-                      return true;
-                  },
-                  [&](const char* data, size_t size) { return take(request.parts.last().content, data, size); })
-            : reader([&](const char* data, size_t size) { return take(request.body, data, size); });
-    if (isRead)
-        return std::nullopt;
-    return refusal ? refusal : Reply::failure(400, "The body could not be read", 400);
-}
-
-void answer(httplib::Response& response, const std::optional<Reply>& reply)
-{
-    if (!reply) {
-        response.set_content_provider(1, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
-        return;
-    }
-    response.status = reply->httpStatus;
-    response.set_content(reply->body.constData(), reply->body.size(), reply->contentType.toStdString());
-}
+    Stream stream;
+    /// While its request is being answered and the reply written, which `stop` waits for. Used on its strand alone.
+    bool isAnswering = false;
+};
 
 } // namespace
 
-TlsServer::TlsServer(const QString& folder) : m_certificatePath(folder + "/certificate.pem")
+struct TlsServer::Core {
+    explicit Core(Deadlines deadlines) : deadlines(deadlines) {}
+
+    asio::awaitable<void> acceptAll();
+    asio::awaitable<void> serve(std::shared_ptr<Connection> connection);
+    /// Reads the body's pieces, each within the body's deadline, into `take` until it refuses one.
+    asio::awaitable<boost::system::error_code> readBody(Stream& stream, beast::flat_buffer& buffer, Parser& parser,
+                                                        const std::function<bool(QByteArrayView)>& take);
+    asio::awaitable<void> send(Connection& connection, const Reply& reply);
+
+    /// Runs `work` on the answering threads, and comes back to the connection's own. GCC 12 may destroy a temporary
+    /// of a co_await expression twice, so `work` holds references alone, and so do the other temporaries there.
+    template <typename Work>
+    asio::awaitable<std::invoke_result_t<Work>> answering(Work work)
+    {
+        co_return co_await asio::co_spawn(
+            *answerers,
+            [work = std::move(work)]() mutable -> asio::awaitable<std::invoke_result_t<Work>> { co_return work(); },
+            asio::use_awaitable);
+    }
+
+    const Deadlines deadlines;
+    QString spoolFolder;
+    Admitter admit;
+    Responder respond;
+
+    asio::io_context io;
+    asio::strand<asio::io_context::executor_type> acceptorStrand = asio::make_strand(io);
+    tcp::acceptor acceptor{acceptorStrand};
+    asio::ssl::context tls{asio::ssl::context::tls_server};
+    std::unique_ptr<asio::thread_pool> answerers;
+    std::vector<std::thread> threads;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::set<std::shared_ptr<Connection>> connections;
+    std::atomic<bool> isStopping = false;
+};
+
+asio::awaitable<void> TlsServer::Core::acceptAll()
+{
+    for (;;) {
+        boost::system::error_code error;
+        tcp::socket socket =
+            co_await acceptor.async_accept(asio::make_strand(io), asio::redirect_error(asio::use_awaitable, error));
+        if (!acceptor.is_open())
+            co_return;
+        if (error) {
+            asio::steady_timer pause(acceptorStrand, kAcceptPause);
+            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            continue;
+        }
+        socket.set_option(tcp::no_delay(true), error);
+        auto connection = std::make_shared<Connection>(std::move(socket), tls);
+        {
+            const std::lock_guard lock(mutex);
+            if (isStopping)
+                continue;
+            connections.insert(connection);
+        }
+        asio::co_spawn(connection->stream.get_executor(), serve(connection), asio::detached);
+    }
+}
+
+asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connection)
+{
+    struct Forget {
+        Core& core;
+        const std::shared_ptr<Connection>& connection;
+        ~Forget()
+        {
+            const std::lock_guard lock(core.mutex);
+            core.connections.erase(connection);
+            core.changed.notify_all();
+        }
+    } const forget{*this, connection};
+
+    Stream& stream = connection->stream;
+    beast::tcp_stream& lower = beast::get_lowest_layer(stream);
+    const auto connected = std::chrono::steady_clock::now();
+    boost::system::error_code error;
+    const auto noting = [&error] { return asio::redirect_error(asio::use_awaitable, error); };
+    try {
+        lower.expires_after(deadlines.handshake);
+        co_await stream.async_handshake(asio::ssl::stream_base::server, noting());
+        if (error)
+            co_return;
+
+        lower.expires_at(connected + deadlines.head);
+        beast::flat_buffer buffer;
+        Parser parser;
+        parser.header_limit(kLargestHead);
+        // Each route's limit applies once its head is known. (Beast 1.74 compares a length with no limit as above it.)
+        parser.body_limit(std::numeric_limits<uint64_t>::max());
+        co_await http::async_read_header(stream, buffer, parser, noting());
+        // The body's first bytes may have come with the head, and wait for a buffer.
+        if (error == http::error::need_buffer)
+            error = {};
+        if (error) {
+            if (isMalformed(error)) {
+                const Reply refusal = Reply::failure(400, "The request's head could not be read", 400);
+                co_await send(*connection, refusal);
+            }
+            co_return;
+        }
+
+        const auto remote = lower.socket().remote_endpoint(error);
+        Request request =
+            requestOf(parser.get(), error ? QString() : QString::fromStdString(remote.address().to_string()));
+        const std::optional<qint64> length =
+            parser.chunked() ? std::nullopt
+                             : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
+                                                                       std::numeric_limits<qint64>::max())));
+        const Admission admission = co_await answering([&] { return admit(request, length); });
+        const bool expectsContinue = request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+        const std::optional<Reply> refusal =
+            length > admission.largestBody ? Reply::tooLarge(admission.largestBody) : admission.refusal;
+        if (refusal) {
+            const std::function<bool(QByteArrayView)> drop = [](QByteArrayView) { return true; };
+            if (length && *length <= kReadBeforeRefusal && !expectsContinue)
+                co_await readBody(stream, buffer, parser, drop);
+            co_await send(*connection, *refusal);
+            co_return;
+        }
+
+        if (expectsContinue && !parser.is_done()) {
+            http::response<http::empty_body> goOn{http::status::continue_, parser.get().version()};
+            lower.expires_after(deadlines.reply);
+            co_await http::async_write(stream, goOn, noting());
+            if (error)
+                co_return;
+        }
+        parser.body_limit(uint64_t(admission.largestBody));
+        BodyReader body(request.header("Content-Type"), spoolFolder, kLargestKeptInMemory);
+        const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body.take(piece); };
+        error = co_await readBody(stream, buffer, parser, take);
+        std::optional<Reply> unread;
+        if (body.refusal())
+            unread = body.refusal();
+        else if (error == http::error::body_limit)
+            unread = Reply::tooLarge(admission.largestBody);
+        else if (error == beast::error::timeout)
+            unread = Reply::failure(408, "The body stopped arriving", 408);
+        else if (isMalformed(error))
+            unread = Reply::failure(400, "The body could not be read", 400);
+        else if (!error)
+            unread = body.finish(request);
+        else
+            co_return;
+        if (unread) {
+            co_await send(*connection, *unread);
+            co_return;
+        }
+
+        if (isStopping)
+            co_return;
+        connection->isAnswering = true;
+        const std::optional<Reply> reply = co_await answering([&] { return respond(std::move(request)); });
+        if (reply) {
+            co_await send(*connection, *reply);
+        } else {
+            // A head that promises a body, then the close: a client takes a connection closed before any reply
+            // for one it may send again.
+            http::response<http::empty_body> promise{http::status::ok, parser.get().version()};
+            promise.content_length(1);
+            http::response_serializer<http::empty_body> serializer(promise);
+            lower.expires_after(deadlines.reply);
+            co_await http::async_write_header(stream, serializer, noting());
+        }
+    } catch (const std::exception& failure) {
+        qWarning("A connection failed: %s", failure.what());
+    }
+}
+
+asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Stream& stream, beast::flat_buffer& buffer,
+                                                                     Parser& parser,
+                                                                     const std::function<bool(QByteArrayView)>& take)
+{
+    boost::system::error_code error;
+    std::vector<char> piece(kPieceSize);
+    beast::tcp_stream& lower = beast::get_lowest_layer(stream);
+    // The stream's own deadline would close the connection; this one leaves it open for the reply.
+    lower.expires_never();
+    asio::steady_timer alarm(stream.get_executor());
+    bool isLate = false;
+    while (!parser.is_done()) {
+        parser.get().body().data = piece.data();
+        parser.get().body().size = piece.size();
+        // A piece is whole when it fills the buffer or ends the body, so this is also the slowest rate taken.
+        alarm.expires_after(deadlines.body);
+        alarm.async_wait([&lower, &isLate](const boost::system::error_code& cancelled) {
+            if (!cancelled) {
+                isLate = true;
+                lower.cancel();
+            }
+        });
+        co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        alarm.cancel();
+        if (error == http::error::need_buffer)
+            error = {};
+        if (isLate)
+            co_return make_error_code(beast::error::timeout);
+        if (error)
+            co_return error;
+        const size_t size = piece.size() - parser.get().body().size;
+        if (size > 0 && !take(QByteArrayView(piece.data(), qsizetype(size))))
+            co_return make_error_code(boost::system::errc::operation_canceled);
+    }
+    co_return error;
+}
+
+asio::awaitable<void> TlsServer::Core::send(Connection& connection, const Reply& reply)
+{
+    Stream& stream = connection.stream;
+    beast::tcp_stream& lower = beast::get_lowest_layer(stream);
+    boost::system::error_code error;
+    http::response<http::span_body<const char>> response;
+    response.result(unsigned(reply.httpStatus));
+    response.set(http::field::content_type, reply.contentType.toStdString());
+    // One request a connection, so that no idle connection is kept for a client.
+    response.keep_alive(false);
+    response.body() = {reply.body.constData(), size_t(reply.body.size())};
+    response.prepare_payload();
+    lower.expires_after(deadlines.reply);
+    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+    connection.isAnswering = false;
+    if (error || isStopping)
+        co_return;
+    lower.expires_after(kLinger);
+    co_await stream.async_shutdown(asio::redirect_error(asio::use_awaitable, error));
+}
+
+TlsServer::TlsServer(const QString& folder) : TlsServer(folder, Deadlines()) {}
+
+TlsServer::TlsServer(const QString& folder, Deadlines deadlines)
+    : m_certificatePath(folder + "/certificate.pem"), m_core(std::make_unique<Core>(deadlines))
 {
     const QString keyPath = folder + "/key.pem";
     if (!QFile::exists(m_certificatePath) || !QFile::exists(keyPath))
         makeCertificate(m_certificatePath, keyPath);
-    m_server = std::make_unique<httplib::SSLServer>(qUtf8Printable(m_certificatePath), qUtf8Printable(keyPath));
-    if (!m_server->is_valid())
+    try {
+        m_core->tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                                asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                                asio::ssl::context::no_tlsv1_1);
+        m_core->tls.use_certificate_chain_file(QFile::encodeName(m_certificatePath).toStdString());
+        m_core->tls.use_private_key_file(QFile::encodeName(keyPath).toStdString(), asio::ssl::context::pem);
+    } catch (const boost::system::system_error&) {
         throw std::runtime_error("Cannot use " + m_certificatePath.toStdString() + "; remove it to get a new one");
+    }
 
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(kThreadCount); };
-    // The default would let two services share one port.
-    m_server->set_socket_options([](socket_t socket) {
-        const int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    // A connection that is kept open ties up a thread, and `stop` would wait for it.
-    m_server->set_keep_alive_max_count(1);
-    m_server->set_tcp_nodelay(true).set_payload_max_length(kLargestBody);
-    m_server->set_read_timeout(kPatience).set_write_timeout(kPatience);
+    // What a crash left half received.
+    m_core->spoolFolder = folder + "/incoming";
+    QDir(m_core->spoolFolder).removeRecursively();
+    if (!makeOwnFolder(m_core->spoolFolder))
+        throw std::runtime_error("Cannot make the folder " + m_core->spoolFolder.toStdString());
 }
 
 TlsServer::~TlsServer()
@@ -169,60 +399,62 @@ TlsServer::~TlsServer()
 
 std::optional<int> TlsServer::bind(int port)
 {
-    if (port == 0)
-        port = m_server->bind_to_any_port(kAddress);
-    else if (!m_server->bind_to_port(kAddress, port))
+    tcp::acceptor& acceptor = m_core->acceptor;
+    boost::system::error_code error;
+    acceptor.close(error);
+    const tcp::endpoint endpoint(asio::ip::make_address(kAddress), quint16(port));
+    acceptor.open(endpoint.protocol(), error);
+    // Lets a service that starts again take its port while the last one's connections linger; unlike
+    // SO_REUSEPORT, it never lets two services share it.
+    if (!error)
+        acceptor.set_option(asio::socket_base::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(endpoint, error);
+    if (!error)
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error) {
+        acceptor.close(error);
         return std::nullopt;
-    return port > 0 ? std::optional(port) : std::nullopt;
+    }
+    return acceptor.local_endpoint().port();
 }
 
 void TlsServer::start(const Admitter& admit, const Responder& respond)
 {
-    // The server reads the body of any other method before the route sees it, chunks without a limit.
-    m_server->set_pre_routing_handler([admit](const httplib::Request& incoming, httplib::Response& response) {
-        if (incoming.method == "POST" || incoming.method == "PUT" || incoming.method == "PATCH" ||
-            incoming.method == "DELETE")
-            return httplib::Server::HandlerResponse::Unhandled;
-        const std::optional<qint64> length = declaredLength(incoming);
-        const Admission admission = admit(requestOf(incoming), length);
-        const std::optional<Reply> refusal = length ? refusalOf(admission, length) : Reply::tooLarge(0);
-        if (!refusal)
-            return httplib::Server::HandlerResponse::Unhandled;
-        answer(response, refusal);
-        return httplib::Server::HandlerResponse::Handled;
-    });
-    const auto withoutBody = [respond](const httplib::Request& incoming, httplib::Response& response) {
-        answer(response, respond(requestOf(incoming)));
-    };
-    const auto withBody = [admit, respond](const httplib::Request& incoming, httplib::Response& response,
-                                           const httplib::ContentReader& reader) {
-        Request request = requestOf(incoming);
-        const std::optional<qint64> length = declaredLength(incoming);
-        const Admission admission = admit(request, length);
-        if (const std::optional<Reply> refusal = refusalOf(admission, length)) {
-            if (length && *length <= kReadBeforeRefusal)
-                drain(incoming, reader);
-            return answer(response, refusal);
-        }
-        const std::optional<Reply> unread = readBody(request, incoming, reader, admission.largestBody);
-        answer(response, unread ? unread : respond(std::move(request)));
-    };
-    const std::string anyPath = ".*";
-    m_server->Get(anyPath, withoutBody).Post(anyPath, withBody).Put(anyPath, withBody);
-    m_server->Patch(anyPath, withBody).Delete(anyPath, withBody);
-
-    m_listener = std::thread([this] { m_server->listen_after_bind(); });
-    // Until then the server would ignore `stop`.
-    while (!m_server->is_running())
-        std::this_thread::sleep_for(100us);
+    Core& core = *m_core;
+    core.admit = admit;
+    core.respond = respond;
+    core.answerers = std::make_unique<asio::thread_pool>(kAnsweringThreads);
+    asio::co_spawn(core.acceptorStrand, core.acceptAll(), asio::detached);
+    for (int count = 0; count < kConnectionThreads; ++count)
+        core.threads.emplace_back([&core] { core.io.run(); });
 }
 
 void TlsServer::stop()
 {
-    if (!m_listener.joinable())
+    Core& core = *m_core;
+    if (core.threads.empty())
         return;
-    m_server->stop();
-    m_listener.join();
+    {
+        std::unique_lock lock(core.mutex);
+        core.isStopping = true;
+        asio::post(core.acceptorStrand, [&core] {
+            boost::system::error_code error;
+            core.acceptor.close(error);
+        });
+        for (const std::shared_ptr<Connection>& connection : core.connections) {
+            asio::post(connection->stream.get_executor(), [connection] {
+                if (!connection->isAnswering)
+                    beast::get_lowest_layer(connection->stream).close();
+            });
+        }
+        core.changed.wait(lock, [&core] { return core.connections.empty(); });
+    }
+    core.io.stop();
+    for (std::thread& thread : core.threads)
+        thread.join();
+    core.threads.clear();
+    core.answerers->join();
 }
 
 } // namespace LocalService

@@ -2,12 +2,15 @@
 #include "LocalService/Users.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
+#include "Platform/Core/ImageCodec.h"
 #include "support/Service/ServiceFixture.h"
 #include "support/Service/Wire.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include <thread>
 
@@ -197,4 +200,107 @@ TEST_F(IntakeTest, FeedbackWithoutAnAccountIsLimitedInCountForEachMinute)
     }
     EXPECT_EQ(QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 6);
     EXPECT_EQ(QDir(service().dataPath("tickets")).entryList(QDir::Files).size(), 6);
+}
+
+class ConnectionsTest : public IntakeTest {
+protected:
+    /// A service of its own, whose deadlines are short enough to wait out.
+    std::unique_ptr<LocalService::Service> quickService()
+    {
+        const LocalService::TlsServer::Deadlines deadlines{.handshake = 300ms, .head = 600ms, .body = 300ms};
+        auto started = LocalService::Service::start({.dataFolder = homePath("quick"), .deadlines = deadlines});
+        EXPECT_TRUE(started);
+        return started ? std::move(*started) : nullptr;
+    }
+};
+
+TEST_F(ConnectionsTest, AConnectionIsClosedWhenItsHandshakeOrHeadIsLateAndAStalledBodyIsAnswered408)
+{
+    const auto quick = quickService();
+    ASSERT_TRUE(quick);
+
+    QTcpSocket silent;
+    silent.connectToHost("127.0.0.1", quint16(QUrl(quick->url()).port()));
+    ASSERT_TRUE(silent.waitForConnected(1000));
+    auto start = steady_clock::now();
+    silent.waitForDisconnected(3000);
+    EXPECT_EQ(silent.state(), QAbstractSocket::UnconnectedState) << "A connection that never starts TLS";
+    EXPECT_LT(steady_clock::now() - start, 1500ms);
+
+    Wire dripping(*quick, {});
+    start = steady_clock::now();
+    const QByteArray head = headOf("GET /base/support/location", 0);
+    qsizetype sent = 0;
+    while (sent < head.size() && !dripping.closes(50ms))
+        dripping.send(head.mid(sent++, 1));
+    EXPECT_LT(sent, head.size()) << "A head sent a byte at a time is cut off at its deadline";
+    EXPECT_LT(steady_clock::now() - start, 1500ms);
+
+    Wire stalled(*quick, headOf(kLogin, 100, "Content-Type: application/json\r\n") + R"({"type": 27)");
+    start = steady_clock::now();
+    EXPECT_EQ(stalled.status(3s), 408);
+    EXPECT_LT(steady_clock::now() - start, 1500ms);
+}
+
+TEST_F(ConnectionsTest, AMalformedContentLengthIsRefusedAtOnce)
+{
+    for (const QByteArray length : {"-5", "99999999999999999999", "4 0", "40, 41", "0x10", "", "+40"}) {
+        Wire wire(service(), kLogin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length + "\r\n\r\n");
+        EXPECT_EQ(wire.status(1s), 400) << length.toStdString();
+    }
+    // Blanks around a field's value are no part of it.
+    const QByteArray body = R"({"type": 27, "device_hash": "spaced"})";
+    Wire spaced(service(), kLogin +
+                               " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                               "Content-Length:   " +
+                               QByteArray::number(body.size()) + " \r\n\r\n" + body);
+    EXPECT_EQ(spaced.status(1s), 200);
+}
+
+TEST_F(ConnectionsTest, ASmallRequestIsAnsweredPromptlyWhileManyConnectionsAreSlowOrIdle)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    std::vector<std::unique_ptr<Wire>> slow;
+    for (int count = 0; count < 64; ++count) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost("127.0.0.1", quint16(QUrl(service().url()).port()));
+        ASSERT_TRUE(idle.back()->waitForConnected(1000));
+        slow.push_back(std::make_unique<Wire>(service(), kLogin + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+
+    const auto start = steady_clock::now();
+    const Http::Response reply = send({.url = service().url("/base/support/location")});
+
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_LT(steady_clock::now() - start, 1s);
+}
+
+TEST_F(IntakeTest, LargeFilesArriveInFilesAndAreKeptWhole)
+{
+    QImage noise(700, 700, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, QRandomGenerator::global()->generate());
+    }
+    const QByteArray picture = ImageCodec::encodePng(noise);
+    ASSERT_GT(picture.size(), LocalService::TlsServer::kLargestKeptInMemory);
+    ASSERT_TRUE(writeFile(homePath("a.png"), picture));
+    ASSERT_TRUE(writeFile(homePath("logs.zip"), "PK" + picture));
+    LocalService::Users(service()).create({.nickname = "Ada"});
+
+    Http::Request avatar{.method = Http::Method::Post,
+                         .url = service().url("/base/passport/v1/api/users/1/avatar"),
+                         .body = Http::Form{{"file", Http::File{homePath("a.png")}}}};
+    avatar.setHeader("Authorization", "Bearer " + issueToken({.id = 1}).toUtf8());
+    const QString avatarUrl = send(avatar).json().value("data").toObject().value("avatar").toString();
+    EXPECT_TRUE(send({.url = QUrl(avatarUrl)}).body == picture);
+    EXPECT_TRUE(lastRequest("avatar$").part("file")->file) << "Spooled as it arrived";
+
+    EXPECT_EQ(postForm("/base/support/v2/feedbacks", {{"files", Http::File{homePath("logs.zip")}}}).status, 200);
+    const QStringList feedback = QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(feedback.size(), 1);
+    EXPECT_TRUE(readFile(service().dataPath("feedback/" + feedback[0] + "/files.zip")).valueOr({}) == "PK" + picture);
+
+    scripting().forgetRequests();
+    EXPECT_TRUE(QDir(service().dataPath("incoming")).isEmpty()) << "A spooled body goes with its request";
 }

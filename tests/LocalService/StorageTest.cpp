@@ -5,8 +5,10 @@
 #include "support/Service/ServiceFixture.h"
 #include "support/Service/Wire.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QXmlStreamReader>
 
 namespace {
@@ -190,4 +192,18 @@ TEST_F(StorageTest, ALargeSignedUploadIsStoredWhole)
     EXPECT_EQ(reply.status, 200);
     const QString file = QUrl(reply.json()["data"].toObject()["url"].toString()).fileName();
     EXPECT_EQ(readFile(service().filePath(file)).valueOr({}), content);
+}
+
+TEST_F(StorageTest, ALargeUploadIsStoredFromTheFileThatItArrivedIn)
+{
+    QByteArray content(3 << 20, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
+
+    ASSERT_EQ(send(upload(content)).status, 200);
+
+    EXPECT_TRUE(lastRequest("^PUT").bodyFile);
+    const QString file = service().database().row("SELECT file FROM resources")->value("file").toString();
+    scripting().forgetRequests();
+    EXPECT_TRUE(QDir(service().dataPath("incoming")).isEmpty());
+    EXPECT_TRUE(readFile(service().filePath(file)).valueOr({}) == content) << "The stored file outlives the spool";
 }

@@ -56,9 +56,10 @@ Reply bindContact(Service& service, const Request& request, const Caller& caller
 Reply uploadAvatar(Service& service, const Request& request, const Caller& caller)
 {
     const FormPart file = request.part("file").value_or(FormPart());
-    if (!ImageCodec::sizeOf(file.content).isValid())
+    const QSize size = file.file ? ImageCodec::sizeOfFile(file.file->path()) : ImageCodec::sizeOf(file.content);
+    if (!size.isValid())
         return Reply::failure(AccountStatus::badRequest, "The file is no picture");
-    const Resource picture = addResource(service, caller.owner(), file.fileName, file.content);
+    const Resource picture = addResource(service, caller.owner(), file.fileName, file.whole());
     return Reply::success(QJsonObject{{"avatar", service.fileUrl(picture.file)}});
 }
 

@@ -86,7 +86,7 @@ Reply feedback(Service& service, const Request& request)
     }
     const QString folder = service.dataPath("feedback/" + Clock::now().toString("yyyyMMdd-HHmmss-") + randomHex(8));
     const bool isKept = writeOwnFile(folder + "/form.json", QJsonDocument(form).toJson()) &&
-                        writeOwnFile(folder + "/files.zip", archive->content);
+                        archive->whole().saveAs(folder + "/files.zip");
     return isKept ? Reply::success() : Reply::failure(500, "The feedback could not be stored");
 }
 

@@ -150,7 +150,7 @@ Reply put(Service& service, const Request& request)
         return owner.error();
     const QString objectKey = request.captures[0];
     const QString name = fileNameOf(request);
-    const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.body);
+    const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.content());
     return Reply::success(QJsonObject{{"size", resource.size},
                                       {"url", service.fileUrl(resource.file)},
                                       {"type", kImageType},

@@ -46,6 +46,14 @@ QByteArray Wire::body(milliseconds patience)
     return bodyStart() < 0 ? QByteArray() : m_received.mid(bodyStart() + 4);
 }
 
+bool Wire::closes(milliseconds patience)
+{
+    if (m_socket.state() == QAbstractSocket::UnconnectedState)
+        return true;
+    m_socket.waitForDisconnected(int(patience.count()));
+    return m_socket.state() == QAbstractSocket::UnconnectedState;
+}
+
 void Wire::receive(const std::function<bool()>& isEnough, milliseconds patience)
 {
     const auto end = steady_clock::now() + patience;

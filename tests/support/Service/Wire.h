@@ -19,6 +19,8 @@ public:
     std::optional<int> status(std::chrono::milliseconds patience = std::chrono::seconds(3));
     /// The reply's body, as far as it has come within `patience`.
     QByteArray body(std::chrono::milliseconds patience = std::chrono::seconds(3));
+    /// Whether the service closes the connection within `patience`.
+    bool closes(std::chrono::milliseconds patience);
 
 private:
     /// Reads until `isEnough` holds, the connection closes or `patience` ends.

@@ -1,0 +1,228 @@
+#include "LocalService/BodyReader.h"
+
+namespace LocalService {
+
+namespace {
+
+/// A part's head that is longer is refused: it holds a name, a file name and a type.
+constexpr qsizetype kLongestPartHead = 16 << 10;
+
+/// The parameters of a header's value, such as `form-data; name="a"; filename="b;c.png"`, by lower-case name. Quoted
+/// values may hold ";" and escaped quotes.
+QMap<QByteArray, QByteArray> parametersOf(QByteArrayView value)
+{
+    QMap<QByteArray, QByteArray> parameters;
+    qsizetype at = value.indexOf(';');
+    while (at >= 0 && at < value.size()) {
+        ++at;
+        const qsizetype equals = value.indexOf('=', at);
+        if (equals < 0)
+            break;
+        const QByteArray name = value.sliced(at, equals - at).trimmed().toByteArray().toLower();
+        QByteArray text;
+        at = equals + 1;
+        while (at < value.size() && value[at] == ' ')
+            ++at;
+        if (at < value.size() && value[at] == '"') {
+            for (++at; at < value.size() && value[at] != '"'; ++at) {
+                if (value[at] == '\\' && at + 1 < value.size())
+                    ++at;
+                text += value[at];
+            }
+            at = value.indexOf(';', at);
+        } else {
+            const qsizetype end = value.indexOf(';', at);
+            text = value.sliced(at, (end < 0 ? value.size() : end) - at).trimmed().toByteArray();
+            at = end;
+        }
+        parameters[name] = text;
+    }
+    return parameters;
+}
+
+} // namespace
+
+bool Spooler::append(QByteArrayView data)
+{
+    m_size += data.size();
+    if (!m_file && m_size <= m_largestInMemory) {
+        m_bytes.append(data);
+        return true;
+    }
+    if (!m_file) {
+        // Owner-only, and removed unless it is taken whole.
+        m_file = std::make_unique<QTemporaryFile>(m_folder + "/body-XXXXXX");
+        if (!m_file->open() || m_file->write(m_bytes) != m_bytes.size())
+            return false;
+        m_bytes = {};
+    }
+    return m_file->write(data.data(), data.size()) == data.size();
+}
+
+std::optional<Content> Spooler::take()
+{
+    const qint64 size = std::exchange(m_size, 0);
+    if (!m_file)
+        return Content(std::exchange(m_bytes, {}));
+    const std::unique_ptr<QTemporaryFile> file = std::move(m_file);
+    if (!file->flush())
+        return std::nullopt;
+    file->setAutoRemove(false);
+    return Content({}, std::make_shared<SpoolFile>(file->fileName(), size));
+}
+
+BodyReader::BodyReader(const QString& contentType, const QString& spoolFolder, qint64 largestInMemory)
+    : m_content(spoolFolder, largestInMemory)
+{
+    const QByteArray type = contentType.toUtf8();
+    if (!type.split(';').first().trimmed().toLower().startsWith("multipart/form-data"))
+        return;
+    const QByteArray boundary = parametersOf(type).value("boundary");
+    m_stage = Stage::preamble;
+    m_delimiter = "\r\n--" + boundary;
+    // So that a boundary at the very start is found as the others are.
+    m_pending = "\r\n";
+    if (boundary.isEmpty())
+        refuse(Reply::failure(400, "A form needs a boundary", 400));
+}
+
+bool BodyReader::take(QByteArrayView piece)
+{
+    if (m_refusal)
+        return false;
+    if (m_stage == Stage::plain)
+        return m_content.append(piece) || refuse(Reply::failure(500, "The body could not be stored", 500));
+    if (m_stage == Stage::end)
+        return true;
+    m_pending.append(piece);
+    return takeFormPiece();
+}
+
+bool BodyReader::takeFormPiece()
+{
+    for (;;) {
+        switch (m_stage) {
+        case Stage::preamble: {
+            const qsizetype found = m_pending.indexOf(m_delimiter);
+            if (found < 0) {
+                m_pending.remove(0, std::max<qsizetype>(0, m_pending.size() - m_delimiter.size()));
+                return true;
+            }
+            m_pending.remove(0, found + m_delimiter.size());
+            m_stage = Stage::delimiter;
+            break;
+        }
+        case Stage::delimiter: {
+            if (m_pending.startsWith("--")) {
+                m_stage = Stage::end;
+                m_pending.clear();
+                return true;
+            }
+            const qsizetype lineEnd = m_pending.indexOf("\r\n");
+            if (lineEnd < 0)
+                return m_pending.size() <= kLongestPartHead || refuseUnreadable();
+            // Only blanks may follow a boundary on its line.
+            if (!m_pending.first(lineEnd).trimmed().isEmpty())
+                return refuseUnreadable();
+            m_pending.remove(0, lineEnd + 2);
+            m_stage = Stage::partHead;
+            break;
+        }
+        case Stage::partHead: {
+            const qsizetype end = m_pending.startsWith("\r\n") ? 0 : m_pending.indexOf("\r\n\r\n");
+            if (end < 0)
+                return m_pending.size() <= kLongestPartHead || refuseUnreadable();
+            if (end > kLongestPartHead || !beginPart(QByteArrayView(m_pending).first(end)))
+                return refuseUnreadable();
+            m_pending.remove(0, end == 0 ? 2 : end + 4);
+            m_stage = Stage::partContent;
+            break;
+        }
+        case Stage::partContent: {
+            const qsizetype found = m_pending.indexOf(m_delimiter);
+            const qsizetype complete = found >= 0 ? found : m_pending.size() - (m_delimiter.size() - 1);
+            if (complete > 0 && !m_content.append(QByteArrayView(m_pending).first(complete)))
+                return refuse(Reply::failure(500, "The body could not be stored", 500));
+            if (found < 0) {
+                m_pending.remove(0, std::max<qsizetype>(0, complete));
+                return true;
+            }
+            m_pending.remove(0, found + m_delimiter.size());
+            if (!endPart())
+                return false;
+            m_stage = Stage::delimiter;
+            break;
+        }
+        case Stage::plain:
+        case Stage::end:
+            return true;
+        }
+    }
+}
+
+bool BodyReader::beginPart(QByteArrayView head)
+{
+    if (m_refusal)
+        return false;
+    if (m_parts.size() == kMostParts)
+        return refuse(Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts)));
+    FormPart part;
+    for (const QByteArrayView line : head.toByteArray().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = line.first(colon).trimmed().toByteArray().toLower();
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
+        if (name == "content-type") {
+            part.contentType = QString::fromUtf8(value);
+        } else if (name == "content-disposition") {
+            const QMap<QByteArray, QByteArray> parameters = parametersOf(value);
+            part.name = QString::fromUtf8(parameters.value("name"));
+            part.fileName = QString::fromUtf8(parameters.value("filename"));
+        }
+    }
+    m_parts.append(part);
+    return true;
+}
+
+bool BodyReader::endPart()
+{
+    std::optional<Content> content = m_content.take();
+    if (!content)
+        return refuse(Reply::failure(500, "The body could not be stored", 500));
+    m_parts.last().content = std::move(content->bytes);
+    m_parts.last().file = std::move(content->file);
+    return true;
+}
+
+bool BodyReader::refuse(Reply reply)
+{
+    if (!m_refusal)
+        m_refusal = std::move(reply);
+    return false;
+}
+
+bool BodyReader::refuseUnreadable()
+{
+    return refuse(Reply::failure(400, "The body could not be read", 400));
+}
+
+std::optional<Reply> BodyReader::finish(Request& request)
+{
+    if (m_refusal)
+        return m_refusal;
+    if (m_stage == Stage::plain) {
+        std::optional<Content> content = m_content.take();
+        if (!content)
+            return Reply::failure(500, "The body could not be stored", 500);
+        request.body = std::move(content->bytes);
+        request.bodyFile = std::move(content->file);
+        return std::nullopt;
+    }
+    if (m_stage != Stage::end)
+        return Reply::failure(400, "The body could not be read", 400);
+    request.parts = std::move(m_parts);
+    return std::nullopt;
+}
+
+} // namespace LocalService

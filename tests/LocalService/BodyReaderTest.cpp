@@ -1,0 +1,128 @@
+#include "LocalService/BodyReader.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+using LocalService::BodyReader;
+using LocalService::FormPart;
+using LocalService::Request;
+
+namespace {
+
+const QString kFormType = "multipart/form-data; boundary=XyZ";
+
+QByteArray formOf(const QList<std::pair<QByteArray, QByteArray>>& parts, const QByteArray& boundary = "XyZ")
+{
+    QByteArray form = "a preamble that is ignored\r\n";
+    for (const auto& [head, content] : parts)
+        form += "--" + boundary + "\r\n" + head + "\r\n\r\n" + content + "\r\n";
+    return form + "--" + boundary + "--\r\nan epilogue\r\n";
+}
+
+QByteArray contentOf(const FormPart& part)
+{
+    if (!part.file)
+        return part.content;
+    QFile file(part.file->path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+class BodyReaderTest : public Fixture {
+protected:
+    BodyReaderTest() { QDir().mkpath(spool); }
+
+    /// Fed in pieces of `pieceSize` bytes.
+    std::optional<LocalService::Reply> read(const QString& type, const QByteArray& body, Request& request,
+                                            qsizetype pieceSize, qint64 largestInMemory = 1 << 20)
+    {
+        BodyReader reader(type, spool, largestInMemory);
+        for (qsizetype at = 0; at < body.size(); at += pieceSize)
+            reader.take(QByteArrayView(body).sliced(at, std::min(pieceSize, body.size() - at)));
+        return reader.finish(request);
+    }
+
+    const QString spool = homePath("incoming");
+};
+
+TEST_F(BodyReaderTest, AFormReadsTheSameInPiecesOfAnySizeAndSpoolsLargeParts)
+{
+    // The content holds what begins as a delimiter does, which a piece's end may cut.
+    const QByteArray picture = QByteArray("\r\n--XyQ is not the end\r\n-") + QByteArray(40, '\x89') + "\r\n--Xy";
+    const QByteArray form = formOf({{R"(Content-Disposition: form-data; name="nickname")", "Ada"},
+                                    {"Content-Disposition: form-data; name=\"file\"; filename=\"a;b \\\"c\\\".png\"\r\n"
+                                     "Content-Type: image/png",
+                                     picture},
+                                    {R"(Content-Disposition: form-data; name="empty")", ""}});
+    for (qsizetype pieceSize = 1; pieceSize <= form.size(); ++pieceSize) {
+        Request request;
+        ASSERT_EQ(read(kFormType, form, request, pieceSize, 16), std::nullopt) << pieceSize;
+
+        ASSERT_EQ(request.parts.size(), 3) << pieceSize;
+        EXPECT_EQ(request.parts[0].name, "nickname");
+        EXPECT_EQ(request.parts[0].content, "Ada");
+        EXPECT_FALSE(request.parts[0].file) << "Small enough to keep in memory";
+        EXPECT_EQ(request.parts[1].name, "file");
+        EXPECT_EQ(request.parts[1].fileName, "a;b \"c\".png");
+        EXPECT_EQ(request.parts[1].contentType, "image/png");
+        ASSERT_TRUE(request.parts[1].file) << pieceSize;
+        EXPECT_TRUE(request.parts[1].content.isEmpty());
+        EXPECT_EQ(contentOf(request.parts[1]), picture) << pieceSize;
+        EXPECT_EQ(request.parts[2].content, "");
+        EXPECT_TRUE(request.body.isEmpty());
+    }
+    EXPECT_TRUE(QDir(spool).isEmpty()) << "Each spooled part goes with the last copy of its request";
+}
+
+TEST_F(BodyReaderTest, AnyOtherBodyIsKeptWholeInMemoryOrInAFileOfTheOwnersAlone)
+{
+    const QByteArray small(1000, 'a');
+    const QByteArray large = QByteArray(3000, 'b') + small;
+    Request kept;
+    Request spooled;
+    ASSERT_EQ(read("application/json", small, kept, 100, 1000), std::nullopt);
+    ASSERT_EQ(read("image/png", large, spooled, 100, 1000), std::nullopt);
+
+    EXPECT_EQ(kept.body, small);
+    EXPECT_FALSE(kept.bodyFile);
+    EXPECT_TRUE(spooled.body.isEmpty());
+    ASSERT_TRUE(spooled.bodyFile);
+    EXPECT_EQ(spooled.bodyFile->size(), large.size());
+    EXPECT_EQ(QFile(spooled.bodyFile->path()).permissions() & 0x0077, 0) << "Neither group nor others may read it";
+    QFile file(spooled.bodyFile->path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), large);
+}
+
+TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
+{
+    QList<std::pair<QByteArray, QByteArray>> crowded;
+    for (int index = 0; index <= BodyReader::kMostParts; ++index)
+        crowded.append({"Content-Disposition: form-data; name=\"p" + QByteArray::number(index) + '"', "x"});
+    const QByteArray large(5000, 'z');
+    const struct {
+        const char* name;
+        QString type;
+        QByteArray body;
+        QString message;
+    } cases[] = {
+        {"no boundary", "multipart/form-data", formOf({{"", "x"}}), "A form needs a boundary"},
+        {"no closing delimiter", kFormType, "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n" + large,
+         "The body could not be read"},
+        {"no delimiter at all", kFormType, large, "The body could not be read"},
+        {"text after a boundary", kFormType, "--XyZ nonsense\r\n\r\nx\r\n--XyZ--", "The body could not be read"},
+        {"a head without its end", kFormType, "--XyZ\r\n" + QByteArray(20'000, 'h'), "The body could not be read"},
+        {"too many parts", kFormType, formOf(crowded), "A form has at most 100 parts"},
+    };
+    for (const auto& each : cases) {
+        Request request;
+        const std::optional<LocalService::Reply> refusal = read(each.type, each.body, request, 1000, 100);
+        ASSERT_TRUE(refusal) << each.name;
+        EXPECT_EQ(QJsonDocument::fromJson(refusal->body)["message"], each.message) << each.name;
+        EXPECT_TRUE(request.parts.isEmpty()) << each.name;
+    }
+    EXPECT_TRUE(QDir(spool).isEmpty());
+}
