@@ -21,6 +21,8 @@ TEST_F(MutatedFiles, APictureIsRefusedOrFitsItsBox)
     QImage picture = quadrantPicture({24, 16});
     QByteArrayList files{jpegWithOrientation(picture, 6),
                          QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")};
+    for (const char* format : {"gif", "bmp-rle", "tiff"})
+        files << pictureFile(picture, format);
     picture.setColorSpace(QColorSpace::DisplayP3);
     for (const char* format : {"png", "jpeg", "webp", "bmp", "tiff"}) {
         QBuffer file;

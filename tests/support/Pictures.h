@@ -30,6 +30,11 @@ QByteArray jpegWithOrientation(const QImage& stored, quint8 orientation);
 /// A small, whole JPEG whose header declares `size`, as a hostile client would send.
 QByteArray jpegDeclaring(QSize size);
 
+/// The picture as a file of a format that photos come in: "jpeg", "png", "webp", "bmp", a run-length "bmp-rle", "gif"
+/// or "tiff". With a valid `declared`, the header declares that size over the same data. The GIF has at most 256
+/// colours; the TIFF, compressed, has its directory before its pixels, as cameras write it.
+QByteArray pictureFile(const QImage& picture, const QByteArray& format, QSize declared = {});
+
 /// The largest difference in any channel, alpha included, of the premultiplied pixels. 256 when the sizes differ.
 int largestDifference(const QImage& first, const QImage& second);
 

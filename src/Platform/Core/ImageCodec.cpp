@@ -1,19 +1,14 @@
 #include "Platform/Core/ImageCodec.h"
 
+#include "Platform/Core/WholePicture.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
-#include <climits>
-#include <csetjmp>
-#include <cstdio>
 #include <mutex>
-#include <span>
-
-#include <jerror.h>
-#include <jpeglib.h>
 
 namespace {
 
@@ -28,67 +23,6 @@ bool isPictureFormat(const QByteArray& format)
 {
     static const QByteArrayList formats{"jpeg", "png", "webp", "gif", "bmp", "tiff"};
     return formats.contains(format);
-}
-
-struct JpegErrors : jpeg_error_mgr {
-    std::jmp_buf exit;
-    bool hasEndedEarly = false;
-};
-
-[[noreturn]] void leaveJpeg(j_common_ptr info)
-{
-    std::longjmp(static_cast<JpegErrors*>(info->err)->exit, 1);
-}
-
-void noteJpegMessage(j_common_ptr info, int level)
-{
-    const int code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF))
-        static_cast<JpegErrors*>(info->err)->hasEndedEarly = true;
-}
-
-/// Qt paints what a JPEG lacks grey and reports success, so libjpeg reads the scans once more, at an eighth of the
-/// size, and tells whether their data end before the picture does. A header that declares more blocks than the bytes
-/// can hold at a bit each is refused before that, or a small damaged progressive file would claim the memory of its
-/// declared size.
-bool isWholeJpeg(const QByteArray& data)
-{
-    jpeg_decompress_struct info{};
-    JpegErrors errors;
-    info.err = jpeg_std_error(&errors);
-    errors.error_exit = leaveJpeg;
-    errors.emit_message = noteJpegMessage;
-    // Nothing in this frame has a destructor that the jump back would skip.
-    if (setjmp(errors.exit)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
-    jpeg_read_header(&info, TRUE);
-    qint64 blocks = 0;
-    for (const jpeg_component_info& component : std::span(info.comp_info, info.num_components))
-        blocks += qint64(component.width_in_blocks) * component.height_in_blocks;
-    // Arithmetic coding can spend less than a bit on a block.
-    if (!info.arith_code && blocks > qint64(CHAR_BIT) * data.size()) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-
-    info.scale_num = 1;
-    info.scale_denom = 8;
-    info.dct_method = JDCT_IFAST;
-    info.do_fancy_upsampling = FALSE;
-    jpeg_start_decompress(&info);
-    JSAMPARRAY row = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                            info.output_width * info.output_components, 1);
-    while (info.output_scanline < info.output_height && !errors.hasEndedEarly)
-        jpeg_read_scanlines(&info, row, 1);
-    if (!errors.hasEndedEarly)
-        jpeg_finish_decompress(&info);
-    const bool isWhole = !errors.hasEndedEarly;
-    jpeg_destroy_decompress(&info);
-    return isWhole;
 }
 
 bool isStoredSideways(const QImageReader& reader)
@@ -144,7 +78,7 @@ QImage ImageCodec::decode(const QByteArray& data, QSize box, Qt::AspectRatioMode
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = uprightSize(reader);
-    if (!size.isValid() || (reader.format() == "jpeg" && !isWholeJpeg(data)))
+    if (!size.isValid() || !isWholePicture(data, reader.format()))
         return {};
 
     const QSize reduced = box.isEmpty() ? size : size.scaled(box, mode).expandedTo({1, 1}).boundedTo(size);

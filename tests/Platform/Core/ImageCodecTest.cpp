@@ -47,20 +47,66 @@ TEST(ImageCodecTest, DamagedHugeAndFalseFilesGiveNothing)
     EXPECT_TRUE(decodeFile("/no/such/file.jpg").isNull());
 }
 
+const QByteArrayList kFormats{"jpeg", "png", "webp", "gif", "bmp", "bmp-rle", "tiff"};
+
+TEST(ImageCodecTest, APhotoOfEachFormatIsReadWhole)
+{
+    const QImage picture = noisePicture({160, 120});
+    for (const QByteArray& format : kFormats) {
+        const QImage whole = decode(pictureFile(picture, format));
+        EXPECT_EQ(whole.size(), picture.size()) << format.constData();
+        EXPECT_EQ(decode(pictureFile(picture, format), {40, 40}).size(), QSize(40, 30)) << format.constData();
+    }
+    for (const char* lossless : {"png", "bmp", "tiff"})
+        EXPECT_THAT(decode(pictureFile(picture, lossless)), LooksLike(picture)) << lossless;
+    // Both map the colours to one palette.
+    EXPECT_THAT(decode(pictureFile(picture, "gif")), LooksLike(decode(pictureFile(picture, "bmp-rle"))));
+}
+
+TEST(ImageCodecTest, APhotoOfEachFormatWhoseDataEndBeforeItsPictureDoesIsRefused)
+{
+    const QImage picture = noisePicture({160, 120});
+    using Damage = std::function<QByteArray(const QByteArray& format)>;
+    const std::pair<const char*, Damage> damages[]{
+        {"cut in its header", [&](const QByteArray& format) { return pictureFile(picture, format).left(24); }},
+        {"cut early in its data",
+         [&](const QByteArray& format) {
+             const QByteArray file = pictureFile(picture, format);
+             return file.left(file.size() / 3);
+         }},
+        {"cut near its end", [&](const QByteArray& format) { return pictureFile(picture, format).chopped(16); }},
+        {"declaring twice its height",
+         [&](const QByteArray& format) {
+             return pictureFile(picture, format, {160, 240});
+         }},
+        {"declaring 11000 × 11000",
+         [&](const QByteArray& format) {
+             return pictureFile(picture, format, {11000, 11000});
+         }},
+    };
+    for (const QByteArray& format : kFormats)
+        for (const auto& [damage, make] : damages) {
+            const QByteArray file = make(format);
+            EXPECT_TRUE(decode(file).isNull()) << format.constData() << ", " << damage;
+            EXPECT_TRUE(decode(file, {40, 40}).isNull()) << format.constData() << ", " << damage << ", reduced";
+        }
+}
+
 TEST(ImageCodecTest, APhotoWhoseDataEndBeforeItsPictureIsRefusedWithoutDecodingItsDeclaredSize)
 {
-    const QByteArray declaring = jpegDeclaring({11000, 11000});
-    ASSERT_EQ(sizeOf(declaring), QSize(11000, 11000));
-
     const auto peakMegabytes = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_maxrss / 1024;
     };
     const long before = peakMegabytes();
-    EXPECT_TRUE(decode(declaring).isNull());
-    EXPECT_TRUE(decode(declaring, {200, 200}, Qt::KeepAspectRatioByExpanding).isNull());
-    EXPECT_LT(peakMegabytes() - before, 50);
+    for (const QByteArray& format : kFormats) {
+        const QByteArray declaring = pictureFile(noisePicture({32, 32}), format, {11000, 11000});
+        ASSERT_EQ(sizeOf(declaring), QSize(11000, 11000)) << format.constData();
+        EXPECT_TRUE(decode(declaring).isNull()) << format.constData();
+        EXPECT_TRUE(decode(declaring, {200, 200}, Qt::KeepAspectRatioByExpanding).isNull()) << format.constData();
+        EXPECT_LT(peakMegabytes() - before, 50) << format.constData();
+    }
 }
 
 TEST(ImageCodecTest, PngKeepsTransparencyAndJpegTurnsItWhite)

@@ -16,6 +16,8 @@ public:
         /// A PNG at full size.
         QByteArray cutout;
         bool isSaved = false;
+        /// It failed because the photo can't be opened, which trying again cannot mend.
+        bool isUnopenable = false;
     };
 
     explicit BatchJob(const QList<PhotoAsset>& assets);

@@ -1,6 +1,7 @@
 #include "mattecraft/Sections/Main/Eraser/Batch/QFBatchEraserVC.h"
 
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Photos/PhotoImageManager.h"
 #include "Platform/UI/Lists.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/Main/Common/QuickTools/AlbumSaving.h"
@@ -34,12 +35,15 @@ public:
         m_retry->setFixedHeight(30);
         m_retry->setContentsMargins(12, 0, 14, 0);
         m_busy->setFixedSize(kIndicatorSide, kIndicatorSide);
+        m_failure->setWordWrap(true);
 
         fillParent(m_veil);
         QVBoxLayout* column = makeColumn(m_veil, 10, {8, 8, 8, 8});
         column->addStretch();
-        for (QWidget* part : std::initializer_list<QWidget*>{m_busy, m_failure, m_retry})
-            column->addWidget(part, 0, Qt::AlignHCenter);
+        column->addWidget(m_busy, 0, Qt::AlignHCenter);
+        // Across the whole width, so that a long reason wraps.
+        column->addWidget(m_failure);
+        column->addWidget(m_retry, 0, Qt::AlignHCenter);
         column->addStretch();
         makeColumn(this, 0, {8, 8, 8, 8})->addWidget(m_tick, 0, Qt::AlignRight | Qt::AlignTop);
     }
@@ -54,8 +58,10 @@ public:
         setImage(item.preview);
         m_veil->setHidden(isDone);
         item.state == State::working ? m_busy->startAnimating() : m_busy->stopAnimating();
+        m_failure->setText(item.isUnopenable ? PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message()
+                                             : QFLang("key_batch_failed"));
         m_failure->setVisible(item.state == State::failed);
-        m_retry->setVisible(item.state == State::failed);
+        m_retry->setVisible(item.state == State::failed && !item.isUnopenable);
         m_tick->setVisible(item.isSaved);
     }
 
@@ -63,7 +69,8 @@ private:
     View* const m_veil = new View(this, {withAlpha(Qt::black, 0.45), kCornerRadius});
     BusyIndicatorView* const m_busy =
         named(new BusyIndicatorView(m_veil, {0, 0, kIndicatorSide, kIndicatorSide}), "batchBusy");
-    Label* const m_failure = new Label(m_veil, QFLang("key_batch_failed"), systemFont(14, QFont::Medium), Qt::white);
+    Label* const m_failure =
+        named(new Label(m_veil, {}, systemFont(14, QFont::Medium), Qt::white, Qt::AlignCenter), "batchFailure");
     Button* const m_retry = new Button(m_veil, "retry", QFLang("key_retry_button"), {}, [this] { notify(m_onRetry); });
     ImageView* const m_tick = named(new ImageView(this, imageNamed("platform_photo_ticked")), "batchSaved");
     Action m_onRetry;

@@ -205,13 +205,14 @@ TEST_F(BatchTest, AnUnreadablePhotoDoesNotFailTheOthers)
     phone.push(std::make_unique<QFBatchEraserVC>(std::make_shared<PickerManager>(), assets));
     waitForOutcomes();
     EXPECT_TRUE(phone.shows("1 of 2 cut out"));
-    EXPECT_EQ(phone.find("retry")->parentWidget()->parentWidget(), phone.find("batch_0"));
+    EXPECT_EQ(phone.find("batchFailure")->parentWidget()->parentWidget(), phone.find("batch_0"));
 }
 
 TEST_F(BatchTest, ADamagedPhotoAndAnEmptyCutOutFailTheirTilesAndNothingEmptyIsSaved)
 {
     signIn();
-    QList<Asset> assets{{photos.addFile("damaged.jpg", jpegDeclaring({11000, 11000}))}};
+    QList<Asset> assets{{photos.addFile("damaged.jpg", jpegDeclaring({11000, 11000}))},
+                        {photos.addFile("cut.gif", pictureFile(subjectPhoto({100, 90}), "gif").chopped(100))}};
     for (const int width : {100, 110, 120})
         assets << Asset{photos.add(QString("%1.png").arg(width), subjectPhoto({width, 90}))};
     const QByteArray emptyMask = ImageCodec::encodePng(solidPicture({8, 8}, Qt::black));
@@ -219,9 +220,14 @@ TEST_F(BatchTest, ADamagedPhotoAndAnEmptyCutOutFailTheirTilesAndNothingEmptyIsSa
     phone.push(std::make_unique<QFBatchEraserVC>(std::make_shared<PickerManager>(), assets));
     waitForOutcomes();
     phone.screenshot("batch-damaged-and-empty");
-    EXPECT_TRUE(phone.shows("2 of 4 cut out"));
-    EXPECT_THAT(phone.findAll("retry"), SizeIs(2));
-    EXPECT_TRUE(phone.find("batch_0")->findChild<QWidget*>("retry")->isVisible());
+    EXPECT_TRUE(phone.shows("2 of 5 cut out"));
+    // Trying again can't open a damaged photo, but may cut out the other.
+    for (const char* damaged : {"batch_0", "batch_1"}) {
+        EXPECT_FALSE(phone.find(damaged)->findChild<QWidget*>("retry")->isVisible()) << damaged;
+        EXPECT_EQ(phone.find(damaged)->findChild<QLabel*>("batchFailure")->text(), "This photo can’t be opened.");
+    }
+    EXPECT_THAT(phone.findAll("retry"), SizeIs(1));
+    EXPECT_TRUE(phone.shows("Cut-out failed"));
 
     tapWhenEnabled("saveAll");
     ASSERT_THAT(photos.saved(), SizeIs(2));
