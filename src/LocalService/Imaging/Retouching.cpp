@@ -371,8 +371,8 @@ float noiseLevelOf(const cv::Mat1b& channel)
     return quantile(cv::abs(response), cv::Mat1b(channel.size(), 255), 0.5) / kMedianResponsePerLevel;
 }
 
-/// Non-local means, whose cost grows with the square of its search window: 5 pixels a side costs a fifth of 11, and a
-/// stronger filter makes up for the fewer candidates. A template of 3 keeps fine texture.
+/// Non-local means, whose cost grows with the square of its search window: 5 pixels a side costs a fifth of 11. A
+/// template of 3 keeps fine texture.
 cv::Mat denoised(const cv::Mat& channels, float strength)
 {
     cv::Mat result;
@@ -395,6 +395,41 @@ cv::Mat1b appliedAtFullSize(const cv::Mat1f& slope, const cv::Mat1f& offset, con
             out[x] = cv::saturate_cast<uchar>(gain[x] * float(value[x]) + shift[x]);
     }
     return result;
+}
+
+/// Brightness led by itself (a guided filter): a window whose variance is near that of the remaining noise becomes its
+/// mean, so the fine grain that a narrow search leaves in flat places goes, while edges and texture, far stronger,
+/// stay. As for the colour, the coefficients change slowly enough to be found at half size, for a quarter of the cost.
+/// `noise` is the photo's noise level before denoising, in levels.
+cv::Mat1b withoutGrain(const cv::Mat1b& brightness, float noise)
+{
+    // Found on photos with added noise: a flat variance of (0.4 × noise)² served all of them.
+    constexpr float kFlatShare = 0.4f;
+    const float flat = std::max(kFlatShare * kFlatShare * noise * noise, 1e-3f);
+    const auto mean = [](const cv::Mat1f& values) {
+        cv::Mat1f result;
+        cv::boxFilter(values, result, CV_32F, {5, 5});
+        return result;
+    };
+    cv::Mat1f slope;
+    cv::Mat1f offset;
+    {
+        cv::Mat1f values;
+        brightness.convertTo(values, CV_32F);
+        values = resized(values, {(brightness.cols + 1) / 2, (brightness.rows + 1) / 2});
+        offset = mean(values);
+        slope = mean(values.mul(values));
+    }
+    for (int y = 0; y < slope.rows; ++y) {
+        float* gain = slope[y];
+        float* shift = offset[y];
+        for (int x = 0; x < slope.cols; ++x) {
+            const float variance = std::max(gain[x] - shift[x] * shift[x], 0.0f);
+            gain[x] = variance / (variance + flat);
+            shift[x] *= 1 - gain[x];
+        }
+    }
+    return appliedAtFullSize(mean(slope), mean(offset), brightness);
 }
 
 /// Colour, denoised at half size, made to follow the edges of the full-size brightness: in each small window it is
@@ -438,7 +473,9 @@ cv::Mat3b clarified(const cv::Mat3b& photo, const TimeLimit& limit)
         cv::split(converted(photo, cv::COLOR_RGB2YCrCb), channels);
         cv::merge(std::vector<cv::Mat>{channels[1], channels[2]}, colour);
         colour = resized(colour, half);
-        brightness = denoised(channels[0], std::clamp(3 * noiseLevelOf(channels[0]), 2.5f, 60.0f));
+        const float noise = noiseLevelOf(channels[0]);
+        // Gentle, for the texture's sake: the grain that it leaves is taken out next.
+        brightness = withoutGrain(denoised(channels[0], std::clamp(1.8f * noise, 2.5f, 60.0f)), noise);
     }
     limit.check();
 

@@ -457,13 +457,40 @@ std::pair<QImage, QImage> noisyAndCleanFace()
     return {imageOf(pixels), clean};
 }
 
+/// The mean structural similarity of two pictures' brightness, in a Gaussian window of 1.5 pixels: 1 when they are
+/// alike. It sees grain left in flat places, which the mean error forgives.
+double structuralSimilarity(const QImage& first, const QImage& second)
+{
+    const auto brightness = [](const QImage& picture) {
+        cv::Mat1f values;
+        converted(matrixOf(picture), cv::COLOR_RGB2GRAY).convertTo(values, CV_32F);
+        return values;
+    };
+    const cv::Mat1f a = brightness(first);
+    const cv::Mat1f b = brightness(second);
+    const auto mean = [](const cv::Mat1f& values) { return cv::Mat1f(blurred(values, 1.5)); };
+    const cv::Mat1f meanA = mean(a);
+    const cv::Mat1f meanB = mean(b);
+    const cv::Mat1f varianceA = mean(a.mul(a)) - meanA.mul(meanA);
+    const cv::Mat1f varianceB = mean(b.mul(b)) - meanB.mul(meanB);
+    const cv::Mat1f covariance = mean(a.mul(b)) - meanA.mul(meanB);
+    constexpr float kSteady1 = 6.5025f;  // (0.01 × 255)²
+    constexpr float kSteady2 = 58.5225f; // (0.03 × 255)²
+    const cv::Mat1f similarity = (2 * meanA.mul(meanB) + kSteady1).mul(2 * covariance + kSteady2) /
+                                 (meanA.mul(meanA) + meanB.mul(meanB) + kSteady1).mul(varianceA + varianceB + kSteady2);
+    return cv::mean(similarity)[0];
+}
+
 TEST(ImagingTest, ClarityBringsANoisyPhotoCloserToTheCleanOne)
 {
     const auto [noisy, clean] = noisyAndCleanFace();
     const auto psnr = [&](const QImage& picture) { return cv::PSNR(matrixOf(picture), matrixOf(clean)); };
+    const QImage clarified = clarify(noisy);
 
-    // Noisy, 26.8 dB; the clarity that denoised all three colours together over a wider search reached 32.17 dB.
-    EXPECT_GT(psnr(clarify(noisy)), 32.5);
+    // Noisy, 26.8 dB and 0.564; the clarity that denoised all three colours together over a wider search reached
+    // 32.17 dB and 0.966, and a narrow search alone, which left a fine grain in the flat skin, 33.0 dB but 0.935.
+    EXPECT_GT(psnr(clarified), 32.5);
+    EXPECT_GT(structuralSimilarity(clarified, clean), 0.966);
 }
 
 /// Seconds of processor time of this thread.

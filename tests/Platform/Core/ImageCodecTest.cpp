@@ -105,7 +105,8 @@ TEST(ImageCodecTest, APhotoWhoseDataEndBeforeItsPictureIsRefusedWithoutDecodingI
         ASSERT_EQ(sizeOf(declaring), QSize(11000, 11000)) << format.constData();
         EXPECT_TRUE(decode(declaring).isNull()) << format.constData();
         EXPECT_TRUE(decode(declaring, {200, 200}, Qt::KeepAspectRatioByExpanding).isNull()) << format.constData();
-        EXPECT_LT(peakMegabytes() - before, 50) << format.constData();
+        // Decoding the declared size would take 350 MB or more; the sanitizers' own bookkeeping takes some tens.
+        EXPECT_LT(peakMegabytes() - before, 120) << format.constData();
     }
 }
 
