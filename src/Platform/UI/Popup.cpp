@@ -120,7 +120,8 @@ PopupMenu::PopupMenu(QWidget* host, const PopupStyle& style) : Popup(host, style
     makeColumn(card(), 0, {0, 4, 0, 4});
 }
 
-Button* PopupMenu::addItem(const QString& objectName, const QString& title, const QImage& image, Action handler)
+Button* PopupMenu::addItem(const QString& objectName, const QString& title, const QImage& image, Action handler,
+                           const QImage& selectedImage)
 {
     const Theme& theme = Theme::current();
     auto* item = new Button(card(), objectName, title, {image, systemFont(14), theme.secondaryText},
@@ -128,7 +129,8 @@ Button* PopupMenu::addItem(const QString& objectName, const QString& title, cons
                                 dismiss();
                                 notify(handler);
                             });
-    item->setSelectedLook({tinted(image, theme.accent), systemFont(14), theme.accent});
+    item->setSelectedLook(
+        {selectedImage.isNull() ? tinted(image, theme.accent) : selectedImage, systemFont(14), theme.accent});
     item->setImagePosition(Button::ImagePosition::left, 10);
     item->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     item->setContentsMargins(18, 0, 22, 0);

@@ -67,8 +67,10 @@ public:
 
     explicit PopupMenu(QWidget* host, const PopupStyle& style = defaultStyle());
 
-    /// The button shows the accent colour while it is selected.
-    Button* addItem(const QString& objectName, const QString& title, const QImage& image, Action handler);
+    /// The button shows the accent colour while it is selected, and `selectedImage` then, or else `image` in that
+    /// colour.
+    Button* addItem(const QString& objectName, const QString& title, const QImage& image, Action handler,
+                    const QImage& selectedImage = {});
     const QList<Button*>& items() const { return m_items; }
 
 private:

@@ -55,36 +55,42 @@ QFPreTitleView::QFPreTitleView(Screen& screen)
 {
     named(this, "cutoutType", QFLang("cutout_type"));
     setFixedSize(200, 40);
-    makeTitleStackView(QFLang("cutout_type"));
+    QWidget* stack = makeTitleStackView(QFLang("cutout_type"));
 
-    addItem(QFLang("portrait"), "title_item_people_normal");
-    addItem(QFLang("items"), "title_item_product_normal");
-    addItem(QFLang("graphics"), "title_item_stamp_normal");
+    addItem(QFLang("portrait"), "title_item_people");
+    addItem(QFLang("items"), "title_item_product");
+    addItem(QFLang("graphics"), "title_item_stamp");
     connect(m_menu, &Popup::willHide, this, [this] { m_arrow->turn(false); });
-    addTapGesture(this, [this] { toggle(); });
+    // The title row alone answers a tap; the rest of the view is room for it to grow.
+    addTapGesture(stack, [this] { toggle(); });
 
     screen.navigationBar().setTitleView(this);
     hide();
 }
 
-void QFPreTitleView::makeTitleStackView(const QString& title)
+QWidget* QFPreTitleView::makeTitleStackView(const QString& title)
 {
-    QHBoxLayout* row = makeRow(this, 4);
-    row->setAlignment(Qt::AlignCenter);
-    row->addWidget(new ImageView(this, imageNamed("title_bar_people"), ContentMode::center));
+    auto* stack = named(new View(this), "cutoutTypeStack", title);
+    makeRow(this)->addWidget(stack, 0, Qt::AlignCenter);
+    QHBoxLayout* row = makeRow(stack, 4);
+    row->addWidget(new ImageView(stack, imageNamed("title_bar_people"), ContentMode::center));
     // The Russian title is too long for the bar.
     if (!QFAppSetting::isRussian())
-        row->addWidget(new Label(this, title, systemFont(14), Theme::current().secondaryText));
+        row->addWidget(new Label(stack, title, systemFont(14), Theme::current().secondaryText));
     row->addWidget(m_arrow);
+    return stack;
 }
 
 void QFPreTitleView::addItem(const QString& title, const QString& imageName)
 {
     const int type = int(m_menu->items().size()) + 1;
-    m_menu->addItem(QString("cutoutType_%1").arg(type), title, imageNamed(imageName), [this, type] {
-        if (currentType() != type)
-            notify(onChoose, type);
-    });
+    m_menu->addItem(
+        QString("cutoutType_%1").arg(type), title, imageNamed(imageName + "_normal"),
+        [this, type] {
+            if (currentType() != type)
+                notify(onChoose, type);
+        },
+        imageNamed(imageName + "_selected"));
 }
 
 void QFPreTitleView::toggle()

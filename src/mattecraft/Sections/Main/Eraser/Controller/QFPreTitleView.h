@@ -17,7 +17,9 @@ public:
 private:
     class Arrow;
 
-    void makeTitleStackView(const QString& title);
+    /// The row of the title's picture, text and arrow.
+    QWidget* makeTitleStackView(const QString& title);
+    /// `imageName` with "_normal" and "_selected" names its two pictures.
     void addItem(const QString& title, const QString& imageName);
     void toggle();
 

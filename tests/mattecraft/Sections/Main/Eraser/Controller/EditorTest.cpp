@@ -149,6 +149,29 @@ TEST_F(EditorTest, TheTypeMenuHangsBelowItsTitleInASoftGreyShadow)
     EXPECT_LE(darkening, 13);
 }
 
+TEST_F(EditorTest, OnlyTheTitleRowOpensTheTypeMenu)
+{
+    open();
+    const QRect title = phone.frameOf(phone.find("cutoutType"));
+    const QRect row = phone.frameOf(phone.find("cutoutTypeStack"));
+    ASSERT_LT(title.left() + 10, row.left());
+    const auto isMenuShown = [this] {
+        const auto* menu = phone.find<PopupMenu>("popupMenu");
+        return menu && menu->isVisible();
+    };
+    phone.clickAt({title.left() + 5, title.center().y()});
+    runFor(300ms);
+    EXPECT_FALSE(isMenuShown()) << "a tap beside the row";
+
+    phone.clickAt(row.center());
+    runFor(300ms);
+    EXPECT_TRUE(isMenuShown());
+    // The chosen type shows its own picture, in the accent colour.
+    auto* people = phone.find<Button>("cutoutType_1");
+    EXPECT_TRUE(people->isSelected());
+    EXPECT_EQ(people->currentLook().image, imageNamed("title_item_people_selected"));
+}
+
 TEST_F(EditorTest, AFailedCutOutCanBeRetriedAndAFailedReCutKeepsTheLayer)
 {
     script(kCreateTask, Script::fail(), 1);
