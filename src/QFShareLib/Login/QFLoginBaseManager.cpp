@@ -104,6 +104,5 @@ void QFSocialLoginManager::showPlatformNotice(int code) const
 
 void QFSocialLoginManager::showSdkFailureNotice() const
 {
-    // Later, since a screen clears the notices when it hears the result.
-    postToMain([] { ToastNotice::showText(loginText("key_alert_loginFailed")); });
+    showAccountFailureNotice(std::nullopt);
 }

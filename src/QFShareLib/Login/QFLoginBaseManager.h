@@ -35,7 +35,7 @@ protected:
     /// The product's name at the login service: the configured one, else that of this product, else `fallback`.
     QString accountName(const QString& ofThisProduct, const QString& fallback = {}) const;
     /// Tells the user that the login's account request failed: a failed connection in its own words, anything else as
-    /// a failed login. Without an error, the reply held no usable session.
+    /// a failed login. Without an error, as when the reply held no usable session, it is a failed login too.
     static void showAccountFailureNotice(const std::optional<QFError>& error);
 };
 
