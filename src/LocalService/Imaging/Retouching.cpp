@@ -434,7 +434,8 @@ cv::Mat1b withoutGrain(const cv::Mat1b& brightness, float noise)
 
 /// Colour, denoised at half size, made to follow the edges of the full-size brightness: in each small window it is
 /// taken as a straight function of the brightness, whose coefficients change slowly enough to be found at half size.
-cv::Mat followingEdges(const cv::Mat& colour, const cv::Mat1b& brightness)
+/// Its channels, each at full size.
+std::vector<cv::Mat> followingEdges(const cv::Mat& colour, const cv::Mat1b& brightness)
 {
     // Below this variance of brightness, in levels squared, a window is too flat to lead the colour.
     constexpr float kFlat = 49;
@@ -456,9 +457,7 @@ cv::Mat followingEdges(const cv::Mat& colour, const cv::Mat1b& brightness)
         const cv::Mat1f slope = (mean(guide.mul(values)) - guideMean.mul(valueMean)) / (guideVariance + kFlat);
         channel = appliedAtFullSize(mean(slope), mean(valueMean - slope.mul(guideMean)), brightness);
     }
-    cv::Mat result;
-    cv::merge(channels, result);
-    return result;
+    return channels;
 }
 
 /// Brightness is denoised at full size, and colour, whose detail the eye sees far less, at half size for a quarter of
@@ -482,8 +481,7 @@ cv::Mat3b clarified(const cv::Mat3b& photo, const TimeLimit& limit)
     std::vector<cv::Mat1b> reducedColours;
     cv::split(colour, reducedColours);
     colour = denoised(colour, std::clamp(1.6f * noiseLevelOf(reducedColours[0]), 1.0f, 20.0f));
-    std::vector<cv::Mat> channels;
-    cv::split(followingEdges(colour, brightness), channels);
+    const std::vector<cv::Mat> channels = followingEdges(colour, brightness);
     limit.check();
 
     cv::Mat merged;
