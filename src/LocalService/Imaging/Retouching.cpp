@@ -71,13 +71,19 @@ cv::Mat3b softenedAround(const cv::Mat3b& picture, const cv::Mat1b& holes)
     return softened;
 }
 
+/// The holes' bounding box, `timesTheirSize` their size and `further` pixels wider on each side, within the picture.
+cv::Rect boxWidened(const cv::Mat1b& holes, int timesTheirSize, int further = 0)
+{
+    const cv::Rect mark = cv::boundingRect(holes);
+    const int margin = timesTheirSize * std::max({mark.width, mark.height, kSmallestReconstruction}) + further;
+    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+           cv::Rect(0, 0, holes.cols, holes.rows);
+}
+
 /// The region that holes are filled within: the mark and as much again around it.
 cv::Rect surroundingsOf(const cv::Mat1b& holes)
 {
-    const cv::Rect mark = cv::boundingRect(holes);
-    const int margin = std::max({mark.width, mark.height, kSmallestReconstruction});
-    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-           cv::Rect(0, 0, holes.cols, holes.rows);
+    return boxWidened(holes, 1);
 }
 
 /// `region` reduced so that about `most` of its `missing` pixels are left, but to no more than `largest` of its size.
@@ -245,10 +251,7 @@ cv::Mat3b spreadOver(const cv::Mat3b& picture, const cv::Mat1b& hidden, const cv
 /// All that the fills of a mark and of the trials beside it may take pixels from.
 cv::Rect reachOf(const cv::Mat1b& holes)
 {
-    const cv::Rect mark = cv::boundingRect(holes);
-    const int margin = 3 * std::max({mark.width, mark.height, kSmallestReconstruction}) + kTrialGap;
-    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-           cv::Rect(0, 0, holes.cols, holes.rows);
+    return boxWidened(holes, 3, kTrialGap);
 }
 
 /// How far each fill is from the truth in the holes of a trial, summed over channels.
