@@ -80,31 +80,23 @@ const std::map<QString, Kind> kKinds{{"cutout", {"tasks/segmentation", {{"type",
                                      {"clarity", {"tasks/scale", {{"type", 2}}}},
                                      {"marks", {"tasks/watermarks/image", {}, true}}};
 
-/// The kind of each client, in turn: "cutout,clarity" alternates them, "cutout:14,clarity:2" gives each a number of
-/// clients, in that order. Nothing for an unknown kind.
-std::optional<std::vector<const Kind*>> kindsOf(const QString& text, int clients)
+/// The kind of each client, in turn, by its name: "cutout,clarity" alternates them, "cutout:14,clarity:2" gives each a
+/// number of clients, in that order. Nothing for an unknown kind.
+std::optional<std::vector<QString>> kindsOf(const QString& text, int clients)
 {
-    std::vector<std::pair<const Kind*, int>> shares;
+    std::vector<std::pair<QString, int>> shares;
     for (const QString& part : text.split(',')) {
-        const auto kind = kKinds.find(part.section(':', 0, 0));
-        if (kind == kKinds.end())
+        const QString name = part.section(':', 0, 0);
+        if (!kKinds.contains(name))
             return std::nullopt;
-        shares.emplace_back(&kind->second, part.contains(':') ? part.section(':', 1).toInt() : -1);
+        shares.emplace_back(name, part.contains(':') ? part.section(':', 1).toInt() : -1);
     }
-    std::vector<const Kind*> kinds;
-    for (const auto& [kind, count] : shares)
-        kinds.insert(kinds.end(), std::max(count, 0), kind);
+    std::vector<QString> kinds;
+    for (const auto& [name, count] : shares)
+        kinds.insert(kinds.end(), std::max(count, 0), name);
     for (int i = 0; int(kinds.size()) < clients; ++i)
         kinds.push_back(shares[i % shares.size()].first);
     return kinds;
-}
-
-QString nameOf(const Kind* kind)
-{
-    for (const auto& [name, known] : kKinds)
-        if (&known == kind)
-            return name;
-    return {};
 }
 
 struct Tally {
@@ -399,7 +391,7 @@ int main(int argc, char** argv)
     parser.process(application);
 
     const int clientCount = parser.value("clients").toInt();
-    const std::optional<std::vector<const Kind*>> kinds = kindsOf(parser.value("kind"), clientCount);
+    const std::optional<std::vector<QString>> kinds = kindsOf(parser.value("kind"), clientCount);
     const auto backlogKind = kKinds.find(parser.value("backlog-kind"));
     const std::optional<Picture> picture = pictureOf(parser.value("picture"));
     const std::optional<Picture> backlogPicture =
@@ -439,10 +431,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < clientCount; ++i) {
             ++running;
             clients.push_back(std::make_unique<Client>(service,
-                                                       Client::Work{(*kinds)[i], &*picture,
+                                                       Client::Work{&kKinds.at((*kinds)[i]), &*picture,
                                                                     byCount ? parser.value("tasks").toInt() : -1, false,
                                                                     parser.value("poll").toInt()},
-                                                       tallies[nameOf((*kinds)[i])], finished));
+                                                       tallies[(*kinds)[i]], finished));
             clients.back()->start();
         }
         if (running == 0)

@@ -53,8 +53,8 @@ public:
 private:
     double m_start;
     double m_allowed;
+    /// What `charge` counted, less what `discount` did.
     std::atomic<qint64> m_chargedNanoseconds = 0;
-    std::atomic<qint64> m_discountedNanoseconds = 0;
     TimeLimit* m_outer;
 };
 

@@ -104,7 +104,7 @@ void TimeLimit::check() const
 
 double TimeLimit::used() const
 {
-    return threadTime() - m_start + double(m_chargedNanoseconds - m_discountedNanoseconds) * 1e-9;
+    return threadTime() - m_start + double(m_chargedNanoseconds) * 1e-9;
 }
 
 TimeLimit* TimeLimit::current()
@@ -119,7 +119,7 @@ void TimeLimit::charge(double seconds)
 
 void TimeLimit::discount(double seconds)
 {
-    m_discountedNanoseconds += nanosecondsOf(seconds);
+    m_chargedNanoseconds -= nanosecondsOf(seconds);
 }
 
 } // namespace Imaging

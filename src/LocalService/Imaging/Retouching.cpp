@@ -71,13 +71,19 @@ cv::Mat3b softenedAround(const cv::Mat3b& picture, const cv::Mat1b& holes)
     return softened;
 }
 
+/// The holes' bounding box, `timesTheirSize` their size and `further` pixels wider on each side, within the picture.
+cv::Rect boxWidened(const cv::Mat1b& holes, int timesTheirSize, int further = 0)
+{
+    const cv::Rect mark = cv::boundingRect(holes);
+    const int margin = timesTheirSize * std::max({mark.width, mark.height, kSmallestReconstruction}) + further;
+    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
+           cv::Rect(0, 0, holes.cols, holes.rows);
+}
+
 /// The region that holes are filled within: the mark and as much again around it.
 cv::Rect surroundingsOf(const cv::Mat1b& holes)
 {
-    const cv::Rect mark = cv::boundingRect(holes);
-    const int margin = std::max({mark.width, mark.height, kSmallestReconstruction});
-    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-           cv::Rect(0, 0, holes.cols, holes.rows);
+    return boxWidened(holes, 1);
 }
 
 /// `region` reduced so that about `most` of its `missing` pixels are left, but to no more than `largest` of its size.
@@ -245,10 +251,7 @@ cv::Mat3b spreadOver(const cv::Mat3b& picture, const cv::Mat1b& hidden, const cv
 /// All that the fills of a mark and of the trials beside it may take pixels from.
 cv::Rect reachOf(const cv::Mat1b& holes)
 {
-    const cv::Rect mark = cv::boundingRect(holes);
-    const int margin = 3 * std::max({mark.width, mark.height, kSmallestReconstruction}) + kTrialGap;
-    return (mark + cv::Size(2 * margin, 2 * margin) - cv::Point(margin, margin)) &
-           cv::Rect(0, 0, holes.cols, holes.rows);
+    return boxWidened(holes, 3, kTrialGap);
 }
 
 /// How far each fill is from the truth in the holes of a trial, summed over channels.
@@ -397,6 +400,15 @@ cv::Mat1b appliedAtFullSize(const cv::Mat1f& slope, const cv::Mat1f& offset, con
     return result;
 }
 
+/// The mean of each pixel's 5 × 5 window, over which the guided filters below take a value as a straight function of
+/// their guide.
+cv::Mat1f windowMean(const cv::Mat& values)
+{
+    cv::Mat1f result;
+    cv::boxFilter(values, result, CV_32F, {5, 5});
+    return result;
+}
+
 /// Brightness led by itself (a guided filter): a window whose variance is near that of the remaining noise becomes its
 /// mean, so the fine grain that a narrow search leaves in flat places goes, while edges and texture, far stronger,
 /// stay. As for the colour, the coefficients change slowly enough to be found at half size, for a quarter of the cost.
@@ -406,19 +418,14 @@ cv::Mat1b withoutGrain(const cv::Mat1b& brightness, float noise)
     // Found on photos with added noise: a flat variance of (0.4 × noise)² served all of them.
     constexpr float kFlatShare = 0.4f;
     const float flat = std::max(kFlatShare * kFlatShare * noise * noise, 1e-3f);
-    const auto mean = [](const cv::Mat1f& values) {
-        cv::Mat1f result;
-        cv::boxFilter(values, result, CV_32F, {5, 5});
-        return result;
-    };
     cv::Mat1f slope;
     cv::Mat1f offset;
     {
         cv::Mat1f values;
         brightness.convertTo(values, CV_32F);
         values = resized(values, {(brightness.cols + 1) / 2, (brightness.rows + 1) / 2});
-        offset = mean(values);
-        slope = mean(values.mul(values));
+        offset = windowMean(values);
+        slope = windowMean(values.mul(values));
     }
     for (int y = 0; y < slope.rows; ++y) {
         float* gain = slope[y];
@@ -429,36 +436,30 @@ cv::Mat1b withoutGrain(const cv::Mat1b& brightness, float noise)
             shift[x] *= 1 - gain[x];
         }
     }
-    return appliedAtFullSize(mean(slope), mean(offset), brightness);
+    return appliedAtFullSize(windowMean(slope), windowMean(offset), brightness);
 }
 
 /// Colour, denoised at half size, made to follow the edges of the full-size brightness: in each small window it is
 /// taken as a straight function of the brightness, whose coefficients change slowly enough to be found at half size.
-cv::Mat followingEdges(const cv::Mat& colour, const cv::Mat1b& brightness)
+/// Its channels, each at full size.
+std::vector<cv::Mat> followingEdges(const cv::Mat& colour, const cv::Mat1b& brightness)
 {
     // Below this variance of brightness, in levels squared, a window is too flat to lead the colour.
     constexpr float kFlat = 49;
-    const auto mean = [](const cv::Mat& values) {
-        cv::Mat result;
-        cv::boxFilter(values, result, CV_32F, {5, 5});
-        return cv::Mat1f(result);
-    };
     cv::Mat1f guide;
     resized(brightness, colour.size()).convertTo(guide, CV_32F);
-    const cv::Mat1f guideMean = mean(guide);
-    const cv::Mat1f guideVariance = mean(guide.mul(guide)) - guideMean.mul(guideMean);
+    const cv::Mat1f guideMean = windowMean(guide);
+    const cv::Mat1f guideVariance = windowMean(guide.mul(guide)) - guideMean.mul(guideMean);
     std::vector<cv::Mat> channels;
     cv::split(colour, channels);
     for (cv::Mat& channel : channels) {
         cv::Mat1f values;
         channel.convertTo(values, CV_32F);
-        const cv::Mat1f valueMean = mean(values);
-        const cv::Mat1f slope = (mean(guide.mul(values)) - guideMean.mul(valueMean)) / (guideVariance + kFlat);
-        channel = appliedAtFullSize(mean(slope), mean(valueMean - slope.mul(guideMean)), brightness);
+        const cv::Mat1f valueMean = windowMean(values);
+        const cv::Mat1f slope = (windowMean(guide.mul(values)) - guideMean.mul(valueMean)) / (guideVariance + kFlat);
+        channel = appliedAtFullSize(windowMean(slope), windowMean(valueMean - slope.mul(guideMean)), brightness);
     }
-    cv::Mat result;
-    cv::merge(channels, result);
-    return result;
+    return channels;
 }
 
 /// Brightness is denoised at full size, and colour, whose detail the eye sees far less, at half size for a quarter of
@@ -482,8 +483,7 @@ cv::Mat3b clarified(const cv::Mat3b& photo, const TimeLimit& limit)
     std::vector<cv::Mat1b> reducedColours;
     cv::split(colour, reducedColours);
     colour = denoised(colour, std::clamp(1.6f * noiseLevelOf(reducedColours[0]), 1.0f, 20.0f));
-    std::vector<cv::Mat> channels;
-    cv::split(followingEdges(colour, brightness), channels);
+    const std::vector<cv::Mat> channels = followingEdges(colour, brightness);
     limit.check();
 
     cv::Mat merged;
