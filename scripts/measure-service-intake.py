@@ -54,11 +54,6 @@ class Service:
         self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def peak_memory_mb(self):
-        with open(f"/proc/{self.process.pid}/status") as status:
-            line = next(line for line in status if line.startswith("VmHWM:"))
-        return int(line.split()[1]) / 1024
-
     def connect(self, timeout=120):
         raw = socket.create_connection((self.host, self.port), timeout=timeout)
         return self.context.wrap_socket(raw, server_hostname=self.host)
@@ -454,7 +449,7 @@ def measure_largest_uploads(service, count=16):
     for thread in threads:
         thread.join()
     print(f"{count} signed uploads of {LARGEST_PICTURE / (1 << 20):.0f} MiB at once: HTTP {sorted(statuses)} after "
-          f"{time.monotonic() - start:.1f} s; the service peaked at {service.peak_memory_mb():.0f} MB")
+          f"{time.monotonic() - start:.1f} s; the service peaked at {service.memory_mb('VmHWM'):.0f} MB")
 
 
 def main():
