@@ -51,7 +51,9 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
         return Error{"Cannot make the folder " + folder + " its owner's alone"};
     Imaging::hasPersonNetwork();
     try {
-        return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting, options.deadlines}));
+        Options absolute = options;
+        absolute.dataFolder = folder;
+        return std::unique_ptr<Service>(new Service(std::move(absolute)));
     } catch (const std::exception& error) {
         return Error{error.what()};
     }
