@@ -40,6 +40,16 @@ QMap<QByteArray, QByteArray> parametersOf(QByteArrayView value)
     return parameters;
 }
 
+Reply unreadable()
+{
+    return Reply::failure(400, "The body could not be read", 400);
+}
+
+Reply unstored()
+{
+    return Reply::failure(500, "The body could not be stored", 500);
+}
+
 } // namespace
 
 bool Spooler::append(QByteArrayView data)
@@ -91,7 +101,7 @@ bool BodyReader::take(QByteArrayView piece)
     if (m_refusal)
         return false;
     if (m_stage == Stage::plain)
-        return m_content.append(piece) || refuse(Reply::failure(500, "The body could not be stored", 500));
+        return m_content.append(piece) || refuse(unstored());
     if (m_stage == Stage::end)
         return true;
     m_pending.append(piece);
@@ -120,10 +130,10 @@ bool BodyReader::takeFormPiece()
             }
             const qsizetype lineEnd = m_pending.indexOf("\r\n");
             if (lineEnd < 0)
-                return m_pending.size() <= kLongestPartHead || refuseUnreadable();
+                return m_pending.size() <= kLongestPartHead || refuse(unreadable());
             // Only blanks may follow a boundary on its line.
             if (!m_pending.first(lineEnd).trimmed().isEmpty())
-                return refuseUnreadable();
+                return refuse(unreadable());
             m_pending.remove(0, lineEnd + 2);
             m_stage = Stage::partHead;
             break;
@@ -131,9 +141,9 @@ bool BodyReader::takeFormPiece()
         case Stage::partHead: {
             const qsizetype end = m_pending.startsWith("\r\n") ? 0 : m_pending.indexOf("\r\n\r\n");
             if (end < 0)
-                return m_pending.size() <= kLongestPartHead || refuseUnreadable();
+                return m_pending.size() <= kLongestPartHead || refuse(unreadable());
             if (end > kLongestPartHead || !beginPart(QByteArrayView(m_pending).first(end)))
-                return refuseUnreadable();
+                return refuse(unreadable());
             m_pending.remove(0, end == 0 ? 2 : end + 4);
             m_stage = Stage::partContent;
             break;
@@ -142,7 +152,7 @@ bool BodyReader::takeFormPiece()
             const qsizetype found = m_pending.indexOf(m_delimiter);
             const qsizetype complete = found >= 0 ? found : m_pending.size() - (m_delimiter.size() - 1);
             if (complete > 0 && !m_content.append(QByteArrayView(m_pending).first(complete)))
-                return refuse(Reply::failure(500, "The body could not be stored", 500));
+                return refuse(unstored());
             if (found < 0) {
                 m_pending.remove(0, std::max<qsizetype>(0, complete));
                 return true;
@@ -189,7 +199,7 @@ bool BodyReader::endPart()
 {
     std::optional<Content> content = m_content.take();
     if (!content)
-        return refuse(Reply::failure(500, "The body could not be stored", 500));
+        return refuse(unstored());
     m_parts.last().content = std::move(content->bytes);
     m_parts.last().file = std::move(content->file);
     return true;
@@ -202,11 +212,6 @@ bool BodyReader::refuse(Reply reply)
     return false;
 }
 
-bool BodyReader::refuseUnreadable()
-{
-    return refuse(Reply::failure(400, "The body could not be read", 400));
-}
-
 std::optional<Reply> BodyReader::finish(Request& request)
 {
     if (m_refusal)
@@ -214,13 +219,13 @@ std::optional<Reply> BodyReader::finish(Request& request)
     if (m_stage == Stage::plain) {
         std::optional<Content> content = m_content.take();
         if (!content)
-            return Reply::failure(500, "The body could not be stored", 500);
+            return unstored();
         request.body = std::move(content->bytes);
         request.bodyFile = std::move(content->file);
         return std::nullopt;
     }
     if (m_stage != Stage::end)
-        return Reply::failure(400, "The body could not be read", 400);
+        return unreadable();
     request.parts = std::move(m_parts);
     return std::nullopt;
 }

@@ -46,7 +46,6 @@ private:
     bool beginPart(QByteArrayView head);
     bool endPart();
     bool refuse(Reply reply);
-    bool refuseUnreadable();
 
     Stage m_stage = Stage::plain;
     /// "\r\n--" and the form's boundary: what ends each part.

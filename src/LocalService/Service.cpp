@@ -51,7 +51,9 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
         return Error{"Cannot make the folder " + folder + " its owner's alone"};
     Imaging::hasPersonNetwork();
     try {
-        return std::unique_ptr<Service>(new Service({folder, options.port, options.scripting, options.deadlines}));
+        Options absolute = options;
+        absolute.dataFolder = folder;
+        return std::unique_ptr<Service>(new Service(std::move(absolute)));
     } catch (const std::exception& error) {
         return Error{error.what()};
     }
@@ -87,16 +89,28 @@ void Service::route(const QString& method, const QString& pattern, Handler handl
         {method, QRegularExpression(QRegularExpression::anchoredPattern(pattern)), std::move(handler), intake});
 }
 
-void Service::routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler, Intake intake)
+void Service::routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler,
+                            SignedInIntake intake)
 {
-    route(
-        method, pattern,
-        [this, handler = std::move(handler)](const Request& request) {
-            const std::optional<Caller> caller = m_tokens.callerOf(request.bearerToken());
-            return caller ? handler(request, *caller) : Reply::unauthorized();
-        },
-        intake);
-    m_routes.back().isSignedIn = true;
+    const auto callerOf = [this,
+                           check = std::move(intake.refuseHead)](const Request& request) -> Result<Caller, Reply> {
+        const std::optional<Caller> caller = m_tokens.callerOf(request.bearerToken());
+        if (!caller)
+            return Reply::unauthorized();
+        if (std::optional<Reply> refusal = check ? check(request, *caller) : std::nullopt)
+            return *refusal;
+        return *caller;
+    };
+    const auto refuseHead = [callerOf](const Request& head) -> std::optional<Reply> {
+        const Result<Caller, Reply> caller = callerOf(head);
+        return caller ? std::nullopt : std::optional(caller.error());
+    };
+    route(method, pattern,
+          [callerOf, handler = std::move(handler)](const Request& request) {
+              const Result<Caller, Reply> caller = callerOf(request);
+              return caller ? handler(request, *caller) : caller.error();
+          },
+          {.largestBody = intake.largestBody, .callsPerMinute = intake.callsPerMinute, .refuseHead = refuseHead});
 }
 
 QString Service::secret(const QString& name, int digits)
@@ -199,8 +213,6 @@ std::optional<Reply> Service::refuseHead(const Route& route, const Request& head
 {
     if (std::optional<Reply> refusal = refuseLongFields(head))
         return refusal;
-    if (route.isSignedIn && !m_tokens.callerOf(head.bearerToken()))
-        return Reply::unauthorized();
     return route.intake.refuseHead ? route.intake.refuseHead(head) : std::nullopt;
 }
 

@@ -20,18 +20,23 @@ inline constexpr qint64 kLargestPicture = 64'000'000LL * 4 + (1 << 20);
 
 /// Refuses a request from its head alone: method, path, captures, query and headers, but no body.
 using HeadCheck = std::function<std::optional<Reply>(const Request& head)>;
+/// The same on a signed-in route, for the caller whom its token names.
+using SignedInHeadCheck = std::function<std::optional<Reply>(const Request& head, const Caller& caller)>;
 
 /// What a route takes in.
-struct Intake {
+template <typename Check>
+struct IntakeOf {
     /// A longer body is refused with 413 before it is read.
     qint64 largestBody = kLargestForm;
     /// From one address; 0 for no limit.
     int callsPerMinute = 0;
     /// Refuses a large body before it is read, once the fields of the query and, on a signed-in route, the token
-    /// have passed. A small body is read and goes on to the handler, which must refuse it in the same way, by calling
-    /// the same function, so that scripts see it.
-    HeadCheck refuseHead;
+    /// have passed. A small body is read, so that scripts see it, and refused in the same way before its handler: on
+    /// a signed-in route by the route, elsewhere by the handler, which must call the same function.
+    Check refuseHead;
 };
+using Intake = IntakeOf<HeadCheck>;
+using SignedInIntake = IntakeOf<SignedInHeadCheck>;
 
 struct Options {
     QString dataFolder;
@@ -67,7 +72,8 @@ public:
     void route(const QString& method, const QString& pattern, Handler handler, Intake intake = {});
     /// The same, but a request without a valid bearer token is answered with 401; before its body is read, when
     /// that is large.
-    void routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler, Intake intake = {});
+    void routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler,
+                       SignedInIntake intake = {});
     /// For endpoint groups, as they are added: a "section/key" of the app's settings file.
     void addSetting(const QString& name, const QString& value) { m_settings[name] = value; }
 
@@ -91,7 +97,6 @@ private:
         QRegularExpression pattern;
         Handler handler;
         Intake intake;
-        bool isSignedIn = false;
     };
 
     explicit Service(Options options);

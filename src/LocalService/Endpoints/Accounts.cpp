@@ -93,19 +93,10 @@ void addAccounts(Service& service)
 {
     Users(service).createTables();
     const auto route = [&service](const QString& method, const QString& tail, AccountHandler handler,
-                                  Intake intake = {}) {
-        intake.refuseHead = [&service](const Request& head) {
-            const std::optional<Caller> caller = service.tokens().callerOf(head.bearerToken());
-            return caller ? refuseOthers(head, *caller) : Reply::unauthorized();
-        };
-        service.routeSignedIn(
-            method, R"(/base/passport/v1/api/users/(\d+))" + tail,
-            [&service, handler](const Request& request, const Caller& caller) {
-                if (const std::optional<Reply> refusal = refuseOthers(request, caller))
-                    return *refusal;
-                return handler(service, request, caller);
-            },
-            intake);
+                                  SignedInIntake intake = {}) {
+        intake.refuseHead = refuseOthers;
+        service.routeSignedIn(method, R"(/base/passport/v1/api/users/(\d+))" + tail,
+                              std::bind_front(handler, std::ref(service)), intake);
     };
     route("GET", {}, fetchUser);
     route("PUT", {}, changeUser);
