@@ -52,6 +52,12 @@ protected:
 
     QUrl loadedPage() { return FakeWebEngine::latest() ? FakeWebEngine::latest()->loads.value(0) : QUrl(); }
 
+    /// What the service answers for a page.
+    Http::Response served(const QUrl& page)
+    {
+        return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); });
+    }
+
     const QStringList guestRows{"1", "2", "11", "9", "3"};
     UserCenter& account = UserCenter::shared();
 };
@@ -211,8 +217,7 @@ TEST_F(MineTest, EveryLinkOfTheDeveloperPageOpensAPageThatIsServed)
         phone.click(button);
         const QUrl page = loadedPage();
         EXPECT_EQ(page.path(), path);
-        EXPECT_EQ(resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); }).status,
-                  200);
+        EXPECT_EQ(served(page).status, 200);
         phone.click("browserDone");
     }
 }
@@ -243,8 +248,7 @@ TEST_F(MineTest, NoPageLeavesOneOrTwoCharactersAloneOnALastLine)
         phone.click("qqButton");
         pages << Sandbox::openedUrls().last() << Settings::url("pages/feedback_form_overseas");
         for (const QUrl& page : pages) {
-            const auto shown =
-                resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); });
+            const Http::Response shown = served(page);
             ASSERT_EQ(shown.status, 200) << page.toString().toStdString();
             for (const int width : {375, 414}) {
                 EXPECT_THAT(pageParagraphsEndingShort(QString::fromUtf8(shown.body), width), IsEmpty())
@@ -281,8 +285,7 @@ TEST_F(MineTest, TheOverseasGroupIsASettingThatLeadsToTheLocalService)
     ASSERT_THAT(Sandbox::openedUrls(),
                 ElementsAre(QUrl("https://" + service().host() + "/groups/matte-craft?locale=en_US")));
     const QUrl page = Sandbox::openedUrls().first();
-    EXPECT_EQ(resultOf<Http::Response>([&](auto done) { Http::Client::shared().send({.url = page}, done); }).status,
-              200);
+    EXPECT_EQ(served(page).status, 200);
 
     // Without a browser.
     OpenUrl::setOpener([](const QUrl&) { return false; });

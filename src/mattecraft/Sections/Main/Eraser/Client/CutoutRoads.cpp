@@ -64,9 +64,8 @@ private:
 struct Composition {
     /// Whether both pictures decoded.
     bool isDecoded = false;
-    /// Whether the mask leaves any of the photo opaque. An empty cut-out is a failure on every road.
-    bool holdsSubject = false;
-    /// Success only says that the result could be encoded too.
+    /// Success only says that the result could be encoded too. A mask that leaves nothing of the photo opaque gives
+    /// an empty one, which is a failure on every road.
     CutoutResult result;
 };
 
@@ -81,10 +80,9 @@ Composition composed(const QByteArray& photoData, const QByteArray& maskData)
     const QImage cutout =
         refined ? refined->image.convertToFormat(QImage::Format_ARGB32) : QFPhotoRenderTools::mergedImage(photo, mask);
     if (!QFCutImageAlpha::showsAnything(cutout))
-        return {.isDecoded = true};
+        return {.isDecoded = true, .result = {.isEmpty = true}};
     const QByteArray png = ImageCodec::encodePng(cutout);
     return {
-        true,
         true,
         {.success = !png.isEmpty(), .cutoutData = png, .maskData = maskData, .cutoutImage = cutout, .maskImage = mask}};
 }
@@ -194,11 +192,12 @@ private:
         // Only a mask that is a picture counts as downloaded.
         if (composition.isDecoded)
             CutoutEvents::logDownloadDuration(m_downloadDuration);
-        if (composition.isDecoded && !composition.holdsSubject) {
-            noteFailure("抠图结果为空", {});
-            return m_run->complete({.info = {{"fileName", m_photo.fileName}}, .isEmpty = true});
-        }
         CutoutResult& result = composition.result;
+        if (result.isEmpty) {
+            noteFailure("抠图结果为空", {});
+            result.info = {{"fileName", m_photo.fileName}};
+            return m_run->complete(result);
+        }
         if (!result.success)
             return fail("图片合成失败");
         CutoutEvents::logWholeDuration(Watchdog::shared().elapsed());
