@@ -321,6 +321,14 @@ void drawShadow(QPainter& painter, const QRectF& rect, double cornerRadius, cons
     }
 }
 
+void drawDroppedShadow(QPainter& painter, const QRectF& rect, QPointF offset, double cornerRadius, const QColor& color,
+                       int reach)
+{
+    const QRectF frame = rect.translated(offset);
+    Backdrop{withAlpha(color, color.alphaF() / 2), cornerRadius}.paint(painter, frame);
+    drawShadow(painter, frame, cornerRadius, color, reach);
+}
+
 Label* showBadge(QWidget* target, const QString& text)
 {
     const BadgeLook& look = Theme::current().badge;

@@ -134,6 +134,10 @@ void drawFittedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignme
 
 /// Draws a soft shadow around a rounded rectangle, reaching `reach` points beyond it.
 void drawShadow(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color, int reach);
+/// The shadow of a rounded rectangle cast `offset` away: its inside, which the offset uncovers beside the rectangle,
+/// and its soft edge.
+void drawDroppedShadow(QPainter& painter, const QRectF& rect, QPointF offset, double cornerRadius, const QColor& color,
+                       int reach);
 
 /// A number on the top right corner of `target`, or a dot for an empty text, in the theme's look. It lies in the
 /// target's parent, so it may reach beyond the target.

@@ -28,11 +28,8 @@ void CardHolder::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     for (const auto& [card, offset, opacity] : m_shadows) {
-        const QRect frame = card->geometry().translated(offset);
-        const double alpha = kShadowAlpha * opacity;
-        // The offset uncovers a sliver of the shadow's inside.
-        Backdrop{withAlpha(kShadowColor, alpha / 2), kCornerRadius}.paint(painter, frame);
-        drawShadow(painter, frame, kCornerRadius, withAlpha(kShadowColor, alpha), kShadowReach);
+        drawDroppedShadow(painter, card->geometry(), offset, kCornerRadius,
+                          withAlpha(kShadowColor, kShadowAlpha * opacity), kShadowReach);
     }
 }
 

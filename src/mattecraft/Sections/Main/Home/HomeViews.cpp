@@ -151,12 +151,8 @@ void QFHomeEntranceTableViewCell::paintEvent(QPaintEvent*)
 {
     const QColor shadow = QColor::fromRgbF(0.85f, 0.87f, 0.87f, 0.3f);
     QPainter painter(this);
-    for (const Button* card : findChildren<Button*>()) {
-        const QRect frame = card->geometry().translated(0, 4);
-        // The offset uncovers a sliver of the shadow's inside below the card.
-        Backdrop{withAlpha(shadow, shadow.alphaF() / 2), kEntranceRadius}.paint(painter, frame);
-        drawShadow(painter, frame, kEntranceRadius, shadow, 11);
-    }
+    for (const Button* card : findChildren<Button*>())
+        drawDroppedShadow(painter, card->geometry(), {0, 4}, kEntranceRadius, shadow, 11);
 }
 
 QFHomeCell::QFHomeCell(QWidget* parent)
