@@ -25,6 +25,8 @@ struct PhotoRequestFailure {
 
     /// Words for the user.
     QString message() const;
+    /// The words for a photo that can't be opened, which screens also say of a photo that they read themselves.
+    static QString unreadableMessage() { return PhotoRequestFailure{Reason::unreadable}.message(); }
 };
 
 /// A photo's file. `ImageCodec` turns it upright by itself.

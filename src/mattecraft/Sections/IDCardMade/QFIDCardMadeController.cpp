@@ -130,7 +130,7 @@ void QFIDCardMadeController::sendToCutout(const std::optional<QByteArray>& png)
 {
     // Only a photo that does not decode gives no picture to send.
     if (!png)
-        return failCutout(PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message());
+        return failCutout(PhotoRequestFailure::unreadableMessage());
     QFEraserManager::cutout(*png, {}, guarded(this, [this](const QFEraserManager::CutoutResult& result) {
         result.success ? cropToSubject(result.cutoutImage, result.maskImage) : failCutout();
     }));

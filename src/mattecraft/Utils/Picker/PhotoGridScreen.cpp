@@ -68,6 +68,6 @@ bool PhotoGridScreen::refuseUnreadable(const PhotoAsset& asset)
 {
     if (!PhotoImageManager::shared().isUnreadable(asset))
         return false;
-    Toast::showError(PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message(), this);
+    Toast::showError(PhotoRequestFailure::unreadableMessage(), this);
     return true;
 }

@@ -17,7 +17,7 @@ constexpr Duration kDownloadTimeLimit = 25s;
 
 void RetouchScreen::loadPhoto(const std::optional<PhotoAsset>& asset, std::function<void(const QImage&)> completion)
 {
-    const QString unreadable = PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message();
+    const QString unreadable = PhotoRequestFailure::unreadableMessage();
     if (!asset)
         return showFailure(unreadable);
 

@@ -58,8 +58,7 @@ public:
         setImage(item.preview);
         m_veil->setHidden(isDone);
         item.state == State::working ? m_busy->startAnimating() : m_busy->stopAnimating();
-        m_failure->setText(item.isUnopenable ? PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message()
-                                             : QFLang("key_batch_failed"));
+        m_failure->setText(item.isUnopenable ? PhotoRequestFailure::unreadableMessage() : QFLang("key_batch_failed"));
         m_failure->setVisible(item.state == State::failed);
         m_retry->setVisible(item.state == State::failed && !item.isUnopenable);
         m_tick->setVisible(item.isSaved);

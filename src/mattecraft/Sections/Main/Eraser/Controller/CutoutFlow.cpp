@@ -100,7 +100,7 @@ void CutoutFlow::loadSourcePhoto(bool replacing)
     m_purpose = replacing ? CutoutPurpose::replacement : CutoutPurpose::newLayer;
     m_views.manual_changeBackgroundView->hide();
 
-    const QString unreadable = PhotoRequestFailure{PhotoRequestFailure::Reason::unreadable}.message();
+    const QString unreadable = PhotoRequestFailure::unreadableMessage();
     const auto decode = [this, unreadable](const QByteArray& data, auto) {
         runInBackground(
             this, [data] { return QFPhotoRenderTools::zipInputImage(ImageCodec::decode(data), kLargestPhoto); },
