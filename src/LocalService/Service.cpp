@@ -110,7 +110,10 @@ void Service::routeSignedIn(const QString& method, const QString& pattern, Signe
               const Result<Caller, Reply> caller = callerOf(request);
               return caller ? handler(request, *caller) : caller.error();
           },
-          {.largestBody = intake.largestBody, .callsPerMinute = intake.callsPerMinute, .refuseHead = refuseHead});
+          {.largestBody = intake.largestBody,
+           .callsPerMinute = intake.callsPerMinute,
+           .takesForm = intake.takesForm,
+           .refuseHead = refuseHead});
 }
 
 QString Service::secret(const QString& name, int digits)
@@ -186,7 +189,7 @@ TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> l
     const Route* route = routeOf(head, &match);
     if (!route)
         return {.largestBody = kLargestForm};
-    TlsServer::Admission admission{.largestBody = route->intake.largestBody};
+    TlsServer::Admission admission{.largestBody = route->intake.largestBody, .takesForm = route->intake.takesForm};
     try {
         // A small body goes on to the route, which refuses it in the same way, and scripts see it.
         const bool isLarge = !length || *length > TlsServer::kReadBeforeRefusal;

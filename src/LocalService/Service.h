@@ -30,6 +30,9 @@ struct IntakeOf {
     qint64 largestBody = kLargestForm;
     /// From one address; 0 for no limit.
     int callsPerMinute = 0;
+    /// Whether a multipart form is read into `Request::parts`. Elsewhere a body is what was sent, whatever its
+    /// Content-Type says, so that an upload so typed is not taken apart.
+    bool takesForm = false;
     /// Refuses a large body before it is read, once the fields of the query and, on a signed-in route, the token
     /// have passed. A small body is read, so that scripts see it, and refused in the same way before its handler: on
     /// a signed-in route by the route, elsewhere by the handler, which must call the same function.
