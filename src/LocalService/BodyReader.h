@@ -24,8 +24,8 @@ private:
     qint64 m_size = 0;
 };
 
-/// Reads a request's body as its pieces arrive: a multipart form into its parts where one is taken, anything else whole.
-/// Large content is spooled to files, so that a body in flight takes little memory.
+/// Reads a request's body as its pieces arrive: a multipart form into its parts where one is taken, anything else
+/// whole. Large content is spooled to files, so that a body in flight takes little memory.
 class BodyReader {
 public:
     static constexpr qsizetype kMostParts = 100;
