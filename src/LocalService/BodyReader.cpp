@@ -81,11 +81,11 @@ std::optional<Content> Spooler::take()
     return Content({}, std::make_shared<SpoolFile>(file->fileName(), size));
 }
 
-BodyReader::BodyReader(const QString& contentType, const QString& spoolFolder, qint64 largestInMemory)
+BodyReader::BodyReader(const QString& contentType, bool takesForm, const QString& spoolFolder, qint64 largestInMemory)
     : m_content(spoolFolder, largestInMemory)
 {
     const QByteArray type = contentType.toUtf8();
-    if (!type.split(';').first().trimmed().toLower().startsWith("multipart/form-data"))
+    if (!takesForm || !type.split(';').first().trimmed().toLower().startsWith("multipart/form-data"))
         return;
     const QByteArray boundary = parametersOf(type).value("boundary");
     m_stage = Stage::preamble;

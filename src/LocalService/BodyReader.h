@@ -24,14 +24,15 @@ private:
     qint64 m_size = 0;
 };
 
-/// Reads a request's body as its pieces arrive: a multipart form into its parts, anything else whole. Large content is
-/// spooled to files, so that a body in flight takes little memory.
+/// Reads a request's body as its pieces arrive: a multipart form into its parts where one is taken, anything else
+/// whole. Large content is spooled to files, so that a body in flight takes little memory.
 class BodyReader {
 public:
     static constexpr qsizetype kMostParts = 100;
 
-    /// `contentType` is the request's; a form needs its boundary.
-    BodyReader(const QString& contentType, const QString& spoolFolder, qint64 largestInMemory);
+    /// `contentType` is the request's; a form needs its boundary. Unless `takesForm`, a body typed as a form is kept
+    /// whole, as any other.
+    BodyReader(const QString& contentType, bool takesForm, const QString& spoolFolder, qint64 largestInMemory);
 
     /// False, with `refusal` set, when the body can be taken no further.
     bool take(QByteArrayView piece);

@@ -63,8 +63,8 @@ struct Request {
     QMap<QString, QString> query;
     /// By lower-case name.
     QMap<QString, QString> headers;
-    /// Empty for a multipart form, whose `parts` are in the order sent, and for a large body, which lies in
-    /// `bodyFile`.
+    /// Empty for a multipart form on a route that takes one, whose `parts` are in the order sent, and for a large
+    /// body, which lies in `bodyFile`.
     QByteArray body;
     std::shared_ptr<const SpoolFile> bodyFile;
     QList<FormPart> parts;

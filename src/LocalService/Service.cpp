@@ -92,25 +92,22 @@ void Service::route(const QString& method, const QString& pattern, Handler handl
 void Service::routeSignedIn(const QString& method, const QString& pattern, SignedInHandler handler,
                             SignedInIntake intake)
 {
-    const auto callerOf = [this,
-                           check = std::move(intake.refuseHead)](const Request& request) -> Result<Caller, Reply> {
-        const std::optional<Caller> caller = m_tokens.callerOf(request.bearerToken());
+    const auto refuseHead = [this, check = std::move(intake.refuseHead)](const Request& head) -> std::optional<Reply> {
+        const std::optional<Caller> caller = m_tokens.callerOf(head.bearerToken());
         if (!caller)
             return Reply::unauthorized();
-        if (std::optional<Reply> refusal = check ? check(request, *caller) : std::nullopt)
-            return *refusal;
-        return *caller;
-    };
-    const auto refuseHead = [callerOf](const Request& head) -> std::optional<Reply> {
-        const Result<Caller, Reply> caller = callerOf(head);
-        return caller ? std::nullopt : std::optional(caller.error());
+        return check ? check(head, *caller) : std::nullopt;
     };
     route(method, pattern,
-          [callerOf, handler = std::move(handler)](const Request& request) {
-              const Result<Caller, Reply> caller = callerOf(request);
-              return caller ? handler(request, *caller) : caller.error();
+          [this, handler = std::move(handler)](const Request& request) {
+              // The head check has refused a token that names nobody; this finds whom it names.
+              const std::optional<Caller> caller = m_tokens.callerOf(request.bearerToken());
+              return caller ? handler(request, *caller) : Reply::unauthorized();
           },
-          {.largestBody = intake.largestBody, .callsPerMinute = intake.callsPerMinute, .refuseHead = refuseHead});
+          {.largestBody = intake.largestBody,
+           .callsPerMinute = intake.callsPerMinute,
+           .takesForm = intake.takesForm,
+           .refuseHead = refuseHead});
 }
 
 QString Service::secret(const QString& name, int digits)
@@ -186,9 +183,9 @@ TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> l
     const Route* route = routeOf(head, &match);
     if (!route)
         return {.largestBody = kLargestForm};
-    TlsServer::Admission admission{.largestBody = route->intake.largestBody};
+    TlsServer::Admission admission{.largestBody = route->intake.largestBody, .takesForm = route->intake.takesForm};
     try {
-        // A small body goes on to the route, which refuses it in the same way, and scripts see it.
+        // A small body is read, so that scripts see it, and meets the same refusal in dispatch.
         const bool isLarge = !length || *length > TlsServer::kReadBeforeRefusal;
         if (isLarge) {
             Request captured = head;
@@ -208,7 +205,7 @@ TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> l
     return admission;
 }
 
-/// In the order in which a small body meets the same checks.
+/// For a large body before it is read, and for every body before its handler.
 std::optional<Reply> Service::refuseHead(const Route& route, const Request& head) const
 {
     if (std::optional<Reply> refusal = refuseLongFields(head))
@@ -238,9 +235,9 @@ Reply Service::dispatch(Request& request)
     const Route* route = routeOf(request, &match);
     if (!route)
         return Reply::notFound();
-    if (const std::optional<Reply> refusal = refuseLongFields(request))
-        return *refusal;
     addCaptures(request, match);
+    if (const std::optional<Reply> refusal = refuseHead(*route, request))
+        return *refusal;
     return route->handler(request);
 }
 

@@ -30,9 +30,12 @@ struct IntakeOf {
     qint64 largestBody = kLargestForm;
     /// From one address; 0 for no limit.
     int callsPerMinute = 0;
-    /// Refuses a large body before it is read, once the fields of the query and, on a signed-in route, the token
-    /// have passed. A small body is read, so that scripts see it, and refused in the same way before its handler: on
-    /// a signed-in route by the route, elsewhere by the handler, which must call the same function.
+    /// Whether a multipart form is read into `Request::parts`. Elsewhere a body is what was sent, whatever its
+    /// Content-Type says, so that an upload so typed is not taken apart.
+    bool takesForm = false;
+    /// Refuses a request once its fields and, on a signed-in route, its token have passed: a large body before it
+    /// is read, a small one once read, so that scripts see it, and always before the handler, which need not check
+    /// again.
     Check refuseHead;
 };
 using Intake = IntakeOf<HeadCheck>;
@@ -68,7 +71,8 @@ public:
 
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
     /// Handlers run off the main thread, one at a time, so they share state freely and leave slow work to `runTask`.
-    /// A request whose fields are longer than `refuseLongFields` allows is answered with 400 before its handler.
+    /// A request whose fields are longer than `refuseLongFields` allows is answered with 400 before its head check and
+    /// handler.
     void route(const QString& method, const QString& pattern, Handler handler, Intake intake = {});
     /// The same, but a request without a valid bearer token is answered with 401; before its body is read, when
     /// that is large.

@@ -268,7 +268,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
                 co_return;
         }
         parser.body_limit(uint64_t(admission.largestBody));
-        BodyReader body(request.header("Content-Type"), spoolFolder, kLargestKeptInMemory);
+        BodyReader body(request.header("Content-Type"), admission.takesForm, spoolFolder, kLargestKeptInMemory);
         const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body.take(piece); };
         error = co_await readBody(stream, buffer, parser, take);
         std::optional<Reply> unread;

@@ -33,6 +33,8 @@ public:
         std::optional<Reply> refusal;
         /// A longer body is refused with 413, and not read.
         qint64 largestBody = 0;
+        /// Whether a body typed as a multipart form is read into its parts; else it is kept as it was sent.
+        bool takesForm = false;
     };
 
     /// A refused body no longer than this is read and dropped before the reply: a connection closed on unread data

@@ -37,9 +37,10 @@ protected:
 
     /// Fed in pieces of `pieceSize` bytes.
     std::optional<LocalService::Reply> read(const QString& type, const QByteArray& body, Request& request,
-                                            qsizetype pieceSize, qint64 largestInMemory = 1 << 20)
+                                            qsizetype pieceSize, qint64 largestInMemory = 1 << 20,
+                                            bool takesForm = true)
     {
-        BodyReader reader(type, spool, largestInMemory);
+        BodyReader reader(type, takesForm, spool, largestInMemory);
         for (qsizetype at = 0; at < body.size(); at += pieceSize)
             reader.take(QByteArrayView(body).sliced(at, std::min(pieceSize, body.size() - at)));
         return reader.finish(request);
@@ -77,17 +78,22 @@ TEST_F(BodyReaderTest, AFormReadsTheSameInPiecesOfAnySizeAndSpoolsLargeParts)
     EXPECT_TRUE(QDir(spool).isEmpty()) << "Each spooled part goes with the last copy of its request";
 }
 
-TEST_F(BodyReaderTest, AnyOtherBodyIsKeptWholeInMemoryOrInAFileOfTheOwnersAlone)
+TEST_F(BodyReaderTest, AnyOtherBodyOrAFormWhereNoneIsTakenIsKeptWholeInMemoryOrInAFileOfTheOwnersAlone)
 {
     const QByteArray small(1000, 'a');
     const QByteArray large = QByteArray(3000, 'b') + small;
+    const QByteArray form = formOf({{R"(Content-Disposition: form-data; name="a")", "x"}});
     Request kept;
     Request spooled;
+    Request asSent;
     ASSERT_EQ(read("application/json", small, kept, 100, 1000), std::nullopt);
     ASSERT_EQ(read("image/png", large, spooled, 100, 1000), std::nullopt);
+    ASSERT_EQ(read(kFormType, form, asSent, 100, 1000, /*takesForm=*/false), std::nullopt);
 
     EXPECT_EQ(kept.body, small);
     EXPECT_FALSE(kept.bodyFile);
+    EXPECT_EQ(asSent.body, form);
+    EXPECT_TRUE(asSent.parts.isEmpty());
     EXPECT_TRUE(spooled.body.isEmpty());
     ASSERT_TRUE(spooled.bodyFile);
     EXPECT_EQ(spooled.bodyFile->size(), large.size());

@@ -3,6 +3,7 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/ObjectStorage.h"
 #include "support/Service/ServiceFixture.h"
 #include "support/Service/Wire.h"
 
@@ -20,6 +21,14 @@ namespace {
 
 constexpr qint64 kMegabyte = 1'000'000;
 const QByteArray kLogin = "POST /base/passport/v1/api/login";
+
+/// What a refusal says: the object store's code, else the envelope's message.
+QString gistOf(const QByteArray& reply)
+{
+    static const QRegularExpression code("<Code>(\\w+)</Code>");
+    const QRegularExpressionMatch match = code.match(QString::fromUtf8(reply));
+    return match.hasMatch() ? match.captured(1) : QJsonDocument::fromJson(reply)["message"].toString();
+}
 
 } // namespace
 
@@ -73,6 +82,61 @@ TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrNotForItsCallerIsRefusedBeforeIts
             EXPECT_EQ(QJsonDocument::fromJson(wire.body()).object()["message"].toString(), each.message) << each.name;
         }
     }
+}
+
+TEST_F(IntakeTest, ASmallBodyMeetsTheSameRefusalFromItsHeadAsALargeOne)
+{
+    const QString guest = issueToken({.id = 1, .isGuest = true});
+    Http::Request grant{.method = Http::Method::Post, .url = service().url("/app/glimmer/authorizations/oss")};
+    grant.setHeader("Authorization", "Bearer " + guest.toUtf8());
+    grant.setJsonBody({{"filename", QJsonArray{"a.png"}}});
+    const QJsonObject granted = send(grant).json()["data"].toObject();
+    const QJsonObject credential = granted["credential"].toObject();
+    const ObjectStorage::Client store{service().url(),
+                                      {credential["access_key_id"].toString(),
+                                       credential["access_key_secret"].toString(),
+                                       credential["security_token"].toString()}};
+    const auto upload = [&](const QString& key, const QString& fileName) {
+        const Http::Request request = store.request(
+            {granted["bucket"].toString(), key, QByteArray(), {{"callbackBody", "x:filename=" + fileName}}});
+        return [request](qint64 length) { return headOf(request, length); };
+    };
+    const QString ownKey = granted["objects"]["a.png"].toString();
+    const auto signedIn = [](const QByteArray& requestLine, const QString& token, const QByteArray& type) {
+        const QByteArray headers = "Authorization: Bearer " + token.toUtf8() + "\r\nContent-Type: " + type + "\r\n";
+        return [=](qint64 length) { return headOf(requestLine, length, headers); };
+    };
+    const QByteArray form =
+        "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.png\"\r\n\r\nx\r\n--b--\r\n";
+    const QByteArray formType = "multipart/form-data; boundary=b";
+    const struct {
+        const char* name;
+        std::function<QByteArray(qint64 length)> head;
+        QByteArray body;
+        int status;
+        const char* gist;
+    } cases[] = {
+        {"an upload to another owner's key", upload("guest:2/a.png", "a.png"), "pixels", 403, "AccessDenied"},
+        {"an upload with too long a name", upload(ownKey, QString(256, 'a')), "pixels", 400, "InvalidArgument"},
+        {"a guest's profile", signedIn("PUT /base/passport/v1/api/users/1", guest, "application/json"),
+         R"({"nickname": "Ada"})", 200, "A guest has no account"},
+        {"a picture for another's account",
+         signedIn("POST /base/passport/v1/api/users/2/avatar", issueToken({.id = 1}), formType), form, 200,
+         "This is not your account"},
+        {"a grant under a wrong token", signedIn("POST /app/glimmer/authorizations/oss", "wrong", "application/json"),
+         R"({"filename": ["a.png"]})", 401, "Unauthorized"},
+    };
+    for (const auto& each : cases) {
+        // Larger than is read before a refusal, and within every route's limit.
+        Wire large(service(), each.head(500'000));
+        Wire small(service(), each.head(each.body.size()) + each.body);
+
+        EXPECT_EQ(large.status(), each.status) << each.name;
+        EXPECT_EQ(small.status(), each.status) << each.name;
+        EXPECT_EQ(gistOf(large.body()), QString(each.gist)) << each.name;
+        EXPECT_EQ(gistOf(small.body()), QString(each.gist)) << each.name;
+    }
+    EXPECT_EQ(service().database().row("SELECT COUNT(*) AS count FROM resources")->value("count"), 0);
 }
 
 TEST_F(IntakeTest, ABodyInChunksIsCutOffAtItsRoutesLimit)

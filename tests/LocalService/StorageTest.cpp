@@ -194,6 +194,32 @@ TEST_F(StorageTest, ALargeSignedUploadIsStoredWhole)
     EXPECT_EQ(readFile(service().filePath(file)).valueOr({}), content);
 }
 
+TEST_F(StorageTest, AnUploadIsStoredAsSentWhateverTypeItIsGiven)
+{
+    const QByteArray form = "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\npixels\r\n--b--\r\n";
+    const struct {
+        const char* name;
+        QByteArray type;
+        QByteArray content;
+    } cases[] = {
+        {"a form's bytes typed as a form", "multipart/form-data; boundary=b", form},
+        {"other bytes typed as a form", "Multipart/Form-Data; boundary=b", "\x89PNG\r\n--b\r\n"},
+        {"a form typed as JSON", "application/json", form},
+    };
+    for (const auto& each : cases) {
+        Http::Request request = upload(each.content);
+        request.setHeader("Content-Type", each.type);
+        const Http::Response reply = send(dated(request, request.header("Date")));
+
+        const QJsonObject data = reply.json()["data"].toObject();
+
+        ASSERT_EQ(reply.status, 200) << each.name;
+        EXPECT_EQ(data["size"].toInteger(), each.content.size()) << each.name;
+        const QString file = QUrl(data["url"].toString()).fileName();
+        EXPECT_EQ(readFile(service().filePath(file)).valueOr({}), each.content) << each.name;
+    }
+}
+
 TEST_F(StorageTest, ALargeUploadIsStoredFromTheFileThatItArrivedIn)
 {
     QByteArray content(3 << 20, '\0');

@@ -102,7 +102,7 @@ void addAccounts(Service& service)
     route("PUT", {}, changeUser);
     route("DELETE", {}, deleteUser);
     route("PUT", "/contactinfo", bindContact);
-    route("POST", "/avatar", uploadAvatar, {.largestBody = kLargestPicture});
+    route("POST", "/avatar", uploadAvatar, {.largestBody = kLargestPicture, .takesForm = true});
 }
 
 const EndpointGroup group(addAccounts);

@@ -102,7 +102,7 @@ void addProduct(Service& service)
     service.route("POST", root + "client/collections", std::bind_front(installReport, std::ref(service), keys));
     service.route("GET", root + "client/updates/\\d+", std::bind_front(latestVersion, std::ref(service)));
     service.route("POST", root + "feedbacks", std::bind_front(feedback, std::ref(service)),
-                  {.largestBody = kLargestFeedback, .callsPerMinute = kFeedbacksPerMinute});
+                  {.largestBody = kLargestFeedback, .callsPerMinute = kFeedbacksPerMinute, .takesForm = true});
 }
 
 const EndpointGroup group(addProduct);

@@ -142,12 +142,12 @@ Result<QString, Reply> uploaderOf(Service& service, const Request& head)
     return *owner;
 }
 
-/// Plays the storage service and the callback that it would call.
+/// Plays the storage service and the callback that it would call, for an upload that the route's head check let by.
 Reply put(Service& service, const Request& request)
 {
-    const Result<QString, Reply> owner = uploaderOf(service, request);
+    const std::optional<QString> owner = signerOf(service, request);
     if (!owner)
-        return owner.error();
+        return storeError(service, 403, "AccessDenied", "Access denied.");
     const QString objectKey = request.captures[0];
     const QString name = fileNameOf(request);
     const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.content());

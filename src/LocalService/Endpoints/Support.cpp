@@ -84,7 +84,7 @@ void addContacts(Service& service)
 {
     service.addSetting("hosts/support_site", service.host());
     service.route("POST", "/api/support", std::bind_front(submitTicket, std::ref(service)),
-                  {.callsPerMinute = kTicketsPerMinute});
+                  {.callsPerMinute = kTicketsPerMinute, .takesForm = true});
 
     // Nobody can own these: no QQ number starts with 0, and no WeChat name has a dot.
     service.addSetting("contact/email", "business@example.com");

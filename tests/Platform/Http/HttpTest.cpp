@@ -69,7 +69,9 @@ TEST_F(HttpTest, EveryKindOfBodyArrives)
     send(request);
     EXPECT_TRUE(lastRequest("^PUT").body == picture);
 
-    request = echo(Http::Method::Post);
+    // The service takes a form apart only on a route that takes one.
+    script("/api/support", Script::body("{}"));
+    request = {Http::Method::Post, QUrl(service().url("/api/support"))};
     request.body = Http::Form{{"z", "中文"}, {"empty", ""}, {"file", file}};
     send(request);
     const auto parts = lastRequest("^POST").parts;
