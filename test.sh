@@ -7,4 +7,9 @@ preset=${1:-default}
 scripts/install-packages.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" --parallel "$(nproc)"
-ctest --preset "$preset" --parallel "$(nproc)"
+# Without the table of labels' times, and with the count of tests again last, below the list of those skipped. A failure
+# ends with the list of those that failed.
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+ctest --preset "$preset" --parallel "$(nproc)" --no-label-summary | tee "$summary"
+grep -E '^[0-9]+% tests passed' "$summary"

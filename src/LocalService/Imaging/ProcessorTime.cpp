@@ -1,4 +1,8 @@
+#include "LocalService/Imaging/ProcessorTime.h"
+
 #include "LocalService/Imaging/Matrices.h"
+
+#include <QScopeGuard>
 
 // The pool's headers use Qt's keyword as a name.
 #pragma push_macro("emit")
@@ -21,46 +25,25 @@ double threadTime()
     return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
-/// OpenCV's own pool, with each piece of a call charged to the task that made the call, on whichever thread it runs.
-class ChargingPool : public cv::parallel::ParallelForAPI {
-public:
-    void parallel_for(int pieces, FN_parallel_for_body_cb_t body, void* data) override
+struct Stopwatch {
+    double start = threadTime();
+    double seconds() const { return threadTime() - start; }
+};
+
+/// What a call gives each of its pieces.
+struct Call {
+    cv::parallel::ParallelForAPI::FN_parallel_for_body_cb_t body;
+    void* data;
+    TimeLimit* limit;
+
+    static void run(int begin, int end, void* call)
     {
-        TimeLimit* const limit = TimeLimit::current();
-        if (!limit)
-            return m_pool.parallel_for(pieces, body, data);
-        Call call{body, data, limit};
-        const Stopwatch waited;
-        m_pool.parallel_for(pieces, &Call::run, &call);
-        limit->discount(waited.seconds());
+        const auto& self = *static_cast<const Call*>(call);
+        // A piece that throws did its work for the task too.
+        const Stopwatch piece;
+        const auto charge = qScopeGuard([&] { self.limit->charge(piece.seconds()); });
+        self.body(begin, end, self.data);
     }
-
-    int getThreadNum() const override { return m_pool.getThreadNum(); }
-    int getNumThreads() const override { return m_pool.getNumThreads(); }
-    int setNumThreads(int count) override { return m_pool.setNumThreads(count); }
-    const char* getName() const override { return "charging tbb"; }
-
-private:
-    struct Stopwatch {
-        double start = threadTime();
-        double seconds() const { return threadTime() - start; }
-    };
-
-    struct Call {
-        FN_parallel_for_body_cb_t body;
-        void* data;
-        TimeLimit* limit;
-
-        static void run(int begin, int end, void* call)
-        {
-            const auto& self = *static_cast<const Call*>(call);
-            const Stopwatch piece;
-            self.body(begin, end, self.data);
-            self.limit->charge(piece.seconds());
-        }
-    };
-
-    cv::parallel::tbb::ParallelForBackend m_pool;
 };
 
 // Before any thread, as OpenCV asks of a change of its pool.
@@ -75,6 +58,43 @@ qint64 nanosecondsOf(double seconds)
 }
 
 } // namespace
+
+ChargingPool::ChargingPool() : ChargingPool(std::make_shared<cv::parallel::tbb::ParallelForBackend>()) {}
+
+ChargingPool::ChargingPool(std::shared_ptr<cv::parallel::ParallelForAPI> pool) : m_pool(std::move(pool)) {}
+
+void ChargingPool::parallel_for(int pieces, FN_parallel_for_body_cb_t body, void* data)
+{
+    TimeLimit* const limit = TimeLimit::current();
+    if (!limit)
+        return m_pool->parallel_for(pieces, body, data);
+    Call call{body, data, limit};
+    // This thread's own pieces are charged as they end and counted again in its own time: take them out however the
+    // call ends.
+    const Stopwatch waited;
+    const auto discount = qScopeGuard([&] { limit->discount(waited.seconds()); });
+    m_pool->parallel_for(pieces, &Call::run, &call);
+}
+
+int ChargingPool::getThreadNum() const
+{
+    return m_pool->getThreadNum();
+}
+
+int ChargingPool::getNumThreads() const
+{
+    return m_pool->getNumThreads();
+}
+
+int ChargingPool::setNumThreads(int count)
+{
+    return m_pool->setNumThreads(count);
+}
+
+const char* ChargingPool::getName() const
+{
+    return "charging";
+}
 
 TimeLimit::TimeLimit(Allowance allowance, cv::Size picture) : m_start(threadTime()), m_outer(currentLimit)
 {

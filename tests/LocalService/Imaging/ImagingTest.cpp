@@ -1,5 +1,6 @@
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/Imaging/Matrices.h"
+#include "LocalService/Imaging/ProcessorTime.h"
 
 #include "Platform/Core/ImageCodec.h"
 #include "PortraitByColour.h"
@@ -9,6 +10,7 @@
 #include <opencv2/photo.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -501,19 +503,44 @@ double threadSeconds()
     return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
-/// Keeps OpenCV's pool busy with work of no task until it is destroyed.
+/// Works for that many seconds of this thread's processor time.
+void spend(double seconds)
+{
+    for (const double end = threadSeconds() + seconds; threadSeconds() < end;) {
+    }
+}
+
+/// Keeps OpenCV's pool busy with work of no task until it is destroyed. OpenCV runs one call at a time in its pool, and
+/// any other call meanwhile whole on its caller's thread: so a task's calls find the pool taken, as others' take turns.
 struct BusyPool {
+    static constexpr int kPieces = 64;
     std::atomic<bool> isDone = false;
+    /// Pieces of the threads' calls that ran on the pool's own threads.
+    std::atomic<int> piecesInThePool = 0;
     std::vector<std::thread> threads;
 
     explicit BusyPool(int count = 2)
     {
         for (int i = 0; i < count; ++i)
             threads.emplace_back([this] {
-                const cv::Mat1f picture(3000, 4000, 1.0f);
+                const std::thread::id caller = std::this_thread::get_id();
                 while (!isDone)
-                    blurred(picture, 9);
+                    cv::parallel_for_(cv::Range(0, kPieces), [&](const cv::Range& pieces) {
+                        const bool isOnThePoolsThread = std::this_thread::get_id() != caller;
+                        // A call that found the pool taken tries again at once, so that the pool is never idle.
+                        if (pieces.size() == kPieces && !isOnThePoolsThread)
+                            return;
+                        for (int piece = pieces.start; piece < pieces.end; ++piece)
+                            spend(0.002);
+                        if (isOnThePoolsThread)
+                            piecesInThePool += pieces.size();
+                    });
             });
+        // Work that never reaches the pool would leave it idle and the tests that use this untried.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (piecesInThePool == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(piecesInThePool, 0) << "The pool ran none of the busy threads' work";
     }
     ~BusyPool()
     {
@@ -530,8 +557,7 @@ TEST(ImagingTest, ATaskIsChargedForItsOwnWorkInThePoolAndNotForOthers)
     const auto work = [] {
         cv::parallel_for_(cv::Range(0, kPieces), [](const cv::Range& pieces) {
             for (int piece = pieces.start; piece < pieces.end; ++piece)
-                for (const double end = threadSeconds() + kPieceSeconds; threadSeconds() < end;) {
-                }
+                spend(kPieceSeconds);
         });
     };
     {
@@ -545,13 +571,47 @@ TEST(ImagingTest, ATaskIsChargedForItsOwnWorkInThePoolAndNotForOthers)
     EXPECT_NEAR(limit.used(), kPieces * kPieceSeconds, 0.1) << "while the pool also works for others";
 }
 
+/// Runs a call's pieces one by one on the caller's thread, as OpenCV's pool may, and passes on what a piece throws.
+struct CallersThreadPool : cv::parallel::ParallelForAPI {
+    void parallel_for(int pieces, FN_parallel_for_body_cb_t body, void* data) override
+    {
+        for (int piece = 0; piece < pieces; ++piece)
+            body(piece, piece + 1, data);
+    }
+    int getThreadNum() const override { return 0; }
+    int getNumThreads() const override { return 1; }
+    int setNumThreads(int) override { return 1; }
+    const char* getName() const override { return "the caller's thread"; }
+};
+
+TEST(ImagingTest, APoolCallThatThrowsChargesEachPieceOnce)
+{
+    // Pieces of 0.02 s, the last of which works 0.2 s and then fails.
+    constexpr int kPieces = 16;
+    const auto body = [](int begin, int end, void*) {
+        for (int piece = begin; piece < end; ++piece) {
+            const bool isLast = piece == kPieces - 1;
+            spend(isLast ? 0.2 : 0.02);
+            if (isLast)
+                throw std::bad_alloc();
+        }
+    };
+    ChargingPool pool(std::make_shared<CallersThreadPool>());
+    const TimeLimit limit(kUsualAllowance, {4000, 3000});
+
+    EXPECT_THROW(pool.parallel_for(kPieces, body, nullptr), std::bad_alloc);
+    EXPECT_NEAR(limit.used(), (kPieces - 1) * 0.02 + 0.2, 0.05);
+}
+
 TEST(ImagingTest, ClarityOfTheLargestPictureThatTheAppSendsEndsWithinItsTimeWhateverThePoolDoes)
 {
     const QImage photo = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg")
                              .scaled(3072, 4096, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const BusyPool busy(4);
-    EXPECT_NO_THROW(clarify(photo));
-
+    {
+        const BusyPool busy(4);
+        EXPECT_NO_THROW(clarify(photo));
+    }
+    // OpenCV's pool may not be resized while others use it.
     const int threads = cv::getNumThreads();
     cv::setNumThreads(1);
     EXPECT_NO_THROW(clarify(photo)) << "with all the work on the task's own thread";
