@@ -5,13 +5,14 @@
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
-how often a replayed upload is stored, and the service's peak memory and the time to the replies while sixteen unsigned
-240 MiB uploads and four guests' 240 MiB avatar forms are sent at once.
+whether a small request followed by more than it declared is answered, how often a replayed upload is stored, and the
+service's peak memory and the time to the replies while sixteen unsigned 240 MiB uploads (sent as curl does, and from
+urllib, which reads nothing until it has sent the whole body) and four guests' 240 MiB avatar forms are sent at once.
 
 With --connections it measures slow, idle and malformed connections instead: how soon a connection that never
-starts TLS, a head sent a byte a second and a body that stops are ended, how a malformed Content-Length is answered,
-how long a small request and cut-outs take beside 64 dripping heads and 64 idle connections, and the service's peak
-memory while sixteen signed uploads of the largest allowed size arrive at once.
+starts TLS, a head sent a byte a second and a body that stops are ended, how a malformed Content-Length and other
+faults of framing are answered, how long a small request and cut-outs take beside 64 dripping heads and 64 idle
+connections, and the service's peak memory while sixteen signed uploads of the largest allowed size arrive at once.
 """
 
 import base64
@@ -29,6 +30,8 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.error
+import urllib.request
 from email.utils import formatdate
 
 MB = 1_000_000
@@ -203,6 +206,23 @@ def measure_early_refusal(service):
           + (f"HTTP {status} after {seconds * 1000:.0f} ms" if status else f"no reply within {seconds:.0f} s"))
 
 
+def measure_trailing_data(service, megabytes=8):
+    """A small request followed by data that it did not declare, sent a MiB each 20 ms before anything is read."""
+    connection = service.connect(timeout=10)
+    start = time.monotonic()
+    try:
+        connection.sendall(head("GET", "/base/support/location"))
+        for _ in range(megabytes):
+            connection.sendall(b"a" * MIB)
+            time.sleep(0.02)
+        status, _ = read_reply(connection)
+    except (ConnectionError, ssl.SSLError) as error:
+        status = type(error).__name__
+    print(f"a small request followed by {megabytes} MiB more: " +
+          (f"HTTP {status} after {(time.monotonic() - start) * 1000:.0f} ms" if isinstance(status, int)
+           else f"no reply ({status})"))
+
+
 def signed_headers(credential, path, date):
     """The headers of a PUT of a.png to `path`, signed by the store's scheme."""
     callback = base64.b64encode(b'{"callbackBody": "x:filename=a.png"}').decode()
@@ -265,6 +285,40 @@ def measure_unsigned_uploads(service, count=16):
     headers = [("Authorization", "OSS nope:nope"), ("Date", "x"), ("Content-Type", "image/jpeg")]
     measure_at_once(service, "unsigned 240 MiB uploads",
                     [(f"/mattecraft/nobody/x{index}.jpg", headers, b"", b"") for index in range(count)])
+
+
+def measure_unsigned_uploads_by_urllib(service, count=16):
+    """As measure_unsigned_uploads, but from urllib, which writes the whole body before it reads the reply."""
+    headers = {"Authorization": "OSS nope:nope", "Date": "x", "Content-Type": "image/jpeg"}
+    body = b"a" * (240 * MIB)
+    results = [None] * count
+
+    def upload(index):
+        request = urllib.request.Request(f"https://{service.host}:{service.port}/mattecraft/nobody/x{index}.jpg",
+                                         data=body, headers=headers, method="PUT")
+        start = time.monotonic()
+        try:
+            with urllib.request.urlopen(request, context=service.context, timeout=120) as reply:
+                outcome = f"HTTP {reply.status}"
+        except urllib.error.HTTPError as error:
+            outcome = f"HTTP {error.code} {gist(error.read())}"
+        except (OSError, urllib.error.URLError) as error:
+            outcome = f"broken ({type(getattr(error, 'reason', error)).__name__})"
+        results[index] = (outcome, time.monotonic() - start)
+
+    service.reset_peak_memory()
+    resident = service.memory_mb("VmRSS")
+    start = time.monotonic()
+    threads = [threading.Thread(target=upload, args=(index,)) for index in range(count)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    outcomes = {outcome: sum(1 for each, _ in results if each == outcome) for outcome, _ in results}
+    seconds = sorted(seconds for _, seconds in results)
+    print(f"{count} unsigned 240 MiB uploads from urllib at once: {outcomes} in {time.monotonic() - start:.2f} s "
+          f"(first {seconds[0]:.2f} s, median {statistics.median(seconds):.2f} s); service's peak "
+          f"{service.memory_mb('VmHWM'):.0f} MB (from {resident:.0f} MB)")
 
 
 def measure_guest_avatars(service, count=4):
@@ -341,6 +395,30 @@ def measure_malformed_lengths(service, limit=10):
         seconds = time.monotonic() - start
         print(f"Content-Length: {length!r} and no body: "
               + (f"HTTP {status} after {seconds * 1000:.0f} ms" if status else f"no reply within {seconds:.0f} s"))
+
+
+def measure_framing(service):
+    body = b'{"type": 27, "device_hash": "framed"}'
+    chunked = f"{len(body):x}\r\n".encode() + body + b"\r\n0\r\n\r\n"
+    login = "POST /base/passport/v1/api/login "
+    json_type = "Content-Type: application/json\r\n"
+    host = "Host: 127.0.0.1\r\n"
+    length = f"Content-Length: {len(body)}\r\n"
+    cases = [
+        ("Transfer-Encoding: gzip, chunked", "HTTP/1.1", host + "Transfer-Encoding: gzip, chunked\r\n", chunked),
+        ("Transfer-Encoding: xchunked", "HTTP/1.1", host + "Transfer-Encoding: xchunked\r\n", chunked),
+        ("Transfer-Encoding: identity", "HTTP/1.1", host + "Transfer-Encoding: identity\r\n" + length, body),
+        ("Transfer-Encoding: chunked, chunked", "HTTP/1.1", host + "Transfer-Encoding: chunked, chunked\r\n", chunked),
+        ("HTTP/1.1 without Host", "HTTP/1.1", length, body),
+        ("HTTP/1.1 with two Hosts", "HTTP/1.1", host + host + length, body),
+        ("an empty line before the request line", "HTTP/1.1", host + length, body),
+    ]
+    for name, version, headers, content in cases:
+        connection = service.connect(timeout=10)
+        prefix = b"\r\n" if "empty line" in name else b""
+        connection.sendall(prefix + (login + version + "\r\n" + json_type + headers + "\r\n").encode() + content)
+        status, reply = read_reply(connection)
+        print(f"{name}: HTTP {status} {gist(reply)!r}")
 
 
 def cut_out(service, picture, name):
@@ -460,6 +538,7 @@ def main():
         if "--connections" in sys.argv:
             measure_deadlines(service)
             measure_malformed_lengths(service)
+            measure_framing(service)
             picture = open(os.path.join(os.path.dirname(__file__), "..", "samples", "portrait.jpg"), "rb").read()
             measure_crowd(service, picture)
             service.stop()
@@ -470,10 +549,12 @@ def main():
             measure_device_hash(service, 20)
             measure_large_login(service)
             measure_early_refusal(service)
+            measure_trailing_data(service)
             measure_replay(service)
             measure_guest_avatars(service)
             measure_unsigned_uploads(service, 8)
             measure_unsigned_uploads(service, 16)
+            measure_unsigned_uploads_by_urllib(service, 16)
     finally:
         service.stop()
 

@@ -20,7 +20,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <openssl/pem.h>
+#include <sys/resource.h>
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -45,10 +47,18 @@ constexpr int kConnectionThreads = 2;
 constexpr int kAnsweringThreads = 24;
 constexpr uint32_t kLargestHead = 64 << 10;
 constexpr size_t kPieceSize = 64 << 10;
-/// For the client to take the reply before the connection closes, which unread data would turn into a reset.
-constexpr auto kLinger = 250ms;
+/// What a lingering close reads and drops at most: more than the largest body that a route takes (a picture of some
+/// 245 MiB), so that a client refused from its head may send all of it.
+constexpr qint64 kMostLingered = qint64(512) << 20;
+/// What it reads at a time: a TLS record's most.
+constexpr size_t kDiscardSize = 16 << 10;
 /// After a failed accept, as when the descriptors run out; the connections that hold them end by their deadlines.
 constexpr auto kAcceptPause = 50ms;
+/// After an exception in accepting, as when memory runs out: long enough that a lasting fault is not logged in a flood.
+constexpr auto kFailurePause = 1s;
+/// Descriptors kept for all but the connections: the database and its journal, tasks' pictures, the person network,
+/// the listening socket, and the threads' and Qt's own.
+constexpr rlim_t kReservedDescriptors = 256;
 constexpr std::chrono::seconds kCertificateLifetime = std::chrono::years(20);
 constexpr std::chrono::seconds kClockTolerance = 24h;
 
@@ -125,10 +135,80 @@ bool isMalformed(const boost::system::error_code& error)
            error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
-struct Connection {
-    Connection(tcp::socket socket, asio::ssl::context& tls) : stream(std::move(socket), tls) {}
+/// Raises the soft limit of descriptors to the hard one, and returns the connections that it leaves room for: each
+/// holds its socket and may hold one file, a spooled body or one being sent.
+int connectionsThatFit(int most)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return most;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    const rlim_t room = limit.rlim_cur > kReservedDescriptors ? (limit.rlim_cur - kReservedDescriptors) / 2 : 1;
+    return int(std::clamp<rlim_t>(room, 1, rlim_t(most)));
+}
+
+/// HTTP has a server ignore empty lines before the request line, which the parser would take for a bad method.
+asio::awaitable<boost::system::error_code> skipEmptyLines(Stream& stream, beast::flat_buffer& buffer)
+{
+    boost::system::error_code error;
+    for (;;) {
+        const std::string_view data(static_cast<const char*>(buffer.data().data()), buffer.size());
+        if (data.starts_with('\n')) {
+            buffer.consume(1);
+        } else if (data.starts_with("\r\n")) {
+            buffer.consume(2);
+        } else if (!data.empty() && data != "\r") {
+            co_return error;
+        } else {
+            const size_t read = co_await stream.async_read_some(buffer.prepare(kDiscardSize),
+                                                                asio::redirect_error(asio::use_awaitable, error));
+            if (error)
+                co_return error;
+            buffer.commit(read);
+        }
+    }
+}
+
+/// A head that HTTP says is malformed (400), or one whose body comes in a coding that is not done here (501).
+std::optional<Reply> framingFault(const Parser::value_type& head)
+{
+    const size_t hosts = head.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && head.version() >= 11))
+        return Reply::failure(400, "A request names its Host once", 400);
+    if (head.count(http::field::transfer_encoding) == 0)
+        return std::nullopt;
+    std::vector<beast::string_view> codings;
+    for (auto [field, end] = head.equal_range(http::field::transfer_encoding); field != end; ++field) {
+        for (const beast::string_view coding : http::token_list(field->value()))
+            codings.push_back(coding);
+    }
+    const auto isChunked = [](beast::string_view coding) { return beast::iequals(coding, "chunked"); };
+    // Only a single chunked at the end tells where the body ends, and HTTP/1.0 has no chunked.
+    if (head.version() < 11 || codings.empty() || !isChunked(codings.back()) ||
+        std::ranges::count_if(codings, isChunked) > 1)
+        return Reply::failure(400, "The request's body is framed in a way that HTTP does not allow", 400);
+    if (codings.size() > 1)
+        return Reply::failure(501, "A body is taken in the chunked transfer coding alone", 501);
+    return std::nullopt;
+}
+
+struct Connection : std::enable_shared_from_this<Connection> {
+    Connection(tcp::socket socket, asio::ssl::context& tls)
+        : stream(std::move(socket), tls), pieceDeadline(stream.get_executor())
+    {
+    }
 
     Stream stream;
+    /// The deadline of the body's piece that is being read. A wait on it holds the connection, so that one that ends
+    /// after its piece has come finds the connection still there, and the expiry of the next piece, or none.
+    asio::steady_timer pieceDeadline;
+    /// Whether the piece that is being read was cut off at its deadline.
+    bool isLate = false;
     /// While its request is being answered and the reply written, which `stop` waits for. Used on its strand alone.
     bool isAnswering = false;
 };
@@ -139,11 +219,17 @@ struct TlsServer::Core {
     explicit Core(Deadlines deadlines) : deadlines(deadlines) {}
 
     asio::awaitable<void> acceptAll();
+    bool isFull();
     asio::awaitable<void> serve(std::shared_ptr<Connection> connection);
     /// Reads the body's pieces, each within the body's deadline, into `take` until it refuses one.
-    asio::awaitable<boost::system::error_code> readBody(Stream& stream, beast::flat_buffer& buffer, Parser& parser,
+    asio::awaitable<boost::system::error_code> readBody(Connection& connection, beast::flat_buffer& buffer,
+                                                        Parser& parser,
                                                         const std::function<bool(QByteArrayView)>& take);
     asio::awaitable<void> send(Connection& connection, const Reply& reply);
+    /// Ends the connection after its reply as a client that is still sending can bear: TLS's close and TCP's, and then
+    /// what the client still sends read and dropped until it closes, falls silent, or has sent too much or too long.
+    /// (A connection closed on unread data is reset, and the client may lose the reply.)
+    asio::awaitable<void> linger(Connection& connection);
 
     /// Runs `work` on the answering threads, and comes back to the connection's own. GCC 12 may destroy a temporary
     /// of a co_await expression twice, so `work` holds references alone, and so do the other temporaries there.
@@ -160,10 +246,15 @@ struct TlsServer::Core {
     QString spoolFolder;
     Admitter admit;
     Responder respond;
+    Probes probes;
 
     asio::io_context io;
     asio::strand<asio::io_context::executor_type> acceptorStrand = asio::make_strand(io);
     tcp::acceptor acceptor{acceptorStrand};
+    asio::steady_timer acceptPause{acceptorStrand};
+    /// Woken when a connection ends, while the accepting waits for a place.
+    asio::steady_timer placeFreed{acceptorStrand};
+    int mostConnections = connectionsThatFit(kMostConnections);
     asio::ssl::context tls{asio::ssl::context::tls_server};
     std::unique_ptr<asio::thread_pool> answerers;
     std::vector<std::thread> threads;
@@ -176,27 +267,52 @@ struct TlsServer::Core {
 
 asio::awaitable<void> TlsServer::Core::acceptAll()
 {
-    for (;;) {
+    bool isBoundReached = false;
+    while (acceptor.is_open()) {
         boost::system::error_code error;
-        tcp::socket socket =
-            co_await acceptor.async_accept(asio::make_strand(io), asio::redirect_error(asio::use_awaitable, error));
-        if (!acceptor.is_open())
-            co_return;
-        if (error) {
-            asio::steady_timer pause(acceptorStrand, kAcceptPause);
-            co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
-            continue;
-        }
-        socket.set_option(tcp::no_delay(true), error);
-        auto connection = std::make_shared<Connection>(std::move(socket), tls);
-        {
-            const std::lock_guard lock(mutex);
-            if (isStopping)
+        auto pause = 0ms;
+        // Running detached, the loop would end for good on an exception, while the service seemed to run.
+        try {
+            if (isFull()) {
+                // Beyond the bound a client waits in the listen queue, and is taken once a connection ends.
+                if (!std::exchange(isBoundReached, true))
+                    qWarning("Holding %d connections, the most at once: more wait until one ends", mostConnections);
+                placeFreed.expires_at(asio::steady_timer::time_point::max());
+                co_await placeFreed.async_wait(asio::redirect_error(asio::use_awaitable, error));
                 continue;
-            connections.insert(connection);
+            }
+            tcp::socket socket =
+                co_await acceptor.async_accept(asio::make_strand(io), asio::redirect_error(asio::use_awaitable, error));
+            if (error) {
+                pause = kAcceptPause;
+            } else {
+                if (probes.accepted)
+                    probes.accepted();
+                socket.set_option(tcp::no_delay(true), error);
+                auto connection = std::make_shared<Connection>(std::move(socket), tls);
+                bool isTaken = false;
+                {
+                    const std::lock_guard lock(mutex);
+                    isTaken = !isStopping && connections.insert(connection).second;
+                }
+                if (isTaken)
+                    asio::co_spawn(connection->stream.get_executor(), serve(connection), asio::detached);
+            }
+        } catch (const std::exception& failure) {
+            qWarning("A connection could not be taken: %s", failure.what());
+            pause = kFailurePause;
         }
-        asio::co_spawn(connection->stream.get_executor(), serve(connection), asio::detached);
+        if (pause > 0ms && acceptor.is_open()) {
+            acceptPause.expires_after(pause);
+            co_await acceptPause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+        }
     }
+}
+
+bool TlsServer::Core::isFull()
+{
+    const std::lock_guard lock(mutex);
+    return int(connections.size()) >= mostConnections;
 }
 
 asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connection)
@@ -209,6 +325,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
             const std::lock_guard lock(core.mutex);
             core.connections.erase(connection);
             core.changed.notify_all();
+            asio::post(core.acceptorStrand, [&core = core] { core.placeFreed.cancel(); });
         }
     } const forget{*this, connection};
 
@@ -229,7 +346,9 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         parser.header_limit(kLargestHead);
         // Each route's limit applies once its head is known. (Beast 1.74 compares a length with no limit as above it.)
         parser.body_limit(std::numeric_limits<uint64_t>::max());
-        co_await http::async_read_header(stream, buffer, parser, noting());
+        error = co_await skipEmptyLines(stream, buffer);
+        if (!error)
+            co_await http::async_read_header(stream, buffer, parser, noting());
         // The body's first bytes may have come with the head, and wait for a buffer.
         if (error == http::error::need_buffer)
             error = {};
@@ -238,6 +357,10 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
                 const Reply refusal = Reply::failure(400, "The request's head could not be read", 400);
                 co_await send(*connection, refusal);
             }
+            co_return;
+        }
+        if (const std::optional<Reply> fault = framingFault(parser.get())) {
+            co_await send(*connection, *fault);
             co_return;
         }
 
@@ -255,7 +378,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         if (refusal) {
             const std::function<bool(QByteArrayView)> drop = [](QByteArrayView) { return true; };
             if (length && *length <= kReadBeforeRefusal && !expectsContinue)
-                co_await readBody(stream, buffer, parser, drop);
+                co_await readBody(*connection, buffer, parser, drop);
             co_await send(*connection, *refusal);
             co_return;
         }
@@ -270,7 +393,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         parser.body_limit(uint64_t(admission.largestBody));
         BodyReader body(request.header("Content-Type"), admission.takesForm, spoolFolder, kLargestKeptInMemory);
         const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body.take(piece); };
-        error = co_await readBody(stream, buffer, parser, take);
+        error = co_await readBody(*connection, buffer, parser, take);
         std::optional<Reply> unread;
         if (body.refusal())
             unread = body.refusal();
@@ -309,36 +432,42 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
     }
 }
 
-asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Stream& stream, beast::flat_buffer& buffer,
+asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Connection& connection, beast::flat_buffer& buffer,
                                                                      Parser& parser,
                                                                      const std::function<bool(QByteArrayView)>& take)
 {
     boost::system::error_code error;
     std::vector<char> piece(kPieceSize);
-    beast::tcp_stream& lower = beast::get_lowest_layer(stream);
+    Stream& stream = connection.stream;
     // The stream's own deadline would close the connection; this one leaves it open for the reply.
-    lower.expires_never();
-    asio::steady_timer alarm(stream.get_executor());
-    bool isLate = false;
+    beast::get_lowest_layer(stream).expires_never();
+    asio::steady_timer& deadline = connection.pieceDeadline;
+    // A wait that has ended but not yet run when the body is done then finds no deadline passed.
+    struct Disarm {
+        asio::steady_timer& deadline;
+        ~Disarm() { deadline.expires_at(asio::steady_timer::time_point::max()); }
+    } const disarm{deadline};
     while (!parser.is_done()) {
         parser.get().body().data = piece.data();
         parser.get().body().size = piece.size();
         // A piece is whole when it fills the buffer or ends the body, so this is also the slowest rate taken.
-        alarm.expires_after(deadlines.body);
-        alarm.async_wait([&lower, &isLate](const boost::system::error_code& cancelled) {
-            if (!cancelled) {
-                isLate = true;
-                lower.cancel();
+        connection.isLate = false;
+        deadline.expires_after(deadlines.body);
+        // Cancelling the wait would not stop one that has already ended, so it looks at the expiry: it may be of a
+        // later piece, or none.
+        deadline.async_wait([held = connection.shared_from_this()](const boost::system::error_code&) {
+            if (held->pieceDeadline.expiry() <= asio::steady_timer::clock_type::now()) {
+                held->isLate = true;
+                beast::get_lowest_layer(held->stream).cancel();
             }
         });
         co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
-        alarm.cancel();
+        if (probes.pieceRead)
+            probes.pieceRead();
         if (error == http::error::need_buffer)
             error = {};
-        if (isLate)
-            co_return make_error_code(beast::error::timeout);
         if (error)
-            co_return error;
+            co_return connection.isLate ? make_error_code(beast::error::timeout) : error;
         const size_t size = piece.size() - parser.get().body().size;
         if (size > 0 && !take(QByteArrayView(piece.data(), qsizetype(size))))
             co_return make_error_code(boost::system::errc::operation_canceled);
@@ -363,8 +492,29 @@ asio::awaitable<void> TlsServer::Core::send(Connection& connection, const Reply&
     connection.isAnswering = false;
     if (error || isStopping)
         co_return;
-    lower.expires_after(kLinger);
+    co_await linger(connection);
+}
+
+asio::awaitable<void> TlsServer::Core::linger(Connection& connection)
+{
+    Stream& stream = connection.stream;
+    beast::tcp_stream& lower = beast::get_lowest_layer(stream);
+    boost::system::error_code error;
+    // Sends TLS's close without waiting for the client's, which comes only after all that it still sends.
+    SSL_set_shutdown(stream.native_handle(), SSL_RECEIVED_SHUTDOWN);
+    lower.expires_after(deadlines.lingerSilence);
     co_await stream.async_shutdown(asio::redirect_error(asio::use_awaitable, error));
+    if (!error)
+        lower.socket().shutdown(tcp::socket::shutdown_send, error);
+    // Below TLS, as none of it is wanted: it costs no decryption, and a buffer that does not grow.
+    std::array<char, kDiscardSize> discard;
+    const auto end = std::chrono::steady_clock::now() + deadlines.linger;
+    qint64 dropped = 0;
+    while (!error && dropped < kMostLingered && !isStopping) {
+        lower.expires_at(std::min(end, std::chrono::steady_clock::now() + deadlines.lingerSilence));
+        dropped += qint64(
+            co_await lower.async_read_some(asio::buffer(discard), asio::redirect_error(asio::use_awaitable, error)));
+    }
 }
 
 TlsServer::TlsServer(const QString& folder) : TlsServer(folder, Deadlines()) {}
@@ -395,6 +545,21 @@ TlsServer::TlsServer(const QString& folder, Deadlines deadlines)
 TlsServer::~TlsServer()
 {
     stop();
+}
+
+void TlsServer::setProbes(Probes probes)
+{
+    m_core->probes = std::move(probes);
+}
+
+int TlsServer::mostConnections() const
+{
+    return m_core->mostConnections;
+}
+
+void TlsServer::setMostConnections(int most)
+{
+    m_core->mostConnections = most;
 }
 
 std::optional<int> TlsServer::bind(int port)
@@ -441,6 +606,8 @@ void TlsServer::stop()
         asio::post(core.acceptorStrand, [&core] {
             boost::system::error_code error;
             core.acceptor.close(error);
+            core.acceptPause.cancel();
+            core.placeFreed.cancel();
         });
         for (const std::shared_ptr<Connection>& connection : core.connections) {
             asio::post(connection->stream.get_executor(), [connection] {
@@ -450,7 +617,8 @@ void TlsServer::stop()
         }
         core.changed.wait(lock, [&core] { return core.connections.empty(); });
     }
-    core.io.stop();
+    // The threads end once nothing is left to run: stopping them sooner would leave the accepting coroutine and the
+    // connections' last handlers to be destroyed with the io_context, after the members that they use.
     for (std::thread& thread : core.threads)
         thread.join();
     core.threads.clear();

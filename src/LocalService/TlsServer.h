@@ -11,9 +11,17 @@ namespace LocalService {
 ///
 /// Connections wait on a few threads of their own, so that a slow or idle client costs a socket and no thread; only a
 /// request that has arrived whole is handed to the threads that answer.
+///
+/// It holds a bounded number of connections at once (`mostConnections`), so that no number of clients exhausts its
+/// memory or descriptors. At the bound it stops accepting, and logs that once: a new client then waits in the kernel's
+/// listen queue, its handshake unanswered, and is taken as soon as a connection ends, which each stage's deadline
+/// ensures.
 class TlsServer {
 public:
     static constexpr auto kAddress = "127.0.0.1";
+    /// The most connections held at once where the descriptors allow more: at some 100 KB each at worst (TLS's
+    /// buffers, the head, a piece of the body), about 300 MB.
+    static constexpr int kMostConnections = 3000;
 
     /// How long a client may take over each stage of its request before the connection is closed.
     struct Deadlines {
@@ -25,6 +33,11 @@ public:
         std::chrono::milliseconds body = std::chrono::seconds(10);
         /// For the reply to be taken.
         std::chrono::milliseconds reply = std::chrono::seconds(60);
+        /// After the reply, for what the client still sends to stop, which is read and dropped: a connection closed on
+        /// unread data is reset, and a client that is still sending its body would lose the reply.
+        std::chrono::milliseconds lingerSilence = std::chrono::seconds(2);
+        /// The same in all.
+        std::chrono::milliseconds linger = std::chrono::seconds(30);
     };
 
     /// What is made of a request from its head alone, before any of its body is read.
@@ -54,6 +67,21 @@ public:
     explicit TlsServer(const QString& folder);
     TlsServer(const QString& folder, Deadlines deadlines);
     ~TlsServer();
+
+    /// Moments that the network brings about rarely, for tests to make happen. Set before `start`.
+    struct Probes {
+        /// On a connection's thread, each time a piece of a body has been read, before its deadline is looked at.
+        std::function<void()> pieceRead;
+        /// On the accepting thread, for each connection taken; what it throws is a failure to accept that one.
+        std::function<void()> accepted;
+    };
+    void setProbes(Probes probes);
+    /// `kMostConnections`, or fewer where the descriptors would not suffice. To make room, the soft limit of
+    /// descriptors is raised to the hard one; a few hundred are kept for the rest of the service, and each connection
+    /// counts two: its socket, and a file that it may hold (a spooled body, or one that is being sent).
+    int mostConnections() const;
+    /// Before `start`.
+    void setMostConnections(int most);
 
     QString certificatePath() const { return m_certificatePath; }
     /// Takes the port, or any free one for 0. None when it is in use.

@@ -321,6 +321,42 @@ TEST_F(ConnectionsTest, AMalformedContentLengthIsRefusedAtOnce)
     EXPECT_EQ(spaced.status(1s), 200);
 }
 
+TEST_F(ConnectionsTest, AMessageIsFramedAsHttpSaysOrRefused)
+{
+    const QByteArray body = R"({"type": 27, "device_hash": "framed"})";
+    const QByteArray chunked = QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n0\r\n\r\n";
+    const QByteArray json = "Content-Type: application/json\r\n";
+    const auto request = [&](const QByteArray& version, const QByteArray& headers, const QByteArray& content) {
+        return kLogin + ' ' + version + "\r\n" + json + headers + "\r\n" + content;
+    };
+    const QByteArray host = "Host: 127.0.0.1\r\n";
+    const QByteArray length = "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray request;
+        int status;
+    } cases[] = {
+        {"chunked", request("HTTP/1.1", host + "Transfer-Encoding: Chunked\r\n", chunked), 200},
+        {"a coding that we don't do before chunked",
+         request("HTTP/1.1", host + "Transfer-Encoding: gzip, chunked\r\n", chunked), 501},
+        {"the same in two fields",
+         request("HTTP/1.1", host + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunked), 501},
+        {"no chunked at the end", request("HTTP/1.1", host + "Transfer-Encoding: chunked, gzip\r\n", chunked), 400},
+        {"chunked twice", request("HTTP/1.1", host + "Transfer-Encoding: chunked, chunked\r\n", chunked), 400},
+        {"a coding that is no chunked", request("HTTP/1.1", host + "Transfer-Encoding: xchunked\r\n", chunked), 400},
+        {"identity", request("HTTP/1.1", host + "Transfer-Encoding: identity\r\n" + length, body), 400},
+        {"chunked in HTTP/1.0", request("HTTP/1.0", "Transfer-Encoding: chunked\r\n", chunked), 400},
+        {"HTTP/1.1 without Host", request("HTTP/1.1", length, body), 400},
+        {"two Hosts", request("HTTP/1.1", host + host + length, body), 400},
+        {"HTTP/1.0 without Host", request("HTTP/1.0", length, body), 200},
+        {"empty lines before the request line", "\r\n\r\n" + request("HTTP/1.1", host + length, body), 200},
+    };
+    for (const auto& each : cases) {
+        Wire wire(service(), each.request);
+        EXPECT_EQ(wire.status(), each.status) << each.name;
+    }
+}
+
 TEST_F(ConnectionsTest, ASmallRequestIsAnsweredPromptlyWhileManyConnectionsAreSlowOrIdle)
 {
     std::vector<std::unique_ptr<QTcpSocket>> idle;

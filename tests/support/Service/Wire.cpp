@@ -2,16 +2,34 @@
 
 #include <QSslConfiguration>
 
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace std::chrono;
 
 Wire::Wire(const LocalService::Service& service, const QByteArray& head)
+    : Wire(service.dataPath("certificate.pem"), QUrl(service.url()).port())
+{
+    if (isEncrypted(5s))
+        send(head);
+}
+
+Wire::Wire(const QString& certificatePath, int port)
 {
     QSslConfiguration configuration = m_socket.sslConfiguration();
-    configuration.setCaCertificates(QSslCertificate::fromPath(service.dataPath("certificate.pem")));
+    configuration.setCaCertificates(QSslCertificate::fromPath(certificatePath));
     m_socket.setSslConfiguration(configuration);
-    m_socket.connectToHostEncrypted("127.0.0.1", quint16(QUrl(service.url()).port()));
-    if (m_socket.waitForEncrypted(5000))
-        send(head);
+    m_socket.connectToHostEncrypted("127.0.0.1", quint16(port));
+}
+
+bool Wire::isEncrypted(milliseconds patience)
+{
+    return m_socket.isEncrypted() || m_socket.waitForEncrypted(int(patience.count()));
 }
 
 bool Wire::send(const QByteArray& bytes)
@@ -64,6 +82,37 @@ void Wire::receive(const std::function<bool()>& isEnough, milliseconds patience)
         if (!isReady && m_socket.state() != QAbstractSocket::ConnectedState)
             break;
     }
+}
+
+std::optional<QByteArray> sendBeforeReading(const QString& certificatePath, int port, const QByteArray& request,
+                                            milliseconds pause, milliseconds patience)
+{
+    // A write to a connection that the server has reset would end the test.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    SSL_CTX_load_verify_locations(context.get(), QFile::encodeName(certificatePath).constData(), nullptr);
+    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const std::unique_ptr<SSL, void (*)(SSL*)> tls(SSL_new(context.get()), SSL_free);
+    const auto closing = qScopeGuard([socket] { ::close(socket); });
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(quint16(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    timeval timeout{.tv_sec = patience.count() / 1000, .tv_usec = patience.count() % 1000 * 1000};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !SSL_set_fd(tls.get(), socket) || SSL_connect(tls.get()) != 1)
+        return std::nullopt;
+    constexpr qsizetype kPiece = 1 << 20;
+    for (qsizetype sent = 0; sent < request.size(); sent += kPiece) {
+        const int size = int(std::min(kPiece, request.size() - sent));
+        if (SSL_write(tls.get(), request.constData() + sent, size) != size)
+            return std::nullopt;
+        std::this_thread::sleep_for(pause);
+    }
+    QByteArray reply;
+    char buffer[4096];
+    for (int read = 0; (read = SSL_read(tls.get(), buffer, sizeof buffer)) > 0;)
+        reply.append(buffer, read);
+    return reply;
 }
 
 QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers)

@@ -12,6 +12,11 @@
 class Wire {
 public:
     Wire(const LocalService::Service& service, const QByteArray& head);
+    /// To a server at `port` whose certificate is at `certificatePath`. It does not wait for the handshake.
+    Wire(const QString& certificatePath, int port);
+
+    /// Whether the TLS handshake has ended within `patience`.
+    bool isEncrypted(std::chrono::milliseconds patience);
 
     /// False once the service has closed the connection.
     bool send(const QByteArray& bytes);
@@ -29,6 +34,14 @@ private:
     QSslSocket m_socket;
     QByteArray m_received;
 };
+
+/// Sends `request` whole over a blocking connection before it reads anything, as some HTTP libraries do, so that
+/// nothing that the server sends meanwhile is seen. It is sent a mebibyte at a time, `pause` apart, as over a slower
+/// network. Returns what came back until the server closed or `patience` ended; none when the connection broke as
+/// the request was sent.
+std::optional<QByteArray> sendBeforeReading(const QString& certificatePath, int port, const QByteArray& request,
+                                            std::chrono::milliseconds pause = std::chrono::milliseconds(20),
+                                            std::chrono::milliseconds patience = std::chrono::seconds(5));
 
 /// A request's head that declares a body of `length` bytes. `headers` are lines that end with "\r\n".
 QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers = {});
