@@ -307,6 +307,34 @@ TEST_F(AssetPickerTest, LimitedAccessFollowsTheUsersChoice)
     EXPECT_EQ(colorIn("photoGrid_0"), colorOf(3));
 }
 
+TEST_F(AssetPickerTest, WithLimitedAccessOnlyTheWorkOnSeveralPhotosOffersSelect)
+{
+    m_photos.limitAccessTo(addPhotos(3).first(2));
+    const struct {
+        const char* name;
+        Type::Kind kind;
+        bool offersSelect;
+        const char* opens;
+    } cases[] = {{"clarity", Type::clear, false, "clarity 0.png"},
+                 {"marks", Type::mosaic, false, "marks 0.png"},
+                 {"cut-out", Type::removeBackground, true, "editor 0.png"}};
+    for (const auto& [name, kind, offersSelect, opens] : cases) {
+        m_opened.clear();
+        open(kind);
+        m_phone.screenshot(QString("picker-limited-") + name);
+        ASSERT_TRUE(m_phone.find("accessHeader")) << name;
+        EXPECT_TRUE(m_phone.find("morePhotos")) << name;
+        EXPECT_EQ(m_phone.find("multipleChoice") != nullptr, offersSelect) << name;
+        EXPECT_EQ(m_phone.find("leftTitleTip") != nullptr, offersSelect) << name;
+        if (offersSelect)
+            tap("tipClose");
+        // Out of multiple choice, a tap is the whole choice.
+        tapItems({1});
+        EXPECT_THAT(m_opened, ElementsAre(opens)) << name;
+        m_phone.window().setRootScreen(std::make_unique<Screen>());
+    }
+}
+
 TEST_F(AssetPickerTest, AttachmentsGoToTheOpenerWithoutEvents)
 {
     addPhotos(3);
