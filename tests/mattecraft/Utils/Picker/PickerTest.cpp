@@ -409,11 +409,29 @@ TEST_F(AssetPickerTest, DamagedFilesAreRefusedWithAnError)
     for (const int item : {1, 2, 3, 4}) {
         Toast::hideAll();
         tapItems({item});
-        EXPECT_TRUE(m_phone.shows("This photo can’t be opened.")) << item;
+        // Its header declares 61680 × 61680, which is more than is decoded.
+        const bool isHuge = item == 3;
+        EXPECT_TRUE(m_phone.shows(isHuge ? "This photo is too large to open." : "This photo can’t be opened.")) << item;
     }
     m_phone.screenshot("picker-damaged");
     tapItems({0});
     EXPECT_THAT(m_opened, ElementsAre("clarity cloud.png"));
+}
+
+TEST_F(AssetPickerTest, APictureTooLargeToOpenSaysSoInItsTileAndWhenTapped)
+{
+    // A scan at a bit a pixel is small as a file, but would take 576 MB decoded.
+    QImage scan(12000, 12000, QImage::Format_Mono);
+    scan.fill(1);
+    m_photos.addFile("scan.png", ImageCodec::encodePng(scan));
+    open(Type::clear);
+    const auto* tile = m_phone.find<ImageView>("photoGrid_0");
+    ASSERT_TRUE(tile);
+    EXPECT_THAT(tile->image(), LooksLike(imageNamed("platform_photo_too_large")));
+    tapItems({0});
+    m_phone.screenshot("picker-too-large");
+    EXPECT_TRUE(m_phone.shows("This photo is too large to open."));
+    EXPECT_THAT(m_opened, IsEmpty());
 }
 
 TEST_F(AssetPickerTest, ADamagedFileIsNotTickedInAnyMultipleChoiceAndSaysWhy)
