@@ -12,9 +12,10 @@
 
 namespace {
 
-/// Room for the largest camera photos. A header that claims more is not believed.
+/// Room for the largest camera photos, and for the largest pictures that the app draws. A header that claims more is
+/// not believed.
 constexpr int kMaxMegabytes = 512;
-constexpr qint64 kMaxPixels = qint64(kMaxMegabytes) * 1024 * 1024 / 4;
+constexpr qint64 kMaxBytes = qint64(kMaxMegabytes) << 20;
 
 /// Qt maps this to zlib's level 1, which is several times faster than its default and hardly larger for photos.
 constexpr int kFastPngQuality = 80;
@@ -30,23 +31,39 @@ bool isStoredSideways(const QImageReader& reader)
     return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
 }
 
-QSize uprightSize(QImageReader& reader)
+/// What the header tells of a picture.
+struct Header {
+    QSize upright;
+    bool isTooLarge = false;
+};
+
+/// Qt allocates a picture in its own format, 8 bytes a pixel for 16-bit channels, and that is what its limit counts.
+/// The result is kept at 4 bytes a pixel at least.
+qint64 decodedBytes(QSize stored, QImage::Format format)
+{
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return qint64(stored.width()) * stored.height() * std::max(bits, 32) / 8;
+}
+
+Header headerOf(QImageReader& reader)
 {
     if (!isPictureFormat(reader.format()))
         return {};
     const QSize stored = reader.size();
-    if (stored.isEmpty() || qint64(stored.width()) * stored.height() > kMaxPixels)
+    if (stored.isEmpty())
         return {};
-    return isStoredSideways(reader) ? stored.transposed() : stored;
+    if (decodedBytes(stored, reader.imageFormat()) > kMaxBytes)
+        return {.isTooLarge = true};
+    return {isStoredSideways(reader) ? stored.transposed() : stored};
 }
 
-QSize uprightSize(QIODevice&& device)
+Header headerOf(QIODevice&& device)
 {
     if (!device.open(QIODevice::ReadOnly))
         return {};
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    return uprightSize(reader);
+    return headerOf(reader);
 }
 
 QImage normalised(QImage image)
@@ -77,7 +94,7 @@ QImage ImageCodec::decode(const QByteArray& data, QSize box, Qt::AspectRatioMode
     buffer.setData(data);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize size = uprightSize(reader);
+    const QSize size = headerOf(reader).upright;
     if (!size.isValid() || !isWholePicture(data, reader.format()))
         return {};
 
@@ -101,12 +118,23 @@ QImage ImageCodec::decodeFile(const QString& path, QSize box, Qt::AspectRatioMod
 QSize ImageCodec::sizeOf(const QByteArray& data)
 {
     QByteArray shared = data;
-    return uprightSize(QBuffer(&shared));
+    return headerOf(QBuffer(&shared)).upright;
 }
 
 QSize ImageCodec::sizeOfFile(const QString& path)
 {
-    return path.isEmpty() ? QSize() : uprightSize(QFile(path));
+    return path.isEmpty() ? QSize() : headerOf(QFile(path)).upright;
+}
+
+bool ImageCodec::isTooLarge(const QByteArray& data)
+{
+    QByteArray shared = data;
+    return headerOf(QBuffer(&shared)).isTooLarge;
+}
+
+bool ImageCodec::isTooLargeFile(const QString& path)
+{
+    return !path.isEmpty() && headerOf(QFile(path)).isTooLarge;
 }
 
 QByteArray ImageCodec::encodePng(const QImage& image)

@@ -13,9 +13,14 @@ namespace ImageCodec {
 QImage decode(const QByteArray& data, QSize box = {}, Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 QImage decodeFile(const QString& path, QSize box = {}, Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
-/// The upright size, from the header alone; invalid for what is no picture.
+/// The upright size, from the header alone; invalid for what is no picture, and for one too large to decode.
 QSize sizeOf(const QByteArray& data);
 QSize sizeOfFile(const QString& path);
+
+/// Whether the header names a picture too large to decode: over 512 MB decoded, which is 134 million pixels, or half
+/// that with 16-bit channels. The largest that the app draws, 100 million pixels, fits.
+bool isTooLarge(const QByteArray& data);
+bool isTooLargeFile(const QString& path);
 
 /// Empty for a null image.
 QByteArray encodePng(const QImage& image);

@@ -36,8 +36,19 @@ ImageResult resultOf(const QImage& image)
     return image.isNull() ? ImageResult(PhotoRequestFailure{Reason::unreadable}) : image;
 }
 
+/// Where it can't be decoded, says whether that is for its size.
+ImageResult thumbnailOf(const QString& path, QSize size)
+{
+    const QImage image = ImageCodec::decodeFile(path, size, Qt::KeepAspectRatioByExpanding);
+    if (image.isNull() && ImageCodec::isTooLargeFile(path))
+        return PhotoRequestFailure{Reason::tooLarge};
+    return resultOf(image);
+}
+
 DataResult readPhoto(const QString& path)
 {
+    if (ImageCodec::isTooLargeFile(path))
+        return PhotoRequestFailure{Reason::tooLarge};
     if (ImageCodec::sizeOfFile(path).isValid()) {
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
@@ -51,6 +62,8 @@ DataResult readPhoto(const QString& path)
 
 QString PhotoRequestFailure::message() const
 {
+    if (reason == Reason::tooLarge)
+        return platformText("photos_too_large");
     const bool isAboutCloud = reason == Reason::inCloud || reason == Reason::downloadFailed;
     return isAboutCloud ? platformText("photos_download_failed") : platformText("photos_unreadable");
 }
@@ -86,18 +99,15 @@ void PhotoImageManager::startThumbnails()
             continue;
         ++m_decodingCount;
         runInBackground(
-            qApp,
-            [path = request.asset.filePath, size = request.size] {
-                return ImageCodec::decodeFile(path, size, Qt::KeepAspectRatioByExpanding);
-            },
-            [this, id = id, asset = request.asset, size = request.size](const QImage& image) {
+            qApp, [path = request.asset.filePath, size = request.size] { return thumbnailOf(path, size); },
+            [this, id = id, asset = request.asset, size = request.size](const ImageResult& image) {
                 --m_decodingCount;
-                if (image.isNull())
+                if (image)
+                    m_memory.insert(memoryKey(asset, size), new QImage(*image), image->sizeInBytes());
+                else if (image.error().reason == Reason::unreadable)
                     m_damaged << versionOf(asset);
-                else
-                    m_memory.insert(memoryKey(asset, size), new QImage(image), image.sizeInBytes());
                 if (const auto wanted = m_thumbnails.extract(id))
-                    notify(wanted.mapped().completion, resultOf(image));
+                    notify(wanted.mapped().completion, image);
                 startThumbnails();
             });
     }
@@ -160,7 +170,11 @@ void PhotoImageManager::cancel(PhotoRequestId id)
         postToMain([completion = request.mapped()] { notify(completion, PhotoRequestFailure{Reason::cancelled}); });
 }
 
-bool PhotoImageManager::isUnreadable(const PhotoAsset& asset) const
+std::optional<PhotoRequestFailure> PhotoImageManager::whyUnreadable(const PhotoAsset& asset) const
 {
-    return m_damaged.contains(versionOf(asset)) || asset.pixelSize().isEmpty();
+    if (ImageCodec::isTooLargeFile(asset.filePath))
+        return PhotoRequestFailure{Reason::tooLarge};
+    if (m_damaged.contains(versionOf(asset)) || asset.pixelSize().isEmpty())
+        return PhotoRequestFailure{Reason::unreadable};
+    return std::nullopt;
 }

@@ -19,12 +19,14 @@ inline constexpr char kDidSyncAsset[] = "QFPictureKit.didSyncAsset";
 
 /// Why a request has brought no picture.
 struct PhotoRequestFailure {
-    enum class Reason { cancelled, inCloud, downloadFailed, unreadable };
+    enum class Reason { cancelled, inCloud, downloadFailed, unreadable, tooLarge };
 
     Reason reason;
 
     /// Words for the user.
     QString message() const;
+    /// A file that is there and can't be decoded never will be.
+    bool isLasting() const { return reason == Reason::unreadable || reason == Reason::tooLarge; }
     /// The words for a photo that can't be opened, which screens also say of a photo that they read themselves.
     static QString unreadableMessage() { return PhotoRequestFailure{Reason::unreadable}.message(); }
 };
@@ -55,8 +57,9 @@ public:
     /// A thumbnail request then never completes; the others fail.
     void cancel(PhotoRequestId id);
 
-    /// Whether the file's header is no picture's, or a thumbnail has shown it to be damaged.
-    bool isUnreadable(const PhotoAsset& asset) const;
+    /// Why the photo can't be opened: its header is no picture's or names one too large, or a thumbnail has shown it
+    /// to be damaged.
+    std::optional<PhotoRequestFailure> whyUnreadable(const PhotoAsset& asset) const;
 
 private:
     struct Thumbnail {

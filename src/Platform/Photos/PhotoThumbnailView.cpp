@@ -11,11 +11,13 @@ void PhotoThumbnailView::showAsset(const PhotoAsset& asset)
     setImage({});
     setContentMode(ContentMode::aspectFill);
     const auto show = [this](const Result<QImage, PhotoRequestFailure>& image) {
+        using enum PhotoRequestFailure::Reason;
         if (image)
             setImage(*image);
+        else if (image.error().reason == inCloud)
+            showSymbol("platform_photo_cloud");
         else
-            showSymbol(image.error().reason == PhotoRequestFailure::Reason::inCloud ? "platform_photo_cloud"
-                                                                                    : "platform_photo_broken");
+            showSymbol(image.error().reason == tooLarge ? "platform_photo_too_large" : "platform_photo_broken");
     };
     // One pixel more, and each thumbnail would be reduced again on the main thread while the grid scrolls.
     m_request.reset(PhotoImageManager::shared().requestThumbnail(asset, size() * devicePixelRatio(), show));

@@ -110,6 +110,28 @@ TEST(ImageCodecTest, APhotoWhoseDataEndBeforeItsPictureIsRefusedWithoutDecodingI
     }
 }
 
+TEST(ImageCodecTest, APictureIsTooLargeByWhatItTakesDecoded)
+{
+    const QImage eightBit = noisePicture({32, 32});
+    const QImage sixteenBit = eightBit.convertToFormat(QImage::Format_RGBA64);
+    const struct {
+        const char* name;
+        QByteArray header;
+        bool isTooLarge;
+    } cases[] = {
+        {"the largest that the app draws", pictureFile(eightBit, "png", {10000, 10000}), false},
+        {"a long strip", pictureFile(eightBit, "jpeg", {65500, 1526}), false},
+        {"over 512 MB at 4 bytes a pixel", pictureFile(eightBit, "png", {11600, 11600}), true},
+        {"16-bit channels at 8 bytes a pixel", pictureFile(sixteenBit, "png", {8200, 8200}), true},
+        {"no picture", "no picture", false},
+    };
+    for (const auto& [name, header, isTooLargeToo] : cases) {
+        EXPECT_EQ(isTooLarge(header), isTooLargeToo) << name;
+        EXPECT_EQ(sizeOf(header).isValid(), !isTooLargeToo && header != "no picture") << name;
+    }
+    EXPECT_EQ(decode(pictureFile(sixteenBit, "png")).size(), sixteenBit.size()) << "16-bit, and small";
+}
+
 TEST(ImageCodecTest, PngKeepsTransparencyAndJpegTurnsItWhite)
 {
     const QColor glass(200, 0, 0, 128);

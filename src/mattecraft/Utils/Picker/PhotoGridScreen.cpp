@@ -66,8 +66,9 @@ void PhotoGridScreen::showNoPhotos()
 
 bool PhotoGridScreen::refuseUnreadable(const PhotoAsset& asset)
 {
-    if (!PhotoImageManager::shared().isUnreadable(asset))
+    const std::optional<PhotoRequestFailure> failure = PhotoImageManager::shared().whyUnreadable(asset);
+    if (!failure)
         return false;
-    Toast::showError(PhotoRequestFailure::unreadableMessage(), this);
+    Toast::showError(failure->message(), this);
     return true;
 }

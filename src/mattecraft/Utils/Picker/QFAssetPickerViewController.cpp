@@ -82,12 +82,12 @@ void QFAssetPickerViewController::setupNavigationItems()
             makeBarButton("cancelPicking", QFLang("key_text_cancel"), [this] { dismiss(); }));
     usePopBackItem();
     navigationBar().setRightItems({m_moreEditButton});
-    m_offersTip = true;
+    m_offersMultipleChoice = true;
 }
 
 void QFAssetPickerViewController::showMoreEditTip()
 {
-    if (!m_offersTip || m_moreEditButton->isHidden() || UserDefaults::shared().flag(kTipShownKey))
+    if (!m_offersMultipleChoice || m_moreEditButton->isHidden() || UserDefaults::shared().flag(kTipShownKey))
         return;
     PopupStyle style = QFLeftTitleTipsView::defaultStyle();
     style.distance = 4;
@@ -133,10 +133,10 @@ int QFAssetPickerViewController::columnCount() const
 void QFAssetPickerViewController::showAccessHeader()
 {
     showHeaderView();
-    if (type == Type::mosaic || type == Type::consultAddPicture)
-        navigationBar().setRightItems({m_morePhotosBarButton});
-    else
+    if (m_offersMultipleChoice)
         navigationBar().setRightItems({m_moreEditButton, m_morePhotosBarButton});
+    else
+        navigationBar().setRightItems({m_morePhotosBarButton});
     titleView().hide();
     if (m_popupView)
         m_popupView->raise();
@@ -147,7 +147,7 @@ void QFAssetPickerViewController::hideAccessHeader()
     hideHeaderView();
     if (isMultipleChoice() && type != Type::consultAddPicture)
         navigationBar().setRightItems({m_cancelEditButton});
-    else if (m_offersTip)
+    else if (m_offersMultipleChoice)
         navigationBar().setRightItems({m_moreEditButton});
     else
         navigationBar().setRightItems({});

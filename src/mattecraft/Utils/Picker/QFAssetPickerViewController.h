@@ -66,8 +66,9 @@ private:
     /// Those that hold something.
     QList<Album> m_albums;
     QPointer<AlbumPickerViewController> m_albumsPicker;
-    /// Whether the bar has the multiple-choice item, which the one-time tip points at.
-    bool m_offersTip = false;
+    /// Whether the bar has the multiple-choice item, which the one-time tip points at. Clarity and mark removal take
+    /// one photo, and attachments are ticked from the start, so they have none, with limited access too.
+    bool m_offersMultipleChoice = false;
     QFLeftTitleTipsView* m_popupView = nullptr;
     PickerToolBar* m_toolBar;
     Button* m_moreEditButton;

@@ -152,7 +152,8 @@ TEST_F(PhotoLibraryTest, ThumbnailsAreUprightAndTellOfNoFailure)
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images[0].size(), QSize(50, 100));
     EXPECT_THAT(images[0].pixelColor(5, 5), IsColor(Qt::blue, 8));
-    EXPECT_TRUE(PhotoImageManager::shared().isUnreadable(truncated));
+    EXPECT_EQ(PhotoImageManager::shared().whyUnreadable(truncated).value_or(PhotoRequestFailure{}).reason,
+              Reason::unreadable);
 }
 
 TEST_F(PhotoLibraryTest, DataRequestsGoToTheCloudOnlyWhenTheyMust)

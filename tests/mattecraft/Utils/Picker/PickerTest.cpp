@@ -307,6 +307,34 @@ TEST_F(AssetPickerTest, LimitedAccessFollowsTheUsersChoice)
     EXPECT_EQ(colorIn("photoGrid_0"), colorOf(3));
 }
 
+TEST_F(AssetPickerTest, WithLimitedAccessOnlyTheWorkOnSeveralPhotosOffersSelect)
+{
+    m_photos.limitAccessTo(addPhotos(3).first(2));
+    const struct {
+        const char* name;
+        Type::Kind kind;
+        bool offersSelect;
+        const char* opens;
+    } cases[] = {{"clarity", Type::clear, false, "clarity 0.png"},
+                 {"marks", Type::mosaic, false, "marks 0.png"},
+                 {"cut-out", Type::removeBackground, true, "editor 0.png"}};
+    for (const auto& [name, kind, offersSelect, opens] : cases) {
+        m_opened.clear();
+        open(kind);
+        m_phone.screenshot(QString("picker-limited-") + name);
+        ASSERT_TRUE(m_phone.find("accessHeader")) << name;
+        EXPECT_TRUE(m_phone.find("morePhotos")) << name;
+        EXPECT_EQ(m_phone.find("multipleChoice") != nullptr, offersSelect) << name;
+        EXPECT_EQ(m_phone.find("leftTitleTip") != nullptr, offersSelect) << name;
+        if (offersSelect)
+            tap("tipClose");
+        // Out of multiple choice, a tap is the whole choice.
+        tapItems({1});
+        EXPECT_THAT(m_opened, ElementsAre(opens)) << name;
+        m_phone.window().setRootScreen(std::make_unique<Screen>());
+    }
+}
+
 TEST_F(AssetPickerTest, AttachmentsGoToTheOpenerWithoutEvents)
 {
     addPhotos(3);
@@ -381,11 +409,29 @@ TEST_F(AssetPickerTest, DamagedFilesAreRefusedWithAnError)
     for (const int item : {1, 2, 3, 4}) {
         Toast::hideAll();
         tapItems({item});
-        EXPECT_TRUE(m_phone.shows("This photo can’t be opened.")) << item;
+        // Its header declares 61680 × 61680, which is more than is decoded.
+        const bool isHuge = item == 3;
+        EXPECT_TRUE(m_phone.shows(isHuge ? "This photo is too large to open." : "This photo can’t be opened.")) << item;
     }
     m_phone.screenshot("picker-damaged");
     tapItems({0});
     EXPECT_THAT(m_opened, ElementsAre("clarity cloud.png"));
+}
+
+TEST_F(AssetPickerTest, APictureTooLargeToOpenSaysSoInItsTileAndWhenTapped)
+{
+    // A scan at a bit a pixel is small as a file, but would take 576 MB decoded.
+    QImage scan(12000, 12000, QImage::Format_Mono);
+    scan.fill(1);
+    m_photos.addFile("scan.png", ImageCodec::encodePng(scan));
+    open(Type::clear);
+    const auto* tile = m_phone.find<ImageView>("photoGrid_0");
+    ASSERT_TRUE(tile);
+    EXPECT_THAT(tile->image(), LooksLike(imageNamed("platform_photo_too_large")));
+    tapItems({0});
+    m_phone.screenshot("picker-too-large");
+    EXPECT_TRUE(m_phone.shows("This photo is too large to open."));
+    EXPECT_THAT(m_opened, IsEmpty());
 }
 
 TEST_F(AssetPickerTest, ADamagedFileIsNotTickedInAnyMultipleChoiceAndSaysWhy)

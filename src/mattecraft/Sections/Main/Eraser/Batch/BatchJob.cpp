@@ -76,7 +76,7 @@ void BatchJob::read(const RoundPointer& round, int index)
     const auto didRead = [=, this](const Result<PhotoData, PhotoRequestFailure>& file) {
         const QByteArray data = file ? file->data : QByteArray();
         // A download from the cloud may succeed later; a file that is there and can't be decoded never will.
-        const bool isOnDevice = file || file.error().reason == PhotoRequestFailure::Reason::unreadable;
+        const bool isOnDevice = file || file.error().isLasting();
         const auto didDecode = [=, this](const QImage& preview) {
             if (preview.isNull()) {
                 m_items[index].isUnopenable = isOnDevice;

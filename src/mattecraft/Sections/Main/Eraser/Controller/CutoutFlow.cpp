@@ -108,7 +108,7 @@ void CutoutFlow::loadSourcePhoto(bool replacing)
     };
     const auto fail = [this](const PhotoRequestFailure& failure) {
         QFCommonBridge::localLog::info("本地图片icloud加载失败" + failure.message() + " ");
-        if (failure.reason == PhotoRequestFailure::Reason::unreadable)
+        if (failure.isLasting())
             return giveUpOnPhoto(failure.message());
         if (failure.reason != PhotoRequestFailure::Reason::downloadFailed &&
             failure.reason != PhotoRequestFailure::Reason::inCloud)

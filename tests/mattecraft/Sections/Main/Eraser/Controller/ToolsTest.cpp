@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "Platform/UI/Controls.h"
+#include "Platform/UI/Toast.h"
 #include "mattecraft/Sections/Main/Eraser/View/QFCutSizeSelectedView.h"
 #include "support/FakeWebEngine.h"
 
@@ -273,6 +274,29 @@ TEST_F(EditorToolsTest, ATypedSizeIsAppliedUnlessTheCropIsCancelled)
     typeSize();
     tap("cutSizeConfirm");
     EXPECT_EQ(save().size(), QSize(300, 500));
+}
+
+TEST_F(EditorToolsTest, TheLargestPictureThatItSavesShowsInItsPickerAndOpens)
+{
+    open();
+    typeSize({9999, 9999});
+    ASSERT_EQ(save().size(), QSize(9999, 9999));
+
+    tap("addNewEraserBtn");
+    runFor(2s);
+    QWidget* cell = phone.find("photoGrid_0");
+    ASSERT_TRUE(cell);
+    phone.screenshot("editor-picker-largest");
+    const QImage thumbnail = static_cast<const ImageView*>(cell)->image();
+    ASSERT_GE(thumbnail.width(), cell->width());
+    // The cut-out's red part lies left of the middle and just above it.
+    EXPECT_THAT(thumbnail.pixelColor(thumbnail.width() * 3 / 8, thumbnail.height() * 3 / 8), IsColor(Qt::red, 40));
+
+    serveMask({0, 0, 9999, 9999}, {2000, 2000});
+    phone.click(cell);
+    waitUntilShown("manualBtn");
+    EXPECT_EQ(view().photoContainer().size(), 2);
+    EXPECT_THAT(Toast::all(), testing::IsEmpty());
 }
 
 TEST_F(EditorToolsTest, TheSizePanelOpensOnTheCompositionsSizeAndChangesNothingUnasked)
