@@ -30,7 +30,7 @@ QFLeftTitleTipsView::QFLeftTitleTipsView(QWidget* host, QSize size, const PopupS
 {
     setObjectName("leftTitleTip");
     card()->setMinimumSize(size);
-    m_titleLabel->setWordWrap(true);
+    m_titleLabel->setWrapping(Label::LineBreak::characters);
     m_titleLabel->setMinimumHeight(size.shrunkBy(kTextInsets).height());
     makeColumn(card(), 0, kTextInsets)->addWidget(m_titleLabel);
 
