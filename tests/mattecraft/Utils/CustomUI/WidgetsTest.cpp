@@ -75,29 +75,6 @@ TEST_F(Widgets, TheVerticalAlertGoesAtAnyAnswer)
     EXPECT_THAT(events, ElementsAre("keep"));
 }
 
-/// How far right each line of a label's text reaches, in ink of that colour, as it shows over its parents.
-QList<int> rightEndsOfLines(QWidget* label, const QColor& ink)
-{
-    QWidget* shown = label->window();
-    const QImage picture = shown->grab({label->mapTo(shown, QPoint()), label->size()}).toImage();
-    QList<int> ends;
-    bool inLine = false;
-    for (int y = 0; y < picture.height(); ++y) {
-        int right = -1;
-        for (int x = 0; x < picture.width(); ++x) {
-            const QColor color = picture.pixelColor(x, y);
-            if (std::abs(color.red() - ink.red()) + std::abs(color.green() - ink.green()) < 60)
-                right = x;
-        }
-        if (right >= 0 && !std::exchange(inLine, true))
-            ends << 0;
-        inLine = right >= 0;
-        if (inLine)
-            ends.last() = std::max(ends.last(), int(right / picture.devicePixelRatio()));
-    }
-    return ends;
-}
-
 TEST_F(Widgets, ALongTipBreaksAtAnyCharacterShortOfTheCloseButton)
 {
     auto* source = new Button(screen, "source", "Source");
@@ -110,13 +87,13 @@ TEST_F(Widgets, ALongTipBreaksAtAnyCharacterShortOfTheCloseButton)
 
     Label* label = tip->titleLabel();
     EXPECT_EQ(phone.frameOf(tip->closeBtn()).left() - phone.frameOf(label).right() - 1, 9);
-    const QList<int> ends = rightEndsOfLines(label, Qt::white);
-    ASSERT_EQ(ends.size(), 3);
+    const QList<QRect> lines = phone.inkLines(label, Qt::white);
+    ASSERT_EQ(lines.size(), 3);
     // The first two lines run on to the end of the room, and none further.
     const int widest = QFontMetrics(label->font()).horizontalAdvance('W');
-    for (const int end : ends.first(2)) {
-        EXPECT_GE(end, label->width() - widest);
-        EXPECT_LT(end, label->width());
+    for (const QRect& line : lines.first(2)) {
+        EXPECT_GE(line.right(), label->width() - widest);
+        EXPECT_LE(line.right(), label->width());
     }
     // All of the text shows: its lines are laid out in a bubble that grew to hold them.
     EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
