@@ -20,7 +20,7 @@ PopupStyle narrowedTo(int width, PopupStyle style)
 
 PopupStyle QFLeftTitleTipsView::defaultStyle()
 {
-    return {.backdrop = {Theme::current().accent, 6}, .arrow = {14, 10}, .distance = 0, .margin = 8};
+    return {.backdrop = {Theme::current().accent, 6}, .arrow = {14, 10}, .distance = 0, .margins = {8, 8, 8, 8}};
 }
 
 QFLeftTitleTipsView::QFLeftTitleTipsView(QWidget* host, QSize size, const PopupStyle& style)
