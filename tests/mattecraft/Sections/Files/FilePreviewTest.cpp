@@ -63,6 +63,7 @@ double titleCentre(QWidget* button)
 
 TEST_F(FilePreviewTest, TheSaveTitleLeansRightByItsNegativeInset)
 {
+    m_phone.screenshot("file-preview");
     auto* save = m_phone.find<Button>("saveFile");
     EXPECT_EQ(save->size(), QSize(textWidth(save->text(), systemFont(14, QFont::Medium)) + 20, 28));
     const double inset = titleCentre(save);
