@@ -199,6 +199,34 @@ QRect Phone::frameOf(const QWidget* widget)
     return {widget->mapTo(&ready, QPoint()), widget->size()};
 }
 
+QList<QRect> Phone::inkLines(const QWidget* widget, const QColor& ink)
+{
+    const QImage picture = readyWindow().grab(frameOf(widget)).toImage();
+    const double scale = picture.devicePixelRatio();
+    const auto isInk = [&](QColor color) {
+        return std::abs(color.red() - ink.red()) + std::abs(color.green() - ink.green()) +
+                   std::abs(color.blue() - ink.blue()) <
+               60;
+    };
+    QList<QRect> lines;
+    bool inLine = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        QRect row;
+        for (int x = 0; x < picture.width(); ++x) {
+            if (isInk(picture.pixelColor(x, y)))
+                row |= QRect(x, y, 1, 1);
+        }
+        if (!row.isEmpty() && inLine)
+            lines.back() |= row;
+        else if (!row.isEmpty())
+            lines << row;
+        inLine = !row.isEmpty();
+    }
+    for (QRect& line : lines)
+        line = QRectF(line.topLeft() / scale, line.size() / scale).toAlignedRect();
+    return lines;
+}
+
 void Phone::type(const QString& name, const QString& text)
 {
     ASSERT_NO_FATAL_FAILURE(click(name));

@@ -62,6 +62,9 @@ public:
     QPoint centerOf(const QWidget* widget);
     /// Where a widget lies, in the window's coordinates.
     QRect frameOf(const QWidget* widget);
+    /// The bounds of each line of text in that colour that a widget shows over what lies below it, top to bottom, in
+    /// its own coordinates. Lines are told apart by the rows without ink between them.
+    QList<QRect> inkLines(const QWidget* widget, const QColor& ink);
 
     /// Clicks the field and types over what it holds.
     void type(const QString& name, const QString& text);

@@ -20,6 +20,18 @@ void makeTransparent(QWidget& input)
     input.setContextMenuPolicy(Qt::NoContextMenu);
 }
 
+/// Unlike `QStyle::alignedRect`, it does not round a centred rectangle to a whole point.
+QRectF alignedIn(const QRectF& room, QSizeF size, Qt::Alignment alignment)
+{
+    const double x = alignment & Qt::AlignLeft    ? room.left()
+                     : alignment & Qt::AlignRight ? room.right() - size.width()
+                                                  : room.center().x() - size.width() / 2;
+    const double y = alignment & Qt::AlignTop      ? room.top()
+                     : alignment & Qt::AlignBottom ? room.bottom() - size.height()
+                                                   : room.center().y() - size.height() / 2;
+    return {{x, y}, size};
+}
+
 } // namespace
 
 Button::Button(QWidget* parent, const QString& objectName, const QString& title, const ButtonLook& look, Action onTap)
@@ -118,6 +130,17 @@ void Button::setAlignment(Qt::Alignment alignment)
     update();
 }
 
+void Button::setContentInsets(const QMargins& insets)
+{
+    m_contentInsets = insets;
+    refresh();
+}
+
+QRect Button::contentRoom() const
+{
+    return contentsRect().marginsRemoved(m_contentInsets);
+}
+
 void Button::refresh()
 {
     updateGeometry();
@@ -139,7 +162,7 @@ QSizeF Button::contentSize() const
 
 QSize Button::sizeHint() const
 {
-    return contentSize().toSize().grownBy(contentsMargins());
+    return contentSize().toSize().grownBy(contentsMargins() + m_contentInsets);
 }
 
 QSize Button::minimumSizeHint() const
@@ -164,8 +187,9 @@ void Button::paintEvent(QPaintEvent*)
     if (hasFocus())
         Backdrop{{}, std::max(look.backdrop.cornerRadius, 4.0), withAlpha(theme.text, 0.4), 1.5}.paint(painter, rect());
 
-    const QSize size = contentSize().toSize().boundedTo(contentsRect().size());
-    QRectF titleRect = QStyle::alignedRect(Qt::LeftToRight, m_alignment, size, contentsRect());
+    const QRectF room = contentRoom();
+    const QSizeF size = QSizeF(contentSize().toSize()).boundedTo(room.size());
+    QRectF titleRect = alignedIn(room, size, m_alignment);
     if (!look.image.isNull()) {
         const QSizeF natural = look.image.deviceIndependentSize();
         const QSizeF imageSize = natural.scaled(natural.boundedTo(size), Qt::KeepAspectRatio);

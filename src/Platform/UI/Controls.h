@@ -49,6 +49,9 @@ public:
     void setImagePosition(ImagePosition position, int spacing = 4);
     /// Where image and title lie within the contents margins; centred at first.
     void setAlignment(Qt::Alignment alignment);
+    /// Narrows the room of image and title inside the contents margins, or, where negative, widens it past the
+    /// edges, which Qt's margins cannot do.
+    void setContentInsets(const QMargins& insets);
 
     /// Off for a button that shows a press in a way of its own.
     bool dimsWhenPressed = true;
@@ -66,6 +69,7 @@ protected:
 
 private:
     QSizeF contentSize() const;
+    QRect contentRoom() const;
     void refresh();
 
     ButtonLook m_look;
@@ -75,6 +79,7 @@ private:
     ImagePosition m_imagePosition = ImagePosition::left;
     int m_spacing = 4;
     Qt::Alignment m_alignment = Qt::AlignCenter;
+    QMargins m_contentInsets;
 };
 
 /// One line of input, without a frame unless it is given a backdrop.

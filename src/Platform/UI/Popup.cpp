@@ -18,6 +18,12 @@ bool covers(const QWidget* widget, const QPointF& globalPoint)
 
 Popup::Popup(QWidget* host, const PopupStyle& style) : QWidget(host), m_style(style), m_card(new QWidget(this))
 {
+    if (!style.pointer.isNull()) {
+        m_pointer = named(new ImageView(this, style.pointer), "popupPointer");
+        m_pointer->resize(style.pointer.deviceIndependentSize().toSize());
+        // Where it reaches into the card, the card's content stays on top.
+        m_pointer->stackUnder(m_card);
+    }
     hide();
 }
 
@@ -27,22 +33,28 @@ void Popup::showFrom(QWidget* source)
     const QWidget* host = parentWidget();
     const QRect anchor(host->mapFromGlobal(source->mapToGlobal(QPoint())), source->size());
 
+    const QMargins& margins = m_style.margins;
     QSize size = m_card->sizeHint().expandedTo(m_card->minimumSize());
-    size.setWidth(std::min({size.width(), m_style.maximumWidth, host->width() - 2 * m_style.margin}));
+    size.setWidth(std::min({size.width(), m_style.maximumWidth, host->width() - margins.left() - margins.right()}));
     if (m_card->hasHeightForWidth())
         size.setHeight(m_card->heightForWidth(size.width()));
     const int gap = m_style.distance + m_style.arrow.height();
-    const int x = std::clamp(anchor.center().x() - size.width() / 2, m_style.margin,
-                             host->width() - m_style.margin - size.width());
-    const int y =
+    const int x = std::clamp(anchor.center().x() - size.width() / 2, margins.left(),
+                             host->width() - margins.right() - size.width());
+    const int wantedY =
         m_style.side == PopupStyle::Side::below ? anchor.bottom() + 1 + gap : anchor.top() - gap - size.height();
+    const int y = std::max(margins.top(), std::min(wantedY, host->height() - margins.bottom() - size.height()));
 
     // No wider than what is drawn around the card, since it keeps presses from what lies below.
     const int side = m_style.shadow.alpha() > 0 ? kShadowReach : 0;
     const int end = std::max(side, m_style.arrow.height());
-    setGeometry(QRect({x, y}, size).adjusted(-side, -end, side, end));
+    const int hang = m_pointer ? std::max(end, m_style.pointerOffset.y() + m_pointer->height()) : end;
+    setGeometry(QRect({x, y}, size).adjusted(-side, -end, side, hang));
     m_card->setGeometry({{side, end}, size});
     m_arrowX = anchor.center().x() - this->x();
+    if (m_pointer) {
+        m_pointer->move(m_card->geometry().bottomLeft() + QPoint(0, 1) + m_style.pointerOffset);
+    }
     raise();
     show();
     if (m_style.hidesOnTapOutside)
@@ -97,16 +109,15 @@ PopupStyle TipBubble::defaultStyle()
     return {.side = PopupStyle::Side::above, .backdrop = {Theme::current().accent, 6}};
 }
 
-TipBubble::TipBubble(QWidget* host, const QString& text, const PopupStyle& style)
+TipBubble::TipBubble(QWidget* host, const QString& text, const PopupStyle& style, const QMargins& padding)
     : Popup(host, style), m_label(new Label(card(), text, systemFont(14, QFont::Medium), Qt::white, Qt::AlignCenter))
 {
-    constexpr QMargins padding(12, 8, 12, 8);
     setObjectName("tipBubble");
     makeColumn(card(), 0, padding)->addWidget(m_label);
     m_label->setWordWrap(true);
     // Left to itself, a wrapping label would break even a short line.
-    card()->setMinimumWidth(
-        std::min(style.maximumWidth, textWidth(text, systemFont(15, QFont::Medium)) + 2 * padding.left()));
+    card()->setMinimumWidth(std::min(style.maximumWidth, textWidth(text, systemFont(15, QFont::Medium)) +
+                                                             padding.left() + padding.right()));
 }
 
 PopupStyle PopupMenu::defaultStyle()

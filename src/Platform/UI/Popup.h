@@ -10,11 +10,15 @@ struct PopupStyle {
     QColor shadow = Qt::transparent;
     /// Empty for none.
     QSize arrow{14, 7};
-    /// From the source to the tip of the arrow.
+    /// A picture that points at the source in place of the arrow, from a card above it: placed this far from the
+    /// card's bottom left corner, it may hang below the card.
+    QImage pointer;
+    QPoint pointerOffset;
+    /// From the source to the tip of the arrow, or to the card where the arrow is empty.
     int distance = 4;
     int maximumWidth = 300;
-    /// What it keeps free at the sides of its host.
-    int margin = 10;
+    /// What it keeps free at the edges of its host.
+    QMargins margins{10, 0, 10, 0};
     /// Whether a press anywhere else hides it.
     bool hidesOnTapOutside = false;
 };
@@ -41,6 +45,7 @@ protected:
 private:
     const PopupStyle m_style;
     QWidget* m_card;
+    ImageView* m_pointer = nullptr;
     QPointer<QWidget> m_source;
     int m_arrowX = 0;
 };
@@ -51,7 +56,8 @@ class TipBubble : public Popup {
 public:
     static PopupStyle defaultStyle();
 
-    TipBubble(QWidget* host, const QString& text, const PopupStyle& style = defaultStyle());
+    TipBubble(QWidget* host, const QString& text, const PopupStyle& style = defaultStyle(),
+              const QMargins& padding = {12, 8, 12, 8});
 
     Label* label() const { return m_label; }
 

@@ -76,6 +76,22 @@ int textHeight(const QString& text, const QFont& font, int width)
     return QFontMetrics(font).boundingRect(0, 0, width, 0, Qt::TextWordWrap, text).height();
 }
 
+int wrappedTextWidth(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(QString(text).replace('\n', QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return std::min(width, int(std::ceil(widest)));
+}
+
 QString elidedToLines(const QString& text, const QFont& font, int width, int lines)
 {
     QTextLayout layout(text, font);

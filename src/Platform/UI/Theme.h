@@ -94,5 +94,7 @@ QColor withAlpha(QColor color, double alpha);
 int textWidth(const QString& text, const QFont& font);
 /// The height of text that wraps at `width`.
 int textHeight(const QString& text, const QFont& font, int width);
+/// The width of the longest line of text that wraps at `width`, at words where it can: at most `width`.
+int wrappedTextWidth(const QString& text, const QFont& font, int width);
 /// The text, cut short with an ellipsis where it would wrap at `width` onto more than that many lines.
 QString elidedToLines(const QString& text, const QFont& font, int width, int lines);

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace {
 
@@ -103,15 +104,84 @@ void Label::setBackdrop(const Backdrop& backdrop)
     update();
 }
 
+void Label::setWrapping(LineBreak lineBreak, double lineSpacing)
+{
+    m_wrapping = Wrapping{lineBreak, lineSpacing};
+    updateGeometry();
+    update();
+}
+
+double Label::layOut(QTextLayout& layout, double width) const
+{
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(m_wrapping->lineBreak == LineBreak::characters ? QTextOption::WrapAnywhere
+                                                                      : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setText(QString(text()).replace('\n', QChar::LineSeparator));
+    layout.setFont(font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (line.lineNumber() > 0)
+            y += m_wrapping->lineSpacing;
+        line.setLineWidth(width);
+        line.setPosition({0, y});
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+QSize Label::sizeHint() const
+{
+    if (!m_wrapping)
+        return QLabel::sizeHint();
+    // As wide as its longest line, unwrapped.
+    int width = 0;
+    for (const QString& line : text().split('\n'))
+        width = std::max(width, textWidth(line, font()));
+    width += contentsMargins().left() + contentsMargins().right();
+    return {width, heightForWidth(width)};
+}
+
 QSize Label::minimumSizeHint() const
 {
+    if (m_wrapping)
+        return {0, QFontMetrics(font()).height() + contentsMargins().top() + contentsMargins().bottom()};
     return {0, QLabel::minimumSizeHint().height()};
+}
+
+bool Label::hasHeightForWidth() const
+{
+    return m_wrapping || QLabel::hasHeightForWidth();
+}
+
+int Label::heightForWidth(int width) const
+{
+    if (!m_wrapping)
+        return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    QTextLayout layout;
+    const double height = layOut(layout, std::max(0, width - margins.left() - margins.right()));
+    return int(std::ceil(height)) + margins.top() + margins.bottom();
 }
 
 void Label::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     m_backdrop.paint(painter, rect());
+    if (m_wrapping && textFormat() == Qt::PlainText) {
+        const QRectF room = contentsRect();
+        QTextLayout layout;
+        const double height = layOut(layout, room.width());
+        const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
+        const double top = vertical & Qt::AlignTop      ? room.top()
+                           : vertical & Qt::AlignBottom ? room.bottom() - height
+                                                        : room.center().y() - height / 2;
+        painter.setPen(textColor());
+        layout.draw(&painter, {room.left(), top});
+        return;
+    }
     if (wordWrap() || textFormat() != Qt::PlainText || text().contains('\n')) {
         painter.end();
         return QLabel::paintEvent(event);

@@ -8,6 +8,10 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <optional>
+
+class QTextLayout;
+
 /// A filled, rounded and outlined rectangle.
 struct Backdrop {
     QBrush fill;
@@ -43,19 +47,36 @@ public:
                    const QColor& color = Theme::current().text,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
+    enum class LineBreak { words, characters };
+
     QColor textColor() const { return palette().color(QPalette::WindowText); }
     void setTextColor(const QColor& color);
     void setBackdrop(const Backdrop& backdrop);
     void setMinimumScale(double scale) { m_minimumScale = scale; }
+    /// Wraps plain text over as many lines as it needs, which `setWordWrap` cannot do at any character or with room
+    /// between the lines.
+    void setWrapping(LineBreak lineBreak, double lineSpacing = 0);
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Wrapping {
+        LineBreak lineBreak;
+        double lineSpacing;
+    };
+
+    /// Lays the text out in lines of that width, from the top, and gives the height that they take.
+    double layOut(QTextLayout& layout, double width) const;
+
     Backdrop m_backdrop;
     double m_minimumScale = 1;
+    std::optional<Wrapping> m_wrapping;
 };
 
 /// Shows an image, clipped to the backdrop's corners. The scaled copy is kept, so repainting a large photo is cheap.

@@ -162,7 +162,7 @@ void QFBaseLoginVC::addLoginButton(const QString& titleKey)
 
 void QFBaseLoginVC::addThirdPartyLoginView(int offset, bool offersGuest)
 {
-    if (offeredSocialLogins().isEmpty())
+    if (offeredSocialLogins(SocialRow::classic).isEmpty())
         return;
     auto* strip = new QFThirdPartyLoginView(this, !offersGuest, [this](QFLoginType type) {
         logI("开始第三方登录 " + rawValue(type));

@@ -23,7 +23,7 @@ bool lacksTwitterSecret()
 
 } // namespace
 
-QList<SocialLogin> offeredSocialLogins()
+QList<SocialLogin> offeredSocialLogins(SocialRow row)
 {
     using enum QFLoginType;
     QList<SocialLogin> logins;
@@ -42,7 +42,7 @@ QList<SocialLogin> offeredSocialLogins()
         if (isConfigured<QFTwitterLoginManager>() && !lacksTwitterSecret())
             logins.append({twitter, "twitter", "key_platform_twitter"});
     }
-    if (DeviceProfile::isSystemAtLeast(13))
+    if (row == SocialRow::declarative || DeviceProfile::isSystemAtLeast(13))
         logins.append({appleId, "mac", "key_platform_apple"});
     return logins;
 }

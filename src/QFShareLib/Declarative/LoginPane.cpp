@@ -103,8 +103,7 @@ void LoginPane::addOtherWays(QWidget* caption, int spacing, bool needTouristLogi
     if (caption)
         addRow(caption, rowHorizontalInset);
     addRow(new QFThirdPartyLoginPane(
-               this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); },
-               QFThirdPartyLoginPane::Offer::current),
+               this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }, SocialRow::declarative),
            spacing);
     Button* guest = addRow(makeGuestLink(this, suggestAccount), spacing, Qt::AlignHCenter);
     if (!needTouristLogin)

@@ -1,7 +1,6 @@
 #include "QFShareLib/Fields/LoginControls.h"
 
 #include "Platform/Core/DeviceProfile.h"
-#include "QFShareLib/Core/SocialLogins.h"
 #include "QFShareLib/Kit/LinkTextView.h"
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
@@ -172,8 +171,8 @@ void KindSwitch::select(bool isPhone)
 }
 
 QFThirdPartyLoginPane::QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin,
-                                             Offer offer)
-    : QWidget(parent), m_startLogin(startLogin), m_offer(offer)
+                                             SocialRow row)
+    : QWidget(parent), m_startLogin(startLogin), m_row(row)
 {
     centerInRow(this, socialItemSpacing, {});
     rebuild();
@@ -182,7 +181,7 @@ QFThirdPartyLoginPane::QFThirdPartyLoginPane(QWidget* parent, const std::functio
 void QFThirdPartyLoginPane::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_offer == Offer::current && !event->spontaneous())
+    if (m_row == SocialRow::declarative && !event->spontaneous())
         rebuild();
 }
 
@@ -194,7 +193,7 @@ void QFThirdPartyLoginPane::rebuild()
         icon->hide();
         icon->deleteLater();
     }
-    for (const SocialLogin& login : offeredSocialLogins()) {
+    for (const SocialLogin& login : offeredSocialLogins(m_row)) {
         m_icons << Button::icon(this, "social_" + login.iconName, login.iconName, loginText(login.nameKey),
                                 [startLogin = m_startLogin, type = login.loginType] { notify(startLogin, type); });
         m_icons.last()->setFixedSize(socialItemSize, socialItemSize);

@@ -3,6 +3,7 @@
 #include "Platform/UI/Controls.h"
 #include "QFShareLib/Configuration.h"
 #include "QFShareLib/Core/ScreenSet.h"
+#include "QFShareLib/Core/SocialLogins.h"
 #include "QFShareLib/Records/LoginVocabulary.h"
 
 /// A screen's centred heading, named "loginTitle".
@@ -72,15 +73,10 @@ private:
 /// The centred icons of the social logins that are offered, each named "social_<icon name>".
 class QFThirdPartyLoginPane : public QWidget {
 public:
-    enum class Offer {
-        /// As the row is made.
-        fixed,
-        /// Again each time the row is shown, so that a platform configured meanwhile appears.
-        current,
-    };
-
+    /// A classic row offers what it did when it was made; a declarative one looks again each time it is shown, so
+    /// that a platform configured meanwhile appears.
     QFThirdPartyLoginPane(QWidget* parent, const std::function<void(QFLoginType)>& startLogin,
-                          Offer offer = Offer::fixed);
+                          SocialRow row = SocialRow::classic);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,7 +85,7 @@ private:
     void rebuild();
 
     const std::function<void(QFLoginType)> m_startLogin;
-    const Offer m_offer;
+    const SocialRow m_row;
     QList<QWidget*> m_icons;
 };
 

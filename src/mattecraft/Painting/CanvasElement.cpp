@@ -1,5 +1,6 @@
 #include "mattecraft/Painting/CanvasElement.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "mattecraft/Painting/Canvas.h"
 
 #include <QRandomGenerator>
@@ -45,9 +46,9 @@ double InkLine::angle() const
     return -std::atan2(direction.y(), direction.x());
 }
 
-double InkLine::stepCount() const
+double InkLine::stepCount(double screenScale) const
 {
-    return pointStep > 0 ? std::max(1.0, length() / pointStep) : 1;
+    return pointStep > 0 ? std::max(1.0, length() * screenScale / pointStep) : 1;
 }
 
 LineStrip::LineStrip(InkLines lines, const std::shared_ptr<Brush>& brush)
@@ -77,9 +78,10 @@ const std::vector<Raster::Point>& LineStrip::vertexBuffer(BrushRotation rotation
 {
     if (!m_points.empty())
         return m_points;
+    const int scale = DeviceProfile::screenScale();
     for (const InkLine& exact : m_lines) {
         const InkLine line = asStored(exact);
-        const double steps = std::min(line.stepCount(), InkLine::kMaxPointCount);
+        const double steps = std::min(line.stepCount(scale), InkLine::kMaxPointCount);
         const QRgb color = line.color.value_or(m_color).toRgba();
         for (int i = 0; i < int(steps); ++i) {
             m_points.push_back({.position = line.begin + (line.end - line.begin) * (i / steps),

@@ -43,8 +43,9 @@ struct InkLine {
     double length() const;
     /// The direction, anticlockwise from the right, in radians.
     double angle() const;
-    /// How many steps long it is, and at least 1.
-    double stepCount() const;
+    /// How many steps long it is in pixels, at least 1. The step itself is not scaled, so a sharper screen stamps
+    /// more densely.
+    double stepCount(double screenScale) const;
 };
 
 using InkLines = std::vector<InkLine>;

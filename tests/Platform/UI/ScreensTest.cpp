@@ -298,6 +298,23 @@ TEST_F(ScreensTest, APlaceholderIsCentredInEitherLanguageAndStartsWhereTheTextWi
     }
 }
 
+TEST_F(ScreensTest, APopupKeepsItsMarginsFromItsHostsEdges)
+{
+    showTabs();
+    Screen* screen = phone.top();
+    auto* source = new QWidget(screen);
+    const QMargins margins(21, 10, 21, 10);
+    for (const auto& [side, sourceFrame] : {std::pair(PopupStyle::Side::above, QRect(0, 0, 40, 20)),
+                                            {PopupStyle::Side::below, QRect(335, screen->height() - 20, 40, 20)}}) {
+        source->setGeometry(sourceFrame);
+        auto* tip = new TipBubble(screen, "Out of room", {.side = side, .margins = margins});
+        tip->showFrom(source);
+        const QRect card(tip->card()->mapTo(screen, QPoint()), tip->card()->size());
+        EXPECT_EQ(card.left() == 21 || screen->width() - card.right() - 1 == 21, true);
+        EXPECT_EQ(side == PopupStyle::Side::above ? card.top() : screen->height() - card.bottom() - 1, 10);
+    }
+}
+
 TEST_F(ScreensTest, AFormWorksByMouseAndKeyboard)
 {
     showTabs();

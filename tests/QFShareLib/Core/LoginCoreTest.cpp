@@ -31,10 +31,10 @@ protected:
 
     static Script status(int number) { return Script::body(R"({"status": )" + QByteArray::number(number) + '}'); }
 
-    static QStringList offeredIcons()
+    static QStringList offeredIcons(SocialRow row = SocialRow::classic)
     {
         QStringList icons;
-        for (const SocialLogin& login : offeredSocialLogins())
+        for (const SocialLogin& login : offeredSocialLogins(row))
             icons << login.iconName;
         return icons;
     }
@@ -198,6 +198,8 @@ TEST_F(LoginCore, OffersTheInstalledPlatformsInTheMainland)
     Settings::set("device/installed_apps", "");
     Settings::set("device/system_version", "12.4");
     EXPECT_THAT(offeredIcons(), IsEmpty());
+    // The newer screens' row is never empty.
+    EXPECT_THAT(offeredIcons(SocialRow::declarative), ElementsAre("mac"));
 }
 
 TEST_F(LoginCore, FindsCountriesByNameOrCode)

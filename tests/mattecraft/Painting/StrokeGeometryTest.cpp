@@ -1,4 +1,5 @@
 #include "PaintingFixture.h"
+#include "Platform/Core/Settings.h"
 #include "mattecraft/Painting/ForcePanRecognizer.h"
 
 #include <numbers>
@@ -72,7 +73,17 @@ TEST_F(StrokeGeometry, StampsAreAStepApartAndLeaveOutTheEnd)
             positions.push_back(point.position);
         return positions;
     };
+    // The step is counted in pixels of the screen, whose scale is 2.
+    EXPECT_THAT(stamps({10, 0}, 8), ElementsAre(QPointF(0, 0), QPointF(4, 0)));
+    EXPECT_THAT(stamps({10, 0}, 4),
+                ElementsAre(QPointF(0, 0), QPointF(2, 0), QPointF(4, 0), QPointF(6, 0), QPointF(8, 0)));
+    Settings::set("device/scale", "1");
     EXPECT_THAT(stamps({10, 0}, 4), ElementsAre(QPointF(0, 0), QPointF(4, 0)));
+    Settings::set("device/scale", "3");
+    // 7.5 steps: the last stamp is short of the end by half a step.
+    const std::vector<QPointF> thirds = stamps({10, 0}, 4);
+    ASSERT_EQ(thirds.size(), 7U);
+    EXPECT_DOUBLE_EQ(thirds.back().x(), 6 / 7.5 * 10);
     EXPECT_EQ(stamps({0, 0}, 4).size(), 1U);
     EXPECT_EQ(stamps({10, 0}, 0).size(), 1U);
     EXPECT_EQ(stamps({10, 0}, -1).size(), 1U);

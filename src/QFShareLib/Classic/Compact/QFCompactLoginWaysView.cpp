@@ -22,7 +22,7 @@ constexpr int kWayGap = 59;
 
 bool offersQQ()
 {
-    const QList<SocialLogin> logins = offeredSocialLogins();
+    const QList<SocialLogin> logins = offeredSocialLogins(SocialRow::classic);
     return std::ranges::count(logins, QFLoginType::QQ, &SocialLogin::loginType) > 0;
 }
 

@@ -1,6 +1,7 @@
 #include "mattecraft/Painting/Document/DataImporter.h"
 
 #include "Platform/Core/Background.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "mattecraft/Painting/Canvas.h"
 
 #include <QDir>
@@ -31,8 +32,9 @@ InkResult<T> readJsonFile(const QString& path, std::optional<T> (*decode)(const 
 
 bool hasAbsurdLine(const std::shared_ptr<LineStrip>& strip)
 {
-    return std::ranges::any_of(strip->lines(),
-                               [](const InkLine& line) { return line.stepCount() > InkLine::kMaxPointCount; });
+    const int scale = DeviceProfile::screenScale();
+    return std::ranges::any_of(
+        strip->lines(), [scale](const InkLine& line) { return line.stepCount(scale) > InkLine::kMaxPointCount; });
 }
 
 /// Adds to `textures` those of the folder that it lacks, up to the first failure.

@@ -29,6 +29,7 @@ Button* QFMyFilePreViewController::makeSaveButton()
     const ButtonLook look{{}, systemFont(14, QFont::Medium), Qt::white, {Theme::current().accent, 4}};
     auto* button = new Button(this, "saveFile", title, look, [this] { saveFullSizeImage(); });
     button->setFixedSize(textWidth(title, look.font) + 20, 28);
+    button->setContentInsets({0, 0, -3, 0});
     return button;
 }
 

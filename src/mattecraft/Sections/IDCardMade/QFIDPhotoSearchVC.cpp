@@ -16,11 +16,16 @@ constexpr int kTagPadding = 10;
 constexpr int kTagRowGap = 10;
 constexpr int kWidestTagText = 200;
 constexpr QColor kTextColor(0x33, 0x33, 0x33);
-
-/// Right of the tag before it, or at the start of a new row. The first tag has a null `previous`.
-QRect tagFrame(const QRect& previous, int textWidth)
+QFont tagFont()
 {
-    const QSize size(std::min(textWidth, kWidestTagText) + 2 * kTagPadding, kTagHeight);
+    return systemFont(14);
+}
+
+} // namespace
+
+QRect hotTagFrame(const QRect& previous, const QString& text)
+{
+    const QSize size(wrappedTextWidth(text, tagFont(), kWidestTagText) + 2 * kTagPadding, kTagHeight);
     if (previous.isNull())
         return {{kMargin, kTagsTop}, size};
     const int x = previous.x() + previous.width() + kMargin;
@@ -28,8 +33,6 @@ QRect tagFrame(const QRect& previous, int textWidth)
         return {{x, previous.y()}, size};
     return {{kMargin, previous.y() + kTagHeight + kTagRowGap}, size};
 }
-
-} // namespace
 
 QFIDPhotoSearchVC::QFIDPhotoSearchVC()
 {
@@ -86,12 +89,12 @@ QWidget* QFIDPhotoSearchVC::makeHotView()
     auto* view = named(new QWidget(this), "hotStandards");
     makePopularCaption(view, {kMargin, 0});
 
-    const ButtonLook look{.font = systemFont(14), .textColor = kTextColor, .backdrop = {QColor(0xF5F5F5), 8}};
+    const ButtonLook look{.font = tagFont(), .textColor = kTextColor, .backdrop = {QColor(0xF5F5F5), 8}};
     QRect frame;
     for (int index = 0; const QFIDPhotoModel& standard : hotStandards()) {
         auto* tag = new Button(view, QString("hotStandard_%1").arg(index++), tagTitle(standard), look,
                                [this, standard] { didSelect(standard); });
-        frame = tagFrame(frame, textWidth(tag->text(), look.font));
+        frame = hotTagFrame(frame, tag->text());
         tag->setGeometry(frame);
     }
     return view;
@@ -103,12 +106,10 @@ QWidget* QFIDPhotoSearchVC::makeNoResultView()
     QVBoxLayout* column = makeColumn(view, 10, {10, 45, 10, 0});
     column->addWidget(new Label(view, QFLang("key_not_found"), systemFont(16), kTextColor, Qt::AlignCenter));
     column->addSpacing(5);
-    // A label has no line spacing, so each line gets its own.
-    for (const QString& line : QFLang("key_not_found2").split('\n')) {
-        auto* label = new Label(view, line, systemFont(14), QColor(0x999999), Qt::AlignCenter);
-        label->setWordWrap(true);
-        column->addWidget(label);
-    }
+    auto* explanation = named(
+        new Label(view, QFLang("key_not_found2"), systemFont(14), QColor(0x999999), Qt::AlignCenter), "noResultHint");
+    explanation->setWrapping(Label::LineBreak::words, 10);
+    column->addWidget(explanation);
     column->addStretch();
     return view;
 }

@@ -20,7 +20,7 @@ PopupStyle narrowedTo(int width, PopupStyle style)
 
 PopupStyle QFLeftTitleTipsView::defaultStyle()
 {
-    return {.backdrop = {Theme::current().accent, 6}, .arrow = {14, 10}, .distance = 0, .margin = 8};
+    return {.backdrop = {Theme::current().accent, 6}, .arrow = {14, 10}, .distance = 0, .margins = {8, 8, 8, 8}};
 }
 
 QFLeftTitleTipsView::QFLeftTitleTipsView(QWidget* host, QSize size, const PopupStyle& style)
@@ -30,7 +30,7 @@ QFLeftTitleTipsView::QFLeftTitleTipsView(QWidget* host, QSize size, const PopupS
 {
     setObjectName("leftTitleTip");
     card()->setMinimumSize(size);
-    m_titleLabel->setWordWrap(true);
+    m_titleLabel->setWrapping(Label::LineBreak::characters);
     m_titleLabel->setMinimumHeight(size.shrunkBy(kTextInsets).height());
     makeColumn(card(), 0, kTextInsets)->addWidget(m_titleLabel);
 

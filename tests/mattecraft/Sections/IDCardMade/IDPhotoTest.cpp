@@ -87,6 +87,12 @@ protected:
     QFIDPhotoHomeVC* home = nullptr;
 };
 
+/// Narrow enough that the first line of the hint for no result wraps.
+class NarrowIDPhotoTest : public IDPhotoTest {
+protected:
+    NarrowIDPhotoTest() { Settings::set("device/width", "240"); }
+};
+
 class MainlandIDPhotoTest : public IDPhotoTest {
 protected:
     MainlandIDPhotoTest() { Settings::set("device/locale", "zh-Hans-CN"); }
@@ -430,6 +436,53 @@ TEST_F(IDPhotoTest, TheSearchShowsTagsMatchesOrNoResult)
     EXPECT_THAT(matches(), ElementsAre("Schengen visa"));
     tap("cancelSearch");
     EXPECT_EQ(phone.top(), home);
+}
+
+TEST_F(IDPhotoTest, ATagIsAsWideAsItsTitleWrappedInTwoHundredPoints)
+{
+    const QFont font = systemFont(14);
+    const QString first = "Passport photo for the";
+    const QString second = "Republic of Example";
+    // Too long for one line, it wraps after the first part.
+    ASSERT_GT(textWidth(first + " Republic", font), 200);
+    ASSERT_LE(textWidth(first, font), 200);
+    const int wrapped = std::max(textWidth(first, font), textWidth(second, font)) + 20;
+    const int letter = textWidth("W", font);
+    const struct {
+        QString text;
+        int narrowest;
+        int widest;
+    } cases[] = {
+        {"US visa", textWidth("US visa", font) + 19, textWidth("US visa", font) + 21},
+        {first + ' ' + second, wrapped - 1, wrapped + 1},
+        // One word longer than the box is broken where the box ends.
+        {QString("W").repeated(30), 220 - letter, 220},
+    };
+    for (const auto& [text, narrowest, widest] : cases) {
+        const int width = hotTagFrame({}, text).width();
+        EXPECT_TRUE(width >= narrowest && width <= widest) << text.toStdString() << ": " << width;
+    }
+}
+
+TEST_F(NarrowIDPhotoTest, TheNoResultHintKeepsItsLineSpacingWhereALineWraps)
+{
+    tap("searchStandards");
+    phone.type("standardQuery", "VI");
+    phone.screenshot("id-no-result-narrow");
+    const QWidget* view = phone.find("noResult");
+    QList<QRect> lines = phone.inkLines(view, QColor(0x999999));
+    // The soft edges of the title above have some of that grey too.
+    const auto titles = view->findChildren<Label*>();
+    const auto title = std::ranges::find(titles, QFLang("key_not_found"), &Label::text);
+    ASSERT_NE(title, titles.end());
+    lines.removeIf([&](const QRect& line) { return line.top() <= (*title)->geometry().bottom(); });
+    ASSERT_GE(lines.size(), 3);
+    // Every line starts with capitals or quotes, so that each lies a line of the font and 10 points below the last,
+    // whether the text wraps there or breaks.
+    const int pitch = lines[1].top() - lines[0].top();
+    EXPECT_GE(pitch, QFontMetrics(systemFont(14)).height() + 10);
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        EXPECT_NEAR(lines[i].top() - lines[i - 1].top(), pitch, 2) << i;
 }
 
 TEST_F(MainlandIDPhotoTest, TagsShowTheRawTitlesAndTheSearchReachesTheFullList)

@@ -18,6 +18,12 @@ using testing::IsEmpty;
 
 namespace {
 
+QMargins insetsWithin(const QRect& outer, const QRect& inner)
+{
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
 class ProfileTest : public MineFixture {
 protected:
     void openProfile(QFLastLoginType type = QFLastLoginType::pwd)
@@ -126,6 +132,26 @@ TEST_F(ProfileTest, ANicknameThatCannotBeSavedSaysWhy)
     saveNickname("Anne");
     EXPECT_TRUE(phone.shows(QFLang("key_alert_gotosetting")));
     EXPECT_THAT(requests("^PUT"), IsEmpty());
+}
+
+TEST_F(ProfileTest, TheNicknameSitsInItsBoxAboveTheCounter)
+{
+    openProfile();
+    phone.click("profile_0");
+    phone.screenshot("nickname-box");
+    auto* text = phone.find<QPlainTextEdit>("nicknameText");
+    const QRect box = phone.frameOf(text->parentWidget());
+    EXPECT_EQ(box, QRect(16, box.top(), phone.window().width() - 32, 104));
+    EXPECT_EQ(insetsWithin(box, phone.frameOf(text)), QMargins(3, 3, 3, 22));
+    const QRect counter = phone.frameOf(phone.find("indicatorLabel"));
+    EXPECT_EQ(counter.size(), QSize(45, 20));
+    EXPECT_EQ(insetsWithin(box, counter).right(), 10);
+    EXPECT_EQ(insetsWithin(box, counter).bottom(), 7);
+
+    // No inset inside the text view either: its first character starts at its left edge.
+    QTextCursor start = text->textCursor();
+    start.setPosition(0);
+    EXPECT_EQ(text->cursorRect(start).left(), 0);
 }
 
 TEST_F(ProfileTest, APickedAvatarIsReducedAndStoredOrElseTakenBack)

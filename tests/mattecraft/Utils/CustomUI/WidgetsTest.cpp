@@ -7,6 +7,7 @@
 #include "mattecraft/Utils/CustomUI/GestureGuide.h"
 #include "mattecraft/Utils/CustomUI/QFAlphaBackgroundView.h"
 #include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
+#include "mattecraft/Utils/CustomUI/QFLeftTitleTipsView.h"
 #include "mattecraft/Utils/CustomUI/QFThemeTemplate.h"
 #include "mattecraft/Utils/Extensions/ButtonExtension.h"
 #include "mattecraft/Utils/Extensions/ImageExtension.h"
@@ -72,6 +73,31 @@ TEST_F(Widgets, TheVerticalAlertGoesAtAnyAnswer)
         EXPECT_FALSE(phone.shows("Delete?"));
     }
     EXPECT_THAT(events, ElementsAre("keep"));
+}
+
+TEST_F(Widgets, ALongTipBreaksAtAnyCharacterShortOfTheCloseButton)
+{
+    auto* source = new Button(screen, "source", "Source");
+    source->setGeometry(100, 300, 80, 30);
+    auto* tip = new QFLeftTitleTipsView(screen, {170, 68});
+    // A word longer than a line, which would be pushed whole onto the second line, and cut there.
+    tip->titleLabel()->setText("See ScreenshotsDownloadsFavourites");
+    tip->showFrom(source);
+    phone.screenshot("tip-long");
+
+    Label* label = tip->titleLabel();
+    EXPECT_EQ(phone.frameOf(tip->closeBtn()).left() - phone.frameOf(label).right() - 1, 9);
+    const QList<QRect> lines = phone.inkLines(label, Qt::white);
+    ASSERT_EQ(lines.size(), 3);
+    // The first two lines run on to the end of the room, and none further.
+    const int widest = QFontMetrics(label->font()).horizontalAdvance('W');
+    for (const QRect& line : lines.first(2)) {
+        EXPECT_GE(line.right(), label->width() - widest);
+        EXPECT_LE(line.right(), label->width());
+    }
+    // All of the text shows: its lines are laid out in a bubble that grew to hold them.
+    EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GT(tip->height(), 68);
 }
 
 TEST_F(Widgets, TopMostFindsWhatIsPresentedButItsNavigationDoesNot)

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr QColor kPlaceholderColor(0xB2, 0xB2, 0xB2);
+constexpr QSize kCounterSize(45, 20);
+/// From the box's right and bottom edges.
+constexpr QSize kCounterInsets(10, 7);
 
 } // namespace
 
@@ -49,7 +52,7 @@ QFMaxCountTextView::QFMaxCountTextView(QWidget* parent, const QString& objectNam
                                        QFMaxCountTextViewCustomType type)
     : View(parent, kInputCard), m_maxCount(maxCount), m_textView(new LimitedTextView(this, objectName, maxCount))
 {
-    m_textView->document()->setDocumentMargin(6);
+    m_textView->document()->setDocumentMargin(0);
     if (type == QFMaxCountTextViewCustomType::nickName) {
         setUpNickname(text);
         return;
@@ -75,13 +78,21 @@ void QFMaxCountTextView::setUpNickname(const QString& nickname)
     m_textView->selectAll();
     m_textView->didChange = [this] { updateCounter(); };
 
+    // The counter overlaps the bottom of the text's room a little.
+    makeColumn(this, 0, {3, 3, 3, 22})->addWidget(m_textView);
     m_indicatorLabel =
         named(new Label(this, {}, systemFont(14), 0x9B9B9B, Qt::AlignRight | Qt::AlignVCenter), "indicatorLabel");
-    m_indicatorLabel->setFixedHeight(20);
-    m_indicatorLabel->setContentsMargins(0, 0, 7, 0);
-    QVBoxLayout* column = makeColumn(this, 0, {3, 3, 3, 7});
-    column->addWidget(m_textView);
-    column->addWidget(m_indicatorLabel);
+    m_indicatorLabel->resize(kCounterSize);
+}
+
+void QFMaxCountTextView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    if (m_indicatorLabel) {
+        m_indicatorLabel->move(width() - kCounterInsets.width() - kCounterSize.width(),
+                               height() - kCounterInsets.height() - kCounterSize.height());
+        m_indicatorLabel->raise();
+    }
 }
 
 void QFMaxCountTextView::updateCounter()

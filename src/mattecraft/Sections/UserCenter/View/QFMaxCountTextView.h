@@ -37,6 +37,9 @@ public:
     /// The user has pressed Return in a `telephone` box.
     Action nextResponderBlock;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void setUpNickname(const QString& nickname);
     void updateCounter();

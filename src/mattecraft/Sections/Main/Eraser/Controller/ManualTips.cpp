@@ -27,11 +27,13 @@ PopupStyle bubbleStyle()
 {
     PopupStyle style = TipBubble::defaultStyle();
     style.backdrop.cornerRadius = 3;
-    // 18 points above the button, with a pointer 17 wide that hangs 13 below the bubble.
-    style.arrow = {17, 13};
-    style.distance = 18 - 13;
+    // 18 points above the button, with a pointer of its own that hangs 13 below the bubble, near its left end.
+    style.arrow = {0, 0};
+    style.pointer = imageNamed("tips_arrow", {17, 22});
+    style.pointerOffset = {36, -9};
+    style.distance = 18;
     style.maximumWidth = int(0.71 * kQFScreenWidth());
-    style.margin = 21;
+    style.margins = {21, 10, 21, 10};
     return style;
 }
 
@@ -39,7 +41,7 @@ PopupStyle bubbleStyle()
 
 ManualTips::ManualTips(EditorViews& views, const EditorState& state)
     : m_views(views), m_state(state),
-      m_manualTipsPopupView(new TipBubble(&views.screen, QFLang("key_keepHead"), bubbleStyle()))
+      m_manualTipsPopupView(new TipBubble(&views.screen, QFLang("key_keepHead"), bubbleStyle(), {}))
 {
     m_manualTipsPopupView->label()->setFont(systemFont(15, QFont::Medium));
 }

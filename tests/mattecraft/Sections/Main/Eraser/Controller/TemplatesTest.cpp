@@ -3,6 +3,7 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/Zip.h"
+#include "Platform/UI/Popup.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 
@@ -84,6 +85,14 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
 
     EXPECT_TRUE(phone.shows(QFLang("key_keepHead")));
     phone.screenshot("editor-couple");
+    // The text fills the bubble, 18 above the manual button, and the pointer hangs from near the bubble's left end.
+    const auto* tip = phone.find<TipBubble>("tipBubble");
+    ASSERT_TRUE(tip);
+    const QRect bubble = phone.frameOf(tip->card());
+    EXPECT_EQ(phone.frameOf(tip->label()), bubble);
+    EXPECT_EQ(phone.frameOf(phone.find("manualBtn")).top() - bubble.bottom() - 1, 18);
+    EXPECT_EQ(phone.frameOf(phone.find("popupPointer")), QRect(bubble.left() + 36, bubble.bottom() + 1 - 9, 17, 22));
+    EXPECT_TRUE(bubble.left() >= 21 && bubble.right() < phone.window().width() - 21);
     runFor(3s);
     EXPECT_FALSE(phone.shows(QFLang("key_keepHead")));
     EXPECT_TRUE(phone.find("whiteningBtn")) << "for the user's portrait, not for the template's sample";
