@@ -6,7 +6,6 @@
 #include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/TlsServer.h"
-#include "Platform/Core/Folders.h"
 
 #include <QDir>
 #include <QMimeDatabase>
@@ -159,11 +158,9 @@ void Service::writeSettings() const
 
 Reply Service::serveFile(const QString& name) const
 {
-    const Result<QByteArray> content = readFile(filePath(name));
-    if (!content)
-        return Reply::notFound();
-    return Reply::content(*content,
-                          QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
+    // Opened here and read as the client takes it, so that neither the handlers' turn nor memory waits for a client.
+    return Reply::fileAt(filePath(name),
+                         QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
 }
 
 const Service::Route* Service::routeOf(const Request& request, QRegularExpressionMatch* match) const

@@ -38,8 +38,12 @@ public:
     /// A refused body no longer than this is read and dropped before the reply: a connection closed on unread data
     /// is reset, and the client could lose the reply.
     static constexpr qint64 kReadBeforeRefusal = 64 << 10;
-    /// A longer body, or form's part, goes to a file as it arrives, so that bodies in flight take little memory.
+    /// A longer body, or form's parts together, go to a file as they arrive, so that bodies in flight take little
+    /// memory.
     static constexpr qint64 kLargestKeptInMemory = 1 << 20;
+    /// What all bodies in flight keep in memory together, however many connections send them; past it they go to
+    /// files too.
+    static constexpr qint64 kLargestInFlight = 64 << 20;
 
     /// Runs on the answering threads, on the request's head: it has no body yet. `length` is what the head declares;
     /// none for a body sent in chunks, whose length is known only at its end.
