@@ -23,6 +23,7 @@ import base64
 import hashlib
 import hmac
 import json
+import multiprocessing
 import os
 import select
 import shutil
@@ -466,6 +467,7 @@ class Sampler:
 
     def __init__(self, service, ceiling=8000):
         self.service, self.ceiling = service, ceiling
+        service.reset_peak_memory()
         self.latencies, self.largest, self.over = [], 0, False
         self.stopping = threading.Event()
         self.threads = [threading.Thread(target=self.watch, daemon=True),
@@ -493,6 +495,8 @@ class Sampler:
         self.stopping.set()
         for thread in self.threads:
             thread.join()
+        if not self.over:
+            self.largest = max(self.largest, self.service.memory_mb("VmHWM"))
 
     def latency_text(self):
         if not self.latencies:
@@ -560,35 +564,58 @@ def measure_unread_downloads(service, count=64, size=245 * MIB):
           f"(from {resident:.0f} MB); {sampler.latency_text()}{got}")
 
 
-def measure_held_bodies(service, count, length=MIB):
+def hold_bodies(host, port, certificate, count, length, news):
+    """In a process of its own, as one would not send so many bodies in time: opens `count` connections that each send
+    all but the last byte of a login body, says so on `news`, then reads their replies and puts their statuses."""
+    context = ssl.create_default_context(cafile=certificate)
+    body = b"a" * (length - 1)
+    connections = []
+    for _ in range(count):
+        try:
+            raw = socket.create_connection((host, port), timeout=60)
+            connection = context.wrap_socket(raw, server_hostname=host)
+            connection.sendall(head("POST", "/base/passport/v1/api/login", length,
+                                    [("Content-Type", "application/json")]) + body)
+            connections.append(connection)
+        except OSError:
+            connections.append(None)
+    news.put("sent")
+    news.put([read_reply(connection)[0] if connection else None for connection in connections])
+
+
+def measure_held_bodies(service, count, length=MIB, processes=8):
     """Connections each send all but the last byte of a login body, and wait for the service's 408."""
     resident = service.memory_mb("VmRSS")
     sampler = Sampler(service)
-    body = b"a" * (length - 1)
+    news = multiprocessing.Queue()
+    senders = [multiprocessing.Process(target=hold_bodies,
+                                       args=(service.host, service.port, os.path.join(service.folder, "certificate.pem"),
+                                             count // processes + (index < count % processes), length, news))
+               for index in range(processes)]
     start = time.monotonic()
-
-    def hold(_):
-        try:
-            connection = service.connect(timeout=60)
-            connection.sendall(head("POST", "/base/passport/v1/api/login", length,
-                                    [("Content-Type", "application/json")]) + body)
-            return connection
-        except OSError:
-            return None
-
-    connections = in_parallel(hold, range(count))
+    for sender in senders:
+        sender.start()
+    statuses = []
+    sent = 0
+    while sent < processes:
+        item = news.get()
+        if item == "sent":
+            sent += 1
+        else:
+            statuses += item
     held = time.monotonic() - start
     time.sleep(1)
     holding = service.memory_mb("VmRSS")
-    statuses = in_parallel(lambda connection: read_reply(connection)[0] if connection else None, connections, 64)
+    open_files = len(os.listdir(f"/proc/{service.process.pid}/fd"))
+    while len(statuses) < count:
+        statuses += news.get()
+    for sender in senders:
+        sender.join()
     sampler.stop()
-    for connection in connections:
-        if connection:
-            connection.close()
     tally = {status: statuses.count(status) for status in set(statuses)}
     print(f"{count} connections holding {length / MIB:.0f} MiB login bodies (all sent in {held:.1f} s): "
-          f"{holding:.0f} MB while held, peak {sampler.peak_text()} through their replies (from {resident:.0f} MB); "
-          f"replies {tally}; {sampler.latency_text()}")
+          f"{holding:.0f} MB and {open_files} descriptors while held, peak {sampler.peak_text()} through their replies "
+          f"(from {resident:.0f} MB); replies {tally}; {sampler.latency_text()}")
 
 
 def measure_crowded_forms(service, count=4, parts=99, size=MIB):

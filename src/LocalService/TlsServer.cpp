@@ -331,6 +331,8 @@ asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Stream& str
     beast::tcp_stream& lower = beast::get_lowest_layer(stream);
     // The stream's own deadline would close the connection; this one leaves it open for the reply.
     lower.expires_never();
+    // Else each read takes what room the head left, as little as 512 bytes.
+    buffer.reserve(kPieceSize);
     asio::steady_timer alarm(stream.get_executor());
     bool isLate = false;
     while (!parser.is_done()) {
