@@ -275,12 +275,14 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
                 co_return;
         }
         parser.body_limit(uint64_t(admission.largestBody));
-        BodyReader body(request.header("Content-Type"), spoolFolder, kLargestKeptInMemory, inFlight);
-        const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body.take(piece); };
+        // Ended before the reply, which a client may be slow to take, so that the budget is not held for it.
+        std::optional<BodyReader> body(std::in_place, request.header("Content-Type"), spoolFolder, kLargestKeptInMemory,
+                                       inFlight);
+        const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body->take(piece); };
         error = co_await readBody(stream, buffer, parser, take);
         std::optional<Reply> unread;
-        if (body.refusal())
-            unread = body.refusal();
+        if (body->refusal())
+            unread = body->refusal();
         else if (error == http::error::body_limit)
             unread = Reply::tooLarge(admission.largestBody);
         else if (error == beast::error::timeout)
@@ -288,10 +290,11 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         else if (isMalformed(error))
             unread = Reply::failure(400, "The body could not be read", 400);
         else if (!error)
-            unread = body.finish(request);
+            unread = body->finish(request);
         else
             co_return;
         if (unread) {
+            body.reset();
             co_await send(*connection, *unread);
             co_return;
         }
@@ -304,6 +307,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
             const std::optional<Reply> unread = readSmallContentBack(request, kLargestKeptInMemory);
             return unread ? unread : respond(std::move(request));
         });
+        body.reset();
         if (reply) {
             co_await send(*connection, *reply);
         } else {

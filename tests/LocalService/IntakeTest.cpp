@@ -21,6 +21,13 @@ namespace {
 constexpr qint64 kMegabyte = 1'000'000;
 const QByteArray kLogin = "POST /base/passport/v1/api/login";
 
+/// Resident memory says little under the address sanitizer, which keeps what was freed in quarantine for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kIsMemoryMeasured = false;
+#else
+constexpr bool kIsMemoryMeasured = true;
+#endif
+
 /// Of this process, in which the service runs.
 qint64 residentBytes()
 {
@@ -331,7 +338,9 @@ TEST_F(IntakeTest, AStoredFileIsSentFromDiskAsItIsTaken)
     const auto start = steady_clock::now();
     EXPECT_EQ(send({.url = service().url("/base/support/location")}).status, 200);
     EXPECT_LT(steady_clock::now() - start, 1s);
-    EXPECT_LT(residentBytes() - before, 64 * kMegabyte) << "Sixteen clients that read nothing of a 32 MiB file";
+    if (kIsMemoryMeasured) {
+        EXPECT_LT(residentBytes() - before, 64 * kMegabyte) << "Sixteen clients that read nothing of a 32 MiB file";
+    }
 
     Wire reader(service(), get);
     EXPECT_EQ(reader.header("Content-Type"), "image/png");
@@ -360,6 +369,8 @@ TEST_F(IntakeTest, BodiesHeldAtOnceShareOneBudgetForMemoryAndASmallRequestIsStil
     EXPECT_FALSE(login.json()["data"].toObject()["api_token"].toString().isEmpty()) << login.body.toStdString();
     EXPECT_LT(steady_clock::now() - start, 1s);
 
-    EXPECT_LT(residentBytes() - before, 3 * LocalService::TlsServer::kLargestInFlight)
-        << count << " bodies of 1 MiB, each of which alone would be kept in memory";
+    if (kIsMemoryMeasured) {
+        EXPECT_LT(residentBytes() - before, 3 * LocalService::TlsServer::kLargestInFlight)
+            << count << " bodies of 1 MiB, each of which alone would be kept in memory";
+    }
 }
