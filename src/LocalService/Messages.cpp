@@ -36,6 +36,18 @@ OpenFile::~OpenFile()
     ::close(m_descriptor);
 }
 
+std::optional<QByteArray> OpenFile::bytes() const
+{
+    QByteArray bytes(m_size, Qt::Uninitialized);
+    for (qint64 read = 0; read < m_size;) {
+        const ssize_t size = ::pread(m_descriptor, bytes.data() + read, size_t(m_size - read), read);
+        if (size <= 0)
+            return std::nullopt;
+        read += size;
+    }
+    return bytes;
+}
+
 Result<> Content::saveAs(const QString& path) const
 {
     if (!file)

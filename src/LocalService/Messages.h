@@ -41,6 +41,8 @@ public:
 
     int descriptor() const { return m_descriptor; }
     qint64 size() const { return m_size; }
+    /// The whole file in memory, for those who change it; none when it cannot be read.
+    std::optional<QByteArray> bytes() const;
 
 private:
     int m_descriptor;

@@ -221,8 +221,14 @@ std::optional<Reply> Service::respond(Request request)
     try {
         const std::lock_guard lock(m_handlerMutex);
         Reply reply = script.handler ? script.handler(request) : dispatch(request);
-        if (script.tamper)
+        if (script.tamper) {
+            // A script changes a stored file's bytes as it would any other body's.
+            if (reply.file) {
+                const std::optional<QByteArray> bytes = reply.file->bytes();
+                reply = bytes ? Reply::content(*bytes, reply.contentType) : Reply::notFound();
+            }
             script.tamper(request, reply);
+        }
         return reply;
     } catch (const std::exception& error) {
         return internalError(request, error);
