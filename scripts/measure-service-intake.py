@@ -461,6 +461,24 @@ def measure_largest_uploads(service, count=16):
           f"{time.monotonic() - start:.1f} s; the service peaked at {service.memory_mb('VmHWM'):.0f} MB")
 
 
+def probe(host, port, certificate, stopping, latencies):
+    """In a process of its own, so that the measuring process's threads delay no request: asks a small request every
+    0.1 s until `stopping` is set, then puts how long each took."""
+    context = ssl.create_default_context(cafile=certificate)
+    taken = []
+    while not stopping.wait(0.1):
+        start = time.monotonic()
+        try:
+            raw = socket.create_connection((host, port), timeout=20)
+            connection = context.wrap_socket(raw, server_hostname=host)
+            connection.sendall(head("GET", "/base/support/location"))
+            status, _ = read_reply(connection)
+            taken.append(time.monotonic() - start if status == 200 else float("inf"))
+        except OSError:
+            taken.append(float("inf"))
+    latencies.put(taken)
+
+
 class Sampler:
     """Notes how long small requests take, and the service's largest resident memory, until stopped. It stops what
     it measures past `ceiling` megabytes, so that a service without bounds does not take the machine."""
@@ -470,10 +488,12 @@ class Sampler:
         service.reset_peak_memory()
         self.latencies, self.largest, self.over = [], 0, False
         self.stopping = threading.Event()
-        self.threads = [threading.Thread(target=self.watch, daemon=True),
-                        threading.Thread(target=self.ask, daemon=True)]
-        for thread in self.threads:
-            thread.start()
+        self.watcher = threading.Thread(target=self.watch, daemon=True)
+        self.watcher.start()
+        self.probing, self.taken = multiprocessing.Event(), multiprocessing.Queue()
+        self.prober = multiprocessing.Process(target=probe, args=(
+            service.host, service.port, os.path.join(service.folder, "certificate.pem"), self.probing, self.taken))
+        self.prober.start()
 
     def watch(self):
         while not self.stopping.wait(0.02):
@@ -483,18 +503,12 @@ class Sampler:
                 os.kill(self.service.process.pid, 9)
                 return
 
-    def ask(self):
-        while not self.stopping.wait(0.1):
-            try:
-                latency, status = small_request_latency(self.service, timeout=20)
-                self.latencies.append(latency if status == 200 else float("inf"))
-            except OSError:
-                self.latencies.append(float("inf"))
-
     def stop(self):
         self.stopping.set()
-        for thread in self.threads:
-            thread.join()
+        self.probing.set()
+        self.watcher.join()
+        self.latencies = self.taken.get()
+        self.prober.join()
         if not self.over:
             self.largest = max(self.largest, self.service.memory_mb("VmHWM"))
 
