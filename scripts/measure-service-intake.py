@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures how the local service takes oversized and replayed requests.
 
-    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections]
+    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -13,12 +13,18 @@ With --connections it measures slow, idle and malformed connections instead: how
 starts TLS, a head sent a byte a second and a body that stops are ended, how a malformed Content-Length and other
 faults of framing are answered, how long a small request and cut-outs take beside 64 dripping heads and 64 idle
 connections, and the service's peak memory while sixteen signed uploads of the largest allowed size arrive at once.
+
+With --budgets it measures what clients can make the service hold: its memory while 64 clients ask for a stored
+245 MiB file and read none of it, while 800 and 2,000 connections each hold all but the last byte of a 1 MiB login
+body until their 408s, and while four feedback forms of 99 parts of 1 MiB arrive at once; and how long a small
+request takes beside the first two.
 """
 
 import base64
 import hashlib
 import hmac
 import json
+import multiprocessing
 import os
 import select
 import shutil
@@ -89,11 +95,14 @@ def head(method, path, length=None, headers=()):
 
 
 def read_reply(connection, data=b""):
+    # A bytearray grows in place, where bytes would be copied whole for each record of a large reply.
+    data = bytearray(data)
     try:
         while chunk := connection.recv(65536):
             data += chunk
     except (ConnectionError, ssl.SSLError, socket.timeout):
         pass
+    data = bytes(data)
     status = int(data.split(b" ", 2)[1]) if data.startswith(b"HTTP/") else None
     return status, data.partition(b"\r\n\r\n")[2]
 
@@ -530,12 +539,220 @@ def measure_largest_uploads(service, count=16):
           f"{time.monotonic() - start:.1f} s; the service peaked at {service.memory_mb('VmHWM'):.0f} MB")
 
 
+def probe(host, port, certificate, stopping, latencies):
+    """In a process of its own, so that the measuring process's threads delay no request: asks a small request every
+    0.1 s until `stopping` is set, then puts how long each took."""
+    context = ssl.create_default_context(cafile=certificate)
+    taken = []
+    while not stopping.wait(0.1):
+        start = time.monotonic()
+        try:
+            raw = socket.create_connection((host, port), timeout=20)
+            connection = context.wrap_socket(raw, server_hostname=host)
+            connection.sendall(head("GET", "/base/support/location"))
+            status, _ = read_reply(connection)
+            taken.append(time.monotonic() - start if status == 200 else float("inf"))
+        except OSError:
+            taken.append(float("inf"))
+    latencies.put(taken)
+
+
+class Sampler:
+    """Notes how long small requests take, and the service's largest resident memory, until stopped. It stops what
+    it measures past `ceiling` megabytes, so that a service without bounds does not take the machine."""
+
+    def __init__(self, service, ceiling=8000):
+        self.service, self.ceiling = service, ceiling
+        service.reset_peak_memory()
+        self.latencies, self.largest, self.over = [], 0, False
+        self.stopping = threading.Event()
+        self.watcher = threading.Thread(target=self.watch, daemon=True)
+        self.watcher.start()
+        self.probing, self.taken = multiprocessing.Event(), multiprocessing.Queue()
+        self.prober = multiprocessing.Process(target=probe, args=(
+            service.host, service.port, os.path.join(service.folder, "certificate.pem"), self.probing, self.taken))
+        self.prober.start()
+
+    def watch(self):
+        while not self.stopping.wait(0.02):
+            self.largest = max(self.largest, self.service.memory_mb("VmRSS"))
+            if self.largest > self.ceiling:
+                self.over = True
+                os.kill(self.service.process.pid, 9)
+                return
+
+    def stop(self):
+        self.stopping.set()
+        self.probing.set()
+        self.watcher.join()
+        self.latencies = self.taken.get()
+        self.prober.join()
+        if not self.over:
+            self.largest = max(self.largest, self.service.memory_mb("VmHWM"))
+
+    def latency_text(self):
+        if not self.latencies:
+            return "no small requests"
+        return (f"{len(self.latencies)} small requests beside them: median "
+                f"{statistics.median(self.latencies) * 1000:.0f} ms, slowest {max(self.latencies) * 1000:.0f} ms")
+
+    def peak_text(self):
+        return f"over {self.ceiling} MB, stopped" if self.over else f"{self.largest:.0f} MB"
+
+
+def in_parallel(work, items, threads=16):
+    """Runs `work` on each item on a few threads, and returns the results in order."""
+    results = [None] * len(items)
+    cursor = iter(range(len(items)))
+    lock = threading.Lock()
+
+    def run():
+        while True:
+            with lock:
+                index = next(cursor, None)
+            if index is None:
+                return
+            results[index] = work(items[index])
+
+    workers = [threading.Thread(target=run) for _ in range(threads)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    return results
+
+
+def measure_unread_downloads(service, count=64, size=245 * MIB):
+    """Clients ask for a stored file, and read nothing of it."""
+    name = hashlib.sha1(str(size).encode()).hexdigest() + ".png"
+    folder = os.path.join(service.folder, "files")
+    os.makedirs(folder, exist_ok=True)
+    block = os.urandom(MIB)
+    with open(os.path.join(folder, name), "wb") as file:
+        for _ in range(size // MIB):
+            file.write(block)
+        file.write(block[:size % MIB])
+    resident = service.memory_mb("VmRSS")
+    sampler = Sampler(service)
+
+    def ask(_):
+        try:
+            connection = service.connect(timeout=30)
+            connection.sendall(head("GET", "/files/" + name))
+            return connection
+        except OSError:
+            return None
+
+    connections = in_parallel(ask, range(count))
+    time.sleep(5)
+    sampler.stop()
+    # What one client that reads gets, once the others have held their replies for a while.
+    whole = None if sampler.over else call(service, "GET", "/files/" + name)
+    for connection in connections:
+        if connection:
+            connection.close()
+    got = f"; a client that reads gets HTTP {whole[0]}, {len(whole[1]) / MIB:.0f} MiB" if whole else ""
+    print(f"{count} unread GETs of a stored {size / MIB:.0f} MiB file: the service's peak {sampler.peak_text()} "
+          f"(from {resident:.0f} MB); {sampler.latency_text()}{got}")
+
+
+def hold_bodies(host, port, certificate, count, length, news):
+    """In a process of its own, as one would not send so many bodies in time: opens `count` connections that each send
+    all but the last byte of a login body, says so on `news`, then reads their replies and puts their statuses."""
+    context = ssl.create_default_context(cafile=certificate)
+    body = b"a" * (length - 1)
+    connections = []
+    for _ in range(count):
+        try:
+            raw = socket.create_connection((host, port), timeout=60)
+            connection = context.wrap_socket(raw, server_hostname=host)
+            connection.sendall(head("POST", "/base/passport/v1/api/login", length,
+                                    [("Content-Type", "application/json")]) + body)
+            connections.append(connection)
+        except OSError:
+            connections.append(None)
+    news.put("sent")
+    news.put([read_reply(connection)[0] if connection else None for connection in connections])
+
+
+def measure_held_bodies(service, count, length=MIB, processes=8):
+    """Connections each send all but the last byte of a login body, and wait for the service's 408."""
+    resident = service.memory_mb("VmRSS")
+    sampler = Sampler(service)
+    news = multiprocessing.Queue()
+    senders = [multiprocessing.Process(target=hold_bodies,
+                                       args=(service.host, service.port, os.path.join(service.folder, "certificate.pem"),
+                                             count // processes + (index < count % processes), length, news))
+               for index in range(processes)]
+    start = time.monotonic()
+    for sender in senders:
+        sender.start()
+    statuses = []
+    sent = 0
+    while sent < processes:
+        item = news.get()
+        if item == "sent":
+            sent += 1
+        else:
+            statuses += item
+    held = time.monotonic() - start
+    time.sleep(1)
+    holding = service.memory_mb("VmRSS")
+    open_files = len(os.listdir(f"/proc/{service.process.pid}/fd"))
+    while len(statuses) < count:
+        statuses += news.get()
+    for sender in senders:
+        sender.join()
+    sampler.stop()
+    tally = {status: statuses.count(status) for status in set(statuses)}
+    print(f"{count} connections holding {length / MIB:.0f} MiB login bodies (all sent in {held:.1f} s): "
+          f"{holding:.0f} MB and {open_files} descriptors while held, peak {sampler.peak_text()} through their replies "
+          f"(from {resident:.0f} MB); replies {tally}; {sampler.latency_text()}")
+
+
+def measure_crowded_forms(service, count=4, parts=99, size=MIB):
+    """Feedback forms of many large parts at once."""
+    resident = service.memory_mb("VmRSS")
+    sampler = Sampler(service)
+    content = b"z" * size
+
+    def send(index):
+        part = (b'--b\r\nContent-Disposition: form-data; name="files"; filename="logs.zip"\r\n'
+                b"Content-Type: application/zip\r\n\r\n" + content + b"\r\n")
+        length = parts * len(part) + len(b"--b--\r\n")
+        connection = service.connect(timeout=120)
+        try:
+            connection.sendall(head("POST", "/base/support/v2/feedbacks", length,
+                                    [("Content-Type", "multipart/form-data; boundary=b")]))
+            for _ in range(parts):
+                connection.sendall(part)
+            connection.sendall(b"--b--\r\n")
+        except OSError:
+            pass
+        return read_reply(connection)[0]
+
+    start = time.monotonic()
+    statuses = in_parallel(send, range(count), count)
+    sampler.stop()
+    print(f"{count} feedback forms of {parts} parts of {size / MIB:.0f} MiB at once: HTTP {sorted(statuses)} after "
+          f"{time.monotonic() - start:.1f} s; the service's peak {sampler.peak_text()} (from {resident:.0f} MB)")
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
     service = Service(program)
     try:
-        if "--connections" in sys.argv:
+        if "--budgets" in sys.argv:
+            measure_unread_downloads(service)
+            for count in (800, 2000):
+                service.stop()
+                service = Service(program)
+                measure_held_bodies(service, count)
+            service.stop()
+            service = Service(program)
+            measure_crowded_forms(service)
+        elif "--connections" in sys.argv:
             measure_deadlines(service)
             measure_malformed_lengths(service)
             measure_framing(service)

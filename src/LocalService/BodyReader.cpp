@@ -1,11 +1,15 @@
 #include "LocalService/BodyReader.h"
 
+#include <QFile>
+
 namespace LocalService {
 
 namespace {
 
 /// A part's head that is longer is refused: it holds a name, a file name and a type.
 constexpr qsizetype kLongestPartHead = 16 << 10;
+/// What content kept in memory may grow by at a time, beyond what has arrived.
+constexpr qsizetype kLargestGrowth = 64 << 10;
 
 /// The parameters of a header's value, such as `form-data; name="a"; filename="b;c.png"`, by lower-case name. Quoted
 /// values may hold ";" and escaped quotes.
@@ -52,19 +56,64 @@ Reply unstored()
 
 } // namespace
 
+bool MemoryBudget::charge(qint64 bytes)
+{
+    qint64 charged = m_charged.load();
+    do {
+        if (charged + bytes > m_bytes)
+            return false;
+    } while (!m_charged.compare_exchange_weak(charged, charged + bytes));
+    if (m_within && !m_within->charge(bytes)) {
+        m_charged -= bytes;
+        return false;
+    }
+    return true;
+}
+
+void MemoryBudget::release(qint64 bytes)
+{
+    m_charged -= bytes;
+    if (m_within)
+        m_within->release(bytes);
+}
+
+bool Spooler::reserve(qsizetype more)
+{
+    const qsizetype needed = m_bytes.size() + more;
+    if (needed <= m_chargedForBytes)
+        return true;
+    // Growing by half again, as the array would, so that a body is not copied for every piece; but by no more than a
+    // few pieces at a time, so that little of what is charged lies unused.
+    const qsizetype grown = std::min(std::max(needed, m_chargedForBytes * 3 / 2), needed + kLargestGrowth);
+    for (const qsizetype room : {grown, needed}) {
+        if (m_budget.charge(room - m_chargedForBytes)) {
+            m_charged += room - m_chargedForBytes;
+            m_chargedForBytes = room;
+            m_bytes.reserve(room);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Spooler::append(QByteArrayView data)
 {
     m_size += data.size();
-    if (!m_file && m_size <= m_largestInMemory) {
+    if (!m_file && reserve(data.size())) {
         m_bytes.append(data);
         return true;
     }
     if (!m_file) {
         // Owner-only, and removed unless it is taken whole.
         m_file = std::make_unique<QTemporaryFile>(m_folder + "/body-XXXXXX");
-        if (!m_file->open() || m_file->write(m_bytes) != m_bytes.size())
+        // Unbuffered, as pieces come large enough, so that no buffer of the file's stays for each body in flight.
+        // (QTemporaryFile takes a mode through its base alone.)
+        QFile& file = *m_file;
+        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || m_file->write(m_bytes) != m_bytes.size())
             return false;
         m_bytes = {};
+        m_budget.release(m_chargedForBytes);
+        m_charged -= std::exchange(m_chargedForBytes, 0);
     }
     return m_file->write(data.data(), data.size()) == data.size();
 }
@@ -72,6 +121,7 @@ bool Spooler::append(QByteArrayView data)
 std::optional<Content> Spooler::take()
 {
     const qint64 size = std::exchange(m_size, 0);
+    m_chargedForBytes = 0;
     if (!m_file)
         return Content(std::exchange(m_bytes, {}));
     const std::unique_ptr<QTemporaryFile> file = std::move(m_file);
@@ -81,8 +131,9 @@ std::optional<Content> Spooler::take()
     return Content({}, std::make_shared<SpoolFile>(file->fileName(), size));
 }
 
-BodyReader::BodyReader(const QString& contentType, bool takesForm, const QString& spoolFolder, qint64 largestInMemory)
-    : m_content(spoolFolder, largestInMemory)
+BodyReader::BodyReader(const QString& contentType, bool takesForm, const QString& spoolFolder, qint64 largestInMemory,
+                       MemoryBudget& inFlight)
+    : m_budget(largestInMemory, &inFlight), m_content(spoolFolder, m_budget)
 {
     const QByteArray type = contentType.toUtf8();
     if (!takesForm || !type.split(';').first().trimmed().toLower().startsWith("multipart/form-data"))
@@ -228,6 +279,29 @@ std::optional<Reply> BodyReader::finish(Request& request)
         return unreadable();
     request.parts = std::move(m_parts);
     return std::nullopt;
+}
+
+std::optional<Reply> readSmallContentBack(Request& request, qint64 largest)
+{
+    const auto readBack = [&largest](QByteArray& bytes, std::shared_ptr<const SpoolFile>& file) {
+        if (!file || file->size() > largest)
+            return true;
+        QFile spooled(file->path());
+        if (!spooled.open(QIODevice::ReadOnly))
+            return false;
+        bytes = spooled.readAll();
+        if (bytes.size() != file->size())
+            return false;
+        largest -= bytes.size();
+        file.reset();
+        return true;
+    };
+    bool isRead = readBack(request.body, request.bodyFile);
+    for (FormPart& part : request.parts) {
+        if (part.fileName.isEmpty())
+            isRead = isRead && readBack(part.content, part.file);
+    }
+    return isRead ? std::nullopt : std::optional(unstored());
 }
 
 } // namespace LocalService

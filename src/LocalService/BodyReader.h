@@ -4,12 +4,38 @@
 
 #include <QTemporaryFile>
 
+#include <atomic>
+
 namespace LocalService {
 
-/// Keeps what it is given in memory up to `largestInMemory` bytes, and past that in a file of its own in `folder`.
+/// Bytes that may be kept in memory, charged and released by whoever keeps them, from any thread. A budget may lie
+/// within a larger one, which it charges too: a body's within the service's.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(qint64 bytes, MemoryBudget* within = nullptr) : m_bytes(bytes), m_within(within) {}
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+    /// False, charging nothing, when `bytes` don't fit here or in the budgets that this one lies within.
+    bool charge(qint64 bytes);
+    void release(qint64 bytes);
+    qint64 charged() const { return m_charged; }
+
+private:
+    const qint64 m_bytes;
+    MemoryBudget* const m_within;
+    std::atomic<qint64> m_charged = 0;
+};
+
+/// Keeps what it is given in memory while `budget` allows, and past that in a file of its own in `folder`. What it
+/// kept stays charged until it is destroyed, though it was taken: its owner, who may still hold the bytes, goes with
+/// it.
 class Spooler {
 public:
-    Spooler(QString folder, qint64 largestInMemory) : m_folder(std::move(folder)), m_largestInMemory(largestInMemory) {}
+    Spooler(QString folder, MemoryBudget& budget) : m_folder(std::move(folder)), m_budget(budget) {}
+    ~Spooler() { m_budget.release(m_charged); }
+    Spooler(const Spooler&) = delete;
+    Spooler& operator=(const Spooler&) = delete;
 
     /// False when the file cannot be written.
     bool append(QByteArrayView data);
@@ -17,9 +43,15 @@ public:
     std::optional<Content> take();
 
 private:
+    /// Room for `more` bytes in memory, charged to the budget; false when it has none.
+    bool reserve(qsizetype more);
+
     QString m_folder;
-    qint64 m_largestInMemory;
+    MemoryBudget& m_budget;
     QByteArray m_bytes;
+    /// What the budget has been charged for: `m_bytes`' room, and what was taken.
+    qint64 m_charged = 0;
+    qint64 m_chargedForBytes = 0;
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_size = 0;
 };
@@ -31,8 +63,10 @@ public:
     static constexpr qsizetype kMostParts = 100;
 
     /// `contentType` is the request's; a form needs its boundary. Unless `takesForm`, a body typed as a form is kept
-    /// whole, as any other.
-    BodyReader(const QString& contentType, bool takesForm, const QString& spoolFolder, qint64 largestInMemory);
+    /// whole, as any other. The body, or a form's parts together, keep at most `largestInMemory` bytes in memory, and
+    /// no more than `inFlight`, which all bodies arriving at once share, allows; the rest goes to files.
+    BodyReader(const QString& contentType, bool takesForm, const QString& spoolFolder, qint64 largestInMemory,
+               MemoryBudget& inFlight);
 
     /// False, with `refusal` set, when the body can be taken no further.
     bool take(QByteArrayView piece);
@@ -53,9 +87,15 @@ private:
     QByteArray m_delimiter;
     /// Form content that may hold the start of a delimiter.
     QByteArray m_pending;
+    MemoryBudget m_budget;
     Spooler m_content;
     QList<FormPart> m_parts;
     std::optional<Reply> m_refusal;
 };
+
+/// Reads back into memory what went to files for want of budget though it is small, as handlers read it from memory:
+/// the body, or a form's fields that are no files, up to `largest` bytes in all. The refusal when a file cannot be
+/// read.
+std::optional<Reply> readSmallContentBack(Request& request, qint64 largest);
 
 } // namespace LocalService

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace LocalService {
@@ -14,6 +16,36 @@ namespace LocalService {
 SpoolFile::~SpoolFile()
 {
     QFile::remove(m_path);
+}
+
+std::shared_ptr<const OpenFile> OpenFile::open(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::make_shared<const OpenFile>(descriptor, qint64(status.st_size));
+}
+
+OpenFile::~OpenFile()
+{
+    ::close(m_descriptor);
+}
+
+std::optional<QByteArray> OpenFile::bytes() const
+{
+    QByteArray bytes(m_size, Qt::Uninitialized);
+    for (qint64 read = 0; read < m_size;) {
+        const ssize_t size = ::pread(m_descriptor, bytes.data() + read, size_t(m_size - read), read);
+        if (size <= 0)
+            return std::nullopt;
+        read += size;
+    }
+    return bytes;
 }
 
 Result<> Content::saveAs(const QString& path) const
@@ -102,6 +134,14 @@ Reply Reply::json(const QJsonValue& value, int httpStatus)
 Reply Reply::content(const QByteArray& body, const QByteArray& contentType)
 {
     return {.contentType = contentType, .body = body};
+}
+
+Reply Reply::fileAt(const QString& path, const QByteArray& contentType)
+{
+    std::shared_ptr<const OpenFile> file = OpenFile::open(path);
+    if (!file)
+        return notFound();
+    return {.contentType = contentType, .file = std::move(file)};
 }
 
 } // namespace LocalService

@@ -28,6 +28,27 @@ private:
     qint64 m_size;
 };
 
+/// A file opened for a reply, which is sent from disk as the client takes it. Once open it is sent whole, even if its
+/// name is removed meanwhile. It is closed with this object.
+class OpenFile {
+public:
+    /// None unless `path` names a regular file that can be read.
+    static std::shared_ptr<const OpenFile> open(const QString& path);
+    OpenFile(int descriptor, qint64 size) : m_descriptor(descriptor), m_size(size) {}
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int descriptor() const { return m_descriptor; }
+    qint64 size() const { return m_size; }
+    /// The whole file in memory, for those who change it; none when it cannot be read.
+    std::optional<QByteArray> bytes() const;
+
+private:
+    int m_descriptor;
+    qint64 m_size;
+};
+
 /// A body or a form's file as it arrived: its bytes while small, else a file that goes with the last copy.
 struct Content {
     QByteArray bytes;
@@ -90,6 +111,8 @@ struct Reply {
     int httpStatus = 200;
     QByteArray contentType = "application/json";
     QByteArray body;
+    /// Sent in place of `body` when there is one.
+    std::shared_ptr<const OpenFile> file;
 
     /// The envelope {"status": 200, "message": "success", "data": …}.
     static Reply success(const QJsonValue& data = QJsonObject());
@@ -103,6 +126,8 @@ struct Reply {
     /// An object or an array, without an envelope.
     static Reply json(const QJsonValue& value, int httpStatus = 200);
     static Reply content(const QByteArray& body, const QByteArray& contentType);
+    /// The file at `path`, as it is now; 404 when there is none.
+    static Reply fileAt(const QString& path, const QByteArray& contentType);
 };
 
 using Handler = std::function<Reply(const Request&)>;

@@ -6,7 +6,6 @@
 #include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/TlsServer.h"
-#include "Platform/Core/Folders.h"
 
 #include <QDir>
 #include <QMimeDatabase>
@@ -156,11 +155,9 @@ void Service::writeSettings() const
 
 Reply Service::serveFile(const QString& name) const
 {
-    const Result<QByteArray> content = readFile(filePath(name));
-    if (!content)
-        return Reply::notFound();
-    return Reply::content(*content,
-                          QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
+    // Opened here and read as the client takes it, so that neither the handlers' turn nor memory waits for a client.
+    return Reply::fileAt(filePath(name),
+                         QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
 }
 
 const Service::Route* Service::routeOf(const Request& request, QRegularExpressionMatch* match) const
@@ -221,8 +218,14 @@ std::optional<Reply> Service::respond(Request request)
     try {
         const std::lock_guard lock(m_handlerMutex);
         Reply reply = script.handler ? script.handler(request) : dispatch(request);
-        if (script.tamper)
+        if (script.tamper) {
+            // A script changes a stored file's bytes as it would any other body's.
+            if (reply.file) {
+                const std::optional<QByteArray> bytes = reply.file->bytes();
+                reply = bytes ? Reply::content(*bytes, reply.contentType) : Reply::notFound();
+            }
             script.tamper(request, reply);
+        }
         return reply;
     } catch (const std::exception& error) {
         return internalError(request, error);

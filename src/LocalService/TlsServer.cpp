@@ -28,6 +28,8 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
 namespace LocalService {
 
 namespace {
@@ -46,7 +48,8 @@ constexpr int kConnectionThreads = 2;
 /// leave the others their turns.
 constexpr int kAnsweringThreads = 24;
 constexpr uint32_t kLargestHead = 64 << 10;
-constexpr size_t kPieceSize = 64 << 10;
+/// A TLS record's worth. What a connection keeps of its body beside the budget, and what the body's deadline waits for.
+constexpr size_t kPieceSize = 16 << 10;
 /// What a lingering close reads and drops at most: more than the largest body that a route takes (a picture of some
 /// 245 MiB), so that a client refused from its head may send all of it.
 constexpr qint64 kMostLingered = qint64(512) << 20;
@@ -244,6 +247,7 @@ struct TlsServer::Core {
 
     const Deadlines deadlines;
     QString spoolFolder;
+    MemoryBudget inFlight{kLargestInFlight};
     Admitter admit;
     Responder respond;
     Probes probes;
@@ -352,6 +356,9 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         // The body's first bytes may have come with the head, and wait for a buffer.
         if (error == http::error::need_buffer)
             error = {};
+        // A long head leaves its buffer large for as long as the connection lasts.
+        if (buffer.capacity() > kPieceSize)
+            buffer.shrink_to_fit();
         if (error) {
             if (isMalformed(error)) {
                 const Reply refusal = Reply::failure(400, "The request's head could not be read", 400);
@@ -391,12 +398,14 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
                 co_return;
         }
         parser.body_limit(uint64_t(admission.largestBody));
-        BodyReader body(request.header("Content-Type"), admission.takesForm, spoolFolder, kLargestKeptInMemory);
-        const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body.take(piece); };
+        // Ended before the reply, which a client may be slow to take, so that the budget is not held for it.
+        std::optional<BodyReader> body(std::in_place, request.header("Content-Type"), admission.takesForm, spoolFolder,
+                                       kLargestKeptInMemory, inFlight);
+        const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body->take(piece); };
         error = co_await readBody(*connection, buffer, parser, take);
         std::optional<Reply> unread;
-        if (body.refusal())
-            unread = body.refusal();
+        if (body->refusal())
+            unread = body->refusal();
         else if (error == http::error::body_limit)
             unread = Reply::tooLarge(admission.largestBody);
         else if (error == beast::error::timeout)
@@ -404,10 +413,11 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         else if (isMalformed(error))
             unread = Reply::failure(400, "The body could not be read", 400);
         else if (!error)
-            unread = body.finish(request);
+            unread = body->finish(request);
         else
             co_return;
         if (unread) {
+            body.reset();
             co_await send(*connection, *unread);
             co_return;
         }
@@ -415,7 +425,12 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         if (isStopping)
             co_return;
         connection->isAnswering = true;
-        const std::optional<Reply> reply = co_await answering([&] { return respond(std::move(request)); });
+        const std::optional<Reply> reply = co_await answering([&] {
+            // Here, so that no more are read back at once than there are answering threads.
+            const std::optional<Reply> unread = readSmallContentBack(request, kLargestKeptInMemory);
+            return unread ? unread : respond(std::move(request));
+        });
+        body.reset();
         if (reply) {
             co_await send(*connection, *reply);
         } else {
@@ -437,10 +452,14 @@ asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Connection&
                                                                      const std::function<bool(QByteArrayView)>& take)
 {
     boost::system::error_code error;
-    std::vector<char> piece(kPieceSize);
+    // Its pages are taken as bytes arrive.
+    const std::unique_ptr<char[]> storage = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    const std::span<char> piece(storage.get(), kPieceSize);
     Stream& stream = connection.stream;
     // The stream's own deadline would close the connection; this one leaves it open for the reply.
     beast::get_lowest_layer(stream).expires_never();
+    // Else each read takes what room the head left, as little as 512 bytes.
+    buffer.reserve(kPieceSize);
     asio::steady_timer& deadline = connection.pieceDeadline;
     // A wait that has ended but not yet run when the body is done then finds no deadline passed.
     struct Disarm {
@@ -480,15 +499,39 @@ asio::awaitable<void> TlsServer::Core::send(Connection& connection, const Reply&
     Stream& stream = connection.stream;
     beast::tcp_stream& lower = beast::get_lowest_layer(stream);
     boost::system::error_code error;
-    http::response<http::span_body<const char>> response;
-    response.result(unsigned(reply.httpStatus));
-    response.set(http::field::content_type, reply.contentType.toStdString());
-    // One request a connection, so that no idle connection is kept for a client.
-    response.keep_alive(false);
-    response.body() = {reply.body.constData(), size_t(reply.body.size())};
-    response.prepare_payload();
+    const auto fillHead = [&reply](auto& response) {
+        response.result(unsigned(reply.httpStatus));
+        response.set(http::field::content_type, reply.contentType.toStdString());
+        // One request a connection, so that no idle connection is kept for a client.
+        response.keep_alive(false);
+    };
     lower.expires_after(deadlines.reply);
-    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+    if (reply.file) {
+        // The file's bytes pass a record's worth at a time, read where they lie, so that the descriptor is shared.
+        http::response<http::empty_body> response;
+        fillHead(response);
+        response.content_length(uint64_t(reply.file->size()));
+        http::response_serializer<http::empty_body> serializer(response);
+        co_await http::async_write_header(stream, serializer, asio::redirect_error(asio::use_awaitable, error));
+        const std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kPieceSize);
+        for (qint64 sent = 0; !error && sent < reply.file->size();) {
+            const ssize_t size = ::pread(reply.file->descriptor(), chunk.get(),
+                                         size_t(std::min<qint64>(kPieceSize, reply.file->size() - sent)), sent);
+            if (size <= 0) {
+                error = make_error_code(boost::system::errc::io_error);
+                break;
+            }
+            co_await asio::async_write(stream, asio::buffer(chunk.get(), size_t(size)),
+                                       asio::redirect_error(asio::use_awaitable, error));
+            sent += size;
+        }
+    } else {
+        http::response<http::span_body<const char>> response;
+        fillHead(response);
+        response.body() = {reply.body.constData(), size_t(reply.body.size())};
+        response.prepare_payload();
+        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+    }
     connection.isAnswering = false;
     if (error || isStopping)
         co_return;
@@ -526,6 +569,8 @@ TlsServer::TlsServer(const QString& folder, Deadlines deadlines)
     if (!QFile::exists(m_certificatePath) || !QFile::exists(keyPath))
         makeCertificate(m_certificatePath, keyPath);
     try {
+        // OpenSSL's buffers of some 34 KB a connection are taken only while a record is under way.
+        SSL_CTX_set_mode(m_core->tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
         m_core->tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                                 asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                                 asio::ssl::context::no_tlsv1_1);

@@ -19,8 +19,8 @@ namespace LocalService {
 class TlsServer {
 public:
     static constexpr auto kAddress = "127.0.0.1";
-    /// The most connections held at once where the descriptors allow more: at some 100 KB each at worst (TLS's
-    /// buffers, the head, a piece of the body), about 300 MB.
+    /// The most connections held at once where the descriptors allow more: at some 130 KiB each at worst (TLS's
+    /// buffers, the head, a piece of the body), about 400 MB beside the budget of bodies in flight.
     static constexpr int kMostConnections = 3000;
 
     /// How long a client may take over each stage of its request before the connection is closed.
@@ -53,8 +53,12 @@ public:
     /// A refused body no longer than this is read and dropped before the reply: a connection closed on unread data
     /// is reset, and the client could lose the reply.
     static constexpr qint64 kReadBeforeRefusal = 64 << 10;
-    /// A longer body, or form's part, goes to a file as it arrives, so that bodies in flight take little memory.
+    /// A longer body, or form's parts together, go to a file as they arrive, so that bodies in flight take little
+    /// memory.
     static constexpr qint64 kLargestKeptInMemory = 1 << 20;
+    /// What all bodies in flight keep in memory together, however many connections send them; past it they go to
+    /// files too.
+    static constexpr qint64 kLargestInFlight = 64 << 20;
 
     /// Runs on the answering threads, on the request's head: it has no body yet. `length` is what the head declares;
     /// none for a body sent in chunks, whose length is known only at its end.

@@ -40,13 +40,19 @@ protected:
                                             qsizetype pieceSize, qint64 largestInMemory = 1 << 20,
                                             bool takesForm = true)
     {
-        BodyReader reader(type, takesForm, spool, largestInMemory);
-        for (qsizetype at = 0; at < body.size(); at += pieceSize)
-            reader.take(QByteArrayView(body).sliced(at, std::min(pieceSize, body.size() - at)));
+        BodyReader reader(type, takesForm, spool, largestInMemory, inFlight);
+        feed(reader, body, pieceSize);
         return reader.finish(request);
     }
 
+    static void feed(BodyReader& reader, const QByteArray& body, qsizetype pieceSize = 100)
+    {
+        for (qsizetype at = 0; at < body.size(); at += pieceSize)
+            reader.take(QByteArrayView(body).sliced(at, std::min(pieceSize, body.size() - at)));
+    }
+
     const QString spool = homePath("incoming");
+    LocalService::MemoryBudget inFlight{1 << 30};
 };
 
 TEST_F(BodyReaderTest, AFormReadsTheSameInPiecesOfAnySizeAndSpoolsLargeParts)
@@ -131,4 +137,81 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
         EXPECT_TRUE(request.parts.isEmpty()) << each.name;
     }
     EXPECT_TRUE(QDir(spool).isEmpty());
+}
+
+TEST_F(BodyReaderTest, BodiesInFlightShareOneBudgetAndThoseBeyondItGoToFilesTillItIsReleased)
+{
+    LocalService::MemoryBudget shared(2500);
+    const QByteArray body(1000, 'a');
+    const auto readWhole = [&](BodyReader& reader) {
+        feed(reader, body, body.size());
+        Request request;
+        EXPECT_EQ(reader.finish(request), std::nullopt);
+        EXPECT_EQ(request.content().size(), body.size());
+        return request;
+    };
+    std::optional<BodyReader> first(std::in_place, "application/json", false, spool, 1 << 20, shared);
+    BodyReader second("application/json", false, spool, 1 << 20, shared);
+    BodyReader third("application/json", false, spool, 1 << 20, shared);
+
+    EXPECT_FALSE(readWhole(*first).bodyFile);
+    EXPECT_FALSE(readWhole(second).bodyFile);
+    const Request spooled = readWhole(third);
+    ASSERT_TRUE(spooled.bodyFile) << "Past the shared budget, though within its own";
+    EXPECT_EQ(QFile(spooled.bodyFile->path()).size(), body.size());
+
+    first.reset();
+    BodyReader fourth("application/json", false, spool, 1 << 20, shared);
+    EXPECT_FALSE(readWhole(fourth).bodyFile) << "What a finished request kept is released with it";
+    EXPECT_LE(shared.charged(), 2500);
+}
+
+TEST_F(BodyReaderTest, AFormsPartsShareOneBudgetForMemory)
+{
+    const QByteArray content(400, 'p');
+    QList<std::pair<QByteArray, QByteArray>> parts;
+    for (int index = 0; index < 4; ++index)
+        parts.append({"Content-Disposition: form-data; name=\"f\"; filename=\"f.bin\"", content});
+    Request request;
+    ASSERT_EQ(read(kFormType, formOf(parts), request, 64, 1000), std::nullopt);
+
+    ASSERT_EQ(request.parts.size(), 4);
+    EXPECT_FALSE(request.parts[0].file);
+    EXPECT_TRUE(request.parts[3].file) << "Each part alone is within the budget, but not all of them";
+    qsizetype inMemory = 0;
+    for (const FormPart& part : request.parts) {
+        inMemory += part.content.size();
+        EXPECT_EQ(contentOf(part), content);
+    }
+    EXPECT_LE(inMemory, 1000);
+    EXPECT_EQ(inFlight.charged(), 0) << "Released with the reader";
+}
+
+TEST_F(BodyReaderTest, SmallContentThatWentToFilesIsReadBackForTheHandler)
+{
+    LocalService::MemoryBudget none(0);
+    const QByteArray json = R"({"device_hash": "d"})";
+    const QByteArray form = formOf({{R"(Content-Disposition: form-data; name="email")", "a@b.co"},
+                                    {R"(Content-Disposition: form-data; name="f"; filename="f.png")", "PNG"},
+                                    {R"(Content-Disposition: form-data; name="long")", QByteArray(3000, 'l')}});
+    BodyReader plain("application/json", false, spool, 1 << 20, none);
+    BodyReader fields(kFormType, true, spool, 1 << 20, none);
+    feed(plain, json);
+    feed(fields, form);
+    Request plainRequest;
+    Request formRequest;
+    ASSERT_EQ(plain.finish(plainRequest), std::nullopt);
+    ASSERT_EQ(fields.finish(formRequest), std::nullopt);
+    ASSERT_TRUE(plainRequest.bodyFile);
+
+    EXPECT_EQ(LocalService::readSmallContentBack(plainRequest, 2000), std::nullopt);
+    EXPECT_EQ(LocalService::readSmallContentBack(formRequest, 2000), std::nullopt);
+
+    EXPECT_EQ(plainRequest.body, json);
+    EXPECT_FALSE(plainRequest.bodyFile);
+    EXPECT_EQ(plainRequest.value("device_hash"), "d");
+    EXPECT_EQ(formRequest.value("email"), "a@b.co");
+    EXPECT_FALSE(formRequest.parts[0].file);
+    EXPECT_TRUE(formRequest.parts[1].file) << "A file stays one";
+    EXPECT_TRUE(formRequest.parts[2].file) << "Past what may be read back";
 }

@@ -30,6 +30,22 @@ QString gistOf(const QByteArray& reply)
     return match.hasMatch() ? match.captured(1) : QJsonDocument::fromJson(reply)["message"].toString();
 }
 
+/// Resident memory says little under the address sanitizer, which keeps what was freed in quarantine for a while.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kIsMemoryMeasured = false;
+#else
+constexpr bool kIsMemoryMeasured = true;
+#endif
+
+/// Of this process, in which the service runs.
+qint64 residentBytes()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    return QString(status.readAll()).section("VmRSS:", 1).section("kB", 0, 0).trimmed().toLongLong() * 1024;
+}
+
 } // namespace
 
 class IntakeTest : public ServiceFixture {
@@ -403,4 +419,58 @@ TEST_F(IntakeTest, LargeFilesArriveInFilesAndAreKeptWhole)
 
     scripting().forgetRequests();
     EXPECT_TRUE(QDir(service().dataPath("incoming")).isEmpty()) << "A spooled body goes with its request";
+}
+
+TEST_F(IntakeTest, AStoredFileIsSentFromDiskAsItIsTaken)
+{
+    QByteArray content(32 << 20, Qt::Uninitialized);
+    for (qsizetype at = 0; at < content.size(); ++at)
+        content[at] = char((at * 7919) >> 9);
+    const QString name = service().storeFile(LocalService::Content(content), "png");
+    const QByteArray get = "GET /files/" + name.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const qint64 before = residentBytes();
+    std::vector<std::unique_ptr<Wire>> unread;
+    for (int count = 0; count < 16; ++count) {
+        unread.push_back(std::make_unique<Wire>(service(), get));
+        EXPECT_EQ(unread.back()->status(), 200);
+    }
+
+    const auto start = steady_clock::now();
+    EXPECT_EQ(send({.url = service().url("/base/support/location")}).status, 200);
+    EXPECT_LT(steady_clock::now() - start, 1s);
+    if (kIsMemoryMeasured) {
+        EXPECT_LT(residentBytes() - before, 64 * kMegabyte) << "Sixteen clients that read nothing of a 32 MiB file";
+    }
+
+    Wire reader(service(), get);
+    EXPECT_EQ(reader.header("Content-Type"), "image/png");
+    ASSERT_TRUE(QFile::remove(service().filePath(name)));
+    EXPECT_TRUE(reader.body(10s) == content) << "Opened before its name went";
+    EXPECT_EQ(Wire(service(), get).status(), 404);
+}
+
+TEST_F(IntakeTest, BodiesHeldAtOnceShareOneBudgetForMemoryAndASmallRequestIsStillRead)
+{
+    const qint64 body = LocalService::TlsServer::kLargestKeptInMemory;
+    const int count = int(4 * LocalService::TlsServer::kLargestInFlight / body);
+    // In pieces, so that the clients' own buffers stay small.
+    const QByteArray piece(64 << 10, ' ');
+    const qint64 before = residentBytes();
+    std::vector<std::unique_ptr<Wire>> held;
+    for (int index = 0; index < count; ++index) {
+        held.push_back(std::make_unique<Wire>(service(), headOf(kLogin, body, "Content-Type: application/json\r\n")));
+        for (qint64 left = body - 1; left > 0; left -= piece.size())
+            ASSERT_TRUE(held.back()->send(piece.left(qsizetype(std::min<qint64>(left, piece.size())))));
+    }
+    // Its body goes to a file too, for want of budget, and its handler reads it as ever.
+    const auto start = steady_clock::now();
+    const Http::Response login = post("/base/passport/v1/api/login", {{"type", 27}, {"device_hash", "held"}});
+    EXPECT_EQ(login.status, 200);
+    EXPECT_FALSE(login.json()["data"].toObject()["api_token"].toString().isEmpty()) << login.body.toStdString();
+    EXPECT_LT(steady_clock::now() - start, 1s);
+
+    if (kIsMemoryMeasured) {
+        EXPECT_LT(residentBytes() - before, 3 * LocalService::TlsServer::kLargestInFlight)
+            << count << " bodies of 1 MiB, each of which alone would be kept in memory";
+    }
 }

@@ -107,6 +107,14 @@ TEST_F(ServiceTest, OnlyStoredFilesAreServed)
         EXPECT_EQ(get(service().url(path)).status, 404) << path;
 }
 
+TEST_F(ServiceTest, AScriptChangesAStoredFileAsItWouldAnyReply)
+{
+    const QString name = service().storeFile("as stored", "txt");
+    script("^GET /files/", {.tamper = [](const LocalService::Request&, Reply& reply) { reply.body += ", changed"; }});
+
+    EXPECT_EQ(get(service().fileUrl(name)).body, "as stored, changed");
+}
+
 TEST_F(ServiceTest, CountedScriptsApplyInOrderBeforeThoseForAlways)
 {
     script("location$", Script::fail(500));

@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <iostream>
 
@@ -14,6 +16,10 @@ int main(int argc, char** argv)
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&endSignals, signal);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+
+    // Large blocks, as bodies and pictures take, go back to the system when they are freed. Left to move, the
+    // threshold rises past them after the first is freed, and the heap keeps what thousands of connections held.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
 
     // Drawing templates needs fonts, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

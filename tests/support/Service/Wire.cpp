@@ -24,6 +24,7 @@ Wire::Wire(const QString& certificatePath, int port)
     QSslConfiguration configuration = m_socket.sslConfiguration();
     configuration.setCaCertificates(QSslCertificate::fromPath(certificatePath));
     m_socket.setSslConfiguration(configuration);
+    m_socket.setReadBufferSize(64 << 10);
     m_socket.connectToHostEncrypted("127.0.0.1", quint16(port));
 }
 
@@ -53,15 +54,25 @@ std::optional<int> Wire::status(milliseconds patience)
 QByteArray Wire::body(milliseconds patience)
 {
     const auto bodyStart = [this] { return m_received.indexOf("\r\n\r\n"); };
-    const auto declared = [&] {
-        for (const QByteArray& line : m_received.left(bodyStart()).split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                return line.mid(15).trimmed().toLongLong();
-        }
-        return 0LL;
-    };
+    const auto declared = [this] { return valueOf("Content-Length").toLongLong(); };
     receive([&] { return bodyStart() >= 0 && m_received.size() - bodyStart() - 4 >= declared(); }, patience);
     return bodyStart() < 0 ? QByteArray() : m_received.mid(bodyStart() + 4);
+}
+
+QByteArray Wire::header(const QByteArray& name, milliseconds patience)
+{
+    receive([this] { return m_received.contains("\r\n\r\n"); }, patience);
+    return valueOf(name);
+}
+
+QByteArray Wire::valueOf(const QByteArray& name) const
+{
+    const QByteArray prefix = name.toLower() + ':';
+    for (const QByteArray& line : m_received.left(m_received.indexOf("\r\n\r\n")).split('\n')) {
+        if (line.toLower().startsWith(prefix))
+            return line.mid(prefix.size()).trimmed();
+    }
+    return {};
 }
 
 bool Wire::closes(milliseconds patience)

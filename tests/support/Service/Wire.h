@@ -8,7 +8,8 @@
 #include <chrono>
 
 /// One connection to the service that writes what it is given as it is given, and reads the reply as it comes: for
-/// requests whose head alone is sent, or whose body is sent slowly.
+/// requests whose head alone is sent, or whose body is sent slowly. Between reads it takes a little of the reply at
+/// most, as a client that reads nothing would.
 class Wire {
 public:
     Wire(const LocalService::Service& service, const QByteArray& head);
@@ -24,10 +25,14 @@ public:
     std::optional<int> status(std::chrono::milliseconds patience = std::chrono::seconds(3));
     /// The reply's body, as far as it has come within `patience`.
     QByteArray body(std::chrono::milliseconds patience = std::chrono::seconds(3));
+    /// The value of a header of the reply, if its head comes within `patience`.
+    QByteArray header(const QByteArray& name, std::chrono::milliseconds patience = std::chrono::seconds(3));
     /// Whether the service closes the connection within `patience`.
     bool closes(std::chrono::milliseconds patience);
 
 private:
+    /// Of the head received so far.
+    QByteArray valueOf(const QByteArray& name) const;
     /// Reads until `isEnough` holds, the connection closes or `patience` ends.
     void receive(const std::function<bool()>& isEnough, std::chrono::milliseconds patience);
 
