@@ -1,5 +1,7 @@
 #include "LocalService/BodyReader.h"
 
+#include "Platform/Core/Folders.h"
+
 #include <QFile>
 
 namespace LocalService {
@@ -286,12 +288,10 @@ std::optional<Reply> readSmallContentBack(Request& request, qint64 largest)
     const auto readBack = [&largest](QByteArray& bytes, std::shared_ptr<const SpoolFile>& file) {
         if (!file || file->size() > largest)
             return true;
-        QFile spooled(file->path());
-        if (!spooled.open(QIODevice::ReadOnly))
+        const Result<QByteArray> read = readFile(file->path());
+        if (!read || read->size() != file->size())
             return false;
-        bytes = spooled.readAll();
-        if (bytes.size() != file->size())
-            return false;
+        bytes = *read;
         largest -= bytes.size();
         file.reset();
         return true;
