@@ -225,8 +225,6 @@ bool BodyReader::takeFormPiece()
 
 bool BodyReader::beginPart(QByteArrayView head)
 {
-    if (m_refusal)
-        return false;
     if (m_parts.size() == kMostParts)
         return refuse(Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts)));
     FormPart part;
