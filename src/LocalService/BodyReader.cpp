@@ -1,5 +1,7 @@
 #include "LocalService/BodyReader.h"
 
+#include "Platform/Core/Folders.h"
+
 #include <QFile>
 
 namespace LocalService {
@@ -223,8 +225,6 @@ bool BodyReader::takeFormPiece()
 
 bool BodyReader::beginPart(QByteArrayView head)
 {
-    if (m_refusal)
-        return false;
     if (m_parts.size() == kMostParts)
         return refuse(Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts)));
     FormPart part;
@@ -286,12 +286,10 @@ std::optional<Reply> readSmallContentBack(Request& request, qint64 largest)
     const auto readBack = [&largest](QByteArray& bytes, std::shared_ptr<const SpoolFile>& file) {
         if (!file || file->size() > largest)
             return true;
-        QFile spooled(file->path());
-        if (!spooled.open(QIODevice::ReadOnly))
+        const Result<QByteArray> read = readFile(file->path());
+        if (!read || read->size() != file->size())
             return false;
-        bytes = spooled.readAll();
-        if (bytes.size() != file->size())
-            return false;
+        bytes = *read;
         largest -= bytes.size();
         file.reset();
         return true;

@@ -1,4 +1,5 @@
 #include "LocalService/BodyReader.h"
+#include "Platform/Core/Folders.h"
 #include "support/Fixture.h"
 
 #include <QDir>
@@ -23,10 +24,7 @@ QByteArray formOf(const QList<std::pair<QByteArray, QByteArray>>& parts, const Q
 
 QByteArray contentOf(const FormPart& part)
 {
-    if (!part.file)
-        return part.content;
-    QFile file(part.file->path());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    return part.file ? readFile(part.file->path()).valueOr("(unreadable)") : part.content;
 }
 
 } // namespace
