@@ -256,16 +256,13 @@ def guest_grant(service, device):
 
 def measure_replay(service):
     _, credential, path = guest_grant(service, "replay")
-
-    def signed(date):
-        return signed_headers(credential, path, date)
-
-    headers = signed(formatdate(usegmt=True))
+    headers = signed_headers(credential, path, formatdate(usegmt=True))
     before = service.stored_files()
     statuses = [call(service, "PUT", path, body, headers)[0] for body in (b"first", b"second", b"third", b"fourth")]
     print(f"one signed upload sent four times, with other bodies: HTTP {statuses}, "
           f"{service.stored_files() - before} files stored")
-    status, reply = call(service, "PUT", path, b"late", signed(formatdate(time.time() - 16 * 60, usegmt=True)))
+    status, reply = call(service, "PUT", path, b"late",
+                         signed_headers(credential, path, formatdate(time.time() - 16 * 60, usegmt=True)))
     print(f"signed 16 minutes ago: HTTP {status} {reply[:90]!r}")
 
 
