@@ -56,7 +56,8 @@ class Service:
             sys.exit("The service did not start: " + line)
         self.host, port = line.split("https://")[1].strip().split(":")
         self.port = int(port)
-        self.context = ssl.create_default_context(cafile=os.path.join(self.folder, "certificate.pem"))
+        self.certificate = os.path.join(self.folder, "certificate.pem")
+        self.context = ssl.create_default_context(cafile=self.certificate)
 
     def stop(self):
         self.process.terminate()
@@ -566,8 +567,8 @@ class Sampler:
         self.watcher = threading.Thread(target=self.watch, daemon=True)
         self.watcher.start()
         self.probing, self.taken = multiprocessing.Event(), multiprocessing.Queue()
-        self.prober = multiprocessing.Process(target=probe, args=(
-            service.host, service.port, os.path.join(service.folder, "certificate.pem"), self.probing, self.taken))
+        self.prober = multiprocessing.Process(target=probe, args=(service.host, service.port, service.certificate,
+                                                                  self.probing, self.taken))
         self.prober.start()
 
     def watch(self):
@@ -678,7 +679,7 @@ def measure_held_bodies(service, count, length=MIB, processes=8):
     sampler = Sampler(service)
     news = multiprocessing.Queue()
     senders = [multiprocessing.Process(target=hold_bodies,
-                                       args=(service.host, service.port, os.path.join(service.folder, "certificate.pem"),
+                                       args=(service.host, service.port, service.certificate,
                                              count // processes + (index < count % processes), length, news))
                for index in range(processes)]
     start = time.monotonic()
