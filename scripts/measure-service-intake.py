@@ -56,7 +56,8 @@ class Service:
             sys.exit("The service did not start: " + line)
         self.host, port = line.split("https://")[1].strip().split(":")
         self.port = int(port)
-        self.context = ssl.create_default_context(cafile=os.path.join(self.folder, "certificate.pem"))
+        self.certificate = os.path.join(self.folder, "certificate.pem")
+        self.context = ssl.create_default_context(cafile=self.certificate)
 
     def stop(self):
         self.process.terminate()
@@ -256,16 +257,13 @@ def guest_grant(service, device):
 
 def measure_replay(service):
     _, credential, path = guest_grant(service, "replay")
-
-    def signed(date):
-        return signed_headers(credential, path, date)
-
-    headers = signed(formatdate(usegmt=True))
+    headers = signed_headers(credential, path, formatdate(usegmt=True))
     before = service.stored_files()
     statuses = [call(service, "PUT", path, body, headers)[0] for body in (b"first", b"second", b"third", b"fourth")]
     print(f"one signed upload sent four times, with other bodies: HTTP {statuses}, "
           f"{service.stored_files() - before} files stored")
-    status, reply = call(service, "PUT", path, b"late", signed(formatdate(time.time() - 16 * 60, usegmt=True)))
+    status, reply = call(service, "PUT", path, b"late",
+                         signed_headers(credential, path, formatdate(time.time() - 16 * 60, usegmt=True)))
     print(f"signed 16 minutes ago: HTTP {status} {reply[:90]!r}")
 
 
@@ -300,7 +298,6 @@ def measure_unsigned_uploads_by_urllib(service, count=16):
     """As measure_unsigned_uploads, but from urllib, which writes the whole body before it reads the reply."""
     headers = {"Authorization": "OSS nope:nope", "Date": "x", "Content-Type": "image/jpeg"}
     body = b"a" * (240 * MIB)
-    results = [None] * count
 
     def upload(index):
         request = urllib.request.Request(f"https://{service.host}:{service.port}/mattecraft/nobody/x{index}.jpg",
@@ -313,16 +310,12 @@ def measure_unsigned_uploads_by_urllib(service, count=16):
             outcome = f"HTTP {error.code} {gist(error.read())}"
         except (OSError, urllib.error.URLError) as error:
             outcome = f"broken ({type(getattr(error, 'reason', error)).__name__})"
-        results[index] = (outcome, time.monotonic() - start)
+        return outcome, time.monotonic() - start
 
     service.reset_peak_memory()
     resident = service.memory_mb("VmRSS")
     start = time.monotonic()
-    threads = [threading.Thread(target=upload, args=(index,)) for index in range(count)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
+    results = in_parallel(upload, range(count), count)
     outcomes = {outcome: sum(1 for each, _ in results if each == outcome) for outcome, _ in results}
     seconds = sorted(seconds for _, seconds in results)
     print(f"{count} unsigned 240 MiB uploads from urllib at once: {outcomes} in {time.monotonic() - start:.2f} s "
@@ -515,9 +508,9 @@ def measure_largest_uploads(service, count=16):
     """Sixteen guests upload a signed picture of the largest allowed size at once."""
     grants = [guest_grant(service, f"largest-{index}") for index in range(count)]
     piece = os.urandom(1 << 20)
-    statuses = []
 
-    def upload(credential, path):
+    def upload(grant):
+        _, credential, path = grant
         connection = service.connect(timeout=300)
         try:
             connection.sendall(head("PUT", path, LARGEST_PICTURE, signed_headers(credential, path,
@@ -527,14 +520,10 @@ def measure_largest_uploads(service, count=16):
             connection.sendall(piece[:LARGEST_PICTURE % len(piece)])
         except (ConnectionError, ssl.SSLError, OSError):
             pass
-        statuses.append(read_reply(connection)[0])
+        return read_reply(connection)[0]
 
     start = time.monotonic()
-    threads = [threading.Thread(target=upload, args=(credential, path)) for _, credential, path in grants]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
+    statuses = in_parallel(upload, grants, count)
     print(f"{count} signed uploads of {LARGEST_PICTURE / (1 << 20):.0f} MiB at once: HTTP {sorted(statuses)} after "
           f"{time.monotonic() - start:.1f} s; the service peaked at {service.memory_mb('VmHWM'):.0f} MB")
 
@@ -569,8 +558,8 @@ class Sampler:
         self.watcher = threading.Thread(target=self.watch, daemon=True)
         self.watcher.start()
         self.probing, self.taken = multiprocessing.Event(), multiprocessing.Queue()
-        self.prober = multiprocessing.Process(target=probe, args=(
-            service.host, service.port, os.path.join(service.folder, "certificate.pem"), self.probing, self.taken))
+        self.prober = multiprocessing.Process(target=probe, args=(service.host, service.port, service.certificate,
+                                                                  self.probing, self.taken))
         self.prober.start()
 
     def watch(self):
@@ -681,7 +670,7 @@ def measure_held_bodies(service, count, length=MIB, processes=8):
     sampler = Sampler(service)
     news = multiprocessing.Queue()
     senders = [multiprocessing.Process(target=hold_bodies,
-                                       args=(service.host, service.port, os.path.join(service.folder, "certificate.pem"),
+                                       args=(service.host, service.port, service.certificate,
                                              count // processes + (index < count % processes), length, news))
                for index in range(processes)]
     start = time.monotonic()
