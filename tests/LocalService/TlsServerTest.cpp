@@ -23,8 +23,7 @@ protected:
         m_port = m_server->bind(0).value_or(0);
         ASSERT_GT(m_port, 0);
         m_server->start(
-            [this](const LocalService::Request& head, std::optional<qint64>) {
-                ++m_admitted;
+            [](const LocalService::Request& head, std::optional<qint64>) {
                 return head.path == "/refused" ? TlsServer::Admission{.refusal = Reply::failure(403, "Refused", 403),
                                                                       .largestBody = 64 << 20}
                                                : TlsServer::Admission{.largestBody = 64 << 20};
@@ -47,7 +46,6 @@ protected:
 
     std::unique_ptr<TlsServer> m_server;
     int m_port = 0;
-    std::atomic<int> m_admitted = 0;
 };
 
 TEST_F(TlsServerTest, APieceThatArrivesInTimeIsTakenThoughItsDeadlineFallsBeforeItIsLookedAt)
