@@ -597,11 +597,6 @@ void TlsServer::setProbes(Probes probes)
     m_core->probes = std::move(probes);
 }
 
-int TlsServer::mostConnections() const
-{
-    return m_core->mostConnections;
-}
-
 void TlsServer::setMostConnections(int most)
 {
     m_core->mostConnections = most;

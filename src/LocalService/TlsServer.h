@@ -12,7 +12,7 @@ namespace LocalService {
 /// Connections wait on a few threads of their own, so that a slow or idle client costs a socket and no thread; only a
 /// request that has arrived whole is handed to the threads that answer.
 ///
-/// It holds a bounded number of connections at once (`mostConnections`), so that no number of clients exhausts its
+/// It holds a bounded number of connections at once (`setMostConnections`), so that no number of clients exhausts its
 /// memory or descriptors. At the bound it stops accepting, and logs that once: a new client then waits in the kernel's
 /// listen queue, its handshake unanswered, and is taken as soon as a connection ends, which each stage's deadline
 /// ensures.
@@ -80,11 +80,9 @@ public:
         std::function<void()> accepted;
     };
     void setProbes(Probes probes);
-    /// `kMostConnections`, or fewer where the descriptors would not suffice. To make room, the soft limit of
-    /// descriptors is raised to the hard one; a few hundred are kept for the rest of the service, and each connection
-    /// counts two: its socket, and a file that it may hold (a spooled body, or one that is being sent).
-    int mostConnections() const;
-    /// Before `start`.
+    /// Before `start`. Else it is `kMostConnections`, or fewer where the descriptors would not suffice. To make room,
+    /// the soft limit of descriptors is raised to the hard one; a few hundred are kept for the rest of the service,
+    /// and each connection counts two: its socket, and a file that it may hold (a spooled body, or one being sent).
     void setMostConnections(int most);
 
     QString certificatePath() const { return m_certificatePath; }

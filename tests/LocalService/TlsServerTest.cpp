@@ -23,8 +23,7 @@ protected:
         m_port = m_server->bind(0).value_or(0);
         ASSERT_GT(m_port, 0);
         m_server->start(
-            [this](const LocalService::Request& head, std::optional<qint64>) {
-                ++m_admitted;
+            [](const LocalService::Request& head, std::optional<qint64>) {
                 return head.path == "/refused" ? TlsServer::Admission{.refusal = Reply::failure(403, "Refused", 403),
                                                                       .largestBody = 64 << 20}
                                                : TlsServer::Admission{.largestBody = 64 << 20};
@@ -45,15 +44,8 @@ protected:
         return wire->status();
     }
 
-    static QByteArray post(const QByteArray& path, qint64 length)
-    {
-        return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(length) +
-               "\r\n\r\n";
-    }
-
     std::unique_ptr<TlsServer> m_server;
     int m_port = 0;
-    std::atomic<int> m_admitted = 0;
 };
 
 TEST_F(TlsServerTest, APieceThatArrivesInTimeIsTakenThoughItsDeadlineFallsBeforeItIsLookedAt)
@@ -65,7 +57,7 @@ TEST_F(TlsServerTest, APieceThatArrivesInTimeIsTakenThoughItsDeadlineFallsBefore
     for (const qint64 length : {100, 200'000}) {
         const auto wire = connect();
         ASSERT_TRUE(wire->isEncrypted(5s));
-        wire->send(post("/echo", length) + QByteArray(length, 'a'));
+        wire->send(headOf("POST /echo", length) + QByteArray(length, 'a'));
         EXPECT_EQ(wire->status(5s), 200) << length;
         EXPECT_EQ(wire->body(), QByteArray::number(length)) << length;
     }
@@ -79,11 +71,11 @@ TEST_F(TlsServerTest, AFailureToAcceptOneConnectionLeavesTheServerAcceptingOther
                   throw std::bad_alloc();
           }});
 
-    EXPECT_EQ(statusOf(post("/echo", 0)), std::nullopt);
-    EXPECT_EQ(statusOf(post("/echo", 0)), 200);
+    EXPECT_EQ(statusOf(headOf("POST /echo", 0)), std::nullopt);
+    EXPECT_EQ(statusOf(headOf("POST /echo", 0)), 200);
 
     // Stopped while it pauses after a failure.
-    EXPECT_EQ(statusOf(post("/echo", 0)), std::nullopt);
+    EXPECT_EQ(statusOf(headOf("POST /echo", 0)), std::nullopt);
     const auto start = steady_clock::now();
     m_server.reset();
     EXPECT_LT(steady_clock::now() - start, 500ms);
@@ -98,9 +90,9 @@ TEST_F(TlsServerTest, ARefusalOrAReplyReachesAClientThatSendsAllItHasBeforeItRea
         QByteArray request;
         QByteArray status;
     } cases[] = {
-        {"a refused body", post("/refused", body.size()) + body, "403"},
-        {"a body over the route's limit", post("/echo", 100 << 20) + body, "413"},
-        {"a request followed by more than it declared", post("/echo", 0) + body, "200"},
+        {"a refused body", headOf("POST /refused", body.size()) + body, "403"},
+        {"a body over the route's limit", headOf("POST /echo", 100 << 20) + body, "413"},
+        {"a request followed by more than it declared", headOf("POST /echo", 0) + body, "200"},
     };
     for (const auto& each : cases) {
         const std::optional<QByteArray> reply = sendBeforeReading(m_server->certificatePath(), m_port, each.request);
@@ -115,7 +107,7 @@ TEST_F(TlsServerTest, WhatFollowsAReplyIsReadForABoundedTime)
 
     const auto silent = connect();
     ASSERT_TRUE(silent->isEncrypted(5s));
-    silent->send(post("/refused", 1 << 20));
+    silent->send(headOf("POST /refused", 1 << 20));
     EXPECT_EQ(silent->status(), 403);
     auto start = steady_clock::now();
     EXPECT_TRUE(silent->closes(2s)) << "A client that sends nothing more";
@@ -124,7 +116,7 @@ TEST_F(TlsServerTest, WhatFollowsAReplyIsReadForABoundedTime)
     const auto endless = connect();
     ASSERT_TRUE(endless->isEncrypted(5s));
     start = steady_clock::now();
-    bool isOpen = endless->send(post("/refused", 1 << 30));
+    bool isOpen = endless->send(headOf("POST /refused", 1 << 30));
     while (isOpen && steady_clock::now() - start < 5s)
         isOpen = endless->send(QByteArray(64 << 10, 'a'));
     EXPECT_FALSE(isOpen) << "A client that goes on sending";
@@ -144,7 +136,7 @@ TEST_F(TlsServerTest, ConnectionsBeyondTheBoundWaitUntilAPlaceFrees)
     EXPECT_FALSE(waiting->isEncrypted(250ms)) << "Taken beyond the bound";
     // The idle ones end by their deadlines.
     EXPECT_TRUE(waiting->isEncrypted(3s));
-    waiting->send(post("/echo", 3) + "abc");
+    waiting->send(headOf("POST /echo", 3) + "abc");
     EXPECT_EQ(waiting->status(), 200);
     EXPECT_EQ(waiting->body(), "3");
 }
