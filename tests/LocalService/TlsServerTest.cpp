@@ -104,23 +104,30 @@ TEST_F(TlsServerTest, ARefusalOrAReplyReachesAClientThatSendsAllItHasBeforeItRea
 TEST_F(TlsServerTest, WhatFollowsAReplyIsReadForABoundedTime)
 {
     start({.lingerSilence = 300ms, .linger = 1s});
+    const QByteArray more(64 << 10, 'a');
 
-    const auto silent = connect();
-    ASSERT_TRUE(silent->isEncrypted(5s));
-    silent->send(headOf("POST /refused", 1 << 20));
-    EXPECT_EQ(silent->status(), 403);
-    auto start = steady_clock::now();
-    EXPECT_TRUE(silent->closes(2s)) << "A client that sends nothing more";
-    EXPECT_LT(steady_clock::now() - start, 1s);
+    // After its reply, the server has closed its side at once: what this client sends is dropped while the server
+    // still reads, and reset once it has stopped.
+    BlockingWire silent(m_server->certificatePath(), m_port);
+    ASSERT_TRUE(silent.send(headOf("POST /refused", 1 << 20)));
+    EXPECT_TRUE(silent.receiveAll().startsWith("HTTP/1.1 403 ")) << "A client that sends nothing more";
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(silent.sendPlain(more)) << "Still read within the silence allowed";
+    std::this_thread::sleep_for(600ms);
+    silent.sendPlain(more);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(silent.sendPlain(more)) << "Still read after a silence longer than allowed";
 
-    const auto endless = connect();
-    ASSERT_TRUE(endless->isEncrypted(5s));
-    start = steady_clock::now();
-    bool isOpen = endless->send(headOf("POST /refused", 1 << 30));
-    while (isOpen && steady_clock::now() - start < 5s)
-        isOpen = endless->send(QByteArray(64 << 10, 'a'));
+    BlockingWire endless(m_server->certificatePath(), m_port);
+    const auto begun = steady_clock::now();
+    bool isOpen = endless.send(headOf("POST /refused", 1 << 30));
+    while (isOpen && steady_clock::now() - begun < 5s) {
+        isOpen = endless.sendPlain(more);
+        std::this_thread::sleep_for(10ms);
+    }
     EXPECT_FALSE(isOpen) << "A client that goes on sending";
-    EXPECT_LT(steady_clock::now() - start, 2s);
+    EXPECT_GT(steady_clock::now() - begun, 800ms) << "Cut off though it never fell silent";
+    EXPECT_LT(steady_clock::now() - begun, 2s);
 }
 
 TEST_F(TlsServerTest, ConnectionsBeyondTheBoundWaitUntilAPlaceFrees)

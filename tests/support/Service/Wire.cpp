@@ -95,35 +95,60 @@ void Wire::receive(const std::function<bool()>& isEnough, milliseconds patience)
     }
 }
 
-std::optional<QByteArray> sendBeforeReading(const QString& certificatePath, int port, const QByteArray& request,
-                                            milliseconds pause, milliseconds patience)
+BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience)
+    : m_socket(::socket(AF_INET, SOCK_STREAM, 0)), m_context(SSL_CTX_new(TLS_client_method()))
 {
     // A write to a connection that the server has reset would end the test.
     std::signal(SIGPIPE, SIG_IGN);
-    const std::unique_ptr<SSL_CTX, void (*)(SSL_CTX*)> context(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
-    SSL_CTX_load_verify_locations(context.get(), QFile::encodeName(certificatePath).constData(), nullptr);
-    SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    const std::unique_ptr<SSL, void (*)(SSL*)> tls(SSL_new(context.get()), SSL_free);
-    const auto closing = qScopeGuard([socket] { ::close(socket); });
+    SSL_CTX_load_verify_locations(m_context, QFile::encodeName(certificatePath).constData(), nullptr);
+    SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, nullptr);
+    m_tls = SSL_new(m_context);
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(quint16(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     timeval timeout{.tv_sec = patience.count() / 1000, .tv_usec = patience.count() % 1000 * 1000};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !SSL_set_fd(tls.get(), socket) || SSL_connect(tls.get()) != 1)
-        return std::nullopt;
+    setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    m_isOpen = ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+               SSL_set_fd(m_tls, m_socket) && SSL_connect(m_tls) == 1;
+}
+
+BlockingWire::~BlockingWire()
+{
+    SSL_free(m_tls);
+    SSL_CTX_free(m_context);
+    ::close(m_socket);
+}
+
+bool BlockingWire::send(QByteArrayView bytes)
+{
+    m_isOpen = m_isOpen && SSL_write(m_tls, bytes.data(), int(bytes.size())) == int(bytes.size());
+    return m_isOpen;
+}
+
+QByteArray BlockingWire::receiveAll()
+{
+    QByteArray received;
+    char buffer[4096];
+    for (int read = 0; m_isOpen && (read = SSL_read(m_tls, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, read);
+    return received;
+}
+
+bool BlockingWire::sendPlain(QByteArrayView bytes)
+{
+    m_isOpen = m_isOpen && ::send(m_socket, bytes.data(), size_t(bytes.size()), 0) == ssize_t(bytes.size());
+    return m_isOpen;
+}
+
+std::optional<QByteArray> sendBeforeReading(const QString& certificatePath, int port, const QByteArray& request,
+                                            milliseconds pause, milliseconds patience)
+{
+    BlockingWire wire(certificatePath, port, patience);
     constexpr qsizetype kPiece = 1 << 20;
     for (qsizetype sent = 0; sent < request.size(); sent += kPiece) {
-        const int size = int(std::min(kPiece, request.size() - sent));
-        if (SSL_write(tls.get(), request.constData() + sent, size) != size)
+        if (!wire.send(QByteArrayView(request).sliced(sent, std::min(kPiece, request.size() - sent))))
             return std::nullopt;
         std::this_thread::sleep_for(pause);
     }
-    QByteArray reply;
-    char buffer[4096];
-    for (int read = 0; (read = SSL_read(tls.get(), buffer, sizeof buffer)) > 0;)
-        reply.append(buffer, read);
-    return reply;
+    return wire.receiveAll();
 }
 
 QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers)

@@ -5,6 +5,8 @@
 
 #include <QSslSocket>
 
+#include <openssl/types.h>
+
 #include <chrono>
 
 /// One connection to the service that writes what it is given as it is given, and reads the reply as it comes: for
@@ -38,6 +40,33 @@ private:
 
     QSslSocket m_socket;
     QByteArray m_received;
+};
+
+/// A blocking connection of OpenSSL's own, which reads only when told to: unlike a `QSslSocket`, it goes on sending
+/// after the server has said that it is closing.
+class BlockingWire {
+public:
+    /// Connected and encrypted, unless `isOpen` says otherwise. A read waits at most `patience`.
+    BlockingWire(const QString& certificatePath, int port,
+                 std::chrono::milliseconds patience = std::chrono::seconds(5));
+    ~BlockingWire();
+    BlockingWire(const BlockingWire&) = delete;
+    BlockingWire& operator=(const BlockingWire&) = delete;
+
+    bool isOpen() const { return m_isOpen; }
+    /// False once the connection has broken.
+    bool send(QByteArrayView bytes);
+    /// What comes until the server closes or the patience ends.
+    QByteArray receiveAll();
+    /// Bytes that are no TLS, straight onto the socket, for a server that reads and drops; false once the server has
+    /// closed its end whole.
+    bool sendPlain(QByteArrayView bytes);
+
+private:
+    int m_socket = -1;
+    SSL_CTX* m_context = nullptr;
+    SSL* m_tls = nullptr;
+    bool m_isOpen = false;
 };
 
 /// Sends `request` whole over a blocking connection before it reads anything, as some HTTP libraries do, so that
