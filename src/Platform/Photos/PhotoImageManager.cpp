@@ -36,26 +36,28 @@ ImageResult resultOf(const QImage& image)
     return image.isNull() ? ImageResult(PhotoRequestFailure{Reason::unreadable}) : image;
 }
 
-/// Where it can't be decoded, says whether that is for its size.
+/// Why a file that gave no size or no picture can't be opened. No size is given for a picture too large, so only a
+/// failure reads the header again to tell which.
+PhotoRequestFailure unopenable(const QString& path)
+{
+    return {ImageCodec::isTooLargeFile(path) ? Reason::tooLarge : Reason::unreadable};
+}
+
 ImageResult thumbnailOf(const QString& path, QSize size)
 {
     const QImage image = ImageCodec::decodeFile(path, size, Qt::KeepAspectRatioByExpanding);
-    if (image.isNull() && ImageCodec::isTooLargeFile(path))
-        return PhotoRequestFailure{Reason::tooLarge};
-    return resultOf(image);
+    return image.isNull() ? ImageResult(unopenable(path)) : image;
 }
 
 DataResult readPhoto(const QString& path)
 {
-    if (ImageCodec::isTooLargeFile(path))
-        return PhotoRequestFailure{Reason::tooLarge};
     if (ImageCodec::sizeOfFile(path).isValid()) {
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
         if (const Result<QByteArray> content = readFile(path))
             return PhotoData{*content, reader.transformation()};
     }
-    return PhotoRequestFailure{Reason::unreadable};
+    return unopenable(path);
 }
 
 } // namespace
@@ -172,9 +174,7 @@ void PhotoImageManager::cancel(PhotoRequestId id)
 
 std::optional<PhotoRequestFailure> PhotoImageManager::whyUnreadable(const PhotoAsset& asset) const
 {
-    if (ImageCodec::isTooLargeFile(asset.filePath))
-        return PhotoRequestFailure{Reason::tooLarge};
-    if (m_damaged.contains(versionOf(asset)) || asset.pixelSize().isEmpty())
-        return PhotoRequestFailure{Reason::unreadable};
-    return std::nullopt;
+    if (!m_damaged.contains(versionOf(asset)) && !asset.pixelSize().isEmpty())
+        return std::nullopt;
+    return unopenable(asset.filePath);
 }

@@ -20,18 +20,6 @@ void makeTransparent(QWidget& input)
     input.setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-/// Unlike `QStyle::alignedRect`, it does not round a centred rectangle to a whole point.
-QRectF alignedIn(const QRectF& room, QSizeF size, Qt::Alignment alignment)
-{
-    const double x = alignment & Qt::AlignLeft    ? room.left()
-                     : alignment & Qt::AlignRight ? room.right() - size.width()
-                                                  : room.center().x() - size.width() / 2;
-    const double y = alignment & Qt::AlignTop      ? room.top()
-                     : alignment & Qt::AlignBottom ? room.bottom() - size.height()
-                                                   : room.center().y() - size.height() / 2;
-    return {{x, y}, size};
-}
-
 } // namespace
 
 Button::Button(QWidget* parent, const QString& objectName, const QString& title, const ButtonLook& look, Action onTap)

@@ -174,12 +174,10 @@ void Label::paintEvent(QPaintEvent* event)
         const QRectF room = contentsRect();
         QTextLayout layout;
         const double height = layOut(layout, room.width());
+        // The lines are aligned across the room by the layout itself.
         const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
-        const double top = vertical & Qt::AlignTop      ? room.top()
-                           : vertical & Qt::AlignBottom ? room.bottom() - height
-                                                        : room.center().y() - height / 2;
         painter.setPen(textColor());
-        layout.draw(&painter, {room.left(), top});
+        layout.draw(&painter, alignedIn(room, {room.width(), height}, Qt::AlignLeft | vertical).topLeft());
         return;
     }
     if (wordWrap() || textFormat() != Qt::PlainText || text().contains('\n')) {
@@ -364,6 +362,17 @@ void discard(QWidget* widget)
         return;
     widget->hide();
     widget->deleteLater();
+}
+
+QRectF alignedIn(const QRectF& room, QSizeF size, Qt::Alignment alignment)
+{
+    const double x = alignment & Qt::AlignLeft    ? room.left()
+                     : alignment & Qt::AlignRight ? room.right() - size.width()
+                                                  : room.center().x() - size.width() / 2;
+    const double y = alignment & Qt::AlignTop      ? room.top()
+                     : alignment & Qt::AlignBottom ? room.bottom() - size.height()
+                                                   : room.center().y() - size.height() / 2;
+    return {{x, y}, size};
 }
 
 void drawFittedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,

@@ -149,6 +149,10 @@ void fillParent(QWidget* child);
 /// Takes a widget off the screen now and deletes it later, so that its own handler may ask for it.
 void discard(QWidget* widget);
 
+/// Where `size` lies in `room` by `alignment`, centred on an axis that it names no side of. Unlike
+/// `QStyle::alignedRect`, it does not round a centred rectangle to a whole point.
+QRectF alignedIn(const QRectF& room, QSizeF size, Qt::Alignment alignment);
+
 /// Draws one line in `rect`, shrunk down to `minimumScale` and then cut with an ellipsis where it is too long.
 void drawFittedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
                     double minimumScale = 1);
