@@ -49,7 +49,8 @@ give_up() {
         "    mkdir -p $folder" \
         "    npm pack $package" \
         "    tar -xzf $tarball -C $folder --strip-components=1 \\" \
-        "        package/selfie_segmentation.tflite package/selfie_segmentation_landscape.tflite" >&2
+        "        package/selfie_segmentation.tflite package/selfie_segmentation_landscape.tflite" \
+        "    rm $tarball" >&2
     if $network_optional; then
         echo "Going on without it: the local service cuts out by colour alone." >&2
         exit 0

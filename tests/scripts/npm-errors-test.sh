@@ -168,6 +168,7 @@ for file in selfie_segmentation.tflite selfie_segmentation_landscape.tflite; do
     placed="$work/a data home/mattecraft/Models/$file"
     [[ -f $placed && $(<"$placed") == other ]] || fail "the commands by hand did not put $file in place"
 done
+[[ -z $(ls -A "$work/by-hand") ]] || fail "the commands by hand left $(ls -A "$work/by-hand") where they ran"
 
 # A network that is not the one expected, installed and fetched: each is said once.
 mkdir -p "$work/data/mattecraft/Models"
