@@ -4,7 +4,6 @@
 #include "Platform/Core/Json.h"
 
 #include <QHostAddress>
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace ObjectStorage {
@@ -48,7 +47,7 @@ Error errorOf(const Http::Response& response)
 Http::Request Client::request(const PutRequest& put) const
 {
     const QByteArray contentType = Http::contentTypeOf(put.objectKey);
-    const QByteArray date = QLocale::c().toString(Clock::now().toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toUtf8();
+    const QByteArray date = Http::dateOf(Clock::now());
     // In name order, as the signature wants them.
     Http::Headers headers{{"x-oss-callback", Json::serialize(put.callbackParameters).toBase64()},
                           {"x-oss-security-token", credentials.securityToken.toUtf8()}};
