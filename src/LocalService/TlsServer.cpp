@@ -2,10 +2,11 @@
 
 #include "LocalService/BodyReader.h"
 #include "LocalService/OwnFiles.h"
-#include "Platform/Core/Http.h"
+#include "Platform/Core/Clock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -108,6 +109,12 @@ void makeCertificate(const QString& certificatePath, const QString& keyPath)
 QString textOf(beast::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+/// The moment as HTTP's Date writes it, such as "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string httpDate(const QDateTime& moment)
+{
+    return QLocale::c().toString(moment.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toStdString();
 }
 
 /// The authority of an absolute target, such as "127.0.0.1:443" of "https://127.0.0.1:443/a?b", which it leaves as
@@ -598,7 +605,7 @@ asio::awaitable<void> TlsServer::Core::send(Connection& connection, const Reply&
     const auto fillHead = [&reply](auto& response) {
         response.result(unsigned(reply.httpStatus));
         response.set(http::field::content_type, reply.contentType.toStdString());
-        response.set(http::field::date, Http::dateOf(Clock::now()).toStdString());
+        response.set(http::field::date, httpDate(Clock::now()));
         // One request a connection, so that no idle connection is kept for a client.
         response.keep_alive(false);
     };

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QLocale>
 #include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -337,11 +336,6 @@ private:
 QByteArray contentTypeOf(const QString& fileName)
 {
     return QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toUtf8();
-}
-
-QByteArray dateOf(const QDateTime& time)
-{
-    return QLocale::c().toString(time.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toUtf8();
 }
 
 void Task::cancel() const

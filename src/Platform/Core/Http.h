@@ -142,8 +142,6 @@ QString queryEncoded(const QString& text);
 
 /// The content type that goes with the name's extension.
 QByteArray contentTypeOf(const QString& fileName);
-/// The moment as HTTP's headers write it, such as "Sun, 06 Nov 1994 08:49:37 GMT".
-QByteArray dateOf(const QDateTime& time);
 
 struct Attempt {
     QUrl url;

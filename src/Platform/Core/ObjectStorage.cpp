@@ -4,6 +4,7 @@
 #include "Platform/Core/Json.h"
 
 #include <QHostAddress>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace ObjectStorage {
@@ -47,7 +48,7 @@ Error errorOf(const Http::Response& response)
 Http::Request Client::request(const PutRequest& put) const
 {
     const QByteArray contentType = Http::contentTypeOf(put.objectKey);
-    const QByteArray date = Http::dateOf(Clock::now());
+    const QByteArray date = QLocale::c().toString(Clock::now().toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toUtf8();
     // In name order, as the signature wants them.
     Http::Headers headers{{"x-oss-callback", Json::serialize(put.callbackParameters).toBase64()},
                           {"x-oss-security-token", credentials.securityToken.toUtf8()}};
