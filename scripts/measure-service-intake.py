@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures how the local service takes oversized and replayed requests.
 
-    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets]
+    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -18,6 +18,10 @@ With --budgets it measures what clients can make the service hold: its memory wh
 245 MiB file and read none of it, while 800 and 2,000 connections each hold all but the last byte of a 1 MiB login
 body until their 408s, and while four feedback forms of 99 parts of 1 MiB arrive at once; and how long a small
 request takes beside the first two.
+
+With --replies it measures what clients meet as they take replies: how long curl takes to download a stored 245 MiB
+file, how much of a stored file arrives at a client that reads it steadily and slowly (40 MiB at 0.5 MiB/s, 245 MiB at
+3 MB/s), and how long the service takes to stop on SIGTERM while a client reads none of a download.
 """
 
 import base64
@@ -611,8 +615,8 @@ def in_parallel(work, items, threads=16):
     return results
 
 
-def measure_unread_downloads(service, count=64, size=245 * MIB):
-    """Clients ask for a stored file, and read nothing of it."""
+def store_file(service, size):
+    """Puts a file of `size` random bytes where the service serves its stored files, and returns its name."""
     name = hashlib.sha1(str(size).encode()).hexdigest() + ".png"
     folder = os.path.join(service.folder, "files")
     os.makedirs(folder, exist_ok=True)
@@ -621,6 +625,12 @@ def measure_unread_downloads(service, count=64, size=245 * MIB):
         for _ in range(size // MIB):
             file.write(block)
         file.write(block[:size % MIB])
+    return name
+
+
+def measure_unread_downloads(service, count=64, size=245 * MIB):
+    """Clients ask for a stored file, and read nothing of it."""
+    name = store_file(service, size)
     resident = service.memory_mb("VmRSS")
     sampler = Sampler(service)
 
@@ -727,6 +737,64 @@ def measure_crowded_forms(service, count=4, parts=99, size=MIB):
           f"{time.monotonic() - start:.1f} s; the service's peak {sampler.peak_text()} (from {resident:.0f} MB)")
 
 
+def measure_download_time(service, size=245 * MIB, count=5):
+    """How long curl takes to download a stored file, each time."""
+    name = store_file(service, size)
+    url = f"https://{service.host}:{service.port}/files/{name}"
+    seconds = []
+    for _ in range(count):
+        taken = subprocess.run(["curl", "-sS", "-o", "/dev/null", "--cacert", service.certificate, "-w",
+                                "%{time_total} %{size_download}", url], capture_output=True, text=True, check=True)
+        elapsed, length = taken.stdout.split()
+        if int(length) != size:
+            sys.exit(f"curl took {length} of {size} bytes")
+        seconds.append(float(elapsed))
+    print(f"curl downloads a stored {size / MIB:.0f} MiB file in " + ", ".join(f"{value:.2f}" for value in seconds) +
+          f" s (median {statistics.median(seconds):.2f} s)")
+
+
+def measure_slow_reader(service, size, rate):
+    """A client that reads a stored file steadily at `rate` bytes a second, through a socket buffer of 64 KiB."""
+    name = store_file(service, size)
+    raw = socket.socket()
+    raw.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 << 10)
+    raw.settimeout(120)
+    raw.connect((service.host, service.port))
+    connection = service.context.wrap_socket(raw, server_hostname=service.host)
+    connection.sendall(head("GET", "/files/" + name))
+    start = time.monotonic()
+    first, received, ending = b"", 0, "the service closed"
+    try:
+        while chunk := connection.recv(16 << 10):
+            first = first or chunk
+            received += len(chunk)
+            time.sleep(max(0.0, start + received / rate - time.monotonic()))
+    except (ConnectionError, ssl.SSLError, socket.timeout) as error:
+        ending = type(error).__name__
+    body = received - (first.find(b"\r\n\r\n") + 4)
+    print(f"a stored {size / MIB:.0f} MiB file read at {rate / MB:.2f} MB/s: {body / size * 100:.0f}% arrived "
+          f"({body / MIB:.1f} MiB) in {time.monotonic() - start:.1f} s, then {ending}")
+    connection.close()
+
+
+def measure_stop_beside_unread_download(program, size=245 * MIB):
+    """How long the service takes to stop on SIGTERM while a client has asked for a stored file and reads none of it."""
+    service = Service(program)
+    try:
+        name = store_file(service, size)
+        connection = service.connect()
+        connection.sendall(head("GET", "/files/" + name))
+        time.sleep(1)
+        start = time.monotonic()
+        service.process.terminate()
+        service.process.wait()
+        print(f"SIGTERM beside an unread download of {size / MIB:.0f} MiB: stopped after "
+              f"{time.monotonic() - start:.1f} s")
+        connection.close()
+    finally:
+        service.stop()
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
@@ -741,6 +809,11 @@ def main():
             service.stop()
             service = Service(program)
             measure_crowded_forms(service)
+        elif "--replies" in sys.argv:
+            measure_download_time(service)
+            measure_slow_reader(service, 40 * MIB, 0.5 * MIB)
+            measure_slow_reader(service, 245 * MIB, 3 * MB)
+            measure_stop_beside_unread_download(program)
         elif "--connections" in sys.argv:
             measure_deadlines(service)
             measure_malformed_lengths(service)

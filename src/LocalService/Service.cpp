@@ -162,8 +162,10 @@ Reply Service::serveFile(const QString& name) const
 
 const Service::Route* Service::routeOf(const Request& request, QRegularExpressionMatch* match) const
 {
+    // A HEAD is answered as its GET would be, and the server leaves the body out.
+    const QString method = request.method == "HEAD" ? "GET" : request.method;
     for (const Route& route : m_routes) {
-        if (route.method != request.method)
+        if (route.method != method)
             continue;
         if (QRegularExpressionMatch found = route.pattern.match(request.path); found.hasMatch()) {
             if (match)
@@ -191,7 +193,7 @@ TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> l
         }
         if (!admission.refusal && route->intake.callsPerMinute > 0) {
             const std::lock_guard lock(m_admissionMutex);
-            Attempts calls(m_database, "calls:" + head.method + ' ' + route->pattern.pattern() + ' ' + head.address,
+            Attempts calls(m_database, "calls:" + route->method + ' ' + route->pattern.pattern() + ' ' + head.address,
                            {route->intake.callsPerMinute, 1min});
             if (!calls.take())
                 admission.refusal = Reply::failure(429, "Too many requests: try again in a minute", 429);

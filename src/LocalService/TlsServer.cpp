@@ -2,10 +2,13 @@
 
 #include "LocalService/BodyReader.h"
 #include "LocalService/OwnFiles.h"
+#include "Platform/Core/Clock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 // Boost 1.74's coroutines use std::exchange without including its header, and under clang it looks for them only in
 // the experimental header, which GCC's library, as clang-tidy reads it, does not have.
@@ -108,9 +111,33 @@ QString textOf(beast::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+/// The moment as HTTP's Date writes it, such as "Sun, 06 Nov 1994 08:49:37 GMT".
+std::string httpDate(const QDateTime& moment)
+{
+    return QLocale::c().toString(moment.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toStdString();
+}
+
+/// The authority of an absolute target, such as "127.0.0.1:443" of "https://127.0.0.1:443/a?b", which it leaves as
+/// "/a?b"; none for a target of the usual form.
+std::optional<QByteArray> takeAuthority(QByteArray& target)
+{
+    const qsizetype scheme = target.indexOf("://");
+    const QByteArray name = target.first(std::max<qsizetype>(scheme, 0)).toLower();
+    if (name != "http" && name != "https")
+        return std::nullopt;
+    const qsizetype start = scheme + 3;
+    qsizetype end = start;
+    while (end < target.size() && target[end] != '/' && target[end] != '?')
+        ++end;
+    const QByteArray authority = target.sliced(start, end - start);
+    target = (end < target.size() && target[end] == '/' ? "" : "/") + target.sliced(end);
+    return authority;
+}
+
 Request requestOf(const Parser::value_type& head, const QString& address)
 {
-    const QByteArray target(head.target().data(), qsizetype(head.target().size()));
+    QByteArray target(head.target().data(), qsizetype(head.target().size()));
+    const std::optional<QByteArray> authority = takeAuthority(target);
     const qsizetype question = target.indexOf('?');
     Request request{
         .method = textOf(head.method_string()),
@@ -128,6 +155,9 @@ Request requestOf(const Parser::value_type& head, const QString& address)
     }
     for (const auto& field : head)
         request.headers[textOf(field.name_string()).toLower()] = textOf(field.value());
+    // HTTP has the target's authority stand for Host then.
+    if (authority)
+        request.headers["host"] = QString::fromUtf8(*authority);
     return request;
 }
 
@@ -177,12 +207,22 @@ asio::awaitable<boost::system::error_code> skipEmptyLines(Stream& stream, beast:
     }
 }
 
+/// What HTTP takes for a Host: nothing, or a name, an IPv4 address or an IP literal in brackets, and maybe a port.
+bool isHost(beast::string_view value)
+{
+    static const QRegularExpression host(QRegularExpression::anchoredPattern(
+        R"((\[[0-9A-Za-z:.]+\]|([-0-9A-Za-z._~!$&'()*+,;=]|%[0-9A-Fa-f]{2})*)(:[0-9]*)?)"));
+    return host.match(textOf(value)).hasMatch();
+}
+
 /// A head that HTTP says is malformed (400), or one whose body comes in a coding that is not done here (501).
 std::optional<Reply> framingFault(const Parser::value_type& head)
 {
     const size_t hosts = head.count(http::field::host);
     if (hosts > 1 || (hosts == 0 && head.version() >= 11))
         return Reply::failure(400, "A request names its Host once", 400);
+    if (hosts == 1 && !isHost(head[http::field::host]))
+        return Reply::failure(400, "The request's Host is no host", 400);
     if (head.count(http::field::transfer_encoding) == 0)
         return std::nullopt;
     std::vector<beast::string_view> codings;
@@ -214,7 +254,66 @@ struct Connection : std::enable_shared_from_this<Connection> {
     bool isLate = false;
     /// While its request is being answered and the reply written, which `stop` waits for. Used on its strand alone.
     bool isAnswering = false;
+    /// Whether the request is a HEAD, whose reply is its head alone.
+    bool isHead = false;
 };
+
+/// A file's bytes as a reply's body, read where they lie, so that its descriptor's offset is no one's, and a TLS
+/// record's worth at a time, as smaller pieces would cost a record and a write each.
+struct OpenFileBody {
+    using value_type = std::shared_ptr<const OpenFile>;
+
+    static uint64_t size(const value_type& file) { return uint64_t(file->size()); }
+
+    class writer {
+    public:
+        using const_buffers_type = asio::const_buffer;
+
+        template <bool isRequest, typename Fields>
+        writer(const http::header<isRequest, Fields>&, const value_type& file) : m_file(*file)
+        {
+        }
+
+        void init(boost::system::error_code& error) { error = {}; }
+
+        boost::optional<std::pair<const_buffers_type, bool>> get(boost::system::error_code& error)
+        {
+            const qint64 left = m_file.size() - m_sent;
+            error = {};
+            if (left <= 0)
+                return boost::none;
+            const ssize_t size =
+                ::pread(m_file.descriptor(), m_piece.get(), size_t(std::min<qint64>(left, kPieceSize)), m_sent);
+            // A file cut short since it was opened can no longer fill the length that the head gave.
+            if (size <= 0) {
+                error = size == 0 ? make_error_code(http::error::short_read)
+                                  : boost::system::error_code(errno, boost::system::system_category());
+                return boost::none;
+            }
+            m_sent += size;
+            return std::pair(asio::const_buffer(m_piece.get(), size_t(size)), m_sent < m_file.size());
+        }
+
+    private:
+        const OpenFile& m_file;
+        qint64 m_sent = 0;
+        std::unique_ptr<char[]> m_piece = std::make_unique_for_overwrite<char[]>(kPieceSize);
+    };
+};
+
+/// Writes `response` a piece at a time, allowing the client `patience` to take each, however long the whole takes.
+template <typename Body>
+asio::awaitable<boost::system::error_code> writeTaken(Stream& stream, http::response<Body>& response,
+                                                      std::chrono::milliseconds patience)
+{
+    boost::system::error_code error;
+    http::response_serializer<Body> serializer(response);
+    while (!error && !serializer.is_done()) {
+        beast::get_lowest_layer(stream).expires_after(patience);
+        co_await http::async_write_some(stream, serializer, asio::redirect_error(asio::use_awaitable, error));
+    }
+    co_return error;
+}
 
 } // namespace
 
@@ -366,6 +465,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
             }
             co_return;
         }
+        connection->isHead = parser.get().method() == http::verb::head;
         if (const std::optional<Reply> fault = framingFault(parser.get())) {
             co_await send(*connection, *fault);
             co_return;
@@ -379,7 +479,9 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
                              : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
                                                                        std::numeric_limits<qint64>::max())));
         const Admission admission = co_await answering([&] { return admit(request, length); });
-        const bool expectsContinue = request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+        // HTTP/1.0 has no 100 (Continue), and its clients send their bodies unasked.
+        const bool expectsContinue =
+            parser.get().version() >= 11 && request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
         const std::optional<Reply> refusal =
             length > admission.largestBody ? Reply::tooLarge(admission.largestBody) : admission.refusal;
         if (refusal) {
@@ -497,42 +599,37 @@ asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Connection&
 asio::awaitable<void> TlsServer::Core::send(Connection& connection, const Reply& reply)
 {
     Stream& stream = connection.stream;
-    beast::tcp_stream& lower = beast::get_lowest_layer(stream);
+    // So that `stop` leaves it its time to be taken.
+    connection.isAnswering = true;
     boost::system::error_code error;
     const auto fillHead = [&reply](auto& response) {
         response.result(unsigned(reply.httpStatus));
         response.set(http::field::content_type, reply.contentType.toStdString());
+        response.set(http::field::date, httpDate(Clock::now()));
         // One request a connection, so that no idle connection is kept for a client.
         response.keep_alive(false);
     };
-    lower.expires_after(deadlines.reply);
-    if (reply.file) {
-        // The file's bytes pass a record's worth at a time, read where they lie, so that the descriptor is shared.
+    if (connection.isHead) {
         http::response<http::empty_body> response;
         fillHead(response);
-        response.content_length(uint64_t(reply.file->size()));
-        http::response_serializer<http::empty_body> serializer(response);
-        co_await http::async_write_header(stream, serializer, asio::redirect_error(asio::use_awaitable, error));
-        const std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kPieceSize);
-        for (qint64 sent = 0; !error && sent < reply.file->size();) {
-            const ssize_t size = ::pread(reply.file->descriptor(), chunk.get(),
-                                         size_t(std::min<qint64>(kPieceSize, reply.file->size() - sent)), sent);
-            if (size <= 0) {
-                error = make_error_code(boost::system::errc::io_error);
-                break;
-            }
-            co_await asio::async_write(stream, asio::buffer(chunk.get(), size_t(size)),
-                                       asio::redirect_error(asio::use_awaitable, error));
-            sent += size;
-        }
+        response.content_length(uint64_t(reply.file ? reply.file->size() : reply.body.size()));
+        error = co_await writeTaken(stream, response, deadlines.reply);
+    } else if (reply.file) {
+        http::response<OpenFileBody> response;
+        fillHead(response);
+        response.body() = reply.file;
+        response.prepare_payload();
+        error = co_await writeTaken(stream, response, deadlines.reply);
     } else {
         http::response<http::span_body<const char>> response;
         fillHead(response);
         response.body() = {reply.body.constData(), size_t(reply.body.size())};
         response.prepare_payload();
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+        error = co_await writeTaken(stream, response, deadlines.reply);
     }
     connection.isAnswering = false;
+    // A reply cut short, as by a file that shrank as it was sent, ends with the connection and no close of TLS's, so
+    // that the client sees it cut.
     if (error || isStopping)
         co_return;
     co_await linger(connection);
@@ -649,13 +746,21 @@ void TlsServer::stop()
             core.acceptPause.cancel();
             core.placeFreed.cancel();
         });
-        for (const std::shared_ptr<Connection>& connection : core.connections) {
-            asio::post(connection->stream.get_executor(), [connection] {
-                if (!connection->isAnswering)
-                    beast::get_lowest_layer(connection->stream).close();
-            });
+        const auto close = [&core](bool isReplyCut) {
+            for (const std::shared_ptr<Connection>& connection : core.connections) {
+                asio::post(connection->stream.get_executor(), [connection, isReplyCut] {
+                    if (isReplyCut || !connection->isAnswering)
+                        beast::get_lowest_layer(connection->stream).close();
+                });
+            }
+        };
+        const auto isEmpty = [&core] { return core.connections.empty(); };
+        close(false);
+        // A client that takes nothing of its reply would else hold the service for the reply's deadline.
+        if (!core.changed.wait_for(lock, core.deadlines.stopping, isEmpty)) {
+            close(true);
+            core.changed.wait(lock, isEmpty);
         }
-        core.changed.wait(lock, [&core] { return core.connections.empty(); });
     }
     // The threads end once nothing is left to run: stopping them sooner would leave the accepting coroutine and the
     // connections' last handlers to be destroyed with the io_context, after the members that they use.

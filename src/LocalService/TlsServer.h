@@ -31,13 +31,16 @@ public:
         std::chrono::milliseconds head = std::chrono::seconds(10);
         /// For each piece of the body: a body that stops arriving for this long is answered 408.
         std::chrono::milliseconds body = std::chrono::seconds(10);
-        /// For the reply to be taken.
-        std::chrono::milliseconds reply = std::chrono::seconds(60);
+        /// Between two writes of the reply that the client takes: one that reads slowly is served however long the
+        /// whole takes, and one that takes nothing is cut off.
+        std::chrono::milliseconds reply = std::chrono::seconds(20);
         /// After the reply, for what the client still sends to stop, which is read and dropped: a connection closed on
         /// unread data is reset, and a client that is still sending its body would lose the reply.
         std::chrono::milliseconds lingerSilence = std::chrono::seconds(2);
         /// The same in all.
         std::chrono::milliseconds linger = std::chrono::seconds(30);
+        /// Once `stop` is called, for the replies under way to be taken whole before they are cut off.
+        std::chrono::milliseconds stopping = std::chrono::seconds(3);
     };
 
     /// What is made of a request from its head alone, before any of its body is read.
@@ -89,7 +92,8 @@ public:
     /// Takes the port, or any free one for 0. None when it is in use.
     std::optional<int> bind(int port);
     void start(const Admitter& admit, const Responder& respond);
-    /// Closes the connections that are still arriving, and waits for the requests that are being answered.
+    /// Closes the connections that are still arriving, waits for the requests that are being answered, and leaves
+    /// their replies the deadline `stopping` to be taken before it closes them too.
     void stop();
 
 private:

@@ -11,7 +11,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QTimeZone>
 
 #include <thread>
 
@@ -366,10 +368,39 @@ TEST_F(ConnectionsTest, AMessageIsFramedAsHttpSaysOrRefused)
         {"two Hosts", request("HTTP/1.1", host + host + length, body), 400},
         {"HTTP/1.0 without Host", request("HTTP/1.0", length, body), 200},
         {"empty lines before the request line", "\r\n\r\n" + request("HTTP/1.1", host + length, body), 200},
+        {"a Host that is no host", request("HTTP/1.1", "Host: a b\r\n" + length, body), 400},
+        {"a Host with a port", request("HTTP/1.1", "Host: 127.0.0.1:8443\r\n" + length, body), 200},
+        {"an IP literal for Host", request("HTTP/1.1", "Host: [::1]\r\n" + length, body), 200},
+        {"an empty Host", request("HTTP/1.1", "Host:\r\n" + length, body), 200},
+        // HTTP/1.0 has no 100 (Continue), which the client would take for its reply.
+        {"HTTP/1.0 that expects 100 (Continue)", request("HTTP/1.0", "Expect: 100-continue\r\n" + length, body), 200},
+        {"an absolute target",
+         "GET " + service().url("/base/support/location?x=1").toUtf8() + " HTTP/1.1\r\n" + host + "\r\n", 200},
+        {"an absolute target without a path", "GET https://127.0.0.1 HTTP/1.1\r\n" + host + "\r\n", 404},
     };
     for (const auto& each : cases) {
         Wire wire(service(), each.request);
         EXPECT_EQ(wire.status(), each.status) << each.name;
+        QDateTime date = QLocale::c().toDateTime(wire.header("Date"), "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+        date.setTimeZone(QTimeZone::utc());
+        EXPECT_TRUE(date.isValid() && std::abs(date.secsTo(Clock::now())) <= 2)
+            << each.name << ": the Date is " << wire.header("Date").constData();
+    }
+}
+
+TEST_F(ConnectionsTest, AHeadIsAnsweredAsItsGetWouldBeWithoutItsBody)
+{
+    const QString name = service().storeFile(LocalService::Content("stored bytes"), "png");
+    for (const QByteArray& path :
+         QByteArrayList{"/base/support/location", "/files/" + name.toUtf8(), "/files/0123.png"}) {
+        Wire get(service(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        Wire head(service(), "HEAD " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        EXPECT_EQ(head.status(), get.status()) << path.constData();
+        for (const char* field : {"Content-Length", "Content-Type"})
+            EXPECT_EQ(head.header(field), get.header(field)) << path.constData() << ": " << field;
+        EXPECT_FALSE(get.body().isEmpty()) << path.constData();
+        EXPECT_TRUE(head.body().isEmpty()) << path.constData();
+        EXPECT_TRUE(head.closes(1s)) << path.constData();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "LocalService/TlsServer.h"
+#include "Platform/Core/Folders.h"
 #include "support/Fixture.h"
 #include "support/Service/Wire.h"
 
@@ -10,7 +11,19 @@ using LocalService::Reply;
 using LocalService::TlsServer;
 using namespace std::chrono;
 
-/// A server of the test's own, which answers with the length of the body that it was given.
+namespace {
+
+/// What follows the head of `reply`.
+QByteArray bodyOf(const QByteArray& reply)
+{
+    const qsizetype end = reply.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : reply.sliced(end + 4);
+}
+
+} // namespace
+
+/// A server of the test's own, which answers with the length of the body that it was given, or "/file" with the file
+/// at `servedPath()`.
 class TlsServerTest : public Fixture {
 protected:
     void start(TlsServer::Deadlines deadlines = {}, TlsServer::Probes probes = {}, int mostConnections = 0)
@@ -28,9 +41,31 @@ protected:
                                                                       .largestBody = 64 << 20}
                                                : TlsServer::Admission{.largestBody = 64 << 20};
             },
-            [](LocalService::Request request) -> std::optional<Reply> {
+            [served = servedPath()](LocalService::Request request) -> std::optional<Reply> {
+                if (request.path == "/file")
+                    return Reply::fileAt(served, "application/octet-stream");
                 return Reply::content(QByteArray::number(request.content().size()), "text/plain");
             });
+    }
+
+    QString servedPath() { return homePath("served.bin"); }
+
+    /// Larger than what the sockets' buffers hold between the two ends, so that it takes the client's pace.
+    QByteArray serveLargeFile()
+    {
+        QByteArray content(16 << 20, Qt::Uninitialized);
+        for (qsizetype at = 0; at < content.size(); ++at)
+            content[at] = char((at * 7919) >> 9);
+        EXPECT_TRUE(writeFile(servedPath(), content));
+        return content;
+    }
+
+    /// A client whose socket takes little beyond what it reads.
+    std::unique_ptr<BlockingWire> askForFile(milliseconds patience = 5s)
+    {
+        auto wire = std::make_unique<BlockingWire>(m_server->certificatePath(), m_port, patience, 64 << 10);
+        EXPECT_TRUE(wire->send("GET /file HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        return wire;
     }
 
     std::unique_ptr<Wire> connect() { return std::make_unique<Wire>(m_server->certificatePath(), m_port); }
@@ -146,4 +181,53 @@ TEST_F(TlsServerTest, ConnectionsBeyondTheBoundWaitUntilAPlaceFrees)
     waiting->send(headOf("POST /echo", 3) + "abc");
     EXPECT_EQ(waiting->status(), 200);
     EXPECT_EQ(waiting->body(), "3");
+}
+
+TEST_F(TlsServerTest, AReplyIsCutOffOnlyWhenItsClientStopsTakingIt)
+{
+    start({.reply = 300ms});
+    const QByteArray content = serveLargeFile();
+
+    const auto slow = askForFile();
+    const auto begun = steady_clock::now();
+    const QByteArray reply = slow->receiveAll(8 << 20);
+    EXPECT_GT(steady_clock::now() - begun, 1s) << "Taken faster than the deadline allows for the whole";
+    EXPECT_TRUE(bodyOf(reply) == content) << "Of a client that reads steadily, " << bodyOf(reply).size() << " bytes";
+
+    const auto idle = askForFile();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(bodyOf(idle->receiveAll()).size(), content.size()) << "Of a client that took nothing for a second";
+}
+
+TEST_F(TlsServerTest, StoppingLeavesRepliesUnderWayAGraceToBeTakenThenCutsThemOff)
+{
+    start({.reply = 10s, .stopping = 2s});
+    const QByteArray content = serveLargeFile();
+    const auto reader = askForFile();
+    const auto idle = askForFile();
+    std::this_thread::sleep_for(200ms);
+
+    const auto begun = steady_clock::now();
+    std::thread stopping([this] { m_server->stop(); });
+    const QByteArray reply = reader->receiveAll(32 << 20);
+    EXPECT_TRUE(bodyOf(reply) == content) << "Of a client that reads, " << bodyOf(reply).size() << " bytes";
+    stopping.join();
+    EXPECT_LT(steady_clock::now() - begun, 5s) << "Waited for a client that takes nothing";
+    EXPECT_LT(bodyOf(idle->receiveAll()).size(), content.size());
+}
+
+TEST_F(TlsServerTest, AFileCutShortAsItIsSentEndsTheConnectionShortOfItsLength)
+{
+    start();
+    const QByteArray content = serveLargeFile();
+    const auto wire = askForFile(3s);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(QFile::resize(servedPath(), 1 << 20));
+
+    const auto begun = steady_clock::now();
+    const QByteArray reply = wire->receiveAll();
+    EXPECT_LT(steady_clock::now() - begun, 2s) << "Left open";
+    EXPECT_TRUE(reply.contains("\r\nContent-Length: " + QByteArray::number(content.size()) + "\r\n"));
+    EXPECT_LT(bodyOf(reply).size(), content.size());
+    EXPECT_TRUE(content.startsWith(bodyOf(reply))) << "What was sent is the file's";
 }

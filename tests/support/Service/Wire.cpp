@@ -95,7 +95,7 @@ void Wire::receive(const std::function<bool()>& isEnough, milliseconds patience)
     }
 }
 
-BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience)
+BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience, int receiveBuffer)
     : m_socket(::socket(AF_INET, SOCK_STREAM, 0)), m_context(SSL_CTX_new(TLS_client_method()))
 {
     // A write to a connection that the server has reset would end the test.
@@ -106,6 +106,8 @@ BlockingWire::BlockingWire(const QString& certificatePath, int port, millisecond
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(quint16(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     timeval timeout{.tv_sec = patience.count() / 1000, .tv_usec = patience.count() % 1000 * 1000};
     setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (receiveBuffer > 0)
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     m_isOpen = ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
                SSL_set_fd(m_tls, m_socket) && SSL_connect(m_tls) == 1;
 }
@@ -123,12 +125,16 @@ bool BlockingWire::send(QByteArrayView bytes)
     return m_isOpen;
 }
 
-QByteArray BlockingWire::receiveAll()
+QByteArray BlockingWire::receiveAll(qint64 rate)
 {
     QByteArray received;
     char buffer[4096];
-    for (int read = 0; m_isOpen && (read = SSL_read(m_tls, buffer, sizeof buffer)) > 0;)
+    const auto start = steady_clock::now();
+    for (int read = 0; m_isOpen && (read = SSL_read(m_tls, buffer, sizeof buffer)) > 0;) {
         received.append(buffer, read);
+        if (rate > 0)
+            std::this_thread::sleep_until(start + microseconds(received.size() * 1'000'000 / rate));
+    }
     return received;
 }
 

@@ -46,9 +46,10 @@ private:
 /// after the server has said that it is closing.
 class BlockingWire {
 public:
-    /// Connected and encrypted, unless `isOpen` says otherwise. A read waits at most `patience`.
-    BlockingWire(const QString& certificatePath, int port,
-                 std::chrono::milliseconds patience = std::chrono::seconds(5));
+    /// Connected and encrypted, unless `isOpen` says otherwise. A read waits at most `patience`. A `receiveBuffer`
+    /// fixes the size of the socket's, which else grows to many megabytes as a reply comes.
+    BlockingWire(const QString& certificatePath, int port, std::chrono::milliseconds patience = std::chrono::seconds(5),
+                 int receiveBuffer = 0);
     ~BlockingWire();
     BlockingWire(const BlockingWire&) = delete;
     BlockingWire& operator=(const BlockingWire&) = delete;
@@ -56,8 +57,8 @@ public:
     bool isOpen() const { return m_isOpen; }
     /// False once the connection has broken.
     bool send(QByteArrayView bytes);
-    /// What comes until the server closes or the patience ends.
-    QByteArray receiveAll();
+    /// What comes until the server closes or the patience ends, taken at `rate` bytes a second at most, if given.
+    QByteArray receiveAll(qint64 rate = 0);
     /// Bytes that are no TLS, straight onto the socket, for a server that reads and drops; false once the server has
     /// closed its end whole.
     bool sendPlain(QByteArrayView bytes);
