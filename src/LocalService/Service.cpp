@@ -1,6 +1,7 @@
 #include "LocalService/Service.h"
 
 #include "LocalService/Attempts.h"
+#include "LocalService/BodyReader.h"
 #include "LocalService/Fields.h"
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/OwnFiles.h"
@@ -197,6 +198,9 @@ TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> l
             addCaptures(captured, match);
             admission.refusal = refuseHead(*route, captured);
         }
+        // Known from the head, so that no body is read that could not be taken apart.
+        if (!admission.refusal && route->intake.takesForm)
+            admission.refusal = refuseFormBoundary(head.header("Content-Type"));
         if (!admission.refusal && route->intake.callsPerMinute > 0) {
             const std::lock_guard lock(m_admissionMutex);
             Attempts calls(m_database, "calls:" + head.method + ' ' + route->pattern.pattern() + ' ' + head.address,

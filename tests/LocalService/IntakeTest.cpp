@@ -90,6 +90,10 @@ TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrNotForItsCallerIsRefusedBeforeIts
          "This is not your account"},
         {"a guest's profile", headOf("PUT /base/passport/v1/api/users/1", 500'000, json + guest), 200,
          "A guest has no account"},
+        {"a form whose boundary is longer than MIME allows",
+         headOf("POST /base/support/v2/feedbacks", 50 * kMegabyte,
+                "Content-Type: multipart/form-data; boundary=" + QByteArray(71, 'b') + "\r\n"),
+         400, "A form's boundary has at most 70 characters"},
     };
     for (const auto& each : cases) {
         Wire wire(service(), each.head);
