@@ -20,10 +20,22 @@ names_real_hosts() {
 }
 
 start_service() {
+    local status=0
     exec 3< <(exec build/bin/mattecraft-service --data "$service_data")
     service=$!
     trap 'kill "$service" 2>/dev/null' EXIT
-    read -r greeting <&3 || { echo "The local service did not start." >&2; exit 1; }
+    if ! read -r greeting <&3; then
+        wait "$service" || status=$?
+        # EX_TEMPFAIL: another service holds the data folder, which it has said. That is most likely the one that an
+        # earlier ./run.sh started, which stops it when its app closes: a second app beside it would lose its service
+        # then, and the two would share one set of the app's own files.
+        if ((status == 75)); then
+            echo "Matte Craft is already running: use its window, or close it and run ./run.sh again." >&2
+        else
+            echo "The local service did not start." >&2
+        fi
+        exit 1
+    fi
     echo "Local service: $greeting"
     # What it prints from here on, such as verification codes, is for the user to read.
     cat <&3 &

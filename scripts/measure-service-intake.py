@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures how the local service takes oversized and replayed requests.
 
-    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies]
+    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -22,6 +22,10 @@ request takes beside the first two.
 With --replies it measures what clients meet as they take replies: how long curl takes to download a stored 245 MiB
 file, how much of a stored file arrives at a client that reads it steadily and slowly (40 MiB at 0.5 MiB/s, 245 MiB at
 3 MB/s), and how long the service takes to stop on SIGTERM while a client reads none of a download.
+
+With --forms it measures feedback forms alone: the four forms of 99 parts, and whether each was kept whole; and two
+forms whose archives are made to look like their delimiters, with a boundary of 70 characters, the longest that MIME
+allows, and of 60,000: how fast they are read, what they cost the service, and how long small requests take beside.
 """
 
 import base64
@@ -709,32 +713,122 @@ def measure_held_bodies(service, count, length=MIB, processes=8):
           f"(from {resident:.0f} MB); replies {tally}; {sampler.latency_text()}")
 
 
-def measure_crowded_forms(service, count=4, parts=99, size=MIB):
-    """Feedback forms of many large parts at once."""
+def feedback_part(name, content, filename=None):
+    disposition = f'form-data; name="{name}"' + (f'; filename="{filename}"' if filename else "")
+    return f"Content-Disposition: {disposition}\r\n".encode() + \
+        (b"Content-Type: application/zip\r\n" if filename else b"") + b"\r\n" + content
+
+
+def feedback_reply(status, reply):
+    """The HTTP status, and the JSON status and message of the envelope: a refusal comes with HTTP 200."""
+    try:
+        envelope = json.loads(reply)
+        return status, envelope.get("status"), envelope.get("message")
+    except ValueError:
+        return status, None, gist(reply)
+
+
+def kept_feedback(service, forms):
+    """How many of the `forms` (description, archive) the service kept whole: form.json with the description, and
+    files.zip with the archive's bytes."""
+    folder = os.path.join(service.folder, "feedback")
+    kept = set()
+    for name in os.listdir(folder) if os.path.isdir(folder) else []:
+        try:
+            with open(os.path.join(folder, name, "form.json"), "rb") as file:
+                description = json.load(file).get("description")
+            with open(os.path.join(folder, name, "files.zip"), "rb") as file:
+                archive = file.read()
+        except (OSError, ValueError):
+            continue
+        kept |= {index for index, form in enumerate(forms) if form == (description, archive)}
+    return len(kept)
+
+
+def measure_crowded_forms(service, count=4, files=98, size=MIB):
+    """Feedback forms of many large parts at once, as the route takes them: a description, the archive, and more
+    files, each part a form's own so that what is kept can be told apart."""
     resident = service.memory_mb("VmRSS")
+    forms = [(f"crowded form {index}", b"PK%d" % index + b"z" * (size - 3)) for index in range(count)]
     sampler = Sampler(service)
-    content = b"z" * size
 
     def send(index):
-        part = (b'--b\r\nContent-Disposition: form-data; name="files"; filename="logs.zip"\r\n'
-                b"Content-Type: application/zip\r\n\r\n" + content + b"\r\n")
-        length = parts * len(part) + len(b"--b--\r\n")
+        description, archive = forms[index]
+        parts = [feedback_part("description", description.encode()), feedback_part("files", archive, "logs.zip")]
+        parts += [feedback_part(f"more{number}", archive, f"more{number}.zip") for number in range(1, files)]
+        length = sum(len(b"--b\r\n") + len(part) + len(b"\r\n") for part in parts) + len(b"--b--\r\n")
         connection = service.connect(timeout=120)
         try:
             connection.sendall(head("POST", "/base/support/v2/feedbacks", length,
                                     [("Content-Type", "multipart/form-data; boundary=b")]))
-            for _ in range(parts):
-                connection.sendall(part)
+            for part in parts:
+                connection.sendall(b"--b\r\n" + part + b"\r\n")
             connection.sendall(b"--b--\r\n")
         except OSError:
             pass
-        return read_reply(connection)[0]
+        return feedback_reply(*read_reply(connection))
 
     start = time.monotonic()
-    statuses = in_parallel(send, range(count), count)
+    replies = in_parallel(send, range(count), count)
+    seconds = time.monotonic() - start
     sampler.stop()
-    print(f"{count} feedback forms of {parts} parts of {size / MIB:.0f} MiB at once: HTTP {sorted(statuses)} after "
-          f"{time.monotonic() - start:.1f} s; the service's peak {sampler.peak_text()} (from {resident:.0f} MB)")
+    tally = {reply: replies.count(reply) for reply in set(replies)}
+    print(f"{count} feedback forms of a description and {files} files of {size / MIB:.0f} MiB at once: replies "
+          f"{tally} after {seconds:.1f} s; {kept_feedback(service, forms)} of {count} kept whole; the service's peak "
+          f"{sampler.peak_text()} (from {resident:.0f} MB)")
+
+
+def measure_long_boundaries(service, boundary_length, count=2, size=16 * MIB):
+    """Feedback forms at once whose boundary is `boundary_length` characters long and whose archive is as near to
+    holding its delimiter as can be: delimiters but for their last byte, among runs of the boundary's own character,
+    each of which ends as a delimiter would."""
+    boundary = "a" * boundary_length
+    unit = f"\r\n--{boundary[:-1]}Z".encode() + b"a" * (8 * (boundary_length + 4))
+    archive = (b"PK" + unit * (size // len(unit) + 1))[:size]
+    forms = [(f"form {index}", archive) for index in range(count)]
+    delimiter = f"--{boundary}\r\n".encode()
+    suffix = f"\r\n--{boundary}--\r\n".encode()
+    headers = [("Content-Type", f"multipart/form-data; boundary={boundary}")]
+    resident = service.memory_mb("VmRSS")
+    sampler = Sampler(service)
+    cpu_before = cpu_seconds(service)
+
+    def send(index):
+        prefix = delimiter + feedback_part("description", forms[index][0].encode()) + b"\r\n" + delimiter + \
+            feedback_part("files", b"", "logs.zip")
+        connection = service.connect(timeout=300)
+        start = time.monotonic()
+        early = None
+        try:
+            connection.sendall(head("POST", "/base/support/v2/feedbacks", len(prefix) + size + len(suffix), headers))
+            connection.sendall(prefix)
+            for at in range(0, size, MIB):
+                if (early := early_reply(connection)) is not None:
+                    break
+                connection.sendall(archive[at:at + MIB])
+            connection.sendall(suffix)
+        except OSError:
+            pass
+        reply = feedback_reply(*read_reply(connection, early or b""))
+        return reply, time.monotonic() - start
+
+    start = time.monotonic()
+    results = in_parallel(send, range(count), count)
+    seconds = time.monotonic() - start
+    sampler.stop()
+    cpu = cpu_seconds(service) - cpu_before
+    tally = {reply: sum(1 for each, _ in results if each == reply) for reply, _ in results}
+    print(f"{count} feedback forms of {size / MIB:.0f} MiB with a {boundary_length}-character boundary at once: "
+          f"replies {tally} after {seconds:.2f} s ({count * size / MB / seconds:.1f} MB/s), the service's CPU "
+          f"{cpu:.2f} s; {kept_feedback(service, forms)} kept; peak {sampler.peak_text()} (from {resident:.0f} MB); "
+          f"{sampler.latency_text()}")
+
+
+def cpu_seconds(service):
+    """The user and system time that the service has taken so far."""
+    with open(f"/proc/{service.process.pid}/stat") as file:
+        fields = file.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def measure_download_time(service, size=245 * MIB, count=5):
@@ -814,6 +908,13 @@ def main():
             measure_slow_reader(service, 40 * MIB, 0.5 * MIB)
             measure_slow_reader(service, 245 * MIB, 3 * MB)
             measure_stop_beside_unread_download(program)
+        elif "--forms" in sys.argv:
+            measure_crowded_forms(service)
+            # Less with the long boundary, as a service that reads it at all reads it at some half a megabyte a second.
+            for length, size in ((70, 64 * MIB), (60_000, 4 * MIB)):
+                service.stop()
+                service = Service(program)
+                measure_long_boundaries(service, length, size=size)
         elif "--connections" in sys.argv:
             measure_deadlines(service)
             measure_malformed_lengths(service)

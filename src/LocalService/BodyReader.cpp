@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 namespace LocalService {
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 constexpr qsizetype kLongestPartHead = 16 << 10;
 /// What content kept in memory may grow by at a time, beyond what has arrived.
 constexpr qsizetype kLargestGrowth = 64 << 10;
+/// MIME's longest.
+constexpr qsizetype kLongestBoundary = 70;
 
 /// The parameters of a header's value, such as `form-data; name="a"; filename="b;c.png"`, by lower-case name. Quoted
 /// values may hold ";" and escaped quotes.
@@ -44,6 +48,15 @@ QMap<QByteArray, QByteArray> parametersOf(QByteArrayView value)
         parameters[name] = text;
     }
     return parameters;
+}
+
+/// The boundary of a multipart form's Content-Type, empty where it names none; none for any other type.
+std::optional<QByteArray> formBoundaryOf(const QString& contentType)
+{
+    const QByteArray type = contentType.toUtf8();
+    if (!type.split(';').first().trimmed().toLower().startsWith("multipart/form-data"))
+        return std::nullopt;
+    return parametersOf(type).value("boundary");
 }
 
 Reply unreadable()
@@ -137,16 +150,25 @@ BodyReader::BodyReader(const QString& contentType, bool takesForm, const QString
                        MemoryBudget& inFlight)
     : m_budget(largestInMemory, &inFlight), m_content(spoolFolder, m_budget)
 {
-    const QByteArray type = contentType.toUtf8();
-    if (!takesForm || !type.split(';').first().trimmed().toLower().startsWith("multipart/form-data"))
+    const std::optional<QByteArray> boundary = formBoundaryOf(contentType);
+    if (!takesForm || !boundary)
         return;
-    const QByteArray boundary = parametersOf(type).value("boundary");
     m_stage = Stage::preamble;
-    m_delimiter = "\r\n--" + boundary;
+    if (const std::optional<Reply> refusal = refuseFormBoundary(contentType)) {
+        refuse(*refusal);
+        return;
+    }
+    m_delimiter = "\r\n--" + *boundary;
     // So that a boundary at the very start is found as the others are.
     m_pending = "\r\n";
-    if (boundary.isEmpty())
-        refuse(Reply::failure(400, "A form needs a boundary", 400));
+    m_fallback.assign(m_delimiter.size(), 0);
+    for (qsizetype at = 1, length = 0; at < m_delimiter.size(); ++at) {
+        while (length > 0 && m_delimiter[at] != m_delimiter[length])
+            length = m_fallback[length - 1];
+        if (m_delimiter[at] == m_delimiter[length])
+            ++length;
+        m_fallback[at] = length;
+    }
 }
 
 bool BodyReader::take(QByteArrayView piece)
@@ -166,9 +188,11 @@ bool BodyReader::takeFormPiece()
     for (;;) {
         switch (m_stage) {
         case Stage::preamble: {
-            const qsizetype found = m_pending.indexOf(m_delimiter);
+            const qsizetype found = findDelimiter();
             if (found < 0) {
-                m_pending.remove(0, std::max<qsizetype>(0, m_pending.size() - m_delimiter.size()));
+                const qsizetype passed = m_pending.size() - m_matched;
+                m_pending.remove(0, passed);
+                m_searched -= passed;
                 return true;
             }
             m_pending.remove(0, found + m_delimiter.size());
@@ -202,12 +226,13 @@ bool BodyReader::takeFormPiece()
             break;
         }
         case Stage::partContent: {
-            const qsizetype found = m_pending.indexOf(m_delimiter);
-            const qsizetype complete = found >= 0 ? found : m_pending.size() - (m_delimiter.size() - 1);
+            const qsizetype found = findDelimiter();
+            const qsizetype complete = found >= 0 ? found : m_pending.size() - m_matched;
             if (complete > 0 && !m_content.append(QByteArrayView(m_pending).first(complete)))
                 return refuse(unstored());
             if (found < 0) {
-                m_pending.remove(0, std::max<qsizetype>(0, complete));
+                m_pending.remove(0, complete);
+                m_searched -= complete;
                 return true;
             }
             m_pending.remove(0, found + m_delimiter.size());
@@ -221,6 +246,31 @@ bool BodyReader::takeFormPiece()
             return true;
         }
     }
+}
+
+qsizetype BodyReader::findDelimiter()
+{
+    const char* const data = m_pending.constData();
+    const qsizetype size = m_pending.size();
+    for (; m_searched < size; ++m_searched) {
+        if (m_matched == 0) {
+            // Content seldom holds the delimiter's first byte, which memchr passes over quickly.
+            const void* first = std::memchr(data + m_searched, m_delimiter[0], size_t(size - m_searched));
+            if (!first)
+                break;
+            m_searched = static_cast<const char*>(first) - data;
+        }
+        const char byte = data[m_searched];
+        while (m_matched > 0 && m_delimiter[m_matched] != byte)
+            m_matched = m_fallback[m_matched - 1];
+        if (m_delimiter[m_matched] == byte && ++m_matched == m_delimiter.size()) {
+            const qsizetype start = m_searched + 1 - m_matched;
+            m_searched = m_matched = 0;
+            return start;
+        }
+    }
+    m_searched = size;
+    return -1;
 }
 
 bool BodyReader::beginPart(QByteArrayView head)
@@ -278,6 +328,16 @@ std::optional<Reply> BodyReader::finish(Request& request)
     if (m_stage != Stage::end)
         return unreadable();
     request.parts = std::move(m_parts);
+    return std::nullopt;
+}
+
+std::optional<Reply> refuseFormBoundary(const QString& contentType)
+{
+    const std::optional<QByteArray> boundary = formBoundaryOf(contentType);
+    if (boundary && boundary->isEmpty())
+        return Reply::failure(400, "A form needs a boundary", 400);
+    if (boundary && boundary->size() > kLongestBoundary)
+        return Reply::failure(400, QString("A form's boundary has at most %1 characters").arg(kLongestBoundary), 400);
     return std::nullopt;
 }
 

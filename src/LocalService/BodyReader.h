@@ -78,6 +78,9 @@ private:
     enum class Stage { plain, preamble, delimiter, partHead, partContent, end };
 
     bool takeFormPiece();
+    /// Where the delimiter begins in `m_pending`, searching on from where the last search stopped, in time linear in
+    /// the content whatever it holds; -1 while it has not come, and then the last `m_matched` bytes may begin it.
+    qsizetype findDelimiter();
     bool beginPart(QByteArrayView head);
     bool endPart();
     bool refuse(Reply reply);
@@ -85,13 +88,23 @@ private:
     Stage m_stage = Stage::plain;
     /// "\r\n--" and the form's boundary: what ends each part.
     QByteArray m_delimiter;
+    /// For each length of the delimiter's start, the longest proper end of that start that begins the delimiter too:
+    /// how much still matches when the next byte does not.
+    std::vector<qsizetype> m_fallback;
     /// Form content that may hold the start of a delimiter.
     QByteArray m_pending;
+    /// How much of `m_pending` has been searched for the delimiter, and how much of it the end of that matches.
+    qsizetype m_searched = 0;
+    qsizetype m_matched = 0;
     MemoryBudget m_budget;
     Spooler m_content;
     QList<FormPart> m_parts;
     std::optional<Reply> m_refusal;
 };
+
+/// The refusal of a multipart form whose boundary is missing or longer than MIME allows, known from its head; none for
+/// any other Content-Type.
+std::optional<Reply> refuseFormBoundary(const QString& contentType);
 
 /// Reads back into memory what went to files for want of budget though it is small, as handlers read it from memory:
 /// the body, or a form's fields that are no files, up to `largest` bytes in all. The refusal when a file cannot be

@@ -100,6 +100,9 @@ std::optional<Reply> refuseLongFields(const Request& request)
         if (!check.take(name, name, value.size()))
             return check.refusal();
     }
+    // Handlers read fields from memory, and what went to a file for want of budget is read back up to this much: a
+    // form whose fields hold more is refused, so that none reaches its handler empty.
+    qint64 fieldBytes = 0;
     for (const FormPart& part : request.parts) {
         // A file's content is bounded by the route's limit on the body. A field so long that it was spooled counts
         // by its bytes, which no field's limit comes near.
@@ -108,6 +111,11 @@ std::optional<Reply> refuseLongFields(const Request& request)
                                                      : check.take("filename", "filename", part.fileName.size());
         if (!isTaken)
             return check.refusal();
+        if (part.fileName.isEmpty())
+            fieldBytes += part.file ? part.file->size() : part.content.size();
+        if (fieldBytes > TlsServer::kLargestKeptInMemory)
+            return Reply::failure(
+                400, QString("A form's fields have at most %1 bytes together").arg(TlsServer::kLargestKeptInMemory));
     }
     // A larger body is a picture; the routes that take one read no JSON from it.
     if (request.body.size() <= kLargestForm && !check.take({}, {}, request.json()))

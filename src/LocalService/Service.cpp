@@ -1,6 +1,7 @@
 #include "LocalService/Service.h"
 
 #include "LocalService/Attempts.h"
+#include "LocalService/BodyReader.h"
 #include "LocalService/Fields.h"
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/OwnFiles.h"
@@ -45,6 +46,13 @@ EndpointGroup::EndpointGroup(void (*add)(Service&))
 Result<std::unique_ptr<Service>> Service::start(const Options& options)
 {
     const QString folder = QDir(options.dataFolder).absolutePath();
+    // The lock lies in the folder, which is made first if it is missing. A service that finds it held changes nothing
+    // in it: the one that holds it has bodies in flight in its files.
+    if (!QFileInfo(folder).isDir() && !makeOwnFolder(folder))
+        return Error{"Cannot make the folder " + folder};
+    Result<std::unique_ptr<FolderLock>> lock = FolderLock::take(folder);
+    if (!lock)
+        return lock.error();
     // The folder is the service's own, and so it hides also what an earlier version left open.
     if (!makeOwnFolder(folder))
         return Error{"Cannot make the folder " + folder + " its owner's alone"};
@@ -52,15 +60,16 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
     try {
         Options absolute = options;
         absolute.dataFolder = folder;
-        return std::unique_ptr<Service>(new Service(std::move(absolute)));
+        return std::unique_ptr<Service>(new Service(std::move(absolute), std::move(*lock)));
     } catch (const std::exception& error) {
         return Error{error.what()};
     }
 }
 
-Service::Service(Options options)
-    : m_options(std::move(options)), m_database(dataPath("service.sqlite3")), m_tokens(m_database),
-      m_server(std::make_unique<TlsServer>(m_options.dataFolder, m_options.deadlines)), m_tasks(TaskQueue::Limits{})
+Service::Service(Options options, std::unique_ptr<FolderLock> lock)
+    : m_lock(std::move(lock)), m_options(std::move(options)), m_database(dataPath("service.sqlite3")),
+      m_tokens(m_database), m_server(std::make_unique<TlsServer>(m_options.dataFolder, m_options.deadlines)),
+      m_tasks(TaskQueue::Limits{})
 {
     m_database.execute("CREATE TABLE IF NOT EXISTS properties (name TEXT PRIMARY KEY, value)");
     bindPort();
@@ -191,6 +200,9 @@ TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> l
             addCaptures(captured, match);
             admission.refusal = refuseHead(*route, captured);
         }
+        // Known from the head, so that no body is read that could not be taken apart.
+        if (!admission.refusal && route->intake.takesForm)
+            admission.refusal = refuseFormBoundary(head.header("Content-Type"));
         if (!admission.refusal && route->intake.callsPerMinute > 0) {
             const std::lock_guard lock(m_admissionMutex);
             Attempts calls(m_database, "calls:" + route->method + ' ' + route->pattern.pattern() + ' ' + head.address,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalService/Messages.h"
+#include "LocalService/OwnFiles.h"
 #include "LocalService/TaskQueue.h"
 #include "LocalService/TlsServer.h"
 #include "LocalService/Tokens.h"
@@ -55,6 +56,8 @@ class Service {
 public:
     using SignedInHandler = std::function<Reply(const Request&, const Caller&)>;
 
+    /// A data folder serves one service at a time: where another holds it, the error, coded `FolderLock::kHeld`, says
+    /// by which process, and nothing in the folder is changed.
     static Result<std::unique_ptr<Service>> start(const Options& options);
     ~Service();
 
@@ -103,7 +106,7 @@ private:
         Intake intake;
     };
 
-    explicit Service(Options options);
+    Service(Options options, std::unique_ptr<FolderLock> lock);
     void bindPort();
     void writeSettings() const;
     Reply serveFile(const QString& name) const;
@@ -113,6 +116,8 @@ private:
     std::optional<Reply> respond(Request request);
     Reply dispatch(Request& request);
 
+    /// Taken before anything in the folder is read or written, and let go last.
+    std::unique_ptr<FolderLock> m_lock;
     Options m_options;
     Database m_database;
     Tokens m_tokens;

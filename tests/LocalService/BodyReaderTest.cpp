@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <chrono>
+
 using LocalService::BodyReader;
 using LocalService::FormPart;
 using LocalService::Request;
@@ -126,6 +128,9 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
         {"text after a boundary", kFormType, "--XyZ nonsense\r\n\r\nx\r\n--XyZ--", "The body could not be read"},
         {"a head without its end", kFormType, "--XyZ\r\n" + QByteArray(20'000, 'h'), "The body could not be read"},
         {"too many parts", kFormType, formOf(crowded), "A form has at most 100 parts"},
+        {"a boundary longer than MIME allows", "multipart/form-data; boundary=" + QString(71, 'b'),
+         formOf({{R"(Content-Disposition: form-data; name="a")", "x"}}, QByteArray(71, 'b')),
+         "A form's boundary has at most 70 characters"},
     };
     for (const auto& each : cases) {
         Request request;
@@ -212,4 +217,42 @@ TEST_F(BodyReaderTest, SmallContentThatWentToFilesIsReadBackForTheHandler)
     EXPECT_FALSE(formRequest.parts[0].file);
     EXPECT_TRUE(formRequest.parts[1].file) << "A file stays one";
     EXPECT_TRUE(formRequest.parts[2].file) << "Past what may be read back";
+}
+
+TEST_F(BodyReaderTest, TheDelimiterIsFoundInTimeThatGrowsWithTheContentAloneWhateverItHoldsNotWithTheBoundary)
+{
+    // Runs of the boundary's own bytes, each of which ends much as the delimiter does, and among them delimiters but
+    // for their last byte: as much as a search can be given to compare.
+    const auto nearDelimiters = [](const QByteArray& boundary) {
+        QByteArray content;
+        const QByteArray nearly =
+            "\r\n--" + boundary.chopped(1) + 'Z' + QByteArray(8 * (boundary.size() + 4), boundary[0]);
+        while (content.size() < (8 << 20))
+            content += nearly;
+        return content;
+    };
+    const auto secondsToRead = [&](const QByteArray& boundary, const QByteArray& content) {
+        const QByteArray form =
+            formOf({{R"(Content-Disposition: form-data; name="f"; filename="f.bin")", content}}, boundary);
+        const auto start = std::chrono::steady_clock::now();
+        Request request;
+        EXPECT_EQ(read("multipart/form-data; boundary=" + boundary, form, request, 16 << 10), std::nullopt);
+        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(request.parts.size(), 1);
+        EXPECT_EQ(request.parts.value(0).file ? request.parts[0].file->size() : 0, content.size());
+        return taken.count();
+    };
+    const QByteArray longest(70, 'a');
+    const QByteArray shorter(7, 'a');
+    const QByteArray nearLongest = nearDelimiters(longest);
+    const QByteArray nearShort = nearDelimiters(shorter);
+    double longTime = 1e9;
+    double shortTime = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        longTime = std::min(longTime, secondsToRead(longest, nearLongest));
+        shortTime = std::min(shortTime, secondsToRead(shorter, nearShort));
+    }
+
+    EXPECT_LT(longTime, 3 * shortTime) << "Boundaries of 70 and 7 characters: " << longTime << " s and " << shortTime
+                                       << " s for 8 MiB";
 }

@@ -92,6 +92,10 @@ TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrNotForItsCallerIsRefusedBeforeIts
          "This is not your account"},
         {"a guest's profile", headOf("PUT /base/passport/v1/api/users/1", 500'000, json + guest), 200,
          "A guest has no account"},
+        {"a form whose boundary is longer than MIME allows",
+         headOf("POST /base/support/v2/feedbacks", 50 * kMegabyte,
+                "Content-Type: multipart/form-data; boundary=" + QByteArray(71, 'b') + "\r\n"),
+         400, "A form's boundary has at most 70 characters"},
     };
     for (const auto& each : cases) {
         Wire wire(service(), each.head);
@@ -261,6 +265,47 @@ TEST_F(IntakeTest, AReportOrAFormIsBoundedInWhole)
     EXPECT_EQ(postForm("/api/support?action=common-submit-ticket", ticket).json()["message"],
               "problem_content is longer than 20000 characters");
     EXPECT_FALSE(QFile::exists(service().dataPath("tickets")));
+}
+
+TEST_F(IntakeTest, AFormsFieldsAreTakenWholeOrTheFormIsRefusedWhereverTheyCome)
+{
+    // Just within what a form's parts keep in memory, so that the fields after it go to files.
+    const QByteArray archive = "PK" + QByteArray(LocalService::TlsServer::kLargestKeptInMemory - 2, 'z');
+    ASSERT_TRUE(writeFile(homePath("logs.zip"), archive));
+    const auto fields = [](int count) {
+        Http::Form form;
+        for (int index = 0; index < count; ++index)
+            form.append({"description", QString::number(index).leftJustified(20'000, 'd')});
+        return form;
+    };
+    const Http::Form file{{"files", Http::File{homePath("logs.zip")}}};
+    const struct {
+        const char* name;
+        Http::Form form;
+        bool isTaken;
+    } cases[] = {
+        {"the archive first, then 99 long fields", file + fields(99), false},
+        {"99 long fields, then the archive", fields(99) + file, false},
+        {"the archive first, then 40 long fields", file + fields(40), true},
+    };
+    for (const auto& each : cases) {
+        const QDir feedback(service().dataPath("feedback"));
+        const qsizetype before = feedback.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        const QJsonObject reply = postForm("/base/support/v2/feedbacks", each.form).json();
+        const QStringList kept = feedback.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
+
+        if (each.isTaken) {
+            EXPECT_EQ(reply["status"], 200) << each.name;
+            ASSERT_EQ(kept.size(), before + 1) << each.name;
+            const QJsonObject form =
+                QJsonDocument::fromJson(*readFile(feedback.filePath(kept[0] + "/form.json"))).object();
+            EXPECT_EQ(form["description"].toString(), QString("39").leftJustified(20'000, 'd')) << each.name;
+        } else {
+            EXPECT_EQ(reply["status"], 400) << each.name;
+            EXPECT_EQ(reply["message"], "A form's fields have at most 1048576 bytes together") << each.name;
+            EXPECT_EQ(kept.size(), before) << each.name;
+        }
+    }
 }
 
 TEST_F(IntakeTest, FeedbackWithoutAnAccountIsLimitedInCountForEachMinute)

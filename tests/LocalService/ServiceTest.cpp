@@ -4,8 +4,12 @@
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 #include "support/Service/ServiceFixture.h"
+#include "support/Service/Wire.h"
 
 #include <QDirIterator>
+#include <QJsonDocument>
+
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -87,6 +91,62 @@ TEST_F(ServiceTest, APortInUseIsReported)
 
     ASSERT_FALSE(second);
     EXPECT_TRUE(second.error().message.contains("port"));
+}
+
+TEST_F(ServiceTest, ASecondServiceOnAHeldFolderSaysByWhomChangesNothingAndLeavesTheFirstsBodyInFlightWhole)
+{
+    const QString folder = QFileInfo(service().settingsPath()).absolutePath();
+    const QByteArray archive = "PK" + QByteArray(3 << 20, 'z');
+    const QByteArray form = "--b\r\nContent-Disposition: form-data; name=\"files\"; filename=\"logs.zip\"\r\n\r\n" +
+                            archive + "\r\n--b--\r\n";
+    // Held once it has arrived, as its handler would be while it stores it.
+    script("feedbacks$", Script::stall());
+    BlockingWire feedback(service().dataPath("certificate.pem"), QUrl(service().url()).port());
+    ASSERT_TRUE(feedback.send(
+        headOf("POST /base/support/v2/feedbacks", form.size(), "Content-Type: multipart/form-data; boundary=b\r\n") +
+        form));
+    for (int wait = 0; wait < 300 && scripting().held().empty(); ++wait)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(scripting().held().size(), 1);
+    ASSERT_FALSE(QDir(folder + "/incoming").isEmpty()) << "The archive lies in the file that it arrived in";
+    // Each file and folder as it is, to the nanosecond of its last change.
+    const auto states = [&] {
+        QMap<QString, QString> states;
+        for (const QString& path : modesOfData(folder).keys()) {
+            struct stat status {};
+            lstat(qPrintable(QDir(folder).filePath(path)), &status);
+            states[path] = QString("%1: inode %2, %3 bytes, changed at %4.%5")
+                               .arg(path)
+                               .arg(status.st_ino)
+                               .arg(status.st_size)
+                               .arg(status.st_mtim.tv_sec)
+                               .arg(status.st_mtim.tv_nsec);
+        }
+        return states;
+    };
+    const QMap<QString, QString> before = states();
+
+    for (const int port : {0, QUrl(service().url()).port()}) {
+        const auto second = Service::start({.dataFolder = folder, .port = port});
+
+        EXPECT_FALSE(second) << port;
+        if (!second) {
+            EXPECT_EQ(second.error().code, LocalService::FolderLock::kHeld);
+            EXPECT_TRUE(second.error().message.startsWith(QString("The data folder %1 is in use by process %2")
+                                                              .arg(folder)
+                                                              .arg(QCoreApplication::applicationPid())))
+                << second.error().message.toStdString();
+        }
+        EXPECT_EQ(states(), before) << port;
+    }
+
+    scripting().release();
+    const QByteArray reply = feedback.receiveAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200 ")) << reply.left(100).toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4))["status"], 200);
+    const QStringList kept = QDir(folder + "/feedback").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(readFile(folder + "/feedback/" + kept[0] + "/files.zip").valueOr({}) == archive);
 }
 
 TEST_F(ServiceTest, RevokingAUsersTokensLeavesTheGuestWithTheSameId)

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include <malloc.h>
+#include <sysexits.h>
 
 #include <csignal>
 #include <iostream>
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
     const auto service = LocalService::Service::start({.dataFolder = parser.value("data"), .port = port});
     if (!service) {
         std::cerr << service.error().message.toStdString() << '\n';
-        return EXIT_FAILURE;
+        // Apart from other failures, so that a script can tell the user that a service is already running.
+        return service.error().code == LocalService::FolderLock::kHeld ? EX_TEMPFAIL : EXIT_FAILURE;
     }
     std::cout << "listening on " << (*service)->url().toStdString() << std::endl;
 
