@@ -74,7 +74,7 @@ void QFPhoneNumberInputView::showPicker()
 {
     QFCountryPhoneCodePane::presentOver(*currentViewController(), guarded(this, [this] {
         refreshCallingCode();
-        notify(didChooseCountry);
+        notify(didClosePicker);
     }));
     notify(showCountrySelectedViewClosure);
 }
