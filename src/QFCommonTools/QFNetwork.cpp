@@ -65,6 +65,11 @@ QString QFError::description() const
     return QString("QFError(errorType: %1, message: %2, code: %3)").arg(type, message, QString::number(code));
 }
 
+std::optional<QString> QFError::connectionFailure() const
+{
+    return errorType == QFErrorType::netError ? std::optional(message) : std::nullopt;
+}
+
 QFNetwork& QFNetwork::shared()
 {
     static QFNetwork network;

@@ -62,7 +62,7 @@ public:
 
 private:
     void sendCode();
-    void handleSendReply(QFSMSErrorCode code, QFLoginType way);
+    void handleSendReply(QFSMSErrorCode code, QFLoginType way, const std::optional<QString>& connectionFailure = {});
 
     const LoginField& m_account;
     HUDManager& m_hudManager;

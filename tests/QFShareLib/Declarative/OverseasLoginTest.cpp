@@ -5,6 +5,7 @@
 namespace {
 
 constexpr char kSuccess[] = "overseas_account_success";
+const QString kUnreachable = "The server cannot be reached. Check your connection and try again.";
 
 class OverseasLogin : public DeclarativeFixture {};
 
@@ -110,9 +111,27 @@ TEST_F(OverseasLogin, AGuestLoginWithTheServiceDownSaysSo)
     tap("guestCardContinue");
     runFor(1s);
     EXPECT_TRUE(isOpen() && results.isEmpty());
-    EXPECT_TRUE(phone.shows("The server cannot be reached. Check your connection and try again."))
-        << phone.texts().join(" | ").toStdString();
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
     phone.screenshot("login-guest-down");
+}
+
+TEST_F(OverseasLogin, WithTheServiceDownALoginAndACodeRequestSaySo)
+{
+    openLogin();
+    phone.click("agreement");
+    stopService();
+    submit("a@b.com", "secret1");
+    runFor(1s);
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
+    EXPECT_EQ(usageEvents("overseas_account_fail").size(), 1);
+    phone.screenshot("login-password-down");
+
+    advance(2s);
+    phone.click("forgotPassword");
+    phone.type("account", "a@b.com");
+    tap("sendCode");
+    runFor(1s);
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
 }
 
 TEST_F(OverseasLogin, ClosingReportsFailureOnceEvenIfAReplyFollows)
