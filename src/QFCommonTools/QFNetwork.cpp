@@ -10,6 +10,7 @@ constexpr Duration kTimeLimit = 20s;
 constexpr int kTransportFailureCode = 404;
 constexpr int kUnreadableReplyCode = 500;
 constexpr char kDisconnected[] = "网络断开";
+constexpr char kUnreadableReply[] = "服务端出错";
 
 /// Every reply goes to the network log, and a failed one to the main log as well.
 void QFNetworkLogger(const Http::Response& response)
@@ -54,7 +55,7 @@ QFResult<QJsonObject> decodeDictionary(const QByteArray& body)
     const int status = Json::decode<int>(reply["status"]).value_or(kUnreadableReplyCode);
     if (status == QFNetwork::kSuccessStatus)
         return reply;
-    return QFError{reply["message"].toString("服务端出错"), status, QFErrorType::serverError};
+    return QFError{reply["message"].toString(kUnreadableReply), status, QFErrorType::serverError};
 }
 
 } // namespace
@@ -63,6 +64,11 @@ QString QFError::description() const
 {
     const QString type = !errorType ? "nil" : errorType == QFErrorType::netError ? "netError" : "serverError";
     return QString("QFError(errorType: %1, message: %2, code: %3)").arg(type, message, QString::number(code));
+}
+
+std::optional<QString> QFError::connectionFailure() const
+{
+    return errorType == QFErrorType::netError ? std::optional(message) : std::nullopt;
 }
 
 QFNetwork& QFNetwork::shared()
@@ -89,6 +95,17 @@ void QFNetwork::request(const QFApiProtocol& api, Completion<QJsonObject> respon
 {
     fetch(api, [done = std::move(responseDictionary)](const QFResult<QByteArray>& body) {
         notify(done, body ? decodeDictionary(*body) : body.error());
+    });
+}
+
+void QFNetwork::requestObject(const QFApiProtocol& api, Completion<QJsonObject> completion)
+{
+    fetch(api, [done = std::move(completion)](const QFResult<QByteArray>& body) {
+        if (!body)
+            return notify(done, body.error());
+        const std::optional<QJsonObject> reply = Json::parseObject(*body);
+        notify(done, reply ? QFResult<QJsonObject>(*reply)
+                           : QFError{kUnreadableReply, kUnreadableReplyCode, QFErrorType::serverError});
     });
 }
 

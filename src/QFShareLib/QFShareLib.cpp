@@ -65,7 +65,8 @@ void logInAsGuest()
         if (reply && hub().storeSession(*reply))
             return notifyLoginResult(true);
         QFCommonTools::logE(reply ? "The guest login's reply holds no session" : reply.error().description());
-        ToastNotice::showText(loginText("key_alert_loginFailed"));
+        const std::optional<QString> connectionFailure = reply ? std::nullopt : reply.error().connectionFailure();
+        ToastNotice::showText(connectionFailure.value_or(loginText("key_alert_loginFailed")));
     });
 }
 

@@ -143,13 +143,20 @@ TEST_F(EntryTest, ASocialLastWayReportsToTheCallbackThatIsSetAfterwards)
 TEST_F(EntryTest, AGuestLoginGivesASessionOrANotice)
 {
     launch();
-    for (const Script& failure : {Script::fail(), Script::body(R"({"status": 200})")}) {
+    const struct {
+        Script script;
+        QString says;
+    } failures[] = {
+        {Script::fail(), "The server answered with status 500."},
+        {Script::body(R"({"status": 200})"), "Login failed"},
+    };
+    for (const auto& [failure, says] : failures) {
         script("login$", failure, 1);
         QFShareLib::loginWithLastType("tourist", {}, {}, phone.top());
         settle();
-        EXPECT_TRUE(phone.shows("Login failed"));
+        EXPECT_TRUE(phone.shows(says)) << phone.texts().join(" | ").toStdString();
         advance(2200ms);
-        EXPECT_FALSE(phone.shows("Login failed"));
+        EXPECT_FALSE(phone.shows(says));
     }
     QFShareLib::loginWithLastType("tourist", {}, {}, phone.top());
     settle();

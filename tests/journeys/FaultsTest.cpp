@@ -1,9 +1,9 @@
 // Every road on which the app waits for the service, with a fault at each of its requests.
 
+#include "Platform/Core/Strings.h"
 #include "Platform/UI/Modal.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
-#include "QFShareLib/Kit/LoginHelpers.h"
 #include "mattecraft/Sections/UserCenter/Controller/QFEditUserProfileViewController.h"
 #include "mattecraft/Sections/UserCenter/Controller/QFMyPhotoFileViewController.h"
 #include "support/Journey/JourneyFixture.h"
@@ -202,9 +202,8 @@ std::vector<Road> accountRoads()
     const Steps openLogin = taps({"My", "10", "logOut", "userLoginBtn", "loginOther"});
     const Steps fillIn = type("account", "bo@example.com") + type("password", App::kPassword);
     const Steps submit = taps({"submit"}) + sees("10");
-    const Sight loginFailed = [](App& app) {
-        return app.phone.shows(loginText("key_alert_foundUnkownError") + ": -231");
-    };
+    // As the other screens do, the login screens tell a connection that failed in the network's words.
+    const Sight loginFailed = [](App& app) { return app.phone.shows(platformText("http_unreachable")); };
     const Steps confirmDeletion =
         taps({"confirmDelete", "alertAction1"}) + type("deletePassword", App::kPassword) + taps({"alertAction1"});
     const Steps openProfile = taps({"My"}) + push<QFEditUserProfileViewController>;

@@ -26,7 +26,7 @@ Sandbox::Sandbox(int& argc, char** argv)
 
     m_application = std::make_unique<QApplication>(argc, argv);
     WebView::setEngineFactory([](const WebDecisions& decisions) { return new FakeWebEngine(decisions); });
-    OpenUrl::setOpener([](const QUrl& url) {
+    OpenUrl::setOpener([](const QUrl& url, const Action&) {
         openedUrls().append(url);
         return true;
     });

@@ -133,12 +133,15 @@ void AccountFormVC::sendVerificationCode()
         return;
     beginWait();
     requestCode(this, account(), way(), ScreenSet::classic,
-                [this, sent = way()](QFSMSErrorCode code) { handleSendCodeReply(code, sent); });
+                [this, sent = way()](QFSMSErrorCode code, const std::optional<QString>& connectionFailure) {
+                    handleSendCodeReply(code, sent, connectionFailure);
+                });
 }
 
-void AccountFormVC::handleSendCodeReply(QFSMSErrorCode code, QFLoginType way)
+void AccountFormVC::handleSendCodeReply(QFSMSErrorCode code, QFLoginType way,
+                                        const std::optional<QString>& connectionFailure)
 {
-    handleLoginResult(code, way);
+    handleLoginResult(code, way, connectionFailure);
     if (code != QFSMSErrorCode::noError)
         return;
     ToastNotice::showText(loginText("ket_alert_captchaSendSuccess"));

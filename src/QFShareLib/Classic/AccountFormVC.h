@@ -40,7 +40,7 @@ private:
     void cleanAccount();
     void updateVerifyCodeBtnState();
     void sendVerificationCode();
-    void handleSendCodeReply(QFSMSErrorCode code, QFLoginType way);
+    void handleSendCodeReply(QFSMSErrorCode code, QFLoginType way, const std::optional<QString>& connectionFailure);
 
     const Ways m_ways;
     bool m_isInputPhoneNumber;

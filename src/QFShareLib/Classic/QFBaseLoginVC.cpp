@@ -277,23 +277,27 @@ void QFBaseLoginVC::endWait()
 SignInCompletion QFBaseLoginVC::resultHandler(QFLoginType way)
 {
     return [this, way](const SignInResult& result) {
-        handleLoginResult(result ? QFUserErrorCode::noError : result.error().code(), way);
+        if (result)
+            return handleLoginResult(QFUserErrorCode::noError, way);
+        handleLoginResult(result.error().codeWithinParameterError(), way, result.error().connectionFailure());
     };
 }
 
-void QFBaseLoginVC::handleLoginResult(QFSMSErrorCode code, QFLoginType way)
+void QFBaseLoginVC::handleLoginResult(QFSMSErrorCode code, QFLoginType way,
+                                      const std::optional<QString>& connectionFailure)
 {
-    endRequest(code == QFSMSErrorCode::noError ? QString() : smsErrorMessage(code, way));
+    endRequest(code == QFSMSErrorCode::noError ? QString() : connectionFailure.value_or(smsErrorMessage(code, way)));
 }
 
-void QFBaseLoginVC::handleLoginResult(QFUserErrorCode code, QFLoginType way)
+void QFBaseLoginVC::handleLoginResult(QFUserErrorCode code, QFLoginType way,
+                                      const std::optional<QString>& connectionFailure)
 {
     const QString method = eventMethod(way);
     if (code == QFUserErrorCode::noError)
         return endAfterSuccess(method.isEmpty() ? Action() : [method] { reportLoginSuccess(method); });
     if (!method.isEmpty())
         reportLoginFailure(method, FailureReason::api, caseName(code));
-    endRequest(userErrorText(code, way));
+    endRequest(connectionFailure.value_or(userErrorText(code, way)));
 }
 
 void QFBaseLoginVC::handleLoginResult(int code, QFLoginType)

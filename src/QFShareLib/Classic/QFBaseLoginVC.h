@@ -17,10 +17,10 @@ public:
 
     bool isLogining() const { return m_isLogining; }
 
-    /// Each ends the wait and shows an error's message. An account request also sends its usage event; its success,
-    /// like the number 0, ends the flow after a pause.
-    void handleLoginResult(QFSMSErrorCode code, QFLoginType way);
-    void handleLoginResult(QFUserErrorCode code, QFLoginType way);
+    /// Each ends the wait and shows an error's message, or the words of a connection that failed in its place. An
+    /// account request also sends its usage event; its success, like the number 0, ends the flow after a pause.
+    void handleLoginResult(QFSMSErrorCode code, QFLoginType way, const std::optional<QString>& connectionFailure = {});
+    void handleLoginResult(QFUserErrorCode code, QFLoginType way, const std::optional<QString>& connectionFailure = {});
     void handleLoginResult(int code, QFLoginType way);
 
     void showInputError(bool show, bool isAccount, const QString& message = {});
@@ -76,7 +76,7 @@ protected:
     bool isWaiting() const { return m_loginTips; }
     void beginWait();
     void endWait();
-    /// Hands a request's outcome to `handleLoginResult`.
+    /// Hands a request's outcome to `handleLoginResult`, a `paramterError` read for the status in its message.
     SignInCompletion resultHandler(QFLoginType way);
 
     bool isLoginSuccess() const { return m_isLoginSuccess; }

@@ -58,8 +58,10 @@ void QFRegisterViewController::startLogin()
 
 void QFRegisterViewController::handleReply(const SignInResult& result)
 {
-    if (result || result.error().error)
-        return resultHandler(way())(result);
+    if (result)
+        return handleLoginResult(QFUserErrorCode::noError, way());
+    if (result.error().error)
+        return handleLoginResult(result.error().code(), way(), result.error().connectionFailure());
     endWait();
     ToastNotice::showText(loginText("key_alert_foundUnkownError"));
 }

@@ -33,7 +33,8 @@ void QFResetViewController::handleReply(const SignInResult& result)
     if (result)
         handleLoginResult(QFUserErrorCode::noError, way());
     else if (result.error().error)
-        return handleLoginResult(result.error().code(QFUserErrorCode::captchaError), way());
+        return handleLoginResult(result.error().code(QFUserErrorCode::captchaError), way(),
+                                 result.error().connectionFailure());
     // The password has been changed, even when the reply holds no session.
     ToastNotice::showText(loginText("ket_alert_resetSuccess"));
 }

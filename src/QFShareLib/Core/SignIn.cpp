@@ -74,9 +74,7 @@ QString guestFailureText(const SignInFailure& failure)
 {
     if (!failure.error)
         return loginText("key_alert_loginFailed");
-    if (failure.error->errorType == QFErrorType::netError)
-        return failure.error->message;
-    return userErrorText(failure.code(), QFLoginType::tourist);
+    return failure.connectionFailure().value_or(userErrorText(failure.code(), QFLoginType::tourist));
 }
 
 } // namespace
@@ -89,6 +87,17 @@ QFUserErrorCode SignInFailure::code(QFUserErrorCode unmapped) const
     const QFUserErrorCode code =
         fromRawValue<QFUserErrorCode>(error->code).value_or(isServiceStatus ? unmapped : QFUserErrorCode::unknow);
     return code == QFUserErrorCode::noError ? QFUserErrorCode::unknow : code;
+}
+
+QFUserErrorCode SignInFailure::codeWithinParameterError() const
+{
+    const QFUserErrorCode code = this->code();
+    bool isNumber = false;
+    const int status = error ? error->message.toInt(&isNumber) : 0;
+    if (code != QFUserErrorCode::paramterError || !isNumber)
+        return code;
+    const QFUserErrorCode detail = fromRawValue<QFUserErrorCode>(status).value_or(code);
+    return detail == QFUserErrorCode::noError ? QFUserErrorCode::unknow : detail;
 }
 
 void signIn(const QObject* context, const SignInRequest& request, SignInCompletion completion)
@@ -113,7 +122,7 @@ bool sendsCodeByEmail(QFLoginType way)
 }
 
 void requestCode(const QObject* context, const QString& account, QFLoginType way, ScreenSet set,
-                 std::function<void(QFSMSErrorCode)> completion)
+                 CodeCompletion completion)
 {
     // Of the classic screens, only the code login logs more than a failure.
     const auto log = [isLogged = set == ScreenSet::declarative ||
@@ -124,12 +133,13 @@ void requestCode(const QObject* context, const QString& account, QFLoginType way
     const auto handleReply = [completion, log](const Reply& reply) {
         if (reply) {
             log("验证码回调 " + Json::serialize(*reply));
-            return completion(QFSMSErrorCode::noError);
+            return completion(QFSMSErrorCode::noError, std::nullopt);
         }
         QFCommonTools::logE("验证码发送失败 ，原因 ：" + reply.error().description());
         const auto code = fromRawValue<QFSMSErrorCode>(reply.error().code);
         // A failure's status may happen to be the number of `noError`.
-        completion(code && code != QFSMSErrorCode::noError ? *code : QFSMSErrorCode::unknow);
+        completion(code && code != QFSMSErrorCode::noError ? *code : QFSMSErrorCode::unknow,
+                   reply.error().connectionFailure());
     };
     log("开始发送验证码");
     QFNetwork::shared().request(QFShareCenterApi::sendVerificationCode(QString(account).remove(' '), sceneOf(way),

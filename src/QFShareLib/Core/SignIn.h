@@ -25,6 +25,10 @@ struct SignInFailure {
 
     /// `unmapped` stands in for a status of the service that has no case. Any other failure without one is `unknow`.
     QFUserErrorCode code(QFUserErrorCode unmapped = QFUserErrorCode::unknow) const;
+    /// The same, but a `paramterError` whose message is the number of another status with a case is read as that one.
+    QFUserErrorCode codeWithinParameterError() const;
+    /// The words to show in place of the code's message, where a connection failed.
+    std::optional<QString> connectionFailure() const { return error ? error->connectionFailure() : std::nullopt; }
 };
 
 /// What a successful reply brought.
@@ -45,9 +49,11 @@ QFUser signedInUser();
 
 /// Whether a code for that way goes to an e-mail address.
 bool sendsCodeByEmail(QFLoginType way);
+/// Hears how a request for a code ended, and the words of a connection that failed.
+using CodeCompletion = std::function<void(QFSMSErrorCode code, const std::optional<QString>& connectionFailure)>;
 /// Asks for a code with the way's scene and the chosen calling code; blanks in the account are dropped.
 void requestCode(const QObject* context, const QString& account, QFLoginType way, ScreenSet set,
-                 std::function<void(QFSMSErrorCode)> completion);
+                 CodeCompletion completion);
 
 /// The "method" of the guest login's usage events.
 inline constexpr char kGuestMethod[] = "tourist";

@@ -57,9 +57,9 @@ void QFConutryMacCodePane::search(const QString& text)
         setOffset(0);
 }
 
-void QFCountryPhoneCodePane::presentOver(Screen& presenter, Action didChoose)
+void QFCountryPhoneCodePane::presentOver(Screen& presenter, Action didClose)
 {
-    auto sheet = std::make_unique<NavigationController>(std::make_unique<QFCountryPhoneCodePane>(std::move(didChoose)));
+    auto sheet = std::make_unique<NavigationController>(std::make_unique<QFCountryPhoneCodePane>(std::move(didClose)));
     sheet->presentationStyle = PresentationStyle::pageSheet;
     presenter.present(std::move(sheet));
 }
@@ -71,10 +71,7 @@ void QFCountryPhoneCodePane::viewDidLoad()
     navigationBar().setLeftItem(
         navigationBar().makeImageItem("closePicker", "userCenterClose", platformText("close"), [this] { dismiss(); }));
 
-    auto* list = new QFConutryMacCodePane(this, false, [this] {
-        dismiss();
-        notify(m_didChoose);
-    });
+    auto* list = new QFConutryMacCodePane(this, false, [this] { dismiss(); });
     QVBoxLayout* column = makeColumn(this);
     column->addWidget(new QFSearchBarPane(this, [list](const QString& text) { list->search(text); }));
     column->addWidget(list, 1);

@@ -20,14 +20,16 @@ private:
 /// The sheet with that list below a search field.
 class QFCountryPhoneCodePane : public Screen {
 public:
-    /// `didChoose` runs once a tapped country is the hub's choice.
-    static void presentOver(Screen& presenter, Action didChoose);
+    /// `didClose` runs as the sheet leaves, whichever way it is left; after a tap, the country is the hub's choice by
+    /// then.
+    static void presentOver(Screen& presenter, Action didClose);
 
-    explicit QFCountryPhoneCodePane(Action didChoose) : m_didChoose(std::move(didChoose)) {}
+    explicit QFCountryPhoneCodePane(Action didClose) : m_didClose(std::move(didClose)) {}
 
 protected:
     void viewDidLoad() override;
+    void viewWillDisappear() override { notify(m_didClose); }
 
 private:
-    const Action m_didChoose;
+    const Action m_didClose;
 };

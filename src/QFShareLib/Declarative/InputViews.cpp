@@ -74,7 +74,7 @@ void QFPhoneNumberInputView::showPicker()
 {
     QFCountryPhoneCodePane::presentOver(*currentViewController(), guarded(this, [this] {
         refreshCallingCode();
-        notify(didChooseCountry);
+        notify(didClosePicker);
     }));
     notify(showCountrySelectedViewClosure);
 }
@@ -136,13 +136,16 @@ void QFVerifyCodeInputView::sendCode()
 
     m_hudManager.showLoading();
     requestCode(this, m_account.text(), m_loginType, ScreenSet::declarative,
-                [this, way = m_loginType](QFSMSErrorCode code) { handleSendReply(code, way); });
+                [this, way = m_loginType](QFSMSErrorCode code, const std::optional<QString>& connectionFailure) {
+                    handleSendReply(code, way, connectionFailure);
+                });
 }
 
-void QFVerifyCodeInputView::handleSendReply(QFSMSErrorCode code, QFLoginType way)
+void QFVerifyCodeInputView::handleSendReply(QFSMSErrorCode code, QFLoginType way,
+                                            const std::optional<QString>& connectionFailure)
 {
     if (code != QFSMSErrorCode::noError)
-        return m_hudManager.show(smsErrorMessage(code, way));
+        return m_hudManager.show(connectionFailure.value_or(smsErrorMessage(code, way)));
     m_hudManager.show(loginText("ket_alert_captchaSendSuccess"));
     setTextFileType(QFVerifyCodeType::countDown);
     edit()->setFocus();

@@ -24,9 +24,9 @@ class QFPhoneNumberInputView : public LoginField {
 public:
     explicit QFPhoneNumberInputView(QWidget* parent);
 
-    /// These run as the picker opens, and when a country is chosen there.
+    /// These run as the picker opens, and as it closes, whether a country was chosen there or not.
     Action showCountrySelectedViewClosure;
-    Action didChooseCountry;
+    Action didClosePicker;
 
     /// False makes it the e-mail field of a form that takes both kinds.
     void setTakesNumber(bool isNumber);
@@ -62,7 +62,7 @@ public:
 
 private:
     void sendCode();
-    void handleSendReply(QFSMSErrorCode code, QFLoginType way);
+    void handleSendReply(QFSMSErrorCode code, QFLoginType way, const std::optional<QString>& connectionFailure = {});
 
     const LoginField& m_account;
     HUDManager& m_hudManager;

@@ -121,9 +121,10 @@ bool LoginPane::passesGate()
     return !obstacle;
 }
 
-void LoginPane::showError(QFUserErrorCode code, QFLoginType way)
+void LoginPane::showError(QFUserErrorCode code, QFLoginType way, const std::optional<QString>& connectionFailure)
 {
-    m_hudManager.show(userErrorMessage(code, way));
+    const QString message = userErrorMessage(code, way);
+    m_hudManager.show(connectionFailure.value_or(message));
 }
 
 bool LoginPane::checkPasswordLength(const QString& password)
@@ -151,7 +152,7 @@ void LoginPane::handleReply(const SignInResult& result, const ReplyHandling& han
         success.isFirstRegister = !result->user || isFirstRegister(*result->user);
         finish(success);
     } else if (result.error().error)
-        showError(result.error().code(), handling.way);
+        showError(result.error().code(), handling.way, result.error().connectionFailure());
     else if (spinnerStays)
         m_hudManager.show(loginText("key_alert_foundUnkownError"));
 }

@@ -69,8 +69,8 @@ protected:
 
     /// Whether the user has agreed and the device is online. If not, it tells the user.
     bool passesGate();
-    /// Shows the message, and reports the failure.
-    void showError(QFUserErrorCode code, QFLoginType way);
+    /// Shows the message, or the words of a connection that failed in its place, and reports the failure.
+    void showError(QFUserErrorCode code, QFLoginType way, const std::optional<QString>& connectionFailure = {});
     /// Shows the error unless the password is of a valid length.
     bool checkPasswordLength(const QString& password);
     /// Shows the spinner, and returns the completion for the request.

@@ -113,8 +113,9 @@ QFRegisterPane::QFRegisterPane(const QFHostWrapper& host, const Action& backClos
            contentTopInset);
     addFreeSpace();
     m_account->showCountrySelectedViewClosure = [this] { toggleCodePanel(); };
-    // The panel waits below the sheet, with nothing left to ask after a choice there.
-    m_account->didChooseCountry = [this] { discard(m_codePanel); };
+    // The panel waits below the sheet and leaves with it, however the sheet is left: uncovered, it would take the
+    // next tap on the form for a choice.
+    m_account->didClosePicker = [this] { discard(m_codePanel); };
     chooseKind(false);
 }
 

@@ -29,10 +29,10 @@ QString QFLoginBaseManager::accountName(const QString& ofThisProduct, const QStr
 
 void QFLoginBaseManager::showAccountFailureNotice(const std::optional<QFError>& error)
 {
-    const bool isConnection = error && error->errorType == QFErrorType::netError;
+    const std::optional<QString> connectionFailure = error ? error->connectionFailure() : std::nullopt;
     // Later, since a screen clears the notices when it hears the result.
     postToMain(
-        [text = isConnection ? error->message : loginText("key_alert_loginFailed")] { ToastNotice::showText(text); });
+        [text = connectionFailure.value_or(loginText("key_alert_loginFailed"))] { ToastNotice::showText(text); });
 }
 
 void QFSocialLoginManager::exchange(const QFApiProtocol& request, int platformError)

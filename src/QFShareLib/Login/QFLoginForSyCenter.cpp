@@ -17,6 +17,7 @@ using QFCommonTools::logI;
 namespace {
 
 const QString kEventMethod = "quickLogin";
+const QString kFailurePrefix = "一键登录失败，原因 ：";
 
 constexpr int kSideInset = 16;
 constexpr int kButtonHeight = 48;
@@ -213,16 +214,22 @@ std::optional<QString> QFLoginForSyCenter::tokenOf(const CarrierSdk::Outcome& ou
     return outcome.data ? Json::decode<QString>(outcome.data->value("token")) : std::nullopt;
 }
 
-void QFLoginForSyCenter::logIn(const QString& token, ResultClosure completion) const
+void QFLoginForSyCenter::logIn(const QString& token, ResultClosure completion, bool readsStatus) const
 {
     const QString account = configMaker && configMaker->accountID ? *configMaker->accountID : "QFShareLib_Example";
     const auto handleReply = [completion](const QFResult<QJsonObject>& reply) {
-        if (!reply) {
-            logE("一键登录失败，原因 ：" + reply.error().description());
-            reportLoginFailure(kEventMethod, FailureReason::api, QString::number(reply.error().code),
-                               EventRegion::mainland);
-            showAccountFailureNotice(reply.error());
-            return notify(completion, false);
+        const auto fail = [completion](const QString& reason, const QString& code,
+                                       const std::optional<QFError>& error) {
+            logE(kFailurePrefix + reason);
+            reportLoginFailure(kEventMethod, FailureReason::api, code, EventRegion::mainland);
+            showAccountFailureNotice(error);
+            notify(completion, false);
+        };
+        if (!reply)
+            return fail(reply.error().description(), QString::number(reply.error().code), reply.error());
+        if (const QJsonValue status = reply->value("status"); Json::decode<int>(status) != QFNetwork::kSuccessStatus) {
+            const QString code = status.isUndefined() || status.isNull() ? "-1" : status.toVariant().toString();
+            return fail("返回的错误码 " + code, code, std::nullopt);
         }
         storeLastLoginType(QFLastLoginType::quickLogin);
         const bool isSuccess = QFLoginManagerCenter::shared().storeSession(*reply);
@@ -232,7 +239,9 @@ void QFLoginForSyCenter::logIn(const QString& token, ResultClosure completion) c
             showAccountFailureNotice(std::nullopt);
         notify(completion, isSuccess);
     };
-    QFNetwork::shared().request(QFShareCenterApi::SYLogin(token, account, currentTimeString()), handleReply);
+    const QFApiProtocol request = QFShareCenterApi::SYLogin(token, account, currentTimeString());
+    readsStatus ? QFNetwork::shared().requestObject(request, handleReply)
+                : QFNetwork::shared().request(request, handleReply);
 }
 
 void QFLoginForSyCenter::report(const CarrierSdk::Outcome& outcome)

@@ -18,8 +18,9 @@ public:
     // The steps that the compact style's page shares, along with the `configMaker`.
 
     static std::optional<QString> tokenOf(const CarrierSdk::Outcome& outcome);
-    /// Exchanges the token for the hub's session, with the usage event and the last login type.
-    void logIn(const QString& token, ResultClosure completion) const;
+    /// Exchanges the token for the hub's session, with the usage event and the last login type. The compact page
+    /// `readsStatus` of each reply itself, and tells a refusal by it: −1 where the reply has none.
+    void logIn(const QString& token, ResultClosure completion, bool readsStatus = false) const;
     /// Writes an answer of the page to the log and, unless it has a token, sends the failure event.
     static void report(const CarrierSdk::Outcome& outcome);
     static void logMessage(const CarrierSdk::Outcome& outcome);

@@ -6,6 +6,8 @@
 #include "Platform/Core/Reachability.h"
 #include "support/Fixture.h"
 
+#include <QDir>
+
 using SystemServicesTest = Fixture;
 using testing::ElementsAre;
 
@@ -88,4 +90,35 @@ TEST_F(SystemServicesTest, OnlyHarmlessAddressesLeaveTheApp)
     pump();
     EXPECT_THAT(Sandbox::openedUrls(), ElementsAre(QUrl("mailto:a@b.cn")));
     EXPECT_EQ(received, QUrl("mattecraft://back"));
+}
+
+TEST_F(SystemServicesTest, TheDesktopsOpenerTellsWhenNothingTookTheAddress)
+{
+    // An opener of the desktop's name that says which address it got, and gives up on those of one host.
+    const QString folder = homePath("bin");
+    QDir().mkpath(folder);
+    const QString log = homePath("opened.txt");
+    QFile script(folder + "/xdg-open");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QString("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\ncase $1 in *nobrowser*) exit 3;; esac\n").arg(log).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", folder.toUtf8() + ':' + qgetenv("PATH"));
+    OpenUrl::setOpener(OpenUrl::desktopOpener());
+
+    int failures = 0;
+    const QUrl taken("https://example.com/a b");
+    EXPECT_TRUE(OpenUrl::open(taken, [&] { ++failures; }));
+    EXPECT_TRUE(OpenUrl::open(QUrl("https://nobrowser.example/"), [&] { ++failures; }));
+    ASSERT_TRUE(waitFor([&] { return failures == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+        QFile opened(log);
+        return opened.open(QIODevice::ReadOnly) && opened.readAll().count('\n') == 2;
+    }));
+    pump();
+    EXPECT_EQ(failures, 1);
+    QFile opened(log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(opened.readAll().contains(taken.toString(QUrl::FullyEncoded).toUtf8() + '\n'));
 }

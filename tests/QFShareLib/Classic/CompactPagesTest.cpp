@@ -131,6 +131,36 @@ TEST_F(CompactPagesTest, AnUnreadableOneClickReplyIsAFailure)
     EXPECT_TRUE(usageEvents("cn_account_success").isEmpty());
 }
 
+TEST_F(CompactPagesTest, AOneClickRefusalIsToldByItsStatusOrMinusOne)
+{
+    insertSim();
+    launch();
+    const struct {
+        QByteArray reply;
+        QString code;
+    } refusals[] = {
+        {R"({"message": "no status"})", "-1"},
+        {R"({"status": null})", "-1"},
+        {R"({"status": -205})", "-205"},
+        {R"({"status": "200"})", "200"},
+    };
+    for (const auto& [reply, code] : refusals) {
+        SCOPED_TRACE(reply.toStdString());
+        script("login$", Script::body(reply), 1);
+        // The carrier's page closes once it has handed over its token.
+        QFShareLib::showCompactLogin(nullptr, true);
+        settle();
+        phone.click("carrierCheckBox");
+        tap("carrierLogin");
+        ASSERT_FALSE(results.isEmpty());
+        EXPECT_FALSE(results.takeLast().isSuccess);
+        EXPECT_EQ(usageEvents("cn_account_fail").last()["code"].toString(), code);
+        EXPECT_TRUE(logText().contains("返回的错误码 " + code));
+        runFor(3s);
+    }
+    EXPECT_TRUE(usageEvents("cn_account_success").isEmpty());
+}
+
 TEST_F(CompactPagesTest, TheOneClickPageOffersTheOtherWays)
 {
     insertSim();

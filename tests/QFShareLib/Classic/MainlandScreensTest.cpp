@@ -55,6 +55,33 @@ TEST_F(MainlandScreensTest, ACodeLogsInAndClosesAfterThePause)
     expectSignedIn("cn_account_success", "VerificationCode", "phoneCode");
 }
 
+TEST_F(MainlandScreensTest, WithTheServiceDownEachRequestSaysSo)
+{
+    const QString unreachable = "无法连接服务器，请检查网络后重试。";
+    openLogin("phoneCode", kNumber);
+    stopService();
+    tap("sendCode");
+    runFor(1s);
+    EXPECT_EQ(notice(), unreachable);
+    EXPECT_EQ(textOf("sendCode"), loginText("key_login_getcode"));
+
+    runFor(3s);
+    phone.type("code", "123456");
+    phone.click("agreement");
+    tap("submit");
+    runFor(1s);
+    EXPECT_EQ(notice(), unreachable);
+    EXPECT_FALSE(phone.find("waitNotice"));
+    EXPECT_EQ(usageEvents("cn_account_fail").size(), 1);
+    phone.screenshot("classic-code-down");
+
+    // Logging in again as a guest, from the user centre.
+    runFor(3s);
+    QFShareLib::loginWithLastType("tourist", {}, {}, nullptr);
+    runFor(1s);
+    EXPECT_EQ(notice(), unreachable);
+}
+
 TEST_F(MainlandScreensTest, NothingIsSentOfflineOrWithoutTheAgreement)
 {
     openLogin("phoneCode", kNumber);
@@ -278,6 +305,33 @@ TEST_F(MainlandScreensTest, BindingAPhoneShowsItsFailuresAndThenCompletesTheReco
     EXPECT_EQ(sentBody("contactinfo$")["country_code"], "+86");
     ASSERT_NO_FATAL_FAILURE(expectSignedIn("cn_account_success", " bindPhone", "WeChat"));
     EXPECT_EQ(results[0].content->user->telephone, kNumber);
+}
+
+TEST_F(MainlandScreensTest, AParameterErrorIsReadForTheStatusInItsMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(reachBinding());
+    phone.type("account", kNumber);
+    phone.type("code", "123456");
+    const struct {
+        const char* message;
+        QString says;
+        QString event;
+    } replies[] = {
+        {"-303", loginText("key_alert_captchaError"), "captchaError"},
+        {"-999", loginText("key_alert_foundUnkownError", 400), "paramterError"},
+        {"wrong", loginText("key_alert_foundUnkownError", 400), "paramterError"},
+        // A refusal never reads as success.
+        {"200", unknownError(), "unknow"},
+    };
+    for (const auto& [message, says, event] : replies) {
+        SCOPED_TRACE(message);
+        script("contactinfo$", Script::reply(Reply::failure(400, message)), 1);
+        runFor(3s);
+        tap("submit");
+        EXPECT_EQ(notice(), says);
+        EXPECT_EQ(usageEvents("cn_account_fail").last()["code"].toString(), event);
+    }
+    EXPECT_TRUE(results.isEmpty());
 }
 
 TEST_F(MainlandScreensTest, SwipingTheBindingAwayStillReportsTheLogin)

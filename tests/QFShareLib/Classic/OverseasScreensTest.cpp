@@ -5,6 +5,7 @@
 namespace {
 
 const QString kAddress = "anne-marie@my-host.com";
+const QString kUnreachable = "The server cannot be reached. Check your connection and try again.";
 
 class OverseasScreensTest : public ClassicFixture {
 protected:
@@ -58,13 +59,22 @@ TEST_F(OverseasScreensTest, AFailureWithoutACaseIsAnUnknownErrorAndEndsTheWait)
     EXPECT_EQ(phone.find<TextField>("account")->placeholderText(), "Email/Phone");
     phone.click("agreement");
     phone.type("password", "secret1");
-    for (const Script& failure :
-         {Script::fail(), Script::body(R"({"status": 999})"), Script::body(R"({"status": 200})"),
-          Script::body(R"({"status": 200, "data": {"user": 1}})")}) {
+    const struct {
+        Script script;
+        QString says;
+    } failures[] = {
+        // The network's own words, as elsewhere in the app.
+        {Script::fail(), "The server answered with status 500."},
+        {Script::drop(), kUnreachable},
+        {Script::body(R"({"status": 999})"), unknownError()},
+        {Script::body(R"({"status": 200})"), unknownError()},
+        {Script::body(R"({"status": 200, "data": {"user": 1}})"), unknownError()},
+    };
+    for (const auto& [failure, says] : failures) {
         script("login$", failure);
-        EXPECT_EQ(answerTo("submit"), unknownError());
+        EXPECT_EQ(answerTo("submit"), says);
     }
-    EXPECT_EQ(usageEvents("overseas_account_fail").size(), 4);
+    EXPECT_EQ(usageEvents("overseas_account_fail").size(), 5);
     EXPECT_TRUE(results.isEmpty() && !hub().userContent());
 
     // The guest's link is the bar's left item, which Esc must not press.
@@ -137,7 +147,7 @@ TEST_F(OverseasScreensTest, RegistrationSignsInAndLogsNoToken)
 
     phone.click("agreement");
     script("login$", Script::fail(), 1);
-    EXPECT_EQ(answerTo("submit"), unknownError());
+    EXPECT_EQ(answerTo("submit"), "The server answered with status 500.");
     script("login$", Script::body(R"({"status": 200})"), 1);
     EXPECT_EQ(answerTo("submit"), loginText("key_alert_foundUnkownError"));
     EXPECT_EQ(usageEvents("overseas_account_fail").size(), 1);
@@ -206,7 +216,7 @@ TEST_F(OverseasScreensTest, AResetSaysWhatWentWrong)
     setOnline(true);
 
     script("password$", Script::drop());
-    EXPECT_EQ(answerTo("submit"), unknownError());
+    EXPECT_EQ(answerTo("submit"), kUnreachable);
     answerWith("password$", 999);
     EXPECT_EQ(answerTo("submit"), loginText("key_alert_captchaError"));
     answerWith("password$", 200);

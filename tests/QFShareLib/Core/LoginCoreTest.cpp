@@ -25,8 +25,10 @@ protected:
 
     QFSMSErrorCode askForCode(const QString& account, QFLoginType way)
     {
-        return resultOf<QFSMSErrorCode>(
-            [&](auto done) { requestCode(&m_context, account, way, ScreenSet::declarative, done); });
+        return resultOf<QFSMSErrorCode>([&](auto done) {
+            requestCode(&m_context, account, way, ScreenSet::declarative,
+                        [done](QFSMSErrorCode code, const std::optional<QString>&) { done(code); });
+        });
     }
 
     static Script status(int number) { return Script::body(R"({"status": )" + QByteArray::number(number) + '}'); }

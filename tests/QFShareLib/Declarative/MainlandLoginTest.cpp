@@ -5,6 +5,7 @@ namespace {
 
 constexpr char kSuccess[] = "cn_account_success";
 constexpr char kNumber[] = "13800138000";
+constexpr char kUnreachable[] = "无法连接服务器，请检查网络后重试。";
 
 class MainlandLogin : public DeclarativeFixture {
 protected:
@@ -47,6 +48,26 @@ TEST_F(MainlandLogin, SignsInWithACode)
               QJsonObject(
                   {{"type", 1}, {"region", "CN"}, {"country_code", "86"}, {"telephone", kNumber}, {"captcha", code}}));
     expectSignedIn(kSuccess, "VerificationCode", "phoneCode");
+}
+
+TEST_F(MainlandLogin, WithTheServiceDownACodeRequestAndALoginSaySo)
+{
+    openLogin();
+    phone.type("account", kNumber);
+    stopService();
+    tap("sendCode");
+    runFor(1s);
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
+    EXPECT_EQ(textOf("sendCode"), loginText("key_login_getcode"));
+
+    advance(2s);
+    phone.type("code", "123456");
+    phone.click("agreement");
+    tap("submit");
+    runFor(1s);
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
+    EXPECT_EQ(usageEvents("cn_account_fail").size(), 1);
+    phone.screenshot("login-mainland-down");
 }
 
 TEST_F(MainlandLogin, TheSendButtonFollowsTheNumber)

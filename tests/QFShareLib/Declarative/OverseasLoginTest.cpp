@@ -5,6 +5,7 @@
 namespace {
 
 constexpr char kSuccess[] = "overseas_account_success";
+const QString kUnreachable = "The server cannot be reached. Check your connection and try again.";
 
 class OverseasLogin : public DeclarativeFixture {};
 
@@ -110,9 +111,27 @@ TEST_F(OverseasLogin, AGuestLoginWithTheServiceDownSaysSo)
     tap("guestCardContinue");
     runFor(1s);
     EXPECT_TRUE(isOpen() && results.isEmpty());
-    EXPECT_TRUE(phone.shows("The server cannot be reached. Check your connection and try again."))
-        << phone.texts().join(" | ").toStdString();
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
     phone.screenshot("login-guest-down");
+}
+
+TEST_F(OverseasLogin, WithTheServiceDownALoginAndACodeRequestSaySo)
+{
+    openLogin();
+    phone.click("agreement");
+    stopService();
+    submit("a@b.com", "secret1");
+    runFor(1s);
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
+    EXPECT_EQ(usageEvents("overseas_account_fail").size(), 1);
+    phone.screenshot("login-password-down");
+
+    advance(2s);
+    phone.click("forgotPassword");
+    phone.type("account", "a@b.com");
+    tap("sendCode");
+    runFor(1s);
+    EXPECT_TRUE(phone.shows(kUnreachable)) << phone.texts().join(" | ").toStdString();
 }
 
 TEST_F(OverseasLogin, ClosingReportsFailureOnceEvenIfAReplyFollows)
@@ -285,7 +304,7 @@ TEST_F(OverseasLogin, RegistersByEmail)
     expectSignedIn(kSuccess, "emailForRegister", "pwd");
 }
 
-TEST_F(OverseasLogin, RegistersByPhoneWithACodeFromTheSheetOrThePanel)
+TEST_F(OverseasLogin, RegistersByPhoneWithACodeFromTheSheet)
 {
     openLogin();
     phone.click("createAccount");
@@ -296,22 +315,46 @@ TEST_F(OverseasLogin, RegistersByPhoneWithACodeFromTheSheetOrThePanel)
     EXPECT_EQ(textOf("callingCode"), "+81");
     EXPECT_FALSE(phone.find("codePanel"));
 
-    phone.click("callingCode");
-    phone.click("closePicker");
-    ASSERT_TRUE(phone.find("codePanel"));
-    phone.screenshot("login-code-panel");
-    const qsizetype neighbour = *selectedCountryCodeIndex() + 1;
-    const QString code = *hub().countryCodes->at(neighbour).code;
-    phone.click("countries_" + QString::number(neighbour));
-    EXPECT_FALSE(phone.find("codePanel"));
-    EXPECT_EQ(textOf("callingCode"), '+' + code);
-
     phone.click("agreement");
     submit("555-0100", "secret1");
     EXPECT_TRUE(says("key_alert_invalidTelephone"));
     submit("5550100123", "secret1");
-    EXPECT_EQ(sentBody("register$")["country_code"], code);
+    EXPECT_EQ(sentBody("register$")["country_code"], "81");
     expectSignedIn(kSuccess, "phoneForRegister", "pwd");
+}
+
+TEST_F(OverseasLogin, TheCountryListLeavesTheFormWholeHoweverItIsLeft)
+{
+    openLogin();
+    phone.click("createAccount");
+    phone.click("phoneKind");
+    const std::tuple<const char*, std::function<void()>, QString> ways[] = {
+        {"its back arrow", [&] { phone.click("closePicker"); }, "+1"},
+        {"Esc", [&] { phone.key(Qt::Key_Escape); }, "+1"},
+        {"a tap above it",
+         [&] {
+             phone.clickAt({187, 30});
+         },
+         "+1"},
+        {"a pick",
+         [&] {
+             phone.type("searchField", "81");
+             phone.clickText("Japan +81");
+         },
+         "+81"},
+    };
+    for (const auto& [way, leave, code] : ways) {
+        SCOPED_TRACE(way);
+        phone.click("callingCode");
+        leave();
+        phone.screenshot("login-country-left");
+        EXPECT_FALSE(phone.find("codePanel"));
+        EXPECT_EQ(textOf("callingCode"), code);
+        // Where the list lay, the form takes the tap itself, and picks no country unseen.
+        phone.click("agreement");
+        phone.click("agreement");
+        EXPECT_EQ(textOf("callingCode"), code);
+    }
 }
 
 } // namespace

@@ -18,6 +18,9 @@ struct QFError {
 
     /// For a log.
     QString description() const;
+    /// What to tell a user of a transport that failed, in the network's own words. None where the service answered,
+    /// since its status then says more.
+    std::optional<QString> connectionFailure() const;
     bool operator==(const QFError&) const = default;
 };
 

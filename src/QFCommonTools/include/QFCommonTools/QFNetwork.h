@@ -38,6 +38,9 @@ public:
 
     /// Yields the whole envelope, which needs no `data`.
     void request(const QFApiProtocol& api, Completion<QJsonObject> responseDictionary);
+    /// Yields the reply's object whatever its "status", for a caller that reads that itself. A failed transfer, or a
+    /// body that is no object, is an error as in the other forms.
+    void requestObject(const QFApiProtocol& api, Completion<QJsonObject> completion);
 
 private:
     template <typename T>

@@ -137,10 +137,11 @@ void QFCompactSyCenter::handleOneClickResult(const CarrierSdk::Outcome& outcome)
         notify(thirdPartyLoginCloure, true);
         ToastNotice::showWait();
         reportPageTap("_Oneclick_");
-        QFLoginForSyCenter::shared().logIn(*token, [](bool isSuccess) {
+        const auto report = [](bool isSuccess) {
             ToastNotice::clearAll();
             QFShareLib::notifyLoginResult(isSuccess);
-        });
+        };
+        QFLoginForSyCenter::shared().logIn(*token, report, true);
     } else if (outcome.code == CarrierSdk::kUserLeft) {
         ToastNotice::clearAll();
     }

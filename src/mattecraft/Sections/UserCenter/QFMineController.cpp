@@ -171,12 +171,9 @@ Button* QFMineController::makeGroupButton()
 void QFMineController::addToQQ()
 {
     const QUrl link = Support::customerGroup();
-    if (!link.isValid())
-        return;
-    // Also when the address looks openable but nothing takes it, such as a web page without a browser.
-    if (OpenUrl::canOpen(link) && OpenUrl::open(link))
-        return;
-    Toast::showText(kQFIsCN() ? QString("跳转失败，请检查是否安装QQ") : QFLang("key_mine_linkFailed"), this, 1s);
+    if (link.isValid())
+        QFAppSetting::openLink(link, kQFIsCN() ? QString("跳转失败，请检查是否安装QQ") : QFLang("key_mine_linkFailed"),
+                               this);
 }
 
 void QFMineController::handleHeaderTap(bool isLogin)

@@ -30,7 +30,7 @@ void showSettingsAlert(Screen& screen, const PhotoLibrary::AccessCompletion& goO
     alert->addAction({.title = QFLang("key_cancel_setting"), .color = QColor(0x333333)});
     const auto openSettings = guarded(&screen, [&screen, goOn] {
         goOnOnceGranted(screen, goOn);
-        QFAppSetting::openSystemSettings();
+        QFAppSetting::openSystemSettings(&screen);
     });
     alert->addAction({.title = QFLang("key_go_to_setting"), .handler = openSettings, .color = QColor(0x295CF5)});
     screen.present(std::move(alert));

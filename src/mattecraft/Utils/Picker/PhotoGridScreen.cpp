@@ -17,7 +17,7 @@ PhotoGridScreen::PhotoGridScreen()
     m_headerView->setContentsMargins(16, 10, 16, 10);
     m_headerView->setWordWrap(true);
     m_headerView->hide();
-    addTapGesture(m_headerView, Action(QFAppSetting::openSystemSettings));
+    addTapGesture(m_headerView, [this] { QFAppSetting::openSystemSettings(this); });
 }
 
 void PhotoGridScreen::viewDidLayout()

@@ -4,6 +4,8 @@
 #include "Platform/Core/KeyValueCache.h"
 #include "Platform/Core/OpenUrl.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/UI/Toast.h"
+#include "QFCommonConst/Localization.h"
 #include "QFCommonTools/QFCommonTools.h"
 
 namespace QFAppSetting {
@@ -17,9 +19,17 @@ void prepareRatingInfo()
         record.set(kShowedTimesKey, 0);
 }
 
-void openSystemSettings()
+void openLink(const QUrl& link, const QString& failure, QWidget* host)
 {
-    OpenUrl::open(OpenUrl::settingsUrl());
+    const auto say = [failure, host = QPointer(host)] { Toast::showText(failure, host, 1s); };
+    // Also when the address looks openable but nothing takes it, such as a web page without a browser.
+    if (!OpenUrl::canOpen(link) || !OpenUrl::open(link, say))
+        say();
+}
+
+void openSystemSettings(QWidget* host)
+{
+    openLink(OpenUrl::settingsUrl(), QFLang("key_settings_unopened"), host);
 }
 
 int productId()

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+class QWidget;
+
 namespace QFAppSetting {
 
 /// The key-value cache of the rating prompt, and its two entries.
@@ -12,7 +14,11 @@ inline constexpr char kShowedTimesKey[] = "showedTimes";
 /// Adds the entries that the rating prompt's record lacks.
 void prepareRatingInfo();
 
-void openSystemSettings();
+/// Opens a link, and says `failure` for a second over `host` when the system cannot open it, at once or once it has
+/// tried.
+void openLink(const QUrl& link, const QString& failure, QWidget* host);
+/// The app's page of the system settings, or says that it cannot be opened.
+void openSystemSettings(QWidget* host);
 
 /// The product's number at the maker's services.
 int productId();

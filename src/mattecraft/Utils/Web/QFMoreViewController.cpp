@@ -47,7 +47,8 @@ void QFMoreViewController::viewDidLoad()
 void QFMoreViewController::viewDidLayout()
 {
     const QRect area = contentsRect();
-    m_webView->setGeometry(area);
+    // Below the bar, and down to the screen's bottom edge, as a page scrolls under the home indicator.
+    m_webView->setGeometry(QRect(area.topLeft(), rect().bottomRight()));
     m_progressView->setGeometry(area.x(), area.y(), area.width(), m_progressView->height());
     m_activityView->move(rect().center() - m_activityView->rect().center());
 }

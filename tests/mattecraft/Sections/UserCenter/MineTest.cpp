@@ -287,10 +287,17 @@ TEST_F(MineTest, TheOverseasGroupIsASettingThatLeadsToTheLocalService)
     const QUrl page = Sandbox::openedUrls().first();
     EXPECT_EQ(served(page).status, 200);
 
-    // Without a browser.
-    OpenUrl::setOpener([](const QUrl&) { return false; });
+    // Without a browser, as the desktop says at once or once it has tried.
+    OpenUrl::setOpener([](const QUrl&, const Action&) { return false; });
     phone.click("qqButton");
     phone.screenshot("mine-group-unopened");
+    EXPECT_THAT(takeToasts(), ElementsAre("The link couldn’t be opened. Is a web browser installed?"));
+    OpenUrl::setOpener([](const QUrl&, const Action& didFail) {
+        postToMain(didFail);
+        return true;
+    });
+    phone.click("qqButton");
+    pump();
     EXPECT_THAT(takeToasts(), ElementsAre("The link couldn’t be opened. Is a web browser installed?"));
 
     Settings::set("contact/facebook_group", "no address");

@@ -132,6 +132,16 @@ TEST_F(AssetPickerTest, RefusedAccessOffersTheSettings)
     tap("alertAction1");
     EXPECT_THAT(Sandbox::openedUrls(), ElementsAre(OpenUrl::settingsUrl()));
     EXPECT_FALSE(m_phone.top<QFAssetPickerViewController>());
+
+    // Settings that nothing opens.
+    OpenUrl::setOpener([](const QUrl&, const Action& didFail) {
+        postToMain(didFail);
+        return true;
+    });
+    open(Type::removeBackground);
+    tap("alertAction1");
+    m_phone.screenshot("picker-settings-unopened");
+    EXPECT_TRUE(m_phone.shows("The settings couldn’t be opened.")) << m_phone.texts().join(" | ").toStdString();
 }
 
 TEST_F(AssetPickerTest, AccessGrantedInTheSettingsOpensOnePickerAtOnce)

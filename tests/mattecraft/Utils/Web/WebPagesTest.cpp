@@ -29,6 +29,7 @@ TEST_F(WebPages, ThePlainPageOffersARetryAndThenTakesThePagesTitle)
 {
     QFMoreViewController::presentFrom(*home, kFirst.toString(), "Terms");
     EXPECT_TRUE(phone.shows("Terms"));
+    EXPECT_EQ(phone.frameOf(phone.find("webView")), QRect(0, 44 + 44, 375, 812 - 88));
     EXPECT_NE(phone.find("webSpinner"), nullptr);
     advance(60s);
     phone.screenshot("web-failed");

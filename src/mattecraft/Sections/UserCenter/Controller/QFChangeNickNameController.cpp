@@ -69,7 +69,7 @@ void QFChangeNickNameController::saveNickname()
     } else if (!isOnline()) {
         QFKTAlertView::showAlert(this, QFLang("key_alert_tips"), QFLang("key_alert_nonetwork"),
                                  QFLang("key_text_cancel"), QFLang("key_alert_gotosetting"),
-                                 QFAppSetting::openSystemSettings);
+                                 [screen = QPointer(this)] { QFAppSetting::openSystemSettings(screen); });
     } else if (isNicknameLimitReached()) {
         Toast::showInfo(QFLang("key_info_nickNameThreeTimes"));
     } else {

@@ -112,8 +112,8 @@ void findChatPage(std::function<void(const Result<QUrl>&)> completion)
         if (!token.isUndefined() && !token.isNull())
             return completion(
                 QUrl(mainlandChatPage() + "&token=" + QUrl::toPercentEncoding(token.toVariant().toString())));
-        const bool isNetwork = !reply && reply.error().errorType == QFErrorType::netError;
-        completion(Error{isNetwork ? reply.error().message : QFLang("key_chat_unavailable")});
+        const std::optional<QString> connectionFailure = reply ? std::nullopt : reply.error().connectionFailure();
+        completion(Error{connectionFailure.value_or(QFLang("key_chat_unavailable"))});
     });
 }
 
