@@ -108,6 +108,16 @@ TEST_F(Journey, APhotoTakesThePlaceOfATemplatesFigure)
     EXPECT_THAT(saved.copy(sky), LooksLike(sample.copy(sky), 4));
 }
 
+TEST_F(Journey, TheCoupleTemplatePointsToTheManualTool)
+{
+    launchWith(subjectPhoto({1200, 1600}));
+    tapThrough({"template", "templates_2"});
+    replaceFigure();
+    tapThrough({"photoGrid_0"});
+    EXPECT_TRUE(runUntil([&] { return phone.shows(QFLang("key_keepHead")); }, 5s));
+    phone.screenshot("editor-couple-served");
+}
+
 TEST_F(Journey, AnIdPhotoHasTheSizeOfItsStandard)
 {
     launchWith(subjectPhoto({300, 400}));
