@@ -81,9 +81,9 @@ QMap<QString, QByteArray> packageFiles(const Design& design)
                                {"width", layer.picture.width()},
                                {"height", layer.picture.height()}};
     }
-    // The app knows a template by its titles, for instance one of a couple, whose people are swapped by hand.
-    const QJsonObject titles{{"en", design.title.en}, {"zh", design.title.zh}};
     if (!design.cutouts.isEmpty()) {
+        // The app knows a template by its titles, for instance one of a couple, whose people are swapped by hand.
+        const QJsonObject titles{{"en", design.title.en}, {"zh", design.title.zh}};
         files["template.json"] = Json::serialize(
             QJsonObject{{"version", "1"}, {"languages", QJsonObject{{"title", titles}}}, {"layers", entries}});
     }
