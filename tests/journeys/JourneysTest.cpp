@@ -181,6 +181,24 @@ TEST_F(Journey, ASoftPhotoComesBackSharper)
     EXPECT_THAT(colorAt(saved, 0.5, 0.5), IsColor(kSubjectColor, 6));
 }
 
+TEST_F(Journey, AnEnhancedCutOutStaysSeeThrough)
+{
+    QImage cutout = subjectPhoto(kPhotoSize).convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&cutout);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(0, 0, kPhotoSize.width() / 4, kPhotoSize.height(), Qt::transparent);
+    painter.end();
+    photos.add("cutout.png", cutout);
+    launchAgreed();
+    signIn();
+    tapThrough({"home_photo_clear", "choosePhoto", "photoGrid_0", "save"});
+
+    const QImage saved = onlySaved();
+    EXPECT_TRUE(photos.saved().last().fileName().endsWith(".png"));
+    EXPECT_EQ(colorAt(saved, 0.1, 0.5).alpha(), 0);
+    EXPECT_THAT(colorAt(saved, 0.5, 0.5), IsColor(kSubjectColor, 6));
+}
+
 TEST_F(Journey, FeedbackArrivesWithItsPhotoAndALogThatKeepsThePassword)
 {
     photos.add("photo.png", quadrantPicture({80, 60}));
