@@ -298,6 +298,49 @@ TEST_F(ScreensTest, APlaceholderIsCentredInEitherLanguageAndStartsWhereTheTextWi
     }
 }
 
+TEST_F(ScreensTest, AnEmptyFieldsCaretStandsWhereItsPlaceholderBeginsHoweverItIsAligned)
+{
+    Screen* screen = phone.push(probe("a"));
+    const auto inkOf = [](QWidget& widget) {
+        const QImage picture = widget.grab().toImage();
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        return QRectF(ink.topLeft() / picture.devicePixelRatio(), ink.size() / picture.devicePixelRatio());
+    };
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignCenter, Qt::AlignRight}) {
+        for (const QString placeholder : {"Width (px)", "宽（像素）"}) {
+            SCOPED_TRACE(QString("%1 %2").arg(int(alignment)).arg(placeholder).toStdString());
+            const auto makeField = [&](const QString& shown) {
+                auto* field = new TextField(screen, "field", shown);
+                field->setBackdrop({Qt::white, 8});
+                field->setColors(Qt::black, Qt::black);
+                field->setAlignment(alignment);
+                field->setGeometry(20, 100, 140, 44);
+                field->show();
+                return field;
+            };
+            TextField* field = makeField(placeholder);
+            field->setFocus();
+            const QRectF ink = inkOf(*field);
+            const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_NEAR(caret.center().x(), ink.left(), 2);
+            EXPECT_EQ(field->sizeHint(), makeField({})->sizeHint());
+
+            // Once there is text, it stands where a field without a placeholder would put it.
+            field->setText("1234");
+            field->clearFocus();
+            TextField* plain = makeField({});
+            plain->setText("1234");
+            EXPECT_EQ(inkOf(*field), inkOf(*plain));
+        }
+    }
+}
+
 TEST_F(ScreensTest, APopupKeepsItsMarginsFromItsHostsEdges)
 {
     showTabs();
