@@ -99,11 +99,13 @@ void EditorViews::relayoutComposition()
     containerView->rescale(fitRect(containerView->background().size));
 }
 
-void EditorViews::showBackground(const Background& background)
+void EditorViews::showBackground(const Background& background, const QRectF& glidesFrom)
 {
+    constexpr Duration kGlide = 300ms;
     if (containerView->frame().isEmpty())
         setCompositionVisible(true);
     containerView->replaceBackground(background, fitRect(background.size));
+    containerView->glideFrom(glidesFrom, kGlide);
     sizeLabelText(background.size);
 }
 

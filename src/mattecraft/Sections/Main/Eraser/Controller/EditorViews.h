@@ -20,8 +20,8 @@ public:
     /// Moves the composition to that place, and scales its layers with it.
     void relayoutComposition();
     /// Shows a background in its place, and its size in the label. The layers keep their places on it. The first one
-    /// reveals the composition.
-    void showBackground(const Background& background);
+    /// reveals the composition. From a frame that shows, it glides into its place.
+    void showBackground(const Background& background, const QRectF& glidesFrom = {});
     /// Shows the shape that the reference has been given, with `background` as the part of it that is shown.
     void showShape(const CompositionView::Reference& reference, const Background& background);
     void setSizeLabelText(const QString& text);

@@ -160,6 +160,7 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
     runInBackground(m_request.get(), std::bind_front(withPictures, layers),
                     [this, hasTemplate = model.hasTemplate](const QList<QFLayer>& loaded) {
                         hideProgress();
+                        const QRectF shown = m_views.containerView->shownFrame();
                         if (m_beforeLayout)
                             m_beforeLayout();
                         m_views.containerView->removeForegroundLayers();
@@ -169,13 +170,13 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
                         else if (hasTemplate)
                             layoutTemplateLayers(loaded);
                         else
-                            applyBackgroundPicture(bottom.image);
+                            applyBackgroundPicture(bottom.image, shown);
                     });
 }
 
-void Templates::applyBackgroundPicture(const QImage& picture)
+void Templates::applyBackgroundPicture(const QImage& picture, const QRectF& shown)
 {
-    m_views.showBackground(Background::ofPicture(picture));
+    m_views.showBackground(Background::ofPicture(picture), shown);
 }
 
 void Templates::layoutTemplateLayers(const QList<QFLayer>& layers)

@@ -165,6 +165,33 @@ TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndTh
     EXPECT_THAT(saved.pixelColor(590, 590), IsColor(Qt::darkCyan, 2));
 }
 
+TEST_F(EditorToolsTest, AnOwnPhotoGlidesIntoItsFrameInThreeTenthsOfASecond)
+{
+    open();
+    photos.add("background.png", solidPicture({600, 900}, Qt::darkCyan));
+    tap("backgroundBtn");
+    tap("backgroundTabs_1");
+    tap("addPhoto");
+    tap("photoGrid_0");
+    const QRect before = view().geometry();
+    phone.click("pickerDone");
+    ASSERT_TRUE(waitFor([&] { return view().background().size == QSize(600, 900); }));
+    const QRect after = view().frame().toRect();
+    ASSERT_TRUE(after.height() > before.height() && after.width() < before.width());
+    EXPECT_EQ(view().geometry(), before);
+
+    advance(150ms);
+    const QRect midway = view().geometry();
+    EXPECT_TRUE(midway.height() > before.height() && midway.height() < after.height()) << midway.height();
+    EXPECT_TRUE(midway.width() < before.width() && midway.width() > after.width()) << midway.width();
+    phone.screenshot("editor-background-gliding");
+
+    advance(150ms);
+    EXPECT_EQ(view().geometry(), after);
+    tap("backgroundConfirm");
+    expectSavedAsShown();
+}
+
 TEST_F(EditorToolsTest, ABackdropOfAnotherSizeKeepsTheArrangement)
 {
     open();
