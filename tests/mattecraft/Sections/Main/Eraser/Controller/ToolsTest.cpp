@@ -40,13 +40,19 @@ protected:
         runFor(500ms);
     }
 
-    /// In the open background panel: a plain picture of that size, from the user's photos.
-    void pickBackgroundPhoto(QSize size)
+    /// In the open background panel: a plain picture of that size, chosen among the user's photos.
+    void choosePhotoForBackground(QSize size)
     {
         photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
         tap("backgroundTabs_1");
         tap("addPhoto");
         tap("photoGrid_0");
+    }
+
+    /// The same, taken.
+    void pickBackgroundPhoto(QSize size)
+    {
+        choosePhotoForBackground(size);
         tap("pickerDone");
         runFor(1s);
     }
@@ -168,11 +174,8 @@ TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndTh
 TEST_F(EditorToolsTest, AnOwnPhotoGlidesIntoItsFrameInThreeTenthsOfASecond)
 {
     open();
-    photos.add("background.png", solidPicture({600, 900}, Qt::darkCyan));
     tap("backgroundBtn");
-    tap("backgroundTabs_1");
-    tap("addPhoto");
-    tap("photoGrid_0");
+    choosePhotoForBackground({600, 900});
     const QRect before = view().geometry();
     phone.click("pickerDone");
     ASSERT_TRUE(waitFor([&] { return view().background().size == QSize(600, 900); }));
