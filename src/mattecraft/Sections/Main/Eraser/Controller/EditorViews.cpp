@@ -99,13 +99,12 @@ void EditorViews::relayoutComposition()
     containerView->rescale(fitRect(containerView->background().size));
 }
 
-void EditorViews::showBackground(const Background& background, const QRectF& glidesFrom)
+void EditorViews::showBackground(const Background& background, const Glide& glide)
 {
-    constexpr Duration kGlide = 300ms;
     if (containerView->frame().isEmpty())
         setCompositionVisible(true);
     containerView->replaceBackground(background, fitRect(background.size));
-    containerView->glideFrom(glidesFrom, kGlide);
+    containerView->glideFrom(glide.from, glide.duration);
     sizeLabelText(background.size);
 }
 

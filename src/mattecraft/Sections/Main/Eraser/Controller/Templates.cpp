@@ -168,7 +168,7 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
                         if (bottom.image.isNull() || (hasTemplate && bottom.type != "background"))
                             reportDamage();
                         else if (hasTemplate)
-                            layoutTemplateLayers(loaded);
+                            layoutTemplateLayers(loaded, shown);
                         else
                             applyBackgroundPicture(bottom.image, shown);
                     });
@@ -176,13 +176,13 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
 
 void Templates::applyBackgroundPicture(const QImage& picture, const QRectF& shown)
 {
-    m_views.showBackground(Background::ofPicture(picture), shown);
+    m_views.showBackground(Background::ofPicture(picture), {shown, 300ms});
 }
 
-void Templates::layoutTemplateLayers(const QList<QFLayer>& layers)
+void Templates::layoutTemplateLayers(const QList<QFLayer>& layers, const QRectF& shown)
 {
     CompositionView& view = *m_views.containerView;
-    m_views.showBackground(Background::ofPicture(layers.first().image));
+    m_views.showBackground(Background::ofPicture(layers.first().image), {shown, 250ms});
 
     const QList<QFLayer> slotList = ofType(layers, "cutout");
     if (view.photoContainer().isEmpty() && !addSlotLayers(slotList))

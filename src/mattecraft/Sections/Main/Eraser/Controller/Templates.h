@@ -43,7 +43,8 @@ private:
     void hideProgress();
 
     void applyCubicTemplate(const QFCubicPhotoModel& model);
-    void layoutTemplateLayers(const QList<QFLayer>& layers);
+    /// `shown` is where the composition showed before.
+    void layoutTemplateLayers(const QList<QFLayer>& layers, const QRectF& shown);
     bool addSlotLayers(const QList<QFLayer>& slotList);
     void moveIntoSlots(const QList<QFLayer>& slotList);
     void fitIntoSlot(QFPhotoEditContentView& layer, const QFLayer& slot) const;
