@@ -108,6 +108,16 @@ TEST_F(Journey, APhotoTakesThePlaceOfATemplatesFigure)
     EXPECT_THAT(saved.copy(sky), LooksLike(sample.copy(sky), 4));
 }
 
+TEST_F(Journey, TheCoupleTemplatePointsToTheManualTool)
+{
+    launchWith(subjectPhoto({1200, 1600}));
+    tapThrough({"template", "templates_2"});
+    replaceFigure();
+    tapThrough({"photoGrid_0"});
+    EXPECT_TRUE(runUntil([&] { return phone.shows(QFLang("key_keepHead")); }, 5s));
+    phone.screenshot("editor-couple-served");
+}
+
 TEST_F(Journey, AnIdPhotoHasTheSizeOfItsStandard)
 {
     launchWith(subjectPhoto({300, 400}));
@@ -168,6 +178,24 @@ TEST_F(Journey, ASoftPhotoComesBackSharper)
 
     const QImage saved = onlySaved();
     EXPECT_GT(steepestEdge(saved), steepestEdge(soft) * 1.1);
+    EXPECT_THAT(colorAt(saved, 0.5, 0.5), IsColor(kSubjectColor, 6));
+}
+
+TEST_F(Journey, AnEnhancedCutOutStaysSeeThrough)
+{
+    QImage cutout = subjectPhoto(kPhotoSize).convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&cutout);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(0, 0, kPhotoSize.width() / 4, kPhotoSize.height(), Qt::transparent);
+    painter.end();
+    photos.add("cutout.png", cutout);
+    launchAgreed();
+    signIn();
+    tapThrough({"home_photo_clear", "choosePhoto", "photoGrid_0", "save"});
+
+    const QImage saved = onlySaved();
+    EXPECT_TRUE(photos.saved().last().fileName().endsWith(".png"));
+    EXPECT_EQ(colorAt(saved, 0.1, 0.5).alpha(), 0);
     EXPECT_THAT(colorAt(saved, 0.5, 0.5), IsColor(kSubjectColor, 6));
 }
 

@@ -107,4 +107,14 @@ void clarifyPhoto(benchmark::State& state)
 }
 BENCHMARK(clarifyPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// Its alpha is kept, and the colours of what shows are spread under what does not.
+void clarifyCutOut(benchmark::State& state)
+{
+    QImage photo = subjectPhoto(kSize).convertToFormat(QImage::Format_ARGB32);
+    photo.setAlphaChannel(subjectMask(kSize));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::clarify(photo));
+}
+BENCHMARK(clarifyCutOut)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace

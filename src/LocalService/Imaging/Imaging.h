@@ -36,7 +36,7 @@ Segmentation segment(const QImage& photo, Subject subject, Allowance allowance =
 /// outline follows that of its surroundings.
 QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance = kUsualAllowance);
 
-/// Takes out noise and sharpens.
+/// Takes out noise and sharpens. Of a photo that is see-through anywhere, the result keeps the alpha.
 QImage clarify(const QImage& photo, Allowance allowance = kUsualAllowance);
 
 /// Loads the person network, unless that is done, and says once where there is none: the service calls it as it

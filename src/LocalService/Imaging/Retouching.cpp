@@ -508,7 +508,15 @@ QImage removeMarks(const QImage& photo, const QImage& marks, Allowance allowance
 QImage clarify(const QImage& photo, Allowance allowance)
 {
     const TimeLimit limit(allowance, {photo.width(), photo.height()});
-    return attempt([&] { return imageOf(clarified(matrixOf(photo), limit)); });
+    return attempt([&] {
+        Layered layers = layersOf(photo);
+        // What a see-through pixel hides would bleed into the edge beside it.
+        if (!layers.opacity.empty()) {
+            const cv::Mat1b hidden = layers.opacity == 0;
+            layers.colors = spreadOver(layers.colors, hidden, cv::Rect({}, hidden.size()));
+        }
+        return imageOf(clarified(layers.colors, limit), layers.opacity);
+    });
 }
 
 } // namespace Imaging

@@ -81,8 +81,12 @@ QMap<QString, QByteArray> packageFiles(const Design& design)
                                {"width", layer.picture.width()},
                                {"height", layer.picture.height()}};
     }
-    if (!design.cutouts.isEmpty())
-        files["template.json"] = Json::serialize(QJsonObject{{"version", "1"}, {"layers", entries}});
+    if (!design.cutouts.isEmpty()) {
+        // The app knows a template by its titles, for instance one of a couple, whose people are swapped by hand.
+        const QJsonObject titles{{"en", design.title.en}, {"zh", design.title.zh}};
+        files["template.json"] = Json::serialize(
+            QJsonObject{{"version", "1"}, {"languages", QJsonObject{{"title", titles}}}, {"layers", entries}});
+    }
     return files;
 }
 
@@ -131,7 +135,7 @@ const QList<Design>& designs()
     static const QList<Design> designs = {
         {1, portraits, "sunset", {"Sunset", "日落"}, {{"woman", {40, 124, 220, 276}}}},
         {2, products, "podium", {"Podium", "展台"}, {{"bag", {68, 109, 164, 123}}}},
-        {3, portraits, "together", {"Together", "情侣"}, {{"man", {44, 84, 182, 216}}, {"woman", {192, 98, 161, 202}}}},
+        {3, portraits, "together", {"Couple", "情侣"}, {{"man", {44, 84, 182, 216}}, {"woman", {192, 98, 161, 202}}}},
         {4, scenes, "mountains", {"Mountains", "山湖"}},
         {5, products, "fresh", {"Fresh", "清爽"}, {{"bottle", {88, 92, 124, 266}}}},
         {6, portraits, "party", {"Party", "派对"}, {{"man", {62, 92, 176, 208}}}},

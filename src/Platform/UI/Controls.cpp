@@ -221,6 +221,7 @@ TextField::TextField(QWidget* parent, const QString& objectName, const QString& 
     colors.setColor(QPalette::PlaceholderText, Qt::transparent);
     setPalette(colors);
     connect(this, &QLineEdit::textChanged, this, [this] {
+        placeCaret();
         NotificationCenter::shared().post(kTextFieldTextDidChangeNotification, QVariant::fromValue<QObject*>(this));
     });
 }
@@ -237,10 +238,11 @@ TextField* TextField::searchField(QWidget* parent, const QString& objectName, co
 void TextField::setBackdrop(const Backdrop& backdrop)
 {
     m_backdrop = backdrop;
-    QMargins margins = textMargins();
+    QMargins margins = ownTextMargins();
     margins.setLeft(std::max(margins.left(), Theme::current().textFieldInset));
     margins.setRight(std::max(margins.right(), Theme::current().textFieldInset));
     setTextMargins(margins);
+    placeCaret();
 }
 
 void TextField::setColors(const QColor& text, const QColor& placeholder)
@@ -268,13 +270,27 @@ void TextField::addClearButton()
     button->setFixedWidth(width);
     button->setVisible(!text().isEmpty());
     makeRow(this)->addWidget(button, 0, Qt::AlignRight);
-    setTextMargins(textMargins() + QMargins(0, 0, width, 0));
+    setTextMargins(ownTextMargins() + QMargins(0, 0, width, 0));
+    placeCaret();
     connect(this, &QLineEdit::textChanged, button,
             [button](const QString& text) { button->setVisible(!text.isEmpty()); });
 }
 
+QSize TextField::sizeHint() const
+{
+    return QLineEdit::sizeHint() - QSize(m_caretRoom.left() + m_caretRoom.right(), 0);
+}
+
+QSize TextField::minimumSizeHint() const
+{
+    return QLineEdit::minimumSizeHint() - QSize(m_caretRoom.left() + m_caretRoom.right(), 0);
+}
+
 void TextField::paintEvent(QPaintEvent* event)
 {
+    // Alignment, font and size have no signal of their own, so they are caught up with here, before Qt places the
+    // caret.
+    placeCaret();
     {
         QPainter painter(this);
         m_backdrop.paint(painter, rect());
@@ -284,21 +300,57 @@ void TextField::paintEvent(QPaintEvent* event)
     QLineEdit::paintEvent(event);
 }
 
+QMargins TextField::ownTextMargins() const
+{
+    // Margins that someone else has set since replace those that the caret was placed with.
+    return textMargins() == m_placedMargins ? textMargins() - m_caretRoom : textMargins();
+}
+
+QRect TextField::placeholderRoom() const
+{
+    constexpr QMargins lineEditInset(2, 0, 2, 0);
+    return contentsRect() - ownTextMargins() - lineEditInset;
+}
+
+QString TextField::shownPlaceholder() const
+{
+    return fontMetrics().elidedText(placeholderText(), Qt::ElideRight, placeholderRoom().width());
+}
+
 /// On the baseline of the field's font. Qt's own would sit lower in Chinese, whose fallback font has taller lines.
 void TextField::paintPlaceholder(QPainter& painter) const
 {
-    constexpr QMargins lineEditInset(2, 0, 2, 0);
-    const QRect room = contentsRect() - textMargins() - lineEditInset;
+    const QRect room = placeholderRoom();
     const QFontMetrics metrics = fontMetrics();
-    const QString shown = metrics.elidedText(placeholderText(), Qt::ElideRight, room.width());
+    const QString shown = shownPlaceholder();
     const QRect line = QStyle::alignedRect(layoutDirection(), alignment(), {metrics.horizontalAdvance(shown), 1}, room);
     painter.setPen(m_placeholderColor);
     painter.drawText(line.x(), room.y() + (room.height() - metrics.height() + 1) / 2 + metrics.ascent(), shown);
 }
 
+/// Qt puts the caret of an empty field where its alignment would put text, which is inside a centred or trailing
+/// placeholder. Room as wide as the placeholder, beyond its end, brings that place to where the placeholder begins.
+void TextField::placeCaret()
+{
+    const QMargins own = ownTextMargins();
+    QMargins room;
+    const bool isLeftToRight = layoutDirection() == Qt::LeftToRight;
+    const Qt::Alignment across = QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
+    if (text().isEmpty() && !m_isComposing && across != (isLeftToRight ? Qt::AlignLeft : Qt::AlignRight)) {
+        const int width = fontMetrics().horizontalAdvance(shownPlaceholder());
+        room = isLeftToRight ? QMargins(0, 0, width, 0) : QMargins(width, 0, 0, 0);
+    }
+    if (own + room == textMargins() && room == m_caretRoom)
+        return;
+    m_caretRoom = room;
+    m_placedMargins = own + room;
+    setTextMargins(m_placedMargins);
+}
+
 void TextField::inputMethodEvent(QInputMethodEvent* event)
 {
     m_isComposing = !event->preeditString().isEmpty();
+    placeCaret();
     QLineEdit::inputMethodEvent(event);
 }
 

@@ -100,6 +100,9 @@ public:
     /// Shows a button that empties the field, as an edit of the user's, while it holds text.
     void addClearButton();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void focusChanged(bool hasFocus);
 
@@ -110,11 +113,20 @@ protected:
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
+    /// The text margins without the room that places the caret.
+    QMargins ownTextMargins() const;
+    QRect placeholderRoom() const;
+    QString shownPlaceholder() const;
     void paintPlaceholder(QPainter& painter) const;
+    /// Puts the caret of an empty field where its placeholder begins, as where typing starts, however it is aligned.
+    void placeCaret();
 
     Backdrop m_backdrop;
     QColor m_placeholderColor = Theme::current().placeholder;
     bool m_isComposing = false;
+    /// What `placeCaret` added to the margins, and the margins that it left.
+    QMargins m_caretRoom;
+    QMargins m_placedMargins;
 };
 
 /// Several lines of input, transparent and without a frame.

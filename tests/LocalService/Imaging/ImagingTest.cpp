@@ -444,6 +444,29 @@ TEST(ImagingTest, ClarityCalmsNoiseAndSteepensEdges)
     EXPECT_GT(step(clarify(soft)), step(soft) + 10);
 }
 
+TEST(ImagingTest, ClarityKeepsACutOutSeeThroughAndItsEdgeTakesNoColourFromWhatIsHidden)
+{
+    // An orange disc whose see-through backdrop is white underneath, as some programs save it.
+    const QColor orange(230, 120, 40);
+    QImage cutout(96, 96, QImage::Format_ARGB32);
+    cutout.fill(QColor(255, 255, 255, 0));
+    Scene::paint(cutout, {16, 16, 64, 64}, orange);
+
+    const QImage result = clarify(cutout).convertToFormat(QImage::Format_ARGB32);
+
+    ASSERT_EQ(result.size(), cutout.size());
+    for (int y = 0; y < cutout.height(); ++y) {
+        for (int x = 0; x < cutout.width(); ++x) {
+            const int alpha = cutout.pixelColor(x, y).alpha();
+            ASSERT_EQ(result.pixelColor(x, y).alpha(), alpha) << x << ", " << y;
+            // The faintest pixels have too few levels left to hold a colour.
+            if (alpha >= 16) {
+                ASSERT_THAT(QColor(result.pixel(x, y)), IsColor(orange, 12)) << x << ", " << y;
+            }
+        }
+    }
+}
+
 /// The sample portrait's face with Gaussian noise of a standard deviation of 12 levels, and without.
 std::pair<QImage, QImage> noisyAndCleanFace()
 {

@@ -41,6 +41,21 @@ private:
     const QString m_name;
 };
 
+/// What is drawn darker than mid-grey, in points.
+QRectF darkInkOf(QWidget& widget)
+{
+    const QImage picture = widget.grab().toImage();
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (qGray(picture.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    const double ratio = picture.devicePixelRatio();
+    return {ink.topLeft() / ratio, ink.size() / ratio};
+}
+
 class ScreensTest : public Fixture {
 protected:
     std::unique_ptr<Probe> probe(const QString& name) { return std::make_unique<Probe>(log, name); }
@@ -275,16 +290,9 @@ TEST_F(ScreensTest, ARoundedPictureLeavesNoLineOfItsFarSideAlongAnEdge)
 TEST_F(ScreensTest, APlaceholderIsCentredInEitherLanguageAndStartsWhereTheTextWill)
 {
     const auto inkCenter = [](QWidget& widget) {
-        const QImage picture = widget.grab().toImage();
-        QRect ink;
-        for (int y = 0; y < picture.height(); ++y) {
-            for (int x = 0; x < picture.width(); ++x) {
-                if (qGray(picture.pixel(x, y)) < 128)
-                    ink |= QRect(x, y, 1, 1);
-            }
-        }
+        const QRectF ink = darkInkOf(widget);
         EXPECT_FALSE(ink.isEmpty());
-        return QRectF(ink).center() / picture.devicePixelRatio();
+        return ink.center();
     };
     for (const QString text : {"Password", "请输入手机号"}) {
         TextField field(nullptr, "field", text);
@@ -295,6 +303,38 @@ TEST_F(ScreensTest, APlaceholderIsCentredInEitherLanguageAndStartsWhereTheTextWi
         field.setText(text);
         EXPECT_NEAR(placeholder.x(), inkCenter(field).x(), 0.5) << text.toStdString();
         EXPECT_NEAR(placeholder.y(), field.height() / 2.0, 0.5) << text.toStdString();
+    }
+}
+
+TEST_F(ScreensTest, AnEmptyFieldsCaretStandsWhereItsPlaceholderBeginsHoweverItIsAligned)
+{
+    Screen* screen = phone.push(probe("a"));
+    for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignCenter, Qt::AlignRight}) {
+        for (const QString placeholder : {"Width (px)", "宽（像素）"}) {
+            SCOPED_TRACE(QString("%1 %2").arg(int(alignment)).arg(placeholder).toStdString());
+            const auto makeField = [&](const QString& shown) {
+                auto* field = new TextField(screen, "field", shown);
+                field->setBackdrop({Qt::white, 8});
+                field->setColors(Qt::black, Qt::black);
+                field->setAlignment(alignment);
+                field->setGeometry(20, 100, 140, 44);
+                field->show();
+                return field;
+            };
+            TextField* field = makeField(placeholder);
+            field->setFocus();
+            const QRectF ink = darkInkOf(*field);
+            const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_NEAR(caret.center().x(), ink.left(), 2);
+            EXPECT_EQ(field->sizeHint(), makeField({})->sizeHint());
+
+            // Once there is text, it stands where a field without a placeholder would put it.
+            field->setText("1234");
+            field->clearFocus();
+            TextField* plain = makeField({});
+            plain->setText("1234");
+            EXPECT_EQ(darkInkOf(*field), darkInkOf(*plain));
+        }
     }
 }
 

@@ -75,6 +75,29 @@ TEST_F(CardDialogTest, TheBodyIsCentredOverADimmedScreenAndFollowsItsContent)
     phone.screenshot("dialog-column");
 }
 
+TEST_F(CardDialogTest, TheButtonsMoveToANewAlignmentInEightHundredthsOfASecond)
+{
+    open({.buttonAlignment = Qt::Horizontal});
+    const QRect inRow = stay->geometry();
+    dialog->setButtonAlignment(Qt::Vertical);
+    EXPECT_EQ(stay->geometry(), inRow);
+
+    advance(20ms);
+    const QRect early = stay->geometry();
+    advance(60ms);
+    const QRect inColumn = stay->geometry();
+    ASSERT_NE(inColumn, inRow);
+    const auto isBetween = [](int value, int first, int second) {
+        return value > std::min(first, second) && value < std::max(first, second);
+    };
+    EXPECT_TRUE(isBetween(early.left(), inRow.left(), inColumn.left())) << early.left();
+    EXPECT_TRUE(isBetween(early.top(), inRow.top(), inColumn.top())) << early.top();
+    EXPECT_TRUE(isBetween(early.width(), inRow.width(), inColumn.width())) << early.width();
+    runFor(1s);
+    EXPECT_EQ(stay->geometry(), inColumn);
+    EXPECT_EQ(dialog->buttonAlignment(), Qt::Vertical);
+}
+
 TEST_F(CardDialogTest, APicturesCornersAreRoundedSoftlyWithoutAWhiteRim)
 {
     open({}, solidPicture({550, 200}, Qt::red));

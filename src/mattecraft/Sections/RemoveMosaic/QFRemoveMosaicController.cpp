@@ -162,6 +162,5 @@ void QFRemoveMosaicController::removeMarks()
 
 void QFRemoveMosaicController::save()
 {
-    saveToAlbum(*this, {{std::bind_front(albumFile, m_versions.last().image), [this] { setResultUnsaved(false); }}},
-                [] { QFEraserBehaviorLog::log(Event::save_retouch_edit); });
+    saveResult(m_versions.last().image, [] { QFEraserBehaviorLog::log(Event::save_retouch_edit); });
 }

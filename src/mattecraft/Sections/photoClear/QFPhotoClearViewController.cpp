@@ -61,5 +61,5 @@ void QFPhotoClearViewController::showResult(const Retouched& result)
 void QFPhotoClearViewController::save()
 {
     QFEraserBehaviorLog::log(Event::click_clear_successed_hdsave);
-    saveToAlbum(*this, {{std::bind_front(albumFile, m_result), [this] { setResultUnsaved(false); }}});
+    saveResult(m_result);
 }

@@ -81,10 +81,12 @@ Qt::Orientation CardDialog::buttonAlignment() const
 
 void CardDialog::setButtonAlignment(Qt::Orientation alignment)
 {
-    const bool isRow = alignment == Qt::Horizontal;
-    m_dialogView->buttonStack().setDirection(isRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    for (CardDialogButton* button : std::as_const(m_buttons))
-        button->setNeedsLeftSeparator(isRow && button != m_buttons.first());
+    m_dialogView->rearrange([&] {
+        const bool isRow = alignment == Qt::Horizontal;
+        m_dialogView->buttonStack().setDirection(isRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        for (CardDialogButton* button : std::as_const(m_buttons))
+            button->setNeedsLeftSeparator(isRow && button != m_buttons.first());
+    });
 }
 
 void CardDialog::shake()

@@ -7,6 +7,7 @@
 #include "mattecraft/Widgets/BackdropBlurView.h"
 
 #include <QEvent>
+#include <QPointer>
 
 namespace {
 
@@ -161,17 +162,55 @@ bool CardDialogContainerView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void CardDialogContainerView::layOut(bool isAnimated)
+void CardDialogContainerView::rearrange(const Action& change)
 {
+    const QList<QRect> before = partFrames();
+    change();
+    layOut(isVisible(), before);
+}
+
+void CardDialogContainerView::layOut(bool isAnimated, const QList<QRect>& partsBefore)
+{
+    QList<QPointer<QWidget>> parts;
+    for (QWidget* part : m_stackView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        parts << part;
     const QRect from = m_stackView->geometry();
+    const QList<QRect> starts = partsBefore.size() == parts.size() ? partsBefore : partFrames();
+    // The body's layout puts the parts in their new places at once; they are taken back and moved there step by step.
     const QRect to = bodyFrame();
-    m_relayout.start(kRelayoutDuration, [=, this](double progress) {
-        m_stackView->setGeometry({from.topLeft() + (to.topLeft() - from.topLeft()) * progress,
-                                  from.size() + (to.size() - from.size()) * progress});
+    m_stackView->setGeometry(to);
+    m_stack->activate();
+    const QList<QRect> ends = partFrames();
+    const auto step = [=, this](double progress) {
+        const auto between = [progress](const QRect& start, const QRect& end) {
+            return QRect(start.topLeft() + (end.topLeft() - start.topLeft()) * progress,
+                         start.size() + (end.size() - start.size()) * progress);
+        };
+        m_stackView->setGeometry(between(from, to));
+        for (qsizetype index = 0; index < parts.size(); ++index) {
+            if (parts[index])
+                parts[index]->setGeometry(between(starts[index], ends[index]));
+        }
         refreshBody();
-    });
-    if (!isAnimated || from == to)
-        m_relayout.finish();
+    };
+    if (!isAnimated || (from == to && starts == ends)) {
+        m_relayout.stop();
+        return refreshBody();
+    }
+    const QList<QRect> target = QList{to} + ends;
+    // Laid out again on the way, for nothing new, it goes on as it was.
+    if (m_relayout.isRunning() && target == m_relayoutTarget)
+        return step(0);
+    m_relayoutTarget = target;
+    m_relayout.start(kRelayoutDuration, step);
+}
+
+QList<QRect> CardDialogContainerView::partFrames() const
+{
+    QList<QRect> frames;
+    for (const QWidget* part : m_stackView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        frames << part->geometry();
+    return frames;
 }
 
 void CardDialogContainerView::refreshBody()

@@ -66,6 +66,9 @@ public:
 
     /// Moves the body's centre that far below the screen's.
     void setCenterYOffset(int offset);
+    /// Makes a change to how the body holds its content and buttons, and moves them to their new places over the
+    /// relayout's time.
+    void rearrange(const Action& change);
 
 protected:
     bool event(QEvent* event) override;
@@ -75,7 +78,10 @@ private:
     int bodyWidth() const;
     QRect bodyFrame() const;
     QPainterPath bodyShape() const;
-    void layOut(bool isAnimated);
+    /// From where the body's parts were before a change, or else where they are.
+    void layOut(bool isAnimated, const QList<QRect>& partsBefore = {});
+    /// Of the content and the buttons, in the body.
+    QList<QRect> partFrames() const;
     void refreshBody();
     QImage renderShadow() const;
 
@@ -88,6 +94,8 @@ private:
     QImage m_shadowImage;
     int m_centerYOffset = 0;
     Animation m_relayout;
+    /// Where the running relayout takes the body and then each of its parts.
+    QList<QRect> m_relayoutTarget;
 };
 
 /// What lies between a dialog and the screen that it covers: that screen, blurred and dimmed.

@@ -19,7 +19,9 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
@@ -514,7 +516,8 @@ TEST_F(MainlandIDPhotoTest, EveryListedStandardIsTranslatedAndAgreesWithItself)
 
 TEST_F(MainlandIDPhotoTest, AStandardHasOneSizeInTheMakerAndInTheEditor)
 {
-    // The sizes by which usage events know the editor's presets.
+    // The sizes by which usage events know the editor's presets, and the list that the search of the editor's region
+    // reads.
     const struct {
         const char* editorList;
         const char* preset;
@@ -550,6 +553,12 @@ TEST_F(MainlandIDPhotoTest, AStandardHasOneSizeInTheMakerAndInTheEditor)
             }
         }
         EXPECT_GT(listings, 0);
+
+        const char* searched =
+            QString(editorList) == "QFCutSizes" ? "allIDPhotoStandards" : "hotIDPhotoStandardsForeigner";
+        EXPECT_THAT(matchingStandards(readIDPhotoStandards(searched), standard),
+                    Contains(Field(&QFIDPhotoModel::title, std::optional<QString>(standard))))
+            << "not found in " << searched;
     }
 }
 

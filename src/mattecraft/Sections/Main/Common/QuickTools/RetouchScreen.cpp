@@ -5,7 +5,9 @@
 #include "Platform/Core/ImageDownloader.h"
 #include "Platform/Photos/PhotoImageManager.h"
 #include "Platform/UI/Navigation.h"
+#include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
+#include "mattecraft/Sections/Main/Common/QuickTools/AlbumSaving.h"
 #include "mattecraft/Utils/CustomUI/Alert/QFAlertView.h"
 
 namespace {
@@ -62,6 +64,16 @@ void RetouchScreen::showFailure(const QString& text, Action retry)
                    .text = text,
                    .buttonTitle = retry ? QFLang("key_retry_button") : QString(),
                    .action = retry});
+}
+
+void RetouchScreen::saveResult(const QImage& result, Action didSaveAll)
+{
+    if (!m_isResultUnsaved) {
+        Toast::showSuccess(QFLang("key_alert_saved"), this);
+        return;
+    }
+    saveToAlbum(*this, {{std::bind_front(albumFile, result), [this] { setResultUnsaved(false); }}},
+                std::move(didSaveAll));
 }
 
 bool RetouchScreen::shouldPop(bool byGesture)

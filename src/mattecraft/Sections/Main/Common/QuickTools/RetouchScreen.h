@@ -22,6 +22,8 @@ protected:
 
     /// Whether the result shown would be lost by leaving. While it would, leaving asks first.
     void setResultUnsaved(bool isUnsaved) { m_isResultUnsaved = isUnsaved; }
+    /// Writes the result into the album, unless it is there already and unchanged since: then it only says so.
+    void saveResult(const QImage& result, Action didSaveAll = {});
     bool shouldPop(bool byGesture) override;
 
 private:

@@ -99,11 +99,12 @@ void EditorViews::relayoutComposition()
     containerView->rescale(fitRect(containerView->background().size));
 }
 
-void EditorViews::showBackground(const Background& background)
+void EditorViews::showBackground(const Background& background, const Glide& glide)
 {
     if (containerView->frame().isEmpty())
         setCompositionVisible(true);
     containerView->replaceBackground(background, fitRect(background.size));
+    containerView->glideFrom(glide.from, glide.duration);
     sizeLabelText(background.size);
 }
 

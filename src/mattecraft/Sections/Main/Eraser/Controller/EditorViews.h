@@ -9,6 +9,13 @@ class EditorPanel;
 
 enum class QFEditorNavigationMode : quint8 { hidden = 0, save = 1, templateSave = 2, saveAndClose = 4 };
 
+/// How a composition that shows moves into its new place.
+struct Glide {
+    /// Where it showed, or empty when it did not.
+    QRectF from;
+    Duration duration{};
+};
+
 /// The views that the editor's flows and tools share, and how they are laid out. The screen owns the widgets.
 class EditorViews {
 public:
@@ -21,7 +28,7 @@ public:
     void relayoutComposition();
     /// Shows a background in its place, and its size in the label. The layers keep their places on it. The first one
     /// reveals the composition.
-    void showBackground(const Background& background);
+    void showBackground(const Background& background, const Glide& glide = {});
     /// Shows the shape that the reference has been given, with `background` as the part of it that is shown.
     void showShape(const CompositionView::Reference& reference, const Background& background);
     void setSizeLabelText(const QString& text);

@@ -160,6 +160,7 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
     runInBackground(m_request.get(), std::bind_front(withPictures, layers),
                     [this, hasTemplate = model.hasTemplate](const QList<QFLayer>& loaded) {
                         hideProgress();
+                        const QRectF shown = m_views.containerView->shownFrame();
                         if (m_beforeLayout)
                             m_beforeLayout();
                         m_views.containerView->removeForegroundLayers();
@@ -167,21 +168,21 @@ void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
                         if (bottom.image.isNull() || (hasTemplate && bottom.type != "background"))
                             reportDamage();
                         else if (hasTemplate)
-                            layoutTemplateLayers(loaded);
+                            layoutTemplateLayers(loaded, shown);
                         else
-                            applyBackgroundPicture(bottom.image);
+                            applyBackgroundPicture(bottom.image, shown);
                     });
 }
 
-void Templates::applyBackgroundPicture(const QImage& picture)
+void Templates::applyBackgroundPicture(const QImage& picture, const QRectF& shown)
 {
-    m_views.showBackground(Background::ofPicture(picture));
+    m_views.showBackground(Background::ofPicture(picture), {shown, 300ms});
 }
 
-void Templates::layoutTemplateLayers(const QList<QFLayer>& layers)
+void Templates::layoutTemplateLayers(const QList<QFLayer>& layers, const QRectF& shown)
 {
     CompositionView& view = *m_views.containerView;
-    m_views.showBackground(Background::ofPicture(layers.first().image));
+    m_views.showBackground(Background::ofPicture(layers.first().image), {shown, 250ms});
 
     const QList<QFLayer> slotList = ofType(layers, "cutout");
     if (view.photoContainer().isEmpty() && !addSlotLayers(slotList))

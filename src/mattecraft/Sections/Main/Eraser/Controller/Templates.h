@@ -26,8 +26,9 @@ public:
     /// Called just before a template's background replaces the one that shows.
     void setBeforeLayout(Action action) { m_beforeLayout = std::move(action); }
 
-    /// Shows a plain picture as the background. The cut-outs keep their places on it.
-    void applyBackgroundPicture(const QImage& picture);
+    /// Shows a plain picture as the background, gliding from where the composition showed. The cut-outs keep their
+    /// places on it.
+    void applyBackgroundPicture(const QImage& picture, const QRectF& shown);
     /// Fits the layer's picture into its slot of the template that shows, as the slot's own picture was: centred, or
     /// against the edges that it met. A layer without a slot stays put.
     void fitIntoSlot(QFPhotoEditContentView& layer) const;
@@ -42,7 +43,8 @@ private:
     void hideProgress();
 
     void applyCubicTemplate(const QFCubicPhotoModel& model);
-    void layoutTemplateLayers(const QList<QFLayer>& layers);
+    /// `shown` is where the composition showed before.
+    void layoutTemplateLayers(const QList<QFLayer>& layers, const QRectF& shown);
     bool addSlotLayers(const QList<QFLayer>& slotList);
     void moveIntoSlots(const QList<QFLayer>& slotList);
     void fitIntoSlot(QFPhotoEditContentView& layer, const QFLayer& slot) const;

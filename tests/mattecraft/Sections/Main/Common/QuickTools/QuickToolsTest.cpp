@@ -1,5 +1,6 @@
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/UserDefaults.h"
+#include "QFCommonConst/Localization.h"
 #include "QFShareLib/QFShareLib.h"
 #include "mattecraft/App/Destinations.h"
 #include "mattecraft/Sections/Main/Eraser/Batch/QFBatchEraserVC.h"
@@ -43,6 +44,17 @@ protected:
     }
 
     bool isEnabled(const QString& name) { return phone.find(name) && phone.find(name)->isEnabled(); }
+
+    /// Saves, closes the sheet by a tap beside it, and saves again.
+    void saveTwice()
+    {
+        tapWhenEnabled("save");
+        ASSERT_TRUE(phone.shows(QFLang("key_alert_gohome")));
+        phone.clickAt({180, 120});
+        runFor(1s);
+        ASSERT_FALSE(phone.shows(QFLang("key_alert_gohome")));
+        tap("save");
+    }
 
     void tapWhenEnabled(const QString& name)
     {
@@ -355,6 +367,19 @@ TEST_F(MarkRemovalTest, AnUnsavedResultIsKeptUntilTheUserAgreesToLeave)
     EXPECT_FALSE(phone.top<QFRemoveMosaicController>());
 }
 
+TEST_F(MarkRemovalTest, ASavedResultIsNotWrittenAgainUntilItChanges)
+{
+    removeTheBar();
+    saveTwice();
+    EXPECT_THAT(photos.saved(), SizeIs(1));
+    EXPECT_TRUE(phone.shows(QFLang("key_alert_saved")));
+
+    phone.clickAt(onScreen({600, 400}));
+    tap("removeMarks");
+    tapWhenEnabled("save");
+    EXPECT_THAT(photos.saved(), SizeIs(2));
+}
+
 /// A cut-out: wall on a see-through backdrop, with a bar that sticks out over its edge.
 class CutOutMarkRemovalTest : public MarkRemovalTest {
 protected:
@@ -465,6 +490,19 @@ TEST_F(ClarityTest, AnUnsavedResultIsKeptUntilTheUserAgreesToLeave)
     EXPECT_TRUE(photos.saved().last().fileName().endsWith(".png"));
     EXPECT_EQ(photos.lastSaved().pixelColor(0, 0).alpha(), 0);
     tap("alertAction1");
+    tap("back");
+    EXPECT_FALSE(phone.top<QFPhotoClearViewController>());
+}
+
+TEST_F(ClarityTest, ASavedResultIsNotWrittenAgain)
+{
+    signIn();
+    photos.add("soft.png", solidPicture({300, 200}, Qt::red));
+    pick(Type::clear);
+    saveTwice();
+    phone.screenshot("clarity-saved-again");
+    EXPECT_THAT(photos.saved(), SizeIs(1));
+    EXPECT_TRUE(phone.shows(QFLang("key_alert_saved")));
     tap("back");
     EXPECT_FALSE(phone.top<QFPhotoClearViewController>());
 }

@@ -219,6 +219,27 @@ TEST_F(EditorTemplatesTest, AnAddressWithoutAFileNameIsRefused)
     EXPECT_THAT(requests("^GET"), IsEmpty());
 }
 
+TEST_F(EditorTemplatesTest, ATemplateFromTheChooserGlidesIntoItsFrameInAQuarterOfASecond)
+{
+    open();
+    tap("backgroundBtn");
+    tap("backgroundTabs_2");
+    const QRect before = view().geometry();
+    phone.click("material_0");
+    ASSERT_TRUE(waitFor([&] { return !view().background().picture.isNull(); }));
+    const QRect after = view().frame().toRect();
+    ASSERT_NE(after.size(), before.size());
+    EXPECT_EQ(view().geometry(), before);
+
+    advance(125ms);
+    const QRect midway = view().geometry();
+    EXPECT_TRUE(midway.height() > std::min(before.height(), after.height()) &&
+                midway.height() < std::max(before.height(), after.height()))
+        << midway.height();
+    advance(125ms);
+    EXPECT_EQ(view().geometry(), after);
+}
+
 TEST_F(EditorTemplatesTest, ATemplateFromTheChooserAppliesUnlessItComesTooLate)
 {
     open();

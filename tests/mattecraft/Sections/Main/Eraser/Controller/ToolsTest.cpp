@@ -40,13 +40,19 @@ protected:
         runFor(500ms);
     }
 
-    /// In the open background panel: a plain picture of that size, from the user's photos.
-    void pickBackgroundPhoto(QSize size)
+    /// In the open background panel: a plain picture of that size, chosen among the user's photos.
+    void choosePhotoForBackground(QSize size)
     {
         photos.add(QString("background%1.png").arg(size.width()), solidPicture(size, Qt::darkCyan));
         tap("backgroundTabs_1");
         tap("addPhoto");
         tap("photoGrid_0");
+    }
+
+    /// The same, taken.
+    void pickBackgroundPhoto(QSize size)
+    {
+        choosePhotoForBackground(size);
         tap("pickerDone");
         runFor(1s);
     }
@@ -163,6 +169,30 @@ TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndTh
     const QImage saved = save();
     EXPECT_EQ(saved.size(), QSize(600, 600));
     EXPECT_THAT(saved.pixelColor(590, 590), IsColor(Qt::darkCyan, 2));
+}
+
+TEST_F(EditorToolsTest, AnOwnPhotoGlidesIntoItsFrameInThreeTenthsOfASecond)
+{
+    open();
+    tap("backgroundBtn");
+    choosePhotoForBackground({600, 900});
+    const QRect before = view().geometry();
+    phone.click("pickerDone");
+    ASSERT_TRUE(waitFor([&] { return view().background().size == QSize(600, 900); }));
+    const QRect after = view().frame().toRect();
+    ASSERT_TRUE(after.height() > before.height() && after.width() < before.width());
+    EXPECT_EQ(view().geometry(), before);
+
+    advance(150ms);
+    const QRect midway = view().geometry();
+    EXPECT_TRUE(midway.height() > before.height() && midway.height() < after.height()) << midway.height();
+    EXPECT_TRUE(midway.width() < before.width() && midway.width() > after.width()) << midway.width();
+    phone.screenshot("editor-background-gliding");
+
+    advance(150ms);
+    EXPECT_EQ(view().geometry(), after);
+    tap("backgroundConfirm");
+    expectSavedAsShown();
 }
 
 TEST_F(EditorToolsTest, ABackdropOfAnotherSizeKeepsTheArrangement)

@@ -32,9 +32,32 @@ CompositionView::~CompositionView()
 
 void CompositionView::setFrame(const QRectF& frame)
 {
+    m_glide.stop();
     m_frame = frame;
-    setGeometry({frame.topLeft().toPoint(), frame.size().toSize().expandedTo({1, 1})});
-    setSceneRect(rect());
+    setSceneRect(QRectF(QPointF(), frame.size().toSize().expandedTo({1, 1})));
+    showAt(frame);
+}
+
+void CompositionView::glideFrom(const QRectF& shown, Duration duration)
+{
+    if (shown.isEmpty() || m_frame.isEmpty() || shown == m_frame)
+        return;
+    m_glide.start(duration, [this, shown](double progress) {
+        showAt({shown.topLeft() + (m_frame.topLeft() - shown.topLeft()) * progress,
+                shown.size() + (m_frame.size() - shown.size()) * progress});
+    });
+}
+
+QRectF CompositionView::shownFrame() const
+{
+    return m_glide.isRunning() ? QRectF(geometry()) : m_frame;
+}
+
+/// The scene keeps the frame's size, scaled to what shows.
+void CompositionView::showAt(const QRectF& shown)
+{
+    setGeometry({shown.topLeft().toPoint(), shown.size().toSize().expandedTo({1, 1})});
+    setTransform(QTransform::fromScale(width() / sceneRect().width(), height() / sceneRect().height()));
     viewport()->update();
     emit frameChanged();
 }

@@ -3,6 +3,8 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/Arrangement.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/QFPhotoEditContentView.h"
 
+#include "Platform/Core/Clock.h"
+
 #include <QGraphicsView>
 #include <QPointer>
 
@@ -19,7 +21,13 @@ public:
 
     /// In the parent's coordinates. The widget takes the nearest whole points; the layers go by the exact size.
     QRectF frame() const { return m_frame; }
+    /// Ends a glide.
     void setFrame(const QRectF& frame);
+    /// Shows the composition, background and layers alike, moving from `shown` into its frame. The frame is the new one
+    /// all the while.
+    void glideFrom(const QRectF& shown, Duration duration);
+    /// Where it shows now: its frame, or on the way there.
+    QRectF shownFrame() const;
     /// Takes the new frame, and scales the layers along with the height.
     void rescale(const QRectF& frame);
 
@@ -88,6 +96,7 @@ public:
     Composition snapshotComposition() const;
 
 signals:
+    /// Also at each step of a glide.
     void frameChanged();
     /// The selection, or the place of some layer.
     void layersChanged();
@@ -97,6 +106,7 @@ protected:
     void drawForeground(QPainter* painter, const QRectF& area) override;
 
 private:
+    void showAt(const QRectF& shown);
     Layer* adopt(std::unique_ptr<Layer> layer);
     /// Keeps in the reference where a layer has been put.
     void notePlace(Layer* layer);
@@ -118,4 +128,5 @@ private:
     bool m_isArranging = false;
     bool m_showsVerticalLine = false;
     bool m_showsHorizontalLine = false;
+    Animation m_glide;
 };

@@ -238,8 +238,9 @@ void LayerControls::arrange()
     placeInside(m_scaleImageBtn, layer->mapToScene(picture.bottomRight()));
 }
 
-void LayerControls::placeInside(QWidget* widget, QPointF center) const
+void LayerControls::placeInside(QWidget* widget, QPointF sceneCenter) const
 {
+    const QPointF center = m_view.viewportTransform().map(sceneCenter);
     const auto inside = [](double middle, int length, int room) {
         return int(std::clamp<double>(std::round(middle - length / 2.0), 0, std::max(0, room - length)));
     };

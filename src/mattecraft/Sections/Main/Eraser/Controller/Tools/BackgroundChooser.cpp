@@ -41,9 +41,10 @@ void BackgroundChooser::backgroundPhotoPicked(const QFMediaModel& photo)
     const auto show = [this](const QImage& picture) {
         if (picture.isNull())
             return;
+        const QRectF shown = m_views.containerView->shownFrame();
         putBackOpeningArrangement();
         m_views.containerView->removeForegroundLayers();
-        m_templates.applyBackgroundPicture(picture);
+        m_templates.applyBackgroundPicture(picture, shown);
     };
     if (photo.asset) {
         const auto showOrSayWhy = [this, show](const Result<QImage, PhotoRequestFailure>& picture) {
