@@ -733,7 +733,7 @@ def measure_crowded_forms(service, count=4, parts=99, size=MIB):
           f"{time.monotonic() - start:.1f} s; the service's peak {sampler.peak_text()} (from {resident:.0f} MB)")
 
 
-LARGEST_HEAD = 64 << 10
+LARGEST_HEAD = 32 << 10
 PLACE_KINDS = ["drip", "silent", "idle", "linger", "bodies", "heads"]
 
 

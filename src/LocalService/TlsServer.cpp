@@ -83,12 +83,13 @@ constexpr int kConnectionThreads = 2;
 /// Handlers take turns under the service's lock, so more threads would only wait; these let a held or slow request
 /// leave the others their turns.
 constexpr int kAnsweringThreads = 24;
-constexpr uint32_t kLargestHead = 64 << 10;
+/// The whole head, request line and fields: what common web servers take by default. A connection keeps it while its
+/// body arrives, so at the bound of connections this is some 100 MB.
+constexpr uint32_t kLargestHead = 32 << 10;
 /// A TLS record's worth: the room that a connection's buffer keeps for its body.
 constexpr size_t kPieceSize = 16 << 10;
-/// How far a body may fall behind the least rate before it may be closed to make room for a new connection, and how
-/// long a connection may wait for its request before it goes before such bodies: less would close those whose bytes
-/// are on their way.
+/// How long a connection may wait for its request or linger, or a body fall behind the least rate, before it may be
+/// closed to make room for a new connection: less would close those whose bytes are on their way.
 constexpr auto kPaceLeeway = 250ms;
 /// How long the accepting waits for the place of a connection that it closed, or for one that it may close.
 constexpr auto kRoomPause = 50ms;
@@ -311,21 +312,20 @@ struct Connection : std::enable_shared_from_this<Connection> {
                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(received) / rate));
     }
     /// Whether it may be closed to make room, and if so how soon, by rank and then by how long it has waited for what
-    /// it owes or been behind the least rate: first those that have waited for their request or lingered past the
-    /// leeway, then bodies behind by more than it, then those that have only just begun to wait, which are most
-    /// likely being served that moment.
+    /// it owes or been behind the least rate: first those that have waited for their request or lingered, then bodies
+    /// behind, in both cases by more than the leeway, as those that have only just begun to wait are most likely
+    /// being served that moment.
     std::optional<std::pair<int, Clock::duration>> closability(Clock::time_point now, qint64 rate) const
     {
+        const auto rank = [](int rank, Clock::duration behind) {
+            return behind > kPaceLeeway ? std::optional(std::pair(rank, behind)) : std::nullopt;
+        };
         switch (stage.load()) {
         case Stage::request:
-        case Stage::linger: {
-            const Clock::duration waited = now - Clock::time_point(Clock::duration(since));
-            return std::pair(waited > kPaceLeeway ? 2 : 0, waited);
-        }
+        case Stage::linger:
+            return rank(1, now - Clock::time_point(Clock::duration(since)));
         case Stage::body:
-            if (now - paced(rate) > kPaceLeeway)
-                return std::pair(1, now - paced(rate));
-            return std::nullopt;
+            return rank(0, now - paced(rate));
         case Stage::answer:
             break;
         }

@@ -16,11 +16,12 @@ namespace LocalService {
 /// memory or descriptors. When the bound is full and a new client connects, the connection that is needed least is
 /// closed to make room, as the new one may be honest: the one that has waited longest of those that wait for their
 /// request (its handshake or head) or linger after their reply, else of the bodies that arrive slower than
-/// `Deadlines::bodyRate`, the one furthest behind. The new client is then served at once. Only while every connection
-/// is being answered or sends its body at that rate does a new client wait, in the kernel's listen queue with its
-/// handshake unanswered, until one ends: a stranger can hold a place only by sending at that rate, and only for the
-/// time that its body's length allows. Reaching the bound is logged, and again only once the connections have fallen
-/// below half of it.
+/// `Deadlines::bodyRate`, the one furthest behind; none in the first quarter second of its wait, while its bytes may
+/// be on their way. The new client is then served at once. Only while every connection is being answered, sends its
+/// body at that rate or has only just begun to wait does a new client wait, in the kernel's listen queue with its
+/// handshake unanswered, until one ends or may be closed: a stranger can hold a place only by sending at that rate,
+/// and only for the time that its body's length allows. Reaching the bound is logged, and again only once the
+/// connections have fallen below half of it.
 class TlsServer {
 public:
     static constexpr auto kAddress = "127.0.0.1";

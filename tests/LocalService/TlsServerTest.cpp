@@ -194,6 +194,8 @@ TEST_F(TlsServerTest, ConnectionsBeyondTheBoundWaitUntilAPlaceFrees)
         ASSERT_TRUE(answered.back()->isEncrypted(5s));
         answered.back()->send(headOf("POST /slow", 0));
     }
+    // Until both are being answered.
+    std::this_thread::sleep_for(100ms);
 
     const auto waiting = connect();
     EXPECT_FALSE(waiting->isEncrypted(250ms)) << "Taken beyond the bound";
@@ -361,7 +363,7 @@ TEST_F(TlsServerTest, ReachingTheBoundAndFailingToAcceptAreLoggedWithoutAFlood)
 TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBodysTrailers)
 {
     start();
-    const QByteArray pad(60'000, 'p');
+    const QByteArray pad(30'000, 'p');
     const QByteArray head = "POST /head HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Mark: head\r\nX-Pad: " + pad + "\r\n";
     const QByteArray body(100'000, 'a');
     const struct {
@@ -378,6 +380,8 @@ TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBody
         ASSERT_TRUE(wire->isEncrypted(5s));
         wire->send(each.request);
         EXPECT_EQ(wire->status(5s), 200) << each.name;
-        EXPECT_EQ(wire->body(), "head 60000 100000") << each.name;
+        EXPECT_EQ(wire->body(), "head 30000 100000") << each.name;
     }
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, "X-Pad: " + QByteArray(40'000, 'p') + "\r\n")), 400)
+        << "A head longer than is taken";
 }
