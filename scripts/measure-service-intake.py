@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures how the local service takes oversized and replayed requests.
 
-    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets]
+    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --places | --uploads]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -23,6 +23,7 @@ With --places (or --places=drip,heads for some) it fills the bound of 3,000 conn
 connections that never start TLS, connections idle after TLS, and refused requests that go on sending after their
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
+With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
 """
 
 import base64
@@ -859,7 +860,9 @@ def main():
     service = Service(program)
     try:
         places = next((argument for argument in sys.argv if argument.startswith("--places")), None)
-        if places:
+        if "--uploads" in sys.argv:
+            measure_largest_uploads(service, 8)
+        elif places:
             # --places=drip,heads measures those alone.
             kinds = places.partition("=")[2].split(",") if "=" in places else PLACE_KINDS
             for index, kind in enumerate(kinds):
