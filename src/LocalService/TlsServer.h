@@ -86,7 +86,7 @@ public:
 
     /// Moments that the network brings about rarely, for tests to make happen. Set before `start`.
     struct Probes {
-        /// On a connection's thread, each time a piece of a body has been read, before its deadline is looked at.
+        /// On a connection's thread, each time some of a body has been read, before its deadline is looked at.
         std::function<void()> pieceRead;
         /// On the accepting thread, for each connection taken; what it throws is a failure to accept that one.
         std::function<void()> accepted;

@@ -58,12 +58,13 @@ protected:
     /// From here on, the lines that the server logs which hold `text`.
     static void keepLogged(const char* text)
     {
-        static const char* kept = nullptr;
+        // The server's threads log meanwhile.
+        static std::atomic<const char*> kept = nullptr;
         kept = text;
         const std::lock_guard lock(loggedMutex);
         logged.clear();
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            if (message.contains(kept)) {
+            if (message.contains(kept.load())) {
                 const std::lock_guard lock(loggedMutex);
                 logged << message;
             }
@@ -305,6 +306,7 @@ TEST_F(TlsServerTest, AConnectionWhoseWorkFailsToStartOrInItsHandshakeGivesItsPl
     } cases[] = {{"its work cannot start", &TlsServer::Probes::starting},
                  {"its handshake's handler fails", &TlsServer::Probes::handshakeEnded}};
     for (const auto& each : cases) {
+        keepLogged("bad_alloc");
         std::atomic<int> calls = 0;
         TlsServer::Probes probes;
         probes.*each.probe = [&calls] {
@@ -317,6 +319,7 @@ TEST_F(TlsServerTest, AConnectionWhoseWorkFailsToStartOrInItsHandshakeGivesItsPl
         const auto begun = steady_clock::now();
         m_server.reset();
         EXPECT_LT(steady_clock::now() - begun, 1s) << each.name << ": stopping";
+        EXPECT_EQ(loggedLines().size(), 1) << each.name << ": " << loggedLines().join('\n').toStdString();
     }
 }
 
