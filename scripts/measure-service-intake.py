@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures how the local service takes oversized and replayed requests.
 
-    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms]
+    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms |
+                                                                       --places | --uploads]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -26,6 +27,12 @@ file, how much of a stored file arrives at a client that reads it steadily and s
 With --forms it measures feedback forms alone: the four forms of 99 parts, and whether each was kept whole; and two
 forms whose archives are made to look like their delimiters, with a boundary of 70 characters, the longest that MIME
 allows, and of 60,000: how fast they are read, what they cost the service, and how long small requests take beside.
+
+With --places (or --places=drip,heads for some) it fills the bound of 3,000 connections with one kind at a time (bodies that drip 16 KiB every 5 s,
+connections that never start TLS, connections idle after TLS, and refused requests that go on sending after their
+reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
+the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
+With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
 """
 
 import base64
@@ -659,7 +666,7 @@ def measure_unread_downloads(service, count=64, size=245 * MIB):
           f"(from {resident:.0f} MB); {sampler.latency_text()}{got}")
 
 
-def hold_bodies(host, port, certificate, count, length, news):
+def hold_bodies(host, port, certificate, count, length, news, headers=()):
     """In a process of its own, as one would not send so many bodies in time: opens `count` connections that each send
     all but the last byte of a login body, says so on `news`, then reads their replies and puts their statuses."""
     context = ssl.create_default_context(cafile=certificate)
@@ -670,7 +677,7 @@ def hold_bodies(host, port, certificate, count, length, news):
             raw = socket.create_connection((host, port), timeout=60)
             connection = context.wrap_socket(raw, server_hostname=host)
             connection.sendall(head("POST", "/base/passport/v1/api/login", length,
-                                    [("Content-Type", "application/json")]) + body)
+                                    [("Content-Type", "application/json")] + list(headers)) + body)
             connections.append(connection)
         except OSError:
             connections.append(None)
@@ -678,14 +685,15 @@ def hold_bodies(host, port, certificate, count, length, news):
     news.put([read_reply(connection)[0] if connection else None for connection in connections])
 
 
-def measure_held_bodies(service, count, length=MIB, processes=8):
+def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
     """Connections each send all but the last byte of a login body, and wait for the service's 408."""
     resident = service.memory_mb("VmRSS")
     sampler = Sampler(service)
     news = multiprocessing.Queue()
     senders = [multiprocessing.Process(target=hold_bodies,
                                        args=(service.host, service.port, service.certificate,
-                                             count // processes + (index < count % processes), length, news))
+                                             count // processes + (index < count % processes), length, news,
+                                             headers))
                for index in range(processes)]
     start = time.monotonic()
     for sender in senders:
@@ -889,12 +897,148 @@ def measure_stop_beside_unread_download(program, size=245 * MIB):
         service.stop()
 
 
+LARGEST_HEAD = 32 << 10
+PLACE_KINDS = ["drip", "silent", "idle", "linger", "bodies", "heads"]
+
+
+def largest_head_field():
+    """A header field that makes the held bodies' head as long as the service takes."""
+    rest = len(head("POST", "/base/passport/v1/api/login", MIB, [("Content-Type", "application/json"), ("X-Pad", "")]))
+    return ("X-Pad", "p" * (LARGEST_HEAD - rest - 16))
+
+
+async def tls_over(reader, writer, context, host):
+    """TLS over a plain connection, so that the caller sends what it likes below it too, and never reads the reply."""
+    incoming, outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
+    tls = context.wrap_bio(incoming, outgoing, server_hostname=host)
+    while True:
+        try:
+            tls.do_handshake()
+            break
+        except ssl.SSLWantReadError:
+            writer.write(outgoing.read())
+            data = await reader.read(65536)
+            if not data:
+                raise ConnectionError("closed in the handshake")
+            incoming.write(data)
+    writer.write(outgoing.read())
+
+    def send(data):
+        tls.write(data)
+        writer.write(outgoing.read())
+    return send
+
+
+def hold_places(host, port, certificate, kind, count, stopping, news):
+    """In a process of its own: keeps `count` connections of one kind, each opened again as soon as the service has
+    closed it, until `stopping` is set; then puts how many it opened."""
+    import asyncio
+    context = ssl.create_default_context(cafile=certificate)
+    opened = 0
+    login = "/base/passport/v1/api/login"
+    json_type = [("Content-Type", "application/json")]
+
+    async def hold():
+        nonlocal opened
+        reader, writer = await asyncio.open_connection(host, port)
+        opened += 1
+        try:
+            if kind == "silent":
+                await reader.read()
+                return
+            send = await tls_over(reader, writer, context, host)
+            if kind == "idle":
+                await reader.read()
+            elif kind == "drip":
+                # A login body of 1 MiB, 16 KiB every 5 s, until the service closes or answers.
+                send(head("POST", login, MIB, json_type))
+                closed = asyncio.ensure_future(reader.read())
+                try:
+                    while not closed.done() and not stopping.is_set():
+                        send(b"a" * (16 << 10))
+                        await writer.drain()
+                        await asyncio.wait([closed], timeout=5)
+                finally:
+                    closed.cancel()
+                    await asyncio.gather(closed, return_exceptions=True)
+            elif kind == "linger":
+                # Refused from its head, then more of the body below TLS, a little every second: what the service
+                # reads and drops after its reply, until the client stops or the service ends it.
+                send(head("POST", login, 2 * MIB, json_type))
+                while not stopping.is_set():
+                    writer.write(b"a" * 1024)
+                    await writer.drain()
+                    await asyncio.sleep(1)
+        finally:
+            writer.close()
+
+    async def keep():
+        while not stopping.is_set():
+            try:
+                await hold()
+            except (OSError, ssl.SSLError, ConnectionError):
+                await asyncio.sleep(0.01)
+
+    async def main():
+        tasks = [asyncio.ensure_future(keep()) for _ in range(count)]
+        while not stopping.is_set():
+            await asyncio.sleep(0.2)
+        for task in tasks:
+            task.cancel()
+        await asyncio.gather(*tasks, return_exceptions=True)
+
+    asyncio.run(main())
+    news.put(opened)
+
+
+def measure_places(service, kind, count=3000, seconds=30, processes=6):
+    """Fills the bound of connections with one kind, each replaced once closed, and asks small requests beside
+    them."""
+    resident = service.memory_mb("VmRSS")
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    holders = [multiprocessing.Process(target=hold_places,
+                                       args=(service.host, service.port, service.certificate, kind,
+                                             count // processes + (index < count % processes), stopping, news))
+               for index in range(processes)]
+    for holder in holders:
+        holder.start()
+    time.sleep(5)
+    sampler = Sampler(service)
+    time.sleep(seconds)
+    sampler.stop()
+    held = len(os.listdir(f"/proc/{service.process.pid}/fd"))
+    stopping.set()
+    opened = sum(news.get() for _ in holders)
+    for holder in holders:
+        holder.join()
+    failed = sum(1 for latency in sampler.latencies if latency == float("inf"))
+    print(f"{count} '{kind}' connections, each replaced when closed ({opened} opened in all), for {seconds} s: "
+          f"{held} descriptors at the end; {sampler.latency_text()}, {failed} failed or over 20 s; the service's peak "
+          f"{sampler.peak_text()} (from {resident:.0f} MB)")
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
     service = Service(program)
     try:
-        if "--budgets" in sys.argv:
+        places = next((argument for argument in sys.argv if argument.startswith("--places")), None)
+        if "--uploads" in sys.argv:
+            measure_largest_uploads(service, 8)
+        elif places:
+            # --places=drip,heads measures those alone.
+            kinds = places.partition("=")[2].split(",") if "=" in places else PLACE_KINDS
+            for index, kind in enumerate(kinds):
+                if index > 0:
+                    service.stop()
+                    service = Service(program)
+                if kind == "bodies":
+                    measure_held_bodies(service, 3000)
+                elif kind == "heads":
+                    measure_held_bodies(service, 3000, headers=[largest_head_field()])
+                else:
+                    measure_places(service, kind)
+        elif "--budgets" in sys.argv:
             measure_unread_downloads(service)
             for count in (800, 2000):
                 service.stop()

@@ -42,17 +42,62 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Stream = beast::ssl_stream<beast::tcp_stream>;
-using Parser = http::request_parser<http::buffer_body>;
+using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+
+/// A body that the parser hands on as it parses it, to the function that its value holds: so its bytes are copied
+/// once, from the connection's buffer to where they are kept, and a connection keeps no piece of its own.
+struct HandedOnBody {
+    /// Takes a piece; false when it takes no more.
+    using value_type = std::function<bool(QByteArrayView)>;
+
+    class reader {
+    public:
+        template <bool isRequest, typename Fields>
+        reader(http::header<isRequest, Fields>&, value_type& take) : m_take(take)
+        {
+        }
+        void init(const boost::optional<uint64_t>&, boost::system::error_code& error) { error = {}; }
+        template <typename Buffers>
+        size_t put(const Buffers& buffers, boost::system::error_code& error)
+        {
+            error = {};
+            size_t taken = 0;
+            for (const asio::const_buffer piece : beast::buffers_range_ref(buffers)) {
+                if (!m_take ||
+                    !m_take(QByteArrayView(static_cast<const char*>(piece.data()), qsizetype(piece.size())))) {
+                    error = make_error_code(boost::system::errc::operation_canceled);
+                    break;
+                }
+                taken += piece.size();
+            }
+            return taken;
+        }
+        void finish(boost::system::error_code& error) { error = {}; }
+
+    private:
+        value_type& m_take;
+    };
+};
+using Parser = http::request_parser<HandedOnBody>;
 
 /// They only move bytes and parse heads; TLS on loopback keeps one busy at a few gigabytes a second.
 constexpr int kConnectionThreads = 2;
 /// Handlers take turns under the service's lock, so more threads would only wait; these let a held or slow request
 /// leave the others their turns.
 constexpr int kAnsweringThreads = 24;
-constexpr uint32_t kLargestHead = 64 << 10;
-/// A TLS record's worth. What a connection keeps of its body beside the budget, and what the body's deadline waits for.
+/// The whole head, request line and fields: what common web servers take by default. A connection keeps it while its
+/// body arrives, so at the bound of connections this is some 100 MB.
+constexpr uint32_t kLargestHead = 32 << 10;
+/// A TLS record's worth: the room that a connection's buffer keeps for its body.
 constexpr size_t kPieceSize = 16 << 10;
+/// How long a connection may wait for its request or linger, or a body fall behind the least rate, before it may be
+/// closed to make room for a new connection: less would close those whose bytes are on their way.
+constexpr auto kPaceLeeway = 250ms;
+/// How long the accepting waits for the place of a connection that it closed, or for one that it may close.
+constexpr auto kRoomPause = 50ms;
+/// Between two lines of a failure that recurs, such as a failed accept while the descriptors are out.
+constexpr auto kLogInterval = 1min;
 /// What a lingering close reads and drops at most: more than the largest body that a route takes (a picture of some
 /// 245 MiB), so that a client refused from its head may send all of it.
 constexpr qint64 kMostLingered = qint64(512) << 20;
@@ -70,6 +115,35 @@ constexpr std::chrono::seconds kClockTolerance = 24h;
 
 template <typename T>
 using Owned = std::unique_ptr<T, void (*)(T*)>;
+
+/// Logs a failure that may recur in a flood: the first, and then one line a `kLogInterval` at most, which says how
+/// many went unsaid. From any thread.
+class OccasionalLog {
+public:
+    explicit OccasionalLog(const char* what) : m_what(what) {}
+
+    void log(const std::string& reason)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto now = Steady::now();
+        if (m_last && now - *m_last < kLogInterval) {
+            ++m_unsaid;
+            return;
+        }
+        if (m_unsaid > 0)
+            qWarning("%s: %s (and %d more since the last such line)", m_what, reason.c_str(), m_unsaid);
+        else
+            qWarning("%s: %s", m_what, reason.c_str());
+        m_last = now;
+        m_unsaid = 0;
+    }
+
+private:
+    const char* m_what;
+    std::mutex m_mutex;
+    std::optional<Steady::time_point> m_last;
+    int m_unsaid = 0;
+};
 
 void writePem(const QString& path, const std::function<int(BIO*)>& encode)
 {
@@ -134,7 +208,7 @@ std::optional<QByteArray> takeAuthority(QByteArray& target)
     return authority;
 }
 
-Request requestOf(const Parser::value_type& head, const QString& address)
+Request requestOf(const http::request_header<>& head, const QString& address)
 {
     QByteArray target(head.target().data(), qsizetype(head.target().size()));
     const std::optional<QByteArray> authority = takeAuthority(target);
@@ -240,19 +314,78 @@ std::optional<Reply> framingFault(const Parser::value_type& head)
     return std::nullopt;
 }
 
+/// The server's side of the TLS handshake, with `probe` run in the handler that ends it.
+template <typename Token>
+auto asyncHandshake(Stream& stream, const std::function<void()>& probe, Token&& token)
+{
+    return asio::async_compose<Token, void(boost::system::error_code)>(
+        [&stream, &probe, isStarted = false](auto& self, boost::system::error_code error = {}) mutable {
+            if (!std::exchange(isStarted, true)) {
+                stream.async_handshake(asio::ssl::stream_base::server, std::move(self));
+                return;
+            }
+            if (probe)
+                probe();
+            self.complete(error);
+        },
+        token, stream);
+}
+
 struct Connection : std::enable_shared_from_this<Connection> {
+    /// What it waits for, which the accepting thread reads to choose one to close when the bound is full.
+    enum class Stage { request, answer, body, linger };
+
     Connection(tcp::socket socket, asio::ssl::context& tls)
-        : stream(std::move(socket), tls), pieceDeadline(stream.get_executor())
+        : stream(std::move(socket), tls), bodyDeadline(stream.get_executor())
     {
     }
 
+    void enter(Stage next)
+    {
+        since = Steady::now().time_since_epoch().count();
+        stage = next;
+    }
+    /// When the body's bytes so far would have come at `rate` since it began.
+    Steady::time_point paced(qint64 rate) const
+    {
+        return Steady::time_point(Steady::duration(since)) +
+               std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(double(received) / rate));
+    }
+    /// Whether it may be closed to make room, and if so how soon, by rank and then by how long it has waited for what
+    /// it owes or been behind the least rate: first those that have waited for their request or lingered, then bodies
+    /// behind, in both cases by more than the leeway, as those that have only just begun to wait are most likely
+    /// being served that moment.
+    std::optional<std::pair<int, Steady::duration>> closability(Steady::time_point now, qint64 rate) const
+    {
+        const auto rank = [](int rank, Steady::duration behind) {
+            return behind > kPaceLeeway ? std::optional(std::pair(rank, behind)) : std::nullopt;
+        };
+        switch (stage.load()) {
+        case Stage::request:
+        case Stage::linger:
+            return rank(1, now - Steady::time_point(Steady::duration(since)));
+        case Stage::body:
+            return rank(0, now - paced(rate));
+        case Stage::answer:
+            break;
+        }
+        return std::nullopt;
+    }
+
     Stream stream;
-    /// The deadline of the body's piece that is being read. A wait on it holds the connection, so that one that ends
-    /// after its piece has come finds the connection still there, and the expiry of the next piece, or none.
-    asio::steady_timer pieceDeadline;
-    /// Whether the piece that is being read was cut off at its deadline.
+    std::atomic<Stage> stage = Stage::request;
+    /// Since when, in the steady clock's ticks: of the stage, and for a body, of its start.
+    std::atomic<Steady::rep> since = Steady::now().time_since_epoch().count();
+    /// Of the body, what has come so far.
+    std::atomic<qint64> received = 0;
+    /// When the body's last read ended. Used on its strand alone, as are those below.
+    Steady::time_point lastRead;
+    /// Cuts a body off when nothing of it comes for too long or it falls behind the least rate. A wait on it holds the
+    /// connection, and looks again at what has come when it ends.
+    asio::steady_timer bodyDeadline;
+    /// Whether the body is cut off at its deadline.
     bool isLate = false;
-    /// While its request is being answered and the reply written, which `stop` waits for. Used on its strand alone.
+    /// While its request is being answered and the reply written, which `stop` waits for.
     bool isAnswering = false;
     /// Whether the request is a HEAD, whose reply is its head alone.
     bool isHead = false;
@@ -321,12 +454,18 @@ struct TlsServer::Core {
     explicit Core(Deadlines deadlines) : deadlines(deadlines) {}
 
     asio::awaitable<void> acceptAll();
-    bool isFull();
+    int held();
+    /// Closes the connection that is needed least, for a client that waits beyond the bound; none while each is
+    /// needed: being answered, or sending its body at the least rate.
+    void makeRoom();
+    /// Gives the connection's place back. It allocates nothing that may fail, as it also runs as its work is destroyed.
+    void release(const std::shared_ptr<Connection>& connection) noexcept;
     asio::awaitable<void> serve(std::shared_ptr<Connection> connection);
-    /// Reads the body's pieces, each within the body's deadline, into `take` until it refuses one.
+    /// Reads the body into `take` until it refuses a piece, within the body's deadlines.
     asio::awaitable<boost::system::error_code> readBody(Connection& connection, beast::flat_buffer& buffer,
-                                                        Parser& parser,
-                                                        const std::function<bool(QByteArrayView)>& take);
+                                                        Parser& parser, HandedOnBody::value_type take);
+    /// Waits for the body's deadline, as it moves with what arrives, and cuts the body off once it has passed.
+    void watchBody(const std::shared_ptr<Connection>& connection);
     asio::awaitable<void> send(Connection& connection, const Reply& reply);
     /// Ends the connection after its reply as a client that is still sending can bear: TLS's close and TCP's, and then
     /// what the client still sends read and dropped until it closes, falls silent, or has sent too much or too long.
@@ -366,27 +505,44 @@ struct TlsServer::Core {
     std::condition_variable changed;
     std::set<std::shared_ptr<Connection>> connections;
     std::atomic<bool> isStopping = false;
+    OccasionalLog acceptFailures{"A connection could not be accepted"};
+    OccasionalLog workFailures{"A connection's work failed"};
 };
 
 asio::awaitable<void> TlsServer::Core::acceptAll()
 {
+    // Logged when the bound is reached, and again only once the connections have fallen below half of it, so that
+    // connections that take each other's places at the bound log nothing more.
     bool isBoundReached = false;
     while (acceptor.is_open()) {
         boost::system::error_code error;
         auto pause = 0ms;
         // Running detached, the loop would end for good on an exception, while the service seemed to run.
         try {
-            if (isFull()) {
-                // Beyond the bound a client waits in the listen queue, and is taken once a connection ends.
+            const int count = held();
+            if (count >= mostConnections) {
                 if (!std::exchange(isBoundReached, true))
-                    qWarning("Holding %d connections, the most at once: more wait until one ends", mostConnections);
-                placeFreed.expires_at(asio::steady_timer::time_point::max());
-                co_await placeFreed.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                    qWarning("Holding %d connections, the most at once: a new one takes the place of one that waits "
+                             "for its request, lingers or sends its body too slowly, else waits until one ends",
+                             mostConnections);
+                // Beyond the bound a client waits in the listen queue until there is room for it.
+                co_await acceptor.async_wait(tcp::acceptor::wait_read,
+                                             asio::redirect_error(asio::use_awaitable, error));
+                if (!error && held() >= mostConnections) {
+                    makeRoom();
+                    // Woken when a place frees; else it looks again, as a body may fall behind meanwhile.
+                    placeFreed.expires_after(kRoomPause);
+                    co_await placeFreed.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                }
                 continue;
             }
+            if (count * 2 < mostConnections)
+                isBoundReached = false;
             tcp::socket socket =
                 co_await acceptor.async_accept(asio::make_strand(io), asio::redirect_error(asio::use_awaitable, error));
             if (error) {
+                if (acceptor.is_open())
+                    acceptFailures.log(error.message());
                 pause = kAcceptPause;
             } else {
                 if (probes.accepted)
@@ -398,8 +554,17 @@ asio::awaitable<void> TlsServer::Core::acceptAll()
                     const std::lock_guard lock(mutex);
                     isTaken = !isStopping && connections.insert(connection).second;
                 }
-                if (isTaken)
-                    asio::co_spawn(connection->stream.get_executor(), serve(connection), asio::detached);
+                if (isTaken) {
+                    // Until it has started, nothing else gives its place back.
+                    try {
+                        if (probes.starting)
+                            probes.starting();
+                        asio::co_spawn(connection->stream.get_executor(), serve(connection), asio::detached);
+                    } catch (...) {
+                        release(connection);
+                        throw;
+                    }
+                }
             }
         } catch (const std::exception& failure) {
             qWarning("A connection could not be taken: %s", failure.what());
@@ -412,10 +577,46 @@ asio::awaitable<void> TlsServer::Core::acceptAll()
     }
 }
 
-bool TlsServer::Core::isFull()
+int TlsServer::Core::held()
 {
     const std::lock_guard lock(mutex);
-    return int(connections.size()) >= mostConnections;
+    return int(connections.size());
+}
+
+void TlsServer::Core::makeRoom()
+{
+    std::shared_ptr<Connection> chosen;
+    {
+        const std::lock_guard lock(mutex);
+        const auto now = Steady::now();
+        std::optional<std::pair<int, Steady::duration>> most;
+        for (const std::shared_ptr<Connection>& connection : connections) {
+            const auto closability = connection->closability(now, deadlines.bodyRate);
+            if (closability && (!most || *closability > *most)) {
+                most = closability;
+                chosen = connection;
+            }
+        }
+    }
+    if (!chosen)
+        return;
+    // On its own strand, where it may have moved on meanwhile.
+    asio::post(chosen->stream.get_executor(), [chosen, rate = deadlines.bodyRate] {
+        if (chosen->closability(Steady::now(), rate))
+            beast::get_lowest_layer(chosen->stream).close();
+    });
+}
+
+void TlsServer::Core::release(const std::shared_ptr<Connection>& connection) noexcept
+{
+    const std::lock_guard lock(mutex);
+    connections.erase(connection);
+    changed.notify_all();
+    // Else the accepting finds the place when it next looks.
+    try {
+        asio::post(acceptorStrand, [this] { placeFreed.cancel(); });
+    } catch (const std::exception&) {
+    }
 }
 
 asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connection)
@@ -423,13 +624,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
     struct Forget {
         Core& core;
         const std::shared_ptr<Connection>& connection;
-        ~Forget()
-        {
-            const std::lock_guard lock(core.mutex);
-            core.connections.erase(connection);
-            core.changed.notify_all();
-            asio::post(core.acceptorStrand, [&core = core] { core.placeFreed.cancel(); });
-        }
+        ~Forget() { core.release(connection); }
     } const forget{*this, connection};
 
     Stream& stream = connection->stream;
@@ -439,7 +634,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
     const auto noting = [&error] { return asio::redirect_error(asio::use_awaitable, error); };
     try {
         lower.expires_after(deadlines.handshake);
-        co_await stream.async_handshake(asio::ssl::stream_base::server, noting());
+        co_await asyncHandshake(stream, probes.handshakeEnded, noting());
         if (error)
             co_return;
 
@@ -452,9 +647,6 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         error = co_await skipEmptyLines(stream, buffer);
         if (!error)
             co_await http::async_read_header(stream, buffer, parser, noting());
-        // The body's first bytes may have come with the head, and wait for a buffer.
-        if (error == http::error::need_buffer)
-            error = {};
         // A long head leaves its buffer large for as long as the connection lasts.
         if (buffer.capacity() > kPieceSize)
             buffer.shrink_to_fit();
@@ -466,34 +658,45 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
             co_return;
         }
         connection->isHead = parser.get().method() == http::verb::head;
+        connection->enter(Connection::Stage::answer);
         if (const std::optional<Reply> fault = framingFault(parser.get())) {
             co_await send(*connection, *fault);
             co_return;
         }
 
         const auto remote = lower.socket().remote_endpoint(error);
-        Request request =
-            requestOf(parser.get(), error ? QString() : QString::fromStdString(remote.address().to_string()));
+        const QString address = error ? QString() : QString::fromStdString(remote.address().to_string());
+        // While the body arrives the head is kept as it came, out of the parser, whose trailers then go nowhere, and
+        // its Request, with text twice the size, is made again after: a connection holds one copy of the head. It and
+        // the buffer are given back before the reply, which a client may be slow to take.
+        http::request_header<> head = std::move(parser.get().base());
+        const unsigned version = head.version();
+        const auto letGo = [&] {
+            head = {};
+            buffer = {};
+        };
+        std::optional<Request> request(std::in_place, requestOf(head, address));
         const std::optional<qint64> length =
             parser.chunked() ? std::nullopt
                              : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
                                                                        std::numeric_limits<qint64>::max())));
-        const Admission admission = co_await answering([&] { return admit(request, length); });
+        const Admission admission = co_await answering([&] { return admit(*request, length); });
         // HTTP/1.0 has no 100 (Continue), and its clients send their bodies unasked.
         const bool expectsContinue =
-            parser.get().version() >= 11 && request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+            version >= 11 && request->header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
         const std::optional<Reply> refusal =
             length > admission.largestBody ? Reply::tooLarge(admission.largestBody) : admission.refusal;
         if (refusal) {
-            const std::function<bool(QByteArrayView)> drop = [](QByteArrayView) { return true; };
+            request.reset();
             if (length && *length <= kReadBeforeRefusal && !expectsContinue)
-                co_await readBody(*connection, buffer, parser, drop);
+                co_await readBody(*connection, buffer, parser, [](QByteArrayView) { return true; });
+            letGo();
             co_await send(*connection, *refusal);
             co_return;
         }
 
         if (expectsContinue && !parser.is_done()) {
-            http::response<http::empty_body> goOn{http::status::continue_, parser.get().version()};
+            http::response<http::empty_body> goOn{http::status::continue_, version};
             lower.expires_after(deadlines.reply);
             co_await http::async_write(stream, goOn, noting());
             if (error)
@@ -501,23 +704,24 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         }
         parser.body_limit(uint64_t(admission.largestBody));
         // Ended before the reply, which a client may be slow to take, so that the budget is not held for it.
-        std::optional<BodyReader> body(std::in_place, request.header("Content-Type"), admission.takesForm, spoolFolder,
+        std::optional<BodyReader> body(std::in_place, request->header("Content-Type"), admission.takesForm, spoolFolder,
                                        kLargestKeptInMemory, inFlight);
-        const std::function<bool(QByteArrayView)> take = [&](QByteArrayView piece) { return body->take(piece); };
-        error = co_await readBody(*connection, buffer, parser, take);
+        request.reset();
+        error = co_await readBody(*connection, buffer, parser, [&](QByteArrayView piece) { return body->take(piece); });
         std::optional<Reply> unread;
         if (body->refusal())
             unread = body->refusal();
         else if (error == http::error::body_limit)
             unread = Reply::tooLarge(admission.largestBody);
         else if (error == beast::error::timeout)
-            unread = Reply::failure(408, "The body stopped arriving", 408);
+            unread = Reply::failure(408, "The body did not arrive in time", 408);
         else if (isMalformed(error))
             unread = Reply::failure(400, "The body could not be read", 400);
         else if (!error)
-            unread = body->finish(request);
+            unread = body->finish(request.emplace(requestOf(head, address)));
         else
             co_return;
+        letGo();
         if (unread) {
             body.reset();
             co_await send(*connection, *unread);
@@ -529,8 +733,8 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         connection->isAnswering = true;
         const std::optional<Reply> reply = co_await answering([&] {
             // Here, so that no more are read back at once than there are answering threads.
-            const std::optional<Reply> unread = readSmallContentBack(request, kLargestKeptInMemory);
-            return unread ? unread : respond(std::move(request));
+            const std::optional<Reply> unread = readSmallContentBack(*request, kLargestKeptInMemory);
+            return unread ? unread : respond(std::move(*request));
         });
         body.reset();
         if (reply) {
@@ -538,7 +742,7 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
         } else {
             // A head that promises a body, then the close: a client takes a connection closed before any reply
             // for one it may send again.
-            http::response<http::empty_body> promise{http::status::ok, parser.get().version()};
+            http::response<http::empty_body> promise{http::status::ok, version};
             promise.content_length(1);
             http::response_serializer<http::empty_body> serializer(promise);
             lower.expires_after(deadlines.reply);
@@ -550,50 +754,74 @@ asio::awaitable<void> TlsServer::Core::serve(std::shared_ptr<Connection> connect
 }
 
 asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Connection& connection, beast::flat_buffer& buffer,
-                                                                     Parser& parser,
-                                                                     const std::function<bool(QByteArrayView)>& take)
+                                                                     Parser& parser, HandedOnBody::value_type take)
 {
     boost::system::error_code error;
-    // Its pages are taken as bytes arrive.
-    const std::unique_ptr<char[]> storage = std::make_unique_for_overwrite<char[]>(kPieceSize);
-    const std::span<char> piece(storage.get(), kPieceSize);
     Stream& stream = connection.stream;
     // The stream's own deadline would close the connection; this one leaves it open for the reply.
     beast::get_lowest_layer(stream).expires_never();
-    // Else each read takes what room the head left, as little as 512 bytes.
-    buffer.reserve(kPieceSize);
-    asio::steady_timer& deadline = connection.pieceDeadline;
-    // A wait that has ended but not yet run when the body is done then finds no deadline passed.
+    parser.get().body() = std::move(take);
+    connection.lastRead = Steady::now();
+    connection.enter(Connection::Stage::body);
+    watchBody(connection.shared_from_this());
+    // A wait that has ended but not yet run then finds the body done, and lets the connection go.
     struct Disarm {
-        asio::steady_timer& deadline;
-        ~Disarm() { deadline.expires_at(asio::steady_timer::time_point::max()); }
-    } const disarm{deadline};
+        Connection& connection;
+        ~Disarm()
+        {
+            connection.enter(Connection::Stage::answer);
+            boost::system::error_code ignored;
+            connection.bodyDeadline.cancel(ignored);
+        }
+    } const disarm{connection};
     while (!parser.is_done()) {
-        parser.get().body().data = piece.data();
-        parser.get().body().size = piece.size();
-        // A piece is whole when it fills the buffer or ends the body, so this is also the slowest rate taken.
-        connection.isLate = false;
-        deadline.expires_after(deadlines.body);
-        // Cancelling the wait would not stop one that has already ended, so it looks at the expiry: it may be of a
-        // later piece, or none.
-        deadline.async_wait([held = connection.shared_from_this()](const boost::system::error_code&) {
-            if (held->pieceDeadline.expiry() <= asio::steady_timer::clock_type::now()) {
-                held->isLate = true;
-                beast::get_lowest_layer(held->stream).cancel();
-            }
-        });
-        co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        // While it waits for bytes, the buffer keeps the least room, 512 bytes, so that a body that comes slowly or
+        // not at all costs its connection little; while bytes are there, in TLS's buffers or the socket's, a
+        // record's room, so that one that comes fast is read a record at a time.
+        SSL* const tls = stream.native_handle();
+        boost::system::error_code ignored;
+        if (buffer.size() == 0 && SSL_pending(tls) == 0 && BIO_ctrl_pending(SSL_get_rbio(tls)) == 0 &&
+            beast::get_lowest_layer(stream).socket().available(ignored) == 0)
+            buffer.shrink_to_fit();
+        else
+            buffer.reserve(kPieceSize);
+        const size_t read =
+            co_await http::async_read_some(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
         if (probes.pieceRead)
             probes.pieceRead();
-        if (error == http::error::need_buffer)
-            error = {};
         if (error)
             co_return connection.isLate ? make_error_code(beast::error::timeout) : error;
-        const size_t size = piece.size() - parser.get().body().size;
-        if (size > 0 && !take(QByteArrayView(piece.data(), qsizetype(size))))
-            co_return make_error_code(boost::system::errc::operation_canceled);
+        connection.received += qint64(read);
+        connection.lastRead = Steady::now();
+        // Its deadline's wait ran before this read was looked at, and ended; what came is looked at again.
+        if (std::exchange(connection.isLate, false))
+            watchBody(connection.shared_from_this());
     }
     co_return error;
+}
+
+void TlsServer::Core::watchBody(const std::shared_ptr<Connection>& connection)
+{
+    const Steady::time_point due =
+        std::min(connection->lastRead + deadlines.body, connection->paced(deadlines.bodyRate) + deadlines.bodyGrace);
+    connection->bodyDeadline.expires_at(due);
+    connection->bodyDeadline.async_wait([this, watched = connection](const boost::system::error_code&) {
+        if (watched->stage != Connection::Stage::body)
+            return;
+        if (std::min(watched->lastRead + deadlines.body, watched->paced(deadlines.bodyRate) + deadlines.bodyGrace) >
+            Steady::now()) {
+            // A failure here would leave the body without a deadline.
+            try {
+                watchBody(watched);
+            } catch (...) {
+                beast::get_lowest_layer(watched->stream).cancel();
+                throw;
+            }
+            return;
+        }
+        watched->isLate = true;
+        beast::get_lowest_layer(watched->stream).cancel();
+    });
 }
 
 asio::awaitable<void> TlsServer::Core::send(Connection& connection, const Reply& reply)
@@ -640,6 +868,7 @@ asio::awaitable<void> TlsServer::Core::linger(Connection& connection)
     Stream& stream = connection.stream;
     beast::tcp_stream& lower = beast::get_lowest_layer(stream);
     boost::system::error_code error;
+    connection.enter(Connection::Stage::linger);
     // Sends TLS's close without waiting for the client's, which comes only after all that it still sends.
     SSL_set_shutdown(stream.native_handle(), SSL_RECEIVED_SHUTDOWN);
     lower.expires_after(deadlines.lingerSilence);
@@ -728,8 +957,20 @@ void TlsServer::start(const Admitter& admit, const Responder& respond)
     core.respond = respond;
     core.answerers = std::make_unique<asio::thread_pool>(kAnsweringThreads);
     asio::co_spawn(core.acceptorStrand, core.acceptAll(), asio::detached);
-    for (int count = 0; count < kConnectionThreads; ++count)
-        core.threads.emplace_back([&core] { core.io.run(); });
+    for (int count = 0; count < kConnectionThreads; ++count) {
+        core.threads.emplace_back([&core] {
+            // A handler that throws, as when memory runs out, is destroyed with the connection's work that waits on
+            // it, which ends that connection; the others go on.
+            for (;;) {
+                try {
+                    core.io.run();
+                    return;
+                } catch (const std::exception& failure) {
+                    core.workFailures.log(failure.what());
+                }
+            }
+        });
+    }
 }
 
 void TlsServer::stop()

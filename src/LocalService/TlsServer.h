@@ -13,14 +13,21 @@ namespace LocalService {
 /// request that has arrived whole is handed to the threads that answer.
 ///
 /// It holds a bounded number of connections at once (`setMostConnections`), so that no number of clients exhausts its
-/// memory or descriptors. At the bound it stops accepting, and logs that once: a new client then waits in the kernel's
-/// listen queue, its handshake unanswered, and is taken as soon as a connection ends, which each stage's deadline
-/// ensures.
+/// memory or descriptors. When the bound is full and a new client connects, the connection that is needed least is
+/// closed to make room, as the new one may be honest: the one that has waited longest of those that wait for their
+/// request (its handshake or head) or linger after their reply, else of the bodies that arrive slower than
+/// `Deadlines::bodyRate`, the one furthest behind; none in the first quarter second of its wait, while its bytes may
+/// be on their way. The new client is then served at once. Only while every connection is being answered, sends its
+/// body at that rate or has only just begun to wait does a new client wait, in the kernel's listen queue with its
+/// handshake unanswered, until one ends or may be closed: a stranger can hold a place only by sending at that rate,
+/// and only for the time that its body's length allows. Reaching the bound is logged, and again only once the
+/// connections have fallen below half of it.
 class TlsServer {
 public:
     static constexpr auto kAddress = "127.0.0.1";
-    /// The most connections held at once where the descriptors allow more: at some 130 KiB each at worst (TLS's
-    /// buffers, the head, a piece of the body), about 400 MB beside the budget of bodies in flight.
+    /// The most connections held at once where the descriptors allow more: at some 150 KiB each at worst (TLS's
+    /// buffers, the largest head, a TLS record's worth of the body), about 450 MB beside the budget of bodies in
+    /// flight.
     static constexpr int kMostConnections = 3000;
 
     /// How long a client may take over each stage of its request before the connection is closed.
@@ -29,8 +36,13 @@ public:
         std::chrono::milliseconds handshake = std::chrono::seconds(5);
         /// From the connection to the end of the request's head.
         std::chrono::milliseconds head = std::chrono::seconds(10);
-        /// For each piece of the body: a body that stops arriving for this long is answered 408.
+        /// Between two reads of the body: a body of which nothing arrives for this long is answered 408.
         std::chrono::milliseconds body = std::chrono::seconds(10);
+        /// The least rate, in bytes a second, at which a body is taken: one that has come slower since it began, by
+        /// more than `bodyGrace`, is answered 408. It bounds a body's time however it is paced: 245 MiB takes at most
+        /// some 16 minutes.
+        qint64 bodyRate = 256 << 10;
+        std::chrono::milliseconds bodyGrace = std::chrono::seconds(10);
         /// Between two writes of the reply that the client takes: one that reads slowly is served however long the
         /// whole takes, and one that takes nothing is cut off.
         std::chrono::milliseconds reply = std::chrono::seconds(20);
@@ -77,10 +89,16 @@ public:
 
     /// Moments that the network brings about rarely, for tests to make happen. Set before `start`.
     struct Probes {
-        /// On a connection's thread, each time a piece of a body has been read, before its deadline is looked at.
+        /// On a connection's thread, each time some of a body has been read, before its deadline is looked at.
         std::function<void()> pieceRead;
         /// On the accepting thread, for each connection taken; what it throws is a failure to accept that one.
         std::function<void()> accepted;
+        /// On the accepting thread, as a connection's work is started, once it holds its place; what it throws is a
+        /// failure to start it, as when memory runs out for its frames.
+        std::function<void()> starting;
+        /// On a connection's thread, in the handler that ends its TLS handshake; what it throws escapes that handler,
+        /// as memory that runs out there would.
+        std::function<void()> handshakeEnded;
     };
     void setProbes(Probes probes);
     /// Before `start`. Else it is `kMostConnections`, or fewer where the descriptors would not suffice. To make room,

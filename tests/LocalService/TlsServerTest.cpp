@@ -4,8 +4,16 @@
 #include "support/Service/Wire.h"
 
 #include <QDir>
+#include <QTcpSocket>
 
+#include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using LocalService::Reply;
 using LocalService::TlsServer;
@@ -26,6 +34,13 @@ QByteArray bodyOf(const QByteArray& reply)
 /// at `servedPath()`.
 class TlsServerTest : public Fixture {
 protected:
+    ~TlsServerTest() override
+    {
+        // Before the lines are forgotten, as the server's threads may log to the end.
+        m_server.reset();
+        qInstallMessageHandler(nullptr);
+    }
+
     void start(TlsServer::Deadlines deadlines = {}, TlsServer::Probes probes = {}, int mostConnections = 0)
     {
         QDir().mkpath(homePath("server"));
@@ -44,6 +59,13 @@ protected:
             [served = servedPath()](LocalService::Request request) -> std::optional<Reply> {
                 if (request.path == "/file")
                     return Reply::fileAt(served, "application/octet-stream");
+                if (request.path == "/slow")
+                    std::this_thread::sleep_for(700ms);
+                if (request.path == "/head")
+                    return Reply::content(request.header("X-Mark").toUtf8() + ' ' +
+                                              QByteArray::number(request.header("X-Pad").size()) + ' ' +
+                                              QByteArray::number(request.content().size()),
+                                          "text/plain");
                 return Reply::content(QByteArray::number(request.content().size()), "text/plain");
             });
     }
@@ -68,6 +90,37 @@ protected:
         return wire;
     }
 
+    /// From here on, the lines that the server logs which hold `text`.
+    static void keepLogged(const char* text)
+    {
+        // The server's threads log meanwhile.
+        static std::atomic<const char*> kept = nullptr;
+        kept = text;
+        const std::lock_guard lock(loggedMutex);
+        logged.clear();
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (message.contains(kept.load())) {
+                const std::lock_guard lock(loggedMutex);
+                logged << message;
+            }
+        });
+    }
+    static QStringList loggedLines()
+    {
+        const std::lock_guard lock(loggedMutex);
+        return logged;
+    }
+
+    /// Whether a small request is answered within `patience`, from its connection on.
+    bool isAnsweredWithin(std::chrono::milliseconds patience)
+    {
+        const auto begun = steady_clock::now();
+        const auto wire = connect();
+        const auto left = [&] { return duration_cast<milliseconds>(begun + patience - steady_clock::now()); };
+        return wire->isEncrypted(patience) && wire->send(headOf("POST /echo", 3) + "abc") &&
+               wire->status(std::max(left(), 1ms)) == 200;
+    }
+
     std::unique_ptr<Wire> connect() { return std::make_unique<Wire>(m_server->certificatePath(), m_port); }
 
     /// Sends the request and returns its status, or none.
@@ -81,6 +134,8 @@ protected:
 
     std::unique_ptr<TlsServer> m_server;
     int m_port = 0;
+    static inline std::mutex loggedMutex;
+    static inline QStringList logged;
 };
 
 TEST_F(TlsServerTest, APieceThatArrivesInTimeIsTakenThoughItsDeadlineFallsBeforeItIsLookedAt)
@@ -167,16 +222,21 @@ TEST_F(TlsServerTest, WhatFollowsAReplyIsReadForABoundedTime)
 
 TEST_F(TlsServerTest, ConnectionsBeyondTheBoundWaitUntilAPlaceFrees)
 {
-    start({.handshake = 500ms, .head = 500ms}, {}, 2);
-    std::vector<std::unique_ptr<Wire>> idle;
+    start({}, {}, 2);
+    // Being answered, they are needed: none is closed to make room.
+    std::vector<std::unique_ptr<Wire>> answered;
     for (int count = 0; count < 2; ++count) {
-        idle.push_back(connect());
-        ASSERT_TRUE(idle.back()->isEncrypted(5s));
+        answered.push_back(connect());
+        ASSERT_TRUE(answered.back()->isEncrypted(5s));
+        answered.back()->send(headOf("POST /slow", 0));
     }
+    // Until both are being answered.
+    std::this_thread::sleep_for(100ms);
 
     const auto waiting = connect();
     EXPECT_FALSE(waiting->isEncrypted(250ms)) << "Taken beyond the bound";
-    // The idle ones end by their deadlines.
+    for (const auto& each : answered)
+        EXPECT_EQ(each->status(3s), 200);
     EXPECT_TRUE(waiting->isEncrypted(3s));
     waiting->send(headOf("POST /echo", 3) + "abc");
     EXPECT_EQ(waiting->status(), 200);
@@ -230,4 +290,185 @@ TEST_F(TlsServerTest, AFileCutShortAsItIsSentEndsTheConnectionShortOfItsLength)
     EXPECT_TRUE(reply.contains("\r\nContent-Length: " + QByteArray::number(content.size()) + "\r\n"));
     EXPECT_LT(bodyOf(reply).size(), content.size());
     EXPECT_TRUE(content.startsWith(bodyOf(reply))) << "What was sent is the file's";
+}
+
+TEST_F(TlsServerTest, WhenTheBoundIsFullAConnectionThatWaitsLingersOrSendsItsBodyTooSlowlyMakesRoom)
+{
+    // Each holder would keep its place for 3 s, and the request beside them is to be answered within 1 s.
+    const TlsServer::Deadlines deadlines{
+        .handshake = 3s, .head = 3s, .body = 3s, .bodyGrace = 3s, .lingerSilence = 3s, .linger = 3s};
+    struct Holders {
+        std::vector<std::unique_ptr<QTcpSocket>> plain;
+        std::vector<std::unique_ptr<Wire>> encrypted;
+        std::vector<std::unique_ptr<BlockingWire>> lingering;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Holders&)> hold;
+    } cases[] = {
+        {"connections that never start TLS",
+         [this](Holders& holders) {
+             holders.plain.push_back(std::make_unique<QTcpSocket>());
+             holders.plain.back()->connectToHost("127.0.0.1", quint16(m_port));
+             ASSERT_TRUE(holders.plain.back()->waitForConnected(1000));
+         }},
+        {"connections idle after TLS",
+         [this](Holders& holders) {
+             holders.encrypted.push_back(connect());
+             ASSERT_TRUE(holders.encrypted.back()->isEncrypted(5s));
+         }},
+        {"bodies that arrive slower than the least rate",
+         [this](Holders& holders) {
+             holders.encrypted.push_back(connect());
+             ASSERT_TRUE(holders.encrypted.back()->isEncrypted(5s));
+             holders.encrypted.back()->send(headOf("POST /echo", 1 << 20) + QByteArray(1024, 'a'));
+         }},
+        {"connections that linger after their reply",
+         [this](Holders& holders) {
+             holders.lingering.push_back(std::make_unique<BlockingWire>(m_server->certificatePath(), m_port));
+             ASSERT_TRUE(holders.lingering.back()->send(headOf("POST /refused", 1 << 20)));
+             ASSERT_TRUE(holders.lingering.back()->receiveAll().startsWith("HTTP/1.1 403 "));
+         }},
+    };
+    for (const auto& each : cases) {
+        start(deadlines, {}, 2);
+        Holders holders;
+        for (int count = 0; count < 2; ++count)
+            each.hold(holders);
+        // Past the time that a body may lag behind the least rate before it may be closed.
+        std::this_thread::sleep_for(400ms);
+        EXPECT_TRUE(isAnsweredWithin(1s)) << each.name;
+        EXPECT_TRUE(isAnsweredWithin(1s)) << each.name << ", again";
+    }
+
+    // Those that have waited go first: the body is older, and behind, but kept.
+    start(deadlines, {}, 2);
+    Holders holders;
+    cases[2].hold(holders);
+    std::this_thread::sleep_for(400ms);
+    cases[1].hold(holders);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(isAnsweredWithin(1s));
+    EXPECT_TRUE(holders.encrypted[1]->closes(1s)) << "The idle connection";
+    EXPECT_FALSE(holders.encrypted[0]->closes(100ms)) << "The slow body";
+}
+
+TEST_F(TlsServerTest, ABodyThatArrivesSlowerThanTheLeastRateIsAnswered408OnceItsGraceHasPassed)
+{
+    // Each piece comes well within the time between reads, but 4 KiB every 0.1 s falls behind 64 KiB a second by
+    // half a second after some 1.3 s.
+    start({.body = 1s, .bodyRate = 64 << 10, .bodyGrace = 500ms});
+    const struct {
+        qsizetype piece;
+        int status;
+    } cases[] = {{4 << 10, 408}, {128 << 10, 200}};
+    for (const auto& [piece, expected] : cases) {
+        const qint64 length = 1 << 20;
+        const auto wire = connect();
+        ASSERT_TRUE(wire->isEncrypted(5s));
+        const auto begun = steady_clock::now();
+        wire->send(headOf("POST /echo", length));
+        std::optional<int> status;
+        for (qint64 sent = 0; !status && steady_clock::now() - begun < 4s; sent += piece) {
+            if (sent < length)
+                wire->send(QByteArray(std::min<qint64>(piece, length - sent), 'a'));
+            status = wire->status(100ms);
+        }
+        EXPECT_EQ(status, expected) << piece;
+        if (expected == 408) {
+            EXPECT_GT(steady_clock::now() - begun, 1s) << "Cut off within its grace";
+            EXPECT_LT(steady_clock::now() - begun, 2500ms);
+        }
+    }
+}
+
+TEST_F(TlsServerTest, AConnectionWhoseWorkFailsToStartOrInItsHandshakeGivesItsPlaceBack)
+{
+    const struct {
+        const char* name;
+        std::function<void()> TlsServer::Probes::*probe;
+    } cases[] = {{"its work cannot start", &TlsServer::Probes::starting},
+                 {"its handshake's handler fails", &TlsServer::Probes::handshakeEnded}};
+    for (const auto& each : cases) {
+        keepLogged("bad_alloc");
+        std::atomic<int> calls = 0;
+        TlsServer::Probes probes;
+        probes.*each.probe = [&calls] {
+            if (calls++ == 0)
+                throw std::bad_alloc();
+        };
+        start({}, probes, 1);
+        EXPECT_EQ(statusOf(headOf("POST /echo", 0)), std::nullopt) << each.name;
+        EXPECT_EQ(statusOf(headOf("POST /echo", 0)), 200) << each.name << ": the next client";
+        const auto begun = steady_clock::now();
+        m_server.reset();
+        EXPECT_LT(steady_clock::now() - begun, 1s) << each.name << ": stopping";
+        EXPECT_EQ(loggedLines().size(), 1) << each.name << ": " << loggedLines().join('\n').toStdString();
+    }
+}
+
+TEST_F(TlsServerTest, ReachingTheBoundAndFailingToAcceptAreLoggedWithoutAFlood)
+{
+    keepLogged("connections");
+    start({}, {}, 2);
+    for (int round = 1; round <= 2; ++round) {
+        std::vector<std::unique_ptr<Wire>> idle;
+        for (int count = 0; count < 3; ++count) {
+            idle.push_back(connect());
+            idle.back()->isEncrypted(1s);
+        }
+        EXPECT_EQ(loggedLines().size(), round)
+            << "Reached in round " << round << ": " << loggedLines().join('\n').toStdString();
+        idle.clear();
+        // Until they have ended, and so fallen below half the bound.
+        std::this_thread::sleep_for(300ms);
+    }
+    EXPECT_THAT(loggedLines().value(0).toStdString(), testing::HasSubstr("Holding 2 connections"));
+
+    // Out of descriptors: the service's accept fails each time it tries until the limit is raised again.
+    keepLogged("accepted");
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ::close(lowestFree);
+    rlimit lowered = limit;
+    lowered.rlim_cur = rlim_t(lowestFree + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{
+        .sin_family = AF_INET, .sin_port = htons(quint16(m_port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    const bool isConnected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ::close(client);
+    ASSERT_TRUE(isConnected);
+    EXPECT_EQ(loggedLines().size(), 1) << loggedLines().join('\n').toStdString();
+    EXPECT_THAT(loggedLines().value(0).toStdString(), testing::HasSubstr("Too many open files"));
+    EXPECT_EQ(statusOf(headOf("POST /echo", 0)), 200) << "Once descriptors are free again";
+}
+
+TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBodysTrailers)
+{
+    start();
+    const QByteArray pad(30'000, 'p');
+    const QByteArray head = "POST /head HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Mark: head\r\nX-Pad: " + pad + "\r\n";
+    const QByteArray body(100'000, 'a');
+    const struct {
+        const char* name;
+        QByteArray request;
+    } cases[] = {
+        {"a long head and a body", head + "Content-Length: 100000\r\n\r\n" + body},
+        {"a chunked body whose trailer names a field of the head", head + "Transfer-Encoding: chunked\r\n\r\n" +
+                                                                       QByteArray::number(body.size(), 16) + "\r\n" +
+                                                                       body + "\r\n0\r\nX-Mark: trailer\r\n\r\n"},
+    };
+    for (const auto& each : cases) {
+        const auto wire = connect();
+        ASSERT_TRUE(wire->isEncrypted(5s));
+        wire->send(each.request);
+        EXPECT_EQ(wire->status(5s), 200) << each.name;
+        EXPECT_EQ(wire->body(), "head 30000 100000") << each.name;
+    }
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, "X-Pad: " + QByteArray(40'000, 'p') + "\r\n")), 400)
+        << "A head longer than is taken";
 }
