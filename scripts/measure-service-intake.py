@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures how the local service takes oversized and replayed requests.
 
-    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets]
+    scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --give-back]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -18,6 +18,9 @@ With --budgets it measures what clients can make the service hold: its memory wh
 245 MiB file and read none of it, while 800 and 2,000 connections each hold all but the last byte of a 1 MiB login
 body until their 408s, and while four feedback forms of 99 parts of 1 MiB arrive at once; and how long a small
 request takes beside the first two.
+
+With --give-back it measures what the service keeps once such a burst has ended: its memory every 10 s for a minute
+after 2,000 and then 3,000 connections held 1 MiB login bodies until their 408s.
 """
 
 import base64
@@ -727,6 +730,15 @@ def measure_crowded_forms(service, count=4, parts=99, size=MIB):
           f"{time.monotonic() - start:.1f} s; the service's peak {sampler.peak_text()} (from {resident:.0f} MB)")
 
 
+def watch_memory(service, seconds=60, every=10):
+    """Prints the service's resident memory every `every` seconds for `seconds`, once what it measured has ended."""
+    samples = []
+    for _ in range(seconds // every):
+        time.sleep(every)
+        samples.append(f"{service.memory_mb('VmRSS'):.0f}")
+    print(f"  then every {every} s: {', '.join(samples)} MB")
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
@@ -741,6 +753,11 @@ def main():
             service.stop()
             service = Service(program)
             measure_crowded_forms(service)
+        elif "--give-back" in sys.argv:
+            print(f"idle: {service.memory_mb('VmRSS'):.0f} MB")
+            for count in (2000, 3000):
+                measure_held_bodies(service, count)
+                watch_memory(service)
         elif "--connections" in sys.argv:
             measure_deadlines(service)
             measure_malformed_lengths(service)
