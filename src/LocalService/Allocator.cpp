@@ -63,7 +63,13 @@ double processorSeconds()
 void setUpAllocator()
 {
     static std::once_flag once;
-    std::call_once(once, [] { std::thread(giveBackWhenQuiet).detach(); });
+    std::call_once(once, [] {
+        // One heap for all threads: a trim gives back the free blocks of every heap but the free top of the main
+        // one alone, and each other heap keeps a free top of up to twice the largest block freed there, tens of
+        // megabytes of a picture's buffers. glibc's moving threshold, which keeps such blocks in the heap, stays.
+        mallopt(M_ARENA_MAX, 1);
+        std::thread(giveBackWhenQuiet).detach();
+    });
 }
 
 } // namespace LocalService
