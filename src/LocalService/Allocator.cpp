@@ -64,10 +64,11 @@ void setUpAllocator()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // One heap for all threads: a trim gives back the free blocks of every heap but the free top of the main
-        // one alone, and each other heap keeps a free top of up to twice the largest block freed there, tens of
-        // megabytes of a picture's buffers. glibc's moving threshold, which keeps such blocks in the heap, stays.
-        mallopt(M_ARENA_MAX, 1);
+        // Two heaps for all threads. A trim gives back the free blocks of every heap but the free top of the main
+        // one alone, and each other heap keeps a free top of up to twice the largest block freed there (64 MiB at
+        // most), as pictures' buffers leave it. One heap would keep nothing, but its threads would wait on one lock.
+        // glibc's moving threshold, which keeps such blocks in the heap, stays.
+        mallopt(M_ARENA_MAX, 2);
         std::thread(giveBackWhenQuiet).detach();
     });
 }

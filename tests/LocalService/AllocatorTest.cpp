@@ -82,10 +82,11 @@ TEST(AllocatorTest, WhatABurstLeftInTheHeapGoesBackOnceTheProcessIsQuiet)
         threads.clear();
         ASSERT_GT(held, 200 * kMegabyte);
 
+        // One heap's free top may stay: see `setUpAllocator`.
         const auto deadline = steady_clock::now() + 5s;
-        while (residentBytes() - before > 50 * kMegabyte && steady_clock::now() < deadline)
+        while (residentBytes() - before > 100 * kMegabyte && steady_clock::now() < deadline)
             std::this_thread::sleep_for(100ms);
-        EXPECT_LT(residentBytes() - before, 50 * kMegabyte) << "of " << held / kMegabyte << " MB held";
+        EXPECT_LT(residentBytes() - before, 100 * kMegabyte) << "of " << held / kMegabyte << " MB held";
         for (void* block : kept)
             std::free(block);
     }
