@@ -1,3 +1,4 @@
+#include "LocalService/Allocator.h"
 #include "support/Sandbox.h"
 
 #include <QImage>
@@ -19,6 +20,8 @@ BENCHMARK(copyPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    // The imaging benchmarks run the service's code, so they run with its allocator.
+    LocalService::setUpAllocator();
     benchmark::Initialize(&argc, argv);
     const Sandbox sandbox(argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,7 +2,7 @@
 """Measures how the local service takes oversized and replayed requests.
 
     scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms |
-                                                                       --places | --uploads]
+                                                                       --places | --uploads | --give-back]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -33,6 +33,9 @@ connections that never start TLS, connections idle after TLS, and refused reques
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
 With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
+
+With --give-back it measures what the service keeps once such a burst has ended: its memory every 10 s for a minute
+after 2,000 and then 3,000 connections held 1 MiB login bodies until their 408s.
 """
 
 import base64
@@ -1017,6 +1020,15 @@ def measure_places(service, kind, count=3000, seconds=30, processes=6):
           f"{sampler.peak_text()} (from {resident:.0f} MB)")
 
 
+def watch_memory(service, seconds=60, every=10):
+    """Prints the service's resident memory every `every` seconds for `seconds`, once what it measured has ended."""
+    samples = []
+    for _ in range(seconds // every):
+        time.sleep(every)
+        samples.append(f"{service.memory_mb('VmRSS'):.0f}")
+    print(f"  then every {every} s: {', '.join(samples)} MB")
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
@@ -1059,6 +1071,11 @@ def main():
                 service.stop()
                 service = Service(program)
                 measure_long_boundaries(service, length, size=size)
+        elif "--give-back" in sys.argv:
+            print(f"idle: {service.memory_mb('VmRSS'):.0f} MB")
+            for count in (2000, 3000):
+                measure_held_bodies(service, count)
+                watch_memory(service)
         elif "--connections" in sys.argv:
             measure_deadlines(service)
             measure_malformed_lengths(service)

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -387,6 +388,7 @@ int main(int argc, char** argv)
         {"backlog-picture", "Their picture.", "PICTURE"},
         {"wait-backlog", "Wait for the backlog to end, too."},
         {"poll", "Milliseconds between the polls of a task.", "MS", "50"},
+        {"watch", "Seconds to go on reading the service's memory once the clients have ended, every 5 s.", "S", "0"},
     });
     parser.process(application);
 
@@ -414,8 +416,9 @@ int main(int argc, char** argv)
     service.pid = process.processId();
     const QSettings settings(data.filePath("settings.ini"), QSettings::IniFormat);
     service.tls.addCaCertificates(settings.value("network/ca_certificate").toString());
-    std::cout << "Service " << service.baseUrl.toStdString() << ", pid " << service.pid << ", " << picture->size.width()
-              << " x " << picture->size.height() << " picture of " << picture->jpeg.size() / 1024 << " KB\n";
+    std::cout << "Service " << service.baseUrl.toStdString() << ", pid " << service.pid << ", "
+              << memoryOf(service.pid).now / (1 << 20) << " MB, " << picture->size.width() << " x "
+              << picture->size.height() << " picture of " << picture->jpeg.size() / 1024 << " KB\n";
 
     const bool byCount = parser.isSet("tasks");
     const int backlog = parser.value("backlog").toInt();
@@ -478,6 +481,10 @@ int main(int argc, char** argv)
         print("backlog", backlogTally);
     std::cout << "In " << wall.elapsed() / 1000.0 << " s; the service's peak memory " << memory.peak / (1 << 20)
               << " MB, " << memory.now / (1 << 20) << " MB at the end; its processor time " << processorTime << " s\n";
+    for (int seconds = 5; seconds <= parser.value("watch").toInt(); seconds += 5) {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        std::cout << "  " << seconds << " s later: " << memoryOf(service.pid).now / (1 << 20) << " MB\n" << std::flush;
+    }
     // It waits for the tasks that run, which the backlog may still hold.
     process.terminate();
     if (!process.waitForFinished(5000))

@@ -1,9 +1,9 @@
+#include "LocalService/Allocator.h"
 #include "LocalService/Service.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
-#include <malloc.h>
 #include <sysexits.h>
 
 #include <csignal>
@@ -18,9 +18,7 @@ int main(int argc, char** argv)
         sigaddset(&endSignals, signal);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
-    // Large blocks, as bodies and pictures take, go back to the system when they are freed. Left to move, the
-    // threshold rises past them after the first is freed, and the heap keeps what thousands of connections held.
-    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    LocalService::setUpAllocator();
 
     // Drawing templates needs fonts, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

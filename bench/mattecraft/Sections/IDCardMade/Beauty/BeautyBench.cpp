@@ -24,12 +24,17 @@ QImage render(const QImage& picture, double strength)
     return processor.render();
 }
 
+/// A picture that the filters did not see last, as when a photo is opened. The analysis that they keep of the last
+/// picture is replaced by another's before each, outside the timing, so that repetitions measure the same.
 void beautyFirstRender(benchmark::State& state)
 {
-    QImage picture = skin();
-    QRgb mark = 0;
+    const QImage picture = skin();
+    QImage another(1, 1, QImage::Format_ARGB32);
+    another.fill(Qt::white);
     for (auto _ : state) {
-        picture.setPixel(0, 0, ++mark);
+        state.PauseTiming();
+        render(another, 50);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(render(picture, 50));
     }
 }
