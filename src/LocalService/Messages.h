@@ -12,6 +12,9 @@
 
 namespace LocalService {
 
+/// How HTTP writes a moment in its headers (RFC 1123, in GMT), for QLocale::c(): "Sun, 06 Nov 1994 08:49:37 GMT".
+inline constexpr auto kHttpDateFormat = "ddd, dd MMM yyyy HH:mm:ss 'GMT'";
+
 /// A file of the service's own that holds what arrived too large to keep in memory. It is removed with this object.
 class SpoolFile {
 public:

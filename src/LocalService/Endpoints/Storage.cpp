@@ -47,8 +47,7 @@ Reply storeError(const Service& service, int httpStatus, const QString& code, co
 /// The reply to a request whose Date is missing, unreadable or too far from now.
 std::optional<Reply> refuseDate(const Service& service, const Request& request)
 {
-    // RFC 1123, in GMT, as the store requires.
-    QDateTime date = QLocale::c().toDateTime(request.header("Date"), "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+    QDateTime date = QLocale::c().toDateTime(request.header("Date"), kHttpDateFormat);
     date.setTimeZone(QTimeZone::utc());
     if (!date.isValid())
         return storeError(service, 403, "AccessDenied", "Authentication requires a valid Date.");
