@@ -185,10 +185,9 @@ QString textOf(beast::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-/// The moment as HTTP's Date writes it, such as "Sun, 06 Nov 1994 08:49:37 GMT".
 std::string httpDate(const QDateTime& moment)
 {
-    return QLocale::c().toString(moment.toUTC(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toStdString();
+    return QLocale::c().toString(moment.toUTC(), kHttpDateFormat).toStdString();
 }
 
 /// The authority of an absolute target, such as "127.0.0.1:443" of "https://127.0.0.1:443/a?b", which it leaves as
@@ -802,14 +801,15 @@ asio::awaitable<boost::system::error_code> TlsServer::Core::readBody(Connection&
 
 void TlsServer::Core::watchBody(const std::shared_ptr<Connection>& connection)
 {
-    const Steady::time_point due =
-        std::min(connection->lastRead + deadlines.body, connection->paced(deadlines.bodyRate) + deadlines.bodyGrace);
-    connection->bodyDeadline.expires_at(due);
-    connection->bodyDeadline.async_wait([this, watched = connection](const boost::system::error_code&) {
+    // What has come moves it, so the wait looks at it again when it ends.
+    const auto due = [this](const Connection& watched) {
+        return std::min(watched.lastRead + deadlines.body, watched.paced(deadlines.bodyRate) + deadlines.bodyGrace);
+    };
+    connection->bodyDeadline.expires_at(due(*connection));
+    connection->bodyDeadline.async_wait([this, due, watched = connection](const boost::system::error_code&) {
         if (watched->stage != Connection::Stage::body)
             return;
-        if (std::min(watched->lastRead + deadlines.body, watched->paced(deadlines.bodyRate) + deadlines.bodyGrace) >
-            Steady::now()) {
+        if (due(*watched) > Steady::now()) {
             // A failure here would leave the body without a deadline.
             try {
                 watchBody(watched);
