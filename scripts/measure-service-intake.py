@@ -100,6 +100,15 @@ class Service:
             line = next(line for line in file if line.startswith(field + ":"))
         return int(line.split()[1]) * 1024 / MB
 
+    def descriptors(self):
+        return len(os.listdir(f"/proc/{self.process.pid}/fd"))
+
+    def cpu_seconds(self):
+        """The user and system time that the service has taken so far."""
+        with open(f"/proc/{self.process.pid}/stat") as file:
+            fields = file.read().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
     def stored_files(self):
         folder = os.path.join(self.folder, "files")
         return len(os.listdir(folder)) if os.path.isdir(folder) else 0
@@ -712,7 +721,7 @@ def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
     held = time.monotonic() - start
     time.sleep(1)
     holding = service.memory_mb("VmRSS")
-    open_files = len(os.listdir(f"/proc/{service.process.pid}/fd"))
+    open_files = service.descriptors()
     while len(statuses) < count:
         statuses += news.get()
     for sender in senders:
@@ -802,7 +811,7 @@ def measure_long_boundaries(service, boundary_length, count=2, size=16 * MIB):
     headers = [("Content-Type", f"multipart/form-data; boundary={boundary}")]
     resident = service.memory_mb("VmRSS")
     sampler = Sampler(service)
-    cpu_before = cpu_seconds(service)
+    cpu_before = service.cpu_seconds()
 
     def send(index):
         prefix = delimiter + feedback_part("description", forms[index][0].encode()) + b"\r\n" + delimiter + \
@@ -827,19 +836,12 @@ def measure_long_boundaries(service, boundary_length, count=2, size=16 * MIB):
     results = in_parallel(send, range(count), count)
     seconds = time.monotonic() - start
     sampler.stop()
-    cpu = cpu_seconds(service) - cpu_before
+    cpu = service.cpu_seconds() - cpu_before
     tally = {reply: sum(1 for each, _ in results if each == reply) for reply, _ in results}
     print(f"{count} feedback forms of {size / MIB:.0f} MiB with a {boundary_length}-character boundary at once: "
           f"replies {tally} after {seconds:.2f} s ({count * size / MB / seconds:.1f} MB/s), the service's CPU "
           f"{cpu:.2f} s; {kept_feedback(service, forms)} kept; peak {sampler.peak_text()} (from {resident:.0f} MB); "
           f"{sampler.latency_text()}")
-
-
-def cpu_seconds(service):
-    """The user and system time that the service has taken so far."""
-    with open(f"/proc/{service.process.pid}/stat") as file:
-        fields = file.read().rpartition(")")[2].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def measure_download_time(service, size=245 * MIB, count=5):
@@ -1009,7 +1011,7 @@ def measure_places(service, kind, count=3000, seconds=30, processes=6):
     sampler = Sampler(service)
     time.sleep(seconds)
     sampler.stop()
-    held = len(os.listdir(f"/proc/{service.process.pid}/fd"))
+    held = service.descriptors()
     stopping.set()
     opened = sum(news.get() for _ in holders)
     for holder in holders:
