@@ -67,6 +67,7 @@ LARGEST_PICTURE = 64_000_000 * 4 + (1 << 20)
 
 class Service:
     def __init__(self, program):
+        self.program = program
         self.folder = tempfile.mkdtemp(prefix="intake-")
         self.process = subprocess.Popen([program, "--data", self.folder], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
@@ -81,6 +82,11 @@ class Service:
         self.process.terminate()
         self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def restarted(self):
+        """Stops this one, and starts another in a new folder, for a measurement that follows no other."""
+        self.stop()
+        return Service(self.program)
 
     def connect(self, timeout=120):
         raw = socket.create_connection((self.host, self.port), timeout=timeout)
@@ -1044,8 +1050,7 @@ def main():
             kinds = places.partition("=")[2].split(",") if "=" in places else PLACE_KINDS
             for index, kind in enumerate(kinds):
                 if index > 0:
-                    service.stop()
-                    service = Service(program)
+                    service = service.restarted()
                 if kind == "bodies":
                     measure_held_bodies(service, 3000)
                 elif kind == "heads":
@@ -1055,11 +1060,9 @@ def main():
         elif "--budgets" in sys.argv:
             measure_unread_downloads(service)
             for count in (800, 2000):
-                service.stop()
-                service = Service(program)
+                service = service.restarted()
                 measure_held_bodies(service, count)
-            service.stop()
-            service = Service(program)
+            service = service.restarted()
             measure_crowded_forms(service)
         elif "--replies" in sys.argv:
             measure_download_time(service)
@@ -1070,8 +1073,7 @@ def main():
             measure_crowded_forms(service)
             # Less with the long boundary, as a service that reads it at all reads it at some half a megabyte a second.
             for length, size in ((70, 64 * MIB), (60_000, 4 * MIB)):
-                service.stop()
-                service = Service(program)
+                service = service.restarted()
                 measure_long_boundaries(service, length, size=size)
         elif "--give-back" in sys.argv:
             print(f"idle: {service.memory_mb('VmRSS'):.0f} MB")
@@ -1084,8 +1086,7 @@ def main():
             measure_framing(service)
             picture = open(os.path.join(os.path.dirname(__file__), "..", "samples", "portrait.jpg"), "rb").read()
             measure_crowd(service, picture)
-            service.stop()
-            service = Service(program)
+            service = service.restarted()
             measure_largest_uploads(service)
         else:
             measure_device_hash(service, 0.9)
