@@ -622,6 +622,11 @@ class Sampler:
         return f"over {self.ceiling} MB, stopped" if self.over else f"{self.largest:.0f} MB"
 
 
+def counted(items):
+    """How many times each item comes."""
+    return {item: items.count(item) for item in set(items)}
+
+
 def in_parallel(work, items, threads=16):
     """Runs `work` on each item on a few threads, and returns the results in order."""
     results = [None] * len(items)
@@ -733,7 +738,7 @@ def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
     for sender in senders:
         sender.join()
     sampler.stop()
-    tally = {status: statuses.count(status) for status in set(statuses)}
+    tally = counted(statuses)
     print(f"{count} connections holding {length / MIB:.0f} MiB login bodies (all sent in {held:.1f} s): "
           f"{holding:.0f} MB and {open_files} descriptors while held, peak {sampler.peak_text()} through their replies "
           f"(from {resident:.0f} MB); replies {tally}; {sampler.latency_text()}")
@@ -798,7 +803,7 @@ def measure_crowded_forms(service, count=4, files=98, size=MIB):
     replies = in_parallel(send, range(count), count)
     seconds = time.monotonic() - start
     sampler.stop()
-    tally = {reply: replies.count(reply) for reply in set(replies)}
+    tally = counted(replies)
     print(f"{count} feedback forms of a description and {files} files of {size / MIB:.0f} MiB at once: replies "
           f"{tally} after {seconds:.1f} s; {kept_feedback(service, forms)} of {count} kept whole; the service's peak "
           f"{sampler.peak_text()} (from {resident:.0f} MB)")
@@ -843,7 +848,7 @@ def measure_long_boundaries(service, boundary_length, count=2, size=16 * MIB):
     seconds = time.monotonic() - start
     sampler.stop()
     cpu = service.cpu_seconds() - cpu_before
-    tally = {reply: sum(1 for each, _ in results if each == reply) for reply, _ in results}
+    tally = counted([reply for reply, _ in results])
     print(f"{count} feedback forms of {size / MIB:.0f} MiB with a {boundary_length}-character boundary at once: "
           f"replies {tally} after {seconds:.2f} s ({count * size / MB / seconds:.1f} MB/s), the service's CPU "
           f"{cpu:.2f} s; {kept_feedback(service, forms)} kept; peak {sampler.peak_text()} (from {resident:.0f} MB); "
