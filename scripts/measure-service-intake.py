@@ -622,6 +622,11 @@ class Sampler:
         return f"over {self.ceiling} MB, stopped" if self.over else f"{self.largest:.0f} MB"
 
 
+def shares(count, parts):
+    """`count` split into `parts` as evenly as can be."""
+    return [count // parts + (index < count % parts) for index in range(parts)]
+
+
 def counted(items):
     """How many times each item comes."""
     return {item: items.count(item) for item in set(items)}
@@ -715,9 +720,8 @@ def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
     news = multiprocessing.Queue()
     senders = [multiprocessing.Process(target=hold_bodies,
                                        args=(service.host, service.port, service.certificate,
-                                             count // processes + (index < count % processes), length, news,
-                                             headers))
-               for index in range(processes)]
+                                             share, length, news, headers))
+               for share in shares(count, processes)]
     start = time.monotonic()
     for sender in senders:
         sender.start()
@@ -1014,8 +1018,8 @@ def measure_places(service, kind, count=3000, seconds=30, processes=6):
     stopping, news = multiprocessing.Event(), multiprocessing.Queue()
     holders = [multiprocessing.Process(target=hold_places,
                                        args=(service.host, service.port, service.certificate, kind,
-                                             count // processes + (index < count % processes), stopping, news))
-               for index in range(processes)]
+                                             share, stopping, news))
+               for share in shares(count, processes)]
     for holder in holders:
         holder.start()
     time.sleep(5)
