@@ -655,12 +655,16 @@ def in_parallel(work, items, threads=16):
 
 
 def store_file(service, size):
-    """Puts a file of `size` random bytes where the service serves its stored files, and returns its name."""
+    """Puts a file of `size` random bytes where the service serves its stored files, unless an earlier measurement
+    has put one, and returns its name."""
     name = hashlib.sha1(str(size).encode()).hexdigest() + ".png"
     folder = os.path.join(service.folder, "files")
+    path = os.path.join(folder, name)
+    if os.path.isfile(path):
+        return name
     os.makedirs(folder, exist_ok=True)
     block = os.urandom(MIB)
-    with open(os.path.join(folder, name), "wb") as file:
+    with open(path, "wb") as file:
         for _ in range(size // MIB):
             file.write(block)
         file.write(block[:size % MIB])
