@@ -67,6 +67,7 @@ LARGEST_PICTURE = 64_000_000 * 4 + (1 << 20)
 
 class Service:
     def __init__(self, program):
+        self.program = program
         self.folder = tempfile.mkdtemp(prefix="intake-")
         self.process = subprocess.Popen([program, "--data", self.folder], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
@@ -81,6 +82,11 @@ class Service:
         self.process.terminate()
         self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def restarted(self):
+        """Stops this one, and starts another in a new folder, for a measurement that follows no other."""
+        self.stop()
+        return Service(self.program)
 
     def connect(self, timeout=120):
         raw = socket.create_connection((self.host, self.port), timeout=timeout)
@@ -99,6 +105,15 @@ class Service:
         with open(f"/proc/{self.process.pid}/status") as file:
             line = next(line for line in file if line.startswith(field + ":"))
         return int(line.split()[1]) * 1024 / MB
+
+    def descriptors(self):
+        return len(os.listdir(f"/proc/{self.process.pid}/fd"))
+
+    def cpu_seconds(self):
+        """The user and system time that the service has taken so far."""
+        with open(f"/proc/{self.process.pid}/stat") as file:
+            fields = file.read().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def stored_files(self):
         folder = os.path.join(self.folder, "files")
@@ -607,6 +622,16 @@ class Sampler:
         return f"over {self.ceiling} MB, stopped" if self.over else f"{self.largest:.0f} MB"
 
 
+def shares(count, parts):
+    """`count` split into `parts` as evenly as can be."""
+    return [count // parts + (index < count % parts) for index in range(parts)]
+
+
+def counted(items):
+    """How many times each item comes."""
+    return {item: items.count(item) for item in set(items)}
+
+
 def in_parallel(work, items, threads=16):
     """Runs `work` on each item on a few threads, and returns the results in order."""
     results = [None] * len(items)
@@ -630,12 +655,16 @@ def in_parallel(work, items, threads=16):
 
 
 def store_file(service, size):
-    """Puts a file of `size` random bytes where the service serves its stored files, and returns its name."""
+    """Puts a file of `size` random bytes where the service serves its stored files, unless an earlier measurement
+    has put one, and returns its name."""
     name = hashlib.sha1(str(size).encode()).hexdigest() + ".png"
     folder = os.path.join(service.folder, "files")
+    path = os.path.join(folder, name)
+    if os.path.isfile(path):
+        return name
     os.makedirs(folder, exist_ok=True)
     block = os.urandom(MIB)
-    with open(os.path.join(folder, name), "wb") as file:
+    with open(path, "wb") as file:
         for _ in range(size // MIB):
             file.write(block)
         file.write(block[:size % MIB])
@@ -695,9 +724,8 @@ def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
     news = multiprocessing.Queue()
     senders = [multiprocessing.Process(target=hold_bodies,
                                        args=(service.host, service.port, service.certificate,
-                                             count // processes + (index < count % processes), length, news,
-                                             headers))
-               for index in range(processes)]
+                                             share, length, news, headers))
+               for share in shares(count, processes)]
     start = time.monotonic()
     for sender in senders:
         sender.start()
@@ -712,13 +740,13 @@ def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
     held = time.monotonic() - start
     time.sleep(1)
     holding = service.memory_mb("VmRSS")
-    open_files = len(os.listdir(f"/proc/{service.process.pid}/fd"))
+    open_files = service.descriptors()
     while len(statuses) < count:
         statuses += news.get()
     for sender in senders:
         sender.join()
     sampler.stop()
-    tally = {status: statuses.count(status) for status in set(statuses)}
+    tally = counted(statuses)
     print(f"{count} connections holding {length / MIB:.0f} MiB login bodies (all sent in {held:.1f} s): "
           f"{holding:.0f} MB and {open_files} descriptors while held, peak {sampler.peak_text()} through their replies "
           f"(from {resident:.0f} MB); replies {tally}; {sampler.latency_text()}")
@@ -783,7 +811,7 @@ def measure_crowded_forms(service, count=4, files=98, size=MIB):
     replies = in_parallel(send, range(count), count)
     seconds = time.monotonic() - start
     sampler.stop()
-    tally = {reply: replies.count(reply) for reply in set(replies)}
+    tally = counted(replies)
     print(f"{count} feedback forms of a description and {files} files of {size / MIB:.0f} MiB at once: replies "
           f"{tally} after {seconds:.1f} s; {kept_feedback(service, forms)} of {count} kept whole; the service's peak "
           f"{sampler.peak_text()} (from {resident:.0f} MB)")
@@ -802,7 +830,7 @@ def measure_long_boundaries(service, boundary_length, count=2, size=16 * MIB):
     headers = [("Content-Type", f"multipart/form-data; boundary={boundary}")]
     resident = service.memory_mb("VmRSS")
     sampler = Sampler(service)
-    cpu_before = cpu_seconds(service)
+    cpu_before = service.cpu_seconds()
 
     def send(index):
         prefix = delimiter + feedback_part("description", forms[index][0].encode()) + b"\r\n" + delimiter + \
@@ -827,19 +855,12 @@ def measure_long_boundaries(service, boundary_length, count=2, size=16 * MIB):
     results = in_parallel(send, range(count), count)
     seconds = time.monotonic() - start
     sampler.stop()
-    cpu = cpu_seconds(service) - cpu_before
-    tally = {reply: sum(1 for each, _ in results if each == reply) for reply, _ in results}
+    cpu = service.cpu_seconds() - cpu_before
+    tally = counted([reply for reply, _ in results])
     print(f"{count} feedback forms of {size / MIB:.0f} MiB with a {boundary_length}-character boundary at once: "
           f"replies {tally} after {seconds:.2f} s ({count * size / MB / seconds:.1f} MB/s), the service's CPU "
           f"{cpu:.2f} s; {kept_feedback(service, forms)} kept; peak {sampler.peak_text()} (from {resident:.0f} MB); "
           f"{sampler.latency_text()}")
-
-
-def cpu_seconds(service):
-    """The user and system time that the service has taken so far."""
-    with open(f"/proc/{service.process.pid}/stat") as file:
-        fields = file.read().rpartition(")")[2].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def measure_download_time(service, size=245 * MIB, count=5):
@@ -1001,15 +1022,15 @@ def measure_places(service, kind, count=3000, seconds=30, processes=6):
     stopping, news = multiprocessing.Event(), multiprocessing.Queue()
     holders = [multiprocessing.Process(target=hold_places,
                                        args=(service.host, service.port, service.certificate, kind,
-                                             count // processes + (index < count % processes), stopping, news))
-               for index in range(processes)]
+                                             share, stopping, news))
+               for share in shares(count, processes)]
     for holder in holders:
         holder.start()
     time.sleep(5)
     sampler = Sampler(service)
     time.sleep(seconds)
     sampler.stop()
-    held = len(os.listdir(f"/proc/{service.process.pid}/fd"))
+    held = service.descriptors()
     stopping.set()
     opened = sum(news.get() for _ in holders)
     for holder in holders:
@@ -1042,8 +1063,7 @@ def main():
             kinds = places.partition("=")[2].split(",") if "=" in places else PLACE_KINDS
             for index, kind in enumerate(kinds):
                 if index > 0:
-                    service.stop()
-                    service = Service(program)
+                    service = service.restarted()
                 if kind == "bodies":
                     measure_held_bodies(service, 3000)
                 elif kind == "heads":
@@ -1053,11 +1073,9 @@ def main():
         elif "--budgets" in sys.argv:
             measure_unread_downloads(service)
             for count in (800, 2000):
-                service.stop()
-                service = Service(program)
+                service = service.restarted()
                 measure_held_bodies(service, count)
-            service.stop()
-            service = Service(program)
+            service = service.restarted()
             measure_crowded_forms(service)
         elif "--replies" in sys.argv:
             measure_download_time(service)
@@ -1068,8 +1086,7 @@ def main():
             measure_crowded_forms(service)
             # Less with the long boundary, as a service that reads it at all reads it at some half a megabyte a second.
             for length, size in ((70, 64 * MIB), (60_000, 4 * MIB)):
-                service.stop()
-                service = Service(program)
+                service = service.restarted()
                 measure_long_boundaries(service, length, size=size)
         elif "--give-back" in sys.argv:
             print(f"idle: {service.memory_mb('VmRSS'):.0f} MB")
@@ -1082,8 +1099,7 @@ def main():
             measure_framing(service)
             picture = open(os.path.join(os.path.dirname(__file__), "..", "samples", "portrait.jpg"), "rb").read()
             measure_crowd(service, picture)
-            service.stop()
-            service = Service(program)
+            service = service.restarted()
             measure_largest_uploads(service)
         else:
             measure_device_hash(service, 0.9)

@@ -59,6 +59,16 @@ std::optional<QByteArray> formBoundaryOf(const QString& contentType)
     return parametersOf(type).value("boundary");
 }
 
+/// The refusal of a form's boundary that is missing or longer than MIME allows.
+std::optional<Reply> refuseBoundary(const QByteArray& boundary)
+{
+    if (boundary.isEmpty())
+        return Reply::failure(400, "A form needs a boundary", 400);
+    if (boundary.size() > kLongestBoundary)
+        return Reply::failure(400, QString("A form's boundary has at most %1 characters").arg(kLongestBoundary), 400);
+    return std::nullopt;
+}
+
 Reply unreadable()
 {
     return Reply::failure(400, "The body could not be read", 400);
@@ -154,7 +164,7 @@ BodyReader::BodyReader(const QString& contentType, bool takesForm, const QString
     if (!takesForm || !boundary)
         return;
     m_stage = Stage::preamble;
-    if (const std::optional<Reply> refusal = refuseFormBoundary(contentType)) {
+    if (const std::optional<Reply> refusal = refuseBoundary(*boundary)) {
         refuse(*refusal);
         return;
     }
@@ -334,11 +344,7 @@ std::optional<Reply> BodyReader::finish(Request& request)
 std::optional<Reply> refuseFormBoundary(const QString& contentType)
 {
     const std::optional<QByteArray> boundary = formBoundaryOf(contentType);
-    if (boundary && boundary->isEmpty())
-        return Reply::failure(400, "A form needs a boundary", 400);
-    if (boundary && boundary->size() > kLongestBoundary)
-        return Reply::failure(400, QString("A form's boundary has at most %1 characters").arg(kLongestBoundary), 400);
-    return std::nullopt;
+    return boundary ? refuseBoundary(*boundary) : std::nullopt;
 }
 
 std::optional<Reply> readSmallContentBack(Request& request, qint64 largest)

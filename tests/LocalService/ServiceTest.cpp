@@ -9,8 +9,6 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 
-#include <thread>
-
 #include <sys/stat.h>
 
 using LocalService::Caller;
@@ -105,8 +103,7 @@ TEST_F(ServiceTest, ASecondServiceOnAHeldFolderSaysByWhomChangesNothingAndLeaves
     ASSERT_TRUE(feedback.send(
         headOf("POST /base/support/v2/feedbacks", form.size(), "Content-Type: multipart/form-data; boundary=b\r\n") +
         form));
-    for (int wait = 0; wait < 300 && scripting().held().empty(); ++wait)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(waitFor([&] { return !scripting().held().empty(); })) << "The feedback never came";
     ASSERT_EQ(scripting().held().size(), 1);
     ASSERT_FALSE(QDir(folder + "/incoming").isEmpty()) << "The archive lies in the file that it arrived in";
     // Each file and folder as it is, to the nanosecond of its last change.
