@@ -153,6 +153,14 @@ void discard(QWidget* widget);
 /// `QStyle::alignedRect`, it does not round a centred rectangle to a whole point.
 QRectF alignedIn(const QRectF& room, QSizeF size, Qt::Alignment alignment);
 
+/// The rectangle `progress` of the way from `from` to `to`, for a `QRect` or a `QRectF`, as an animation moves it.
+template <typename Rect>
+Rect between(const Rect& from, const Rect& to, double progress)
+{
+    return Rect(from.topLeft() + (to.topLeft() - from.topLeft()) * progress,
+                from.size() + (to.size() - from.size()) * progress);
+}
+
 /// Draws one line in `rect`, shrunk down to `minimumScale` and then cut with an ellipsis where it is too long.
 void drawFittedText(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text,
                     double minimumScale = 1);

@@ -182,14 +182,10 @@ void CardDialogContainerView::layOut(bool isAnimated, const QList<QRect>& partsB
     m_stack->activate();
     const QList<QRect> ends = partFrames();
     const auto step = [=, this](double progress) {
-        const auto between = [progress](const QRect& start, const QRect& end) {
-            return QRect(start.topLeft() + (end.topLeft() - start.topLeft()) * progress,
-                         start.size() + (end.size() - start.size()) * progress);
-        };
-        m_stackView->setGeometry(between(from, to));
+        m_stackView->setGeometry(between(from, to, progress));
         for (qsizetype index = 0; index < parts.size(); ++index) {
             if (parts[index])
-                parts[index]->setGeometry(between(starts[index], ends[index]));
+                parts[index]->setGeometry(between(starts[index], ends[index], progress));
         }
         refreshBody();
     };

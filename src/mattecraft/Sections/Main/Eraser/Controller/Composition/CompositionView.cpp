@@ -42,10 +42,7 @@ void CompositionView::glideFrom(const QRectF& shown, Duration duration)
 {
     if (shown.isEmpty() || m_frame.isEmpty() || shown == m_frame)
         return;
-    m_glide.start(duration, [this, shown](double progress) {
-        showAt({shown.topLeft() + (m_frame.topLeft() - shown.topLeft()) * progress,
-                shown.size() + (m_frame.size() - shown.size()) * progress});
-    });
+    m_glide.start(duration, [this, shown](double progress) { showAt(between(shown, m_frame, progress)); });
 }
 
 QRectF CompositionView::shownFrame() const
