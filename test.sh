@@ -12,4 +12,10 @@ cmake --build --preset "$preset" --parallel "$(nproc)"
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 ctest --preset "$preset" --parallel "$(nproc)" --no-label-summary | tee "$summary"
+# ctest gives no reason for a skip. The imaging tests that skip want real photos.
+without_photos=$(grep -cE '^[[:space:]]*[0-9]+ - ImagingTest\..*\(Skipped\)$' "$summary" || true)
+if ((without_photos)); then
+    printf '\n%s\n%s\n' "$without_photos imaging tests were skipped: they need real photos in the folder that MATTECRAFT_PHOTOS" \
+        "names. README.md, \"Tests with real photos\", says which and how."
+fi
 grep -E '^[0-9]+% tests passed' "$summary"

@@ -70,6 +70,17 @@ if ((fetched)); then
     # message that some versions print. Its lines begin "npm ERR!" before npm 10, "npm error" since.
     sed -E '/^npm (ERR!|error) +at .*\{$/,/^npm (ERR!|error) \}$/d; /^npm (ERR!|error) +at /d' "$unpacked/npm-errors.txt" |
         awk '{ text = $0; sub(/^npm (ERR!|error) +/, "", text) } text == "" || !seen[text]++' >&2
+    # Reached, but signed by an authority that npm doesn't know, as behind a proxy that signs TLS itself: waiting for
+    # the registry cannot help.
+    untrusted=$(sed -nE '/^npm (ERR!|error) code (SELF_SIGNED_CERT_IN_CHAIN|DEPTH_ZERO_SELF_SIGNED_CERT|UNABLE_TO_GET_ISSUER_CERT(_LOCALLY)?|UNABLE_TO_VERIFY_LEAF_SIGNATURE|CERT_UNTRUSTED)$/{s//\2/p;q}' \
+        "$unpacked/npm-errors.txt")
+    if [[ -n $untrusted ]]; then
+        give_up "$(printf '%s\n' \
+            "The person network could not be fetched: npm reached the registry but did not trust its certificate" \
+            "($untrusted), as behind a proxy that signs TLS itself. Give npm that authority's certificate (a PEM file)" \
+            "with 'npm config set cafile FILE', or with NODE_EXTRA_CA_CERTS=FILE in the environment where" \
+            "'npm config get cafile' says null. Then run this again,")"
+    fi
     give_up "The person network could not be fetched. Run this again once the npm registry can be reached,"
 fi
 (cd "$unpacked" && tar -xzf ./*.tgz --strip-components=1 --wildcards "package/*.tflite")

@@ -5,6 +5,7 @@
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/Zip.h"
+#include "Platform/UI/Tabs.h"
 #include "QFCommonConst/Localization.h"
 #include "QFShareLib/Login/QFLoginManagerCenter.h"
 #include "mattecraft/Utils/Account/DBManager.h"
@@ -116,6 +117,24 @@ TEST_F(Journey, TheCoupleTemplatePointsToTheManualTool)
     tapThrough({"photoGrid_0"});
     EXPECT_TRUE(runUntil([&] { return phone.shows(QFLang("key_keepHead")); }, 5s));
     phone.screenshot("editor-couple-served");
+}
+
+TEST_F(Journey, AnEditorOpenedFromTemplatesSaysThatItGoesBackThere)
+{
+    launchWith(subjectPhoto({1200, 1600}));
+    tapThrough({"template", "templates_0"});
+    replaceFigure();
+    tapThrough({"photoGrid_0", "saveBtn"});
+    EXPECT_TRUE(phone.shows("Back to Templates"));
+    phone.clickText("Close");
+
+    tap("back");
+    EXPECT_TRUE(phone.shows("You will go back to Templates, and unsaved changes will be lost."));
+    phone.screenshot("editor-give-up-templates");
+    tap("alertAction1");
+    const auto* tabs = dynamic_cast<TabController*>(phone.window().rootScreen());
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(phone.top(), tabs->tabs().at(1)->rootScreen());
 }
 
 TEST_F(Journey, AnIdPhotoHasTheSizeOfItsStandard)

@@ -2,11 +2,12 @@
 # install-packages.sh, when npm cannot fetch the person network: npm's message is shown without its stack and the
 # dump of the error's fields, in the forms of the npm that Debian 12 ships and of later ones, the commands that it gives
 # for putting the network in place by hand work, and the script goes on only where it was allowed to. And when npm
-# gives a network other than the one expected.
+# gives a network other than the one expected, and when it reaches a registry whose certificate it doesn't trust.
 set -uo pipefail
 script=$(realpath "$(dirname "$0")/../../scripts/install-packages.sh")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+servers=()
+trap 'kill "${servers[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 
 fail() {
@@ -182,6 +183,70 @@ status=$?
 grep -q 'fetched from the npm registry is not the one expected' "$work/errors.txt" ||
     fail "a wrong network fetched is not said"
 rm -r "$work/data"
+
+# A registry that npm reaches but whose certificate it doesn't trust, as behind a proxy that signs TLS itself: a root
+# of our own, an intermediate below it, and a certificate for 127.0.0.1 that the intermediate signs.
+tls=$work/tls
+mkdir "$tls"
+(
+    cd "$tls" || exit 1
+    printf 'basicConstraints=critical,CA:TRUE\n' >ca.cnf
+    printf 'subjectAltName=IP:127.0.0.1\n' >leaf.cnf
+    openssl req -x509 -newkey rsa:2048 -nodes -keyout root.key -out root.pem -days 1 -subj /CN=Proxy-root
+    openssl req -newkey rsa:2048 -nodes -keyout middle.key -out middle.csr -subj /CN=Proxy-intermediate
+    openssl x509 -req -in middle.csr -CA root.pem -CAkey root.key -CAcreateserial -out middle.pem -days 1 \
+        -extfile ca.cnf
+    openssl req -newkey rsa:2048 -nodes -keyout leaf.key -out leaf.csr -subj /CN=127.0.0.1
+    openssl x509 -req -in leaf.csr -CA middle.pem -CAkey middle.key -CAcreateserial -out leaf.pem -days 1 \
+        -extfile leaf.cnf
+    cat leaf.pem middle.pem >to-middle.pem
+    cat leaf.pem middle.pem root.pem >to-root.pem
+) >/dev/null 2>&1 || fail "the test's certificates could not be made"
+cat >"$tls/registry.py" <<'END'
+# Answers every request over TLS with 404, with the chain of certificates $1 and the key $2; prints its port.
+import socket, ssl, sys
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(sys.argv[1], sys.argv[2])
+listener = socket.create_server(("127.0.0.1", 0))
+print(listener.getsockname()[1], flush=True)
+while True:
+    connection, _ = listener.accept()
+    try:
+        with context.wrap_socket(connection, server_side=True) as stream:
+            stream.recv(65536)
+            stream.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+    except OSError:
+        pass
+END
+# Starts a registry that sends the chain $1, and sets $registry to its address.
+start_registry() {
+    python3 "$tls/registry.py" "$tls/$1" "$tls/leaf.key" >"$tls/$1.port" 2>/dev/null &
+    servers+=($!)
+    local waited
+    for waited in {1..50}; do
+        [[ -s $tls/$1.port ]] && break
+        sleep 0.1
+    done
+    registry=https://127.0.0.1:$(<"$tls/$1.port")
+}
+for chain in to-root.pem:SELF_SIGNED_CERT_IN_CHAIN to-middle.pem:UNABLE_TO_GET_ISSUER_CERT_LOCALLY; do
+    start_registry "${chain%%:*}"
+    code=${chain#*:}
+    npm_config_registry=$registry run --network-optional
+    grep -q "did not trust its certificate" "$work/errors.txt" && grep -qF "($code)" "$work/errors.txt" ||
+        fail "$code: the untrusted certificate is not said:$(printf '\n%s' "$(<"$work/errors.txt")")"
+    grep -qF "'npm config set cafile FILE'" "$work/errors.txt" && grep -q 'NODE_EXTRA_CA_CERTS=FILE' "$work/errors.txt" ||
+        fail "$code: how to give npm the authority is not said"
+    ! grep -q 'once the npm registry can be reached' "$work/errors.txt" || fail "$code: it says to wait for the registry"
+    # As the message says, with the authority npm trusts the registry, which then has no such package.
+    npm_config_cafile=$tls/root.pem npm_config_registry=$registry run --network-optional
+    grep -q 'E404' "$work/errors.txt" && ! grep -q 'did not trust' "$work/errors.txt" ||
+        fail "$code: npm given the authority still fails on the certificate"
+done
+# Debian 12's npm words it so.
+run_with_npm "npm ERR! code SELF_SIGNED_CERT_IN_CHAIN" 1 --network-optional
+grep -q "did not trust its certificate" "$work/errors.txt" && grep -qF "(SELF_SIGNED_CERT_IN_CHAIN)" "$work/errors.txt" ||
+    fail "npm 9.2's untrusted certificate is not said"
 
 # This machine's own npm, against a registry that refuses connections.
 start=$SECONDS

@@ -39,8 +39,9 @@ void Popup::showFrom(QWidget* source)
     if (m_card->hasHeightForWidth())
         size.setHeight(m_card->heightForWidth(size.width()));
     const int gap = m_style.distance + m_style.arrow.height();
-    const int x = std::clamp(anchor.center().x() - size.width() / 2, margins.left(),
-                             host->width() - margins.right() - size.width());
+    const int wantedX = m_pointer ? anchor.center().x() - m_style.pointerOffset.x() - m_pointer->width() / 2
+                                  : anchor.center().x() - size.width() / 2;
+    const int x = std::clamp(wantedX, margins.left(), host->width() - margins.right() - size.width());
     const int wantedY =
         m_style.side == PopupStyle::Side::below ? anchor.bottom() + 1 + gap : anchor.top() - gap - size.height();
     const int y = std::max(margins.top(), std::min(wantedY, host->height() - margins.bottom() - size.height()));

@@ -13,6 +13,7 @@ struct PopupStyle {
     /// A picture that points at the source in place of the arrow, from a card above it: placed this far from the
     /// card's bottom left corner, it may hang below the card.
     QImage pointer;
+    /// The card moves, as far as its margins allow, to bring the pointer over the source's middle.
     QPoint pointerOffset;
     /// From the source to the tip of the arrow, or to the card where the arrow is empty.
     int distance = 4;

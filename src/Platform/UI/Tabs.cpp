@@ -36,6 +36,12 @@ void TabController::addTab(const TabItem& item, std::unique_ptr<NavigationContro
     showSelectedTab();
 }
 
+std::optional<QString> TabController::titleOf(const NavigationController* stack) const
+{
+    const qsizetype index = m_tabs.indexOf(stack);
+    return index < 0 ? std::nullopt : std::optional(m_items[index]->text());
+}
+
 void TabController::setSelectedIndex(int index)
 {
     Transition::perform(this, [this, index] {

@@ -17,6 +17,8 @@ public:
 
     void addTab(const TabItem& item, std::unique_ptr<NavigationController> stack);
     const QList<NavigationController*>& tabs() const { return m_tabs; }
+    /// The title of the tab that shows `stack`; none for a stack of no tab here.
+    std::optional<QString> titleOf(const NavigationController* stack) const;
     View& tabBar() const { return *m_tabBar; }
 
     int selectedIndex() const { return m_selectedIndex; }

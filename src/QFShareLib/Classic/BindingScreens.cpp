@@ -33,7 +33,7 @@ void QFBindingPhoneViewController::startLogin()
                                                          selectedCallingCode()),
                  .failureLog = "绑定手机号 ，原因 ：",
                  .replyLog = "绑定手机号登录回调 "},
-                resultHandler(way()));
+                resultHandler(way(), QFUserErrorCode::captchaError));
 }
 
 void QFBindingPhoneViewController::actionForNavBack()

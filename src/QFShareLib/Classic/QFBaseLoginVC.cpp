@@ -274,12 +274,12 @@ void QFBaseLoginVC::endWait()
     m_isLogining = false;
 }
 
-SignInCompletion QFBaseLoginVC::resultHandler(QFLoginType way)
+SignInCompletion QFBaseLoginVC::resultHandler(QFLoginType way, QFUserErrorCode unmapped)
 {
-    return [this, way](const SignInResult& result) {
+    return [this, way, unmapped](const SignInResult& result) {
         if (result)
             return handleLoginResult(QFUserErrorCode::noError, way);
-        handleLoginResult(result.error().codeWithinParameterError(), way, result.error().connectionFailure());
+        handleLoginResult(result.error().codeWithinParameterError(unmapped), way, result.error().connectionFailure());
     };
 }
 

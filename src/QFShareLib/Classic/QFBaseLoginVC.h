@@ -76,8 +76,9 @@ protected:
     bool isWaiting() const { return m_loginTips; }
     void beginWait();
     void endWait();
-    /// Hands a request's outcome to `handleLoginResult`, a `paramterError` read for the status in its message.
-    SignInCompletion resultHandler(QFLoginType way);
+    /// Hands a request's outcome to `handleLoginResult`, a `paramterError` read for the status in its message. A status
+    /// of the service without a case is `unmapped`: where the user typed a code, most likely that code was wrong.
+    SignInCompletion resultHandler(QFLoginType way, QFUserErrorCode unmapped = QFUserErrorCode::unknow);
 
     bool isLoginSuccess() const { return m_isLoginSuccess; }
     /// Whether the last social login succeeded.

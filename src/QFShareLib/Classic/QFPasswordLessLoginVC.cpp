@@ -48,7 +48,7 @@ void QFPasswordLessLoginVC::startLogin()
                                            verificationCode(), selectedRegion(), selectedCallingCode()),
             .lastLoginType = QFLastLoginType::phoneCode,
             .failureLog = "验证码登录 ，原因 ："},
-           resultHandler(way()));
+           resultHandler(way(), QFUserErrorCode::captchaError));
 }
 
 void QFPasswordLessLoginVC::actionForNavBack()

@@ -89,9 +89,9 @@ QFUserErrorCode SignInFailure::code(QFUserErrorCode unmapped) const
     return code == QFUserErrorCode::noError ? QFUserErrorCode::unknow : code;
 }
 
-QFUserErrorCode SignInFailure::codeWithinParameterError() const
+QFUserErrorCode SignInFailure::codeWithinParameterError(QFUserErrorCode unmapped) const
 {
-    const QFUserErrorCode code = this->code();
+    const QFUserErrorCode code = this->code(unmapped);
     bool isNumber = false;
     const int status = error ? error->message.toInt(&isNumber) : 0;
     if (code != QFUserErrorCode::paramterError || !isNumber)

@@ -26,7 +26,7 @@ struct SignInFailure {
     /// `unmapped` stands in for a status of the service that has no case. Any other failure without one is `unknow`.
     QFUserErrorCode code(QFUserErrorCode unmapped = QFUserErrorCode::unknow) const;
     /// The same, but a `paramterError` whose message is the number of another status with a case is read as that one.
-    QFUserErrorCode codeWithinParameterError() const;
+    QFUserErrorCode codeWithinParameterError(QFUserErrorCode unmapped = QFUserErrorCode::unknow) const;
     /// The words to show in place of the code's message, where a connection failed.
     std::optional<QString> connectionFailure() const { return error ? error->connectionFailure() : std::nullopt; }
 };

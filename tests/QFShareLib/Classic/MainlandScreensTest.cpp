@@ -7,6 +7,27 @@
 
 namespace {
 
+struct CodeFailure {
+    int status;
+    const char* message;
+    QString says;
+    QString event;
+};
+
+/// Where the user typed a code, a status of the service without a case most likely means that the code was wrong.
+QList<CodeFailure> codeFailures()
+{
+    return {
+        {-999, "no such status", loginText("key_alert_captchaError"), "captchaError"},
+        // A parameter error is read for the status in its message.
+        {400, "-303", loginText("key_alert_captchaError"), "captchaError"},
+        {400, "-999", loginText("key_alert_foundUnkownError", 400), "paramterError"},
+        {400, "wrong", loginText("key_alert_foundUnkownError", 400), "paramterError"},
+        // A refusal never reads as success.
+        {400, "200", loginText("key_alert_foundUnkownError", -231), "unknow"},
+    };
+}
+
 class MainlandScreensTest : public ClassicFixture {
 protected:
     MainlandScreensTest()
@@ -24,6 +45,20 @@ protected:
         allowStandIn();
         runFor(kEndingPause);
         ASSERT_TRUE(phone.top<QFBindingPhoneViewController>());
+    }
+
+    /// Submits the form that shows once for each of `codeFailures`, answered at that route.
+    void expectCodeFailures(const QString& route)
+    {
+        for (const auto& [status, message, says, event] : codeFailures()) {
+            SCOPED_TRACE(message);
+            script(route, Script::reply(Reply::failure(status, message)), 1);
+            runFor(3s);
+            tap("submit");
+            EXPECT_EQ(notice(), says);
+            EXPECT_EQ(usageEvents("cn_account_fail").last()["code"].toString(), event);
+        }
+        EXPECT_TRUE(results.isEmpty());
     }
 };
 
@@ -307,31 +342,21 @@ TEST_F(MainlandScreensTest, BindingAPhoneShowsItsFailuresAndThenCompletesTheReco
     EXPECT_EQ(results[0].content->user->telephone, kNumber);
 }
 
-TEST_F(MainlandScreensTest, AParameterErrorIsReadForTheStatusInItsMessage)
+TEST_F(MainlandScreensTest, ACodeLoginsFailureWithoutACaseIsAWrongCode)
+{
+    openLogin("phoneCode", kNumber);
+    phone.type("code", "123456");
+    phone.click("agreement");
+    expectCodeFailures("login$");
+    EXPECT_TRUE(phone.top<QFPasswordLessLoginVC>());
+}
+
+TEST_F(MainlandScreensTest, ABindingsFailureWithoutACaseIsAWrongCode)
 {
     ASSERT_NO_FATAL_FAILURE(reachBinding());
     phone.type("account", kNumber);
     phone.type("code", "123456");
-    const struct {
-        const char* message;
-        QString says;
-        QString event;
-    } replies[] = {
-        {"-303", loginText("key_alert_captchaError"), "captchaError"},
-        {"-999", loginText("key_alert_foundUnkownError", 400), "paramterError"},
-        {"wrong", loginText("key_alert_foundUnkownError", 400), "paramterError"},
-        // A refusal never reads as success.
-        {"200", unknownError(), "unknow"},
-    };
-    for (const auto& [message, says, event] : replies) {
-        SCOPED_TRACE(message);
-        script("contactinfo$", Script::reply(Reply::failure(400, message)), 1);
-        runFor(3s);
-        tap("submit");
-        EXPECT_EQ(notice(), says);
-        EXPECT_EQ(usageEvents("cn_account_fail").last()["code"].toString(), event);
-    }
-    EXPECT_TRUE(results.isEmpty());
+    expectCodeFailures("contactinfo$");
 }
 
 TEST_F(MainlandScreensTest, SwipingTheBindingAwayStillReportsTheLogin)

@@ -148,6 +148,10 @@ TEST_F(MainlandLogin, PicksACountry)
     EXPECT_EQ(textOf("callingCode"), "+81");
     phone.type("account", "123456");
     EXPECT_TRUE(isEnabled("sendCode"));
+    // But in the mainland only a mainland mobile number is taken, whatever the calling code.
+    tap("sendCode");
+    EXPECT_TRUE(says("key_alert_invalidTelephone"));
+    EXPECT_TRUE(requests().isEmpty());
 }
 
 TEST_F(MainlandLogin, AFailedGuestLoginSaysWhyInTheInterfacesLanguage)

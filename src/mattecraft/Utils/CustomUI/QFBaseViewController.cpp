@@ -1,6 +1,8 @@
 #include "mattecraft/Utils/CustomUI/QFBaseViewController.h"
 
 #include "Platform/Core/Strings.h"
+#include "Platform/UI/Tabs.h"
+#include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/CustomUI/QFThemeTemplate.h"
 
 #include <QLoggingCategory>
@@ -41,6 +43,12 @@ void QFBaseViewController::usePopBackItem()
     NavigationBar& bar = navigationBar();
     bar.setLeftItem(
         bar.makeImageItem("back", Theme::current().backImage, platformText("back"), [this] { popBackMethod(); }));
+}
+
+QString QFBaseViewController::rootName() const
+{
+    const TabController* tabs = tabController();
+    return (tabs ? tabs->titleOf(navigationController()) : std::nullopt).value_or(QFLang("key_home_button"));
 }
 
 NavigationTitleView& QFBaseViewController::titleView()

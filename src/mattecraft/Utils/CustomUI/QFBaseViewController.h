@@ -27,6 +27,8 @@ public:
     virtual void popBackMethod();
     /// Has the bar's back arrow call `popBackMethod`, in place of popping by itself.
     void usePopBackItem();
+    /// What the user knows the first screen of this one's stack by: the title of its tab, or else Home.
+    QString rootName() const;
 
     /// Takes the plain title's place from its first use on. It is named "titleView".
     NavigationTitleView& titleView();

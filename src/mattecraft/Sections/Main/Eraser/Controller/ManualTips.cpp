@@ -41,7 +41,8 @@ PopupStyle bubbleStyle()
 
 ManualTips::ManualTips(EditorViews& views, const EditorState& state)
     : m_views(views), m_state(state),
-      m_manualTipsPopupView(new TipBubble(&views.screen, QFLang("key_keepHead"), bubbleStyle(), {}))
+      // The text keeps the bubble's own padding, and no inset beyond it.
+      m_manualTipsPopupView(new TipBubble(&views.screen, QFLang("key_keepHead"), bubbleStyle()))
 {
     m_manualTipsPopupView->label()->setFont(systemFont(15, QFont::Medium));
 }

@@ -130,7 +130,8 @@ void QFPhotoPreViewController::actionForClose()
         QFCommonBridge::behavior::put("notSave", {{"_isLogin_", UserCenter::shared().isLogin ? "1" : "0"}});
         popBackMethod();
     };
-    QFKTAlertView::showAlert(this, QFLang("key_alert_givupedit"), QFLang("key_alert_givupeditgotohome"),
+    // It names where `popBackMethod` leads, which is Templates for an editor opened there.
+    QFKTAlertView::showAlert(this, QFLang("key_alert_givupedit"), QFLang("key_alert_givupeditgotohome").arg(rootName()),
                              QFLang("key_text_cancel"), QFLang("key_alert_suer"), guarded(this, giveUp));
 }
 

@@ -149,6 +149,6 @@ void Saving::reportAlbumSave(const Result<PhotoAsset>& saved)
 void Saving::showSavedAlert()
 {
     QFKTAlertView::showAttributedAlert(&m_views.screen, QFLang("key_alert_saved"), imageNamed("alreadsaveicon"),
-                                       QFLang("key_alert_gohome"), QFLang("key_close"),
+                                       QFLang("key_alert_goback").arg(m_views.screen.rootName()), QFLang("key_close"),
                                        guarded(this, [this] { m_views.screen.popBackMethod(); }));
 }

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr int kSideMargin = 4;
+// Clear of the sides by so much that the first tool lies under the pointer of the hints that point at it, which
+// keep 21 from the screen's edge and point 36 to 53 in from their left end.
+constexpr int kSideMargin = 38;
 constexpr int kTopMargin = 6;
 constexpr Duration kCollapseDuration = 250ms;
 

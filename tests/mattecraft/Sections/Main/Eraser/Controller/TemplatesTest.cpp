@@ -40,6 +40,30 @@ protected:
     }
 
     bool isInEditor() { return phone.top<QFPhotoPreViewController>(); }
+
+    /// The bubble 18 above the manual button, its text clear of its edges, and its pointer hanging from near the
+    /// bubble's left end over the middle of the button.
+    void expectCoupleTipOverManualButton()
+    {
+        const auto* tip = phone.find<TipBubble>("tipBubble");
+        ASSERT_TRUE(tip && tip->isVisible());
+        const QRect bubble = phone.frameOf(tip->card());
+        const QRect button = phone.frameOf(phone.find("manualBtn"));
+        EXPECT_EQ(button.top() - bubble.bottom() - 1, 18);
+        EXPECT_TRUE(bubble.left() >= 21 && bubble.right() < phone.window().width() - 21);
+        // Rows of the white screen show at the corners, which are round.
+        QList<QRect> lines = phone.inkLines(tip->card(), Qt::white);
+        lines.removeIf([](const QRect& line) { return line.height() < 3; });
+        ASSERT_THAT(lines, SizeIs(1));
+        const QRect text = lines[0].translated(bubble.topLeft());
+        for (const int clearance : {text.left() - bubble.left(), bubble.right() - text.right()})
+            EXPECT_GE(clearance, 8) << "beside the text";
+        for (const int clearance : {text.top() - bubble.top(), bubble.bottom() - text.bottom()})
+            EXPECT_GE(clearance, 6) << "above and below the text";
+        const QRect pointer = phone.frameOf(phone.find("popupPointer"));
+        EXPECT_EQ(pointer, QRect(bubble.left() + 36, bubble.bottom() + 1 - 9, 17, 22));
+        EXPECT_NEAR(pointer.center().x(), button.center().x(), 4);
+    }
 };
 
 TEST_F(EditorTemplatesTest, ATemplateIsDownloadedOnceAndSavedWithoutALogin)
@@ -85,14 +109,7 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
 
     EXPECT_TRUE(phone.shows(QFLang("key_keepHead")));
     phone.screenshot("editor-couple");
-    // The text fills the bubble, 18 above the manual button, and the pointer hangs from near the bubble's left end.
-    const auto* tip = phone.find<TipBubble>("tipBubble");
-    ASSERT_TRUE(tip);
-    const QRect bubble = phone.frameOf(tip->card());
-    EXPECT_EQ(phone.frameOf(tip->label()), bubble);
-    EXPECT_EQ(phone.frameOf(phone.find("manualBtn")).top() - bubble.bottom() - 1, 18);
-    EXPECT_EQ(phone.frameOf(phone.find("popupPointer")), QRect(bubble.left() + 36, bubble.bottom() + 1 - 9, 17, 22));
-    EXPECT_TRUE(bubble.left() >= 21 && bubble.right() < phone.window().width() - 21);
+    ASSERT_NO_FATAL_FAILURE(expectCoupleTipOverManualButton());
     runFor(3s);
     EXPECT_FALSE(phone.shows(QFLang("key_keepHead")));
     EXPECT_TRUE(phone.find("whiteningBtn")) << "for the user's portrait, not for the template's sample";
@@ -117,6 +134,20 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
 
     tap("back");
     EXPECT_TRUE(phone.shows(QFLang("key_alert_givupedit")));
+}
+
+TEST_F(EditorTemplatesTest, TheCoupleTipFindsTheManualButtonInTheWhiteBackgroundsBarToo)
+{
+    // There the size button comes first.
+    open({.defaultContainerWidth = 800, .defaultContainerHeight = 800, .defaultContainerColor = QColor(Qt::white)});
+    tap("backgroundBtn");
+    tap("backgroundTabs_2");
+    tap("material_1");
+    ASSERT_TRUE(waitFor([&] { return !view().background().picture.isNull(); }));
+    tap("backgroundConfirm");
+    ASSERT_TRUE(phone.shows(QFLang("key_keepHead")));
+    phone.screenshot("editor-couple-white");
+    expectCoupleTipOverManualButton();
 }
 
 TEST_F(EditorTemplatesTest, APictureInASlotStandsOnTheEdgeThatTheSlotsOwnFigureStoodOn)
