@@ -56,6 +56,8 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
     // The folder is the service's own, and so it hides also what an earlier version left open.
     if (!makeOwnFolder(folder))
         return Error{"Cannot make the folder " + folder + " its owner's alone"};
+    if (const Result<> plain = refuseForeignEntries(folder); !plain)
+        return plain.error();
     Imaging::hasPersonNetwork();
     try {
         Options absolute = options;
