@@ -111,6 +111,9 @@ private:
     void writeSettings() const;
     Reply serveFile(const QString& name) const;
     const Route* routeOf(const Request& request, QRegularExpressionMatch* match = nullptr) const;
+    /// For a request that no route takes: 501 for a method that HTTP does not have, 405 for one that the path's routes
+    /// do not take; none where no route has the path, which is 404.
+    std::optional<Reply> refuseMethod(const Request& request) const;
     TlsServer::Admission admit(const Request& head, std::optional<qint64> length);
     std::optional<Reply> refuseHead(const Route& route, const Request& head) const;
     std::optional<Reply> respond(Request request);
