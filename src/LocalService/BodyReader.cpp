@@ -221,6 +221,7 @@ bool BodyReader::takeFormPiece()
             if (lineEnd > kLongestPartHead || !m_pending.first(lineEnd).trimmed().isEmpty())
                 return refuse(unreadable());
             m_pending.remove(0, lineEnd + 2);
+            m_searched = 0;
             m_stage = Stage::partHead;
             break;
         }
@@ -232,6 +233,8 @@ bool BodyReader::takeFormPiece()
             if (end > kLongestPartHead || !beginPart(QByteArrayView(m_pending).first(end)))
                 return refuse(unreadable());
             m_pending.remove(0, end == 0 ? 2 : end + 4);
+            // An empty head is known by its start, before the search for its end has found it.
+            m_searched = 0;
             m_stage = Stage::partContent;
             break;
         }
@@ -287,7 +290,8 @@ qsizetype BodyReader::findOnFromLastSearch(QByteArrayView text)
 {
     // What was searched may end in the text's first bytes.
     const qsizetype found = m_pending.indexOf(text, std::max<qsizetype>(0, m_searched - text.size() + 1));
-    m_searched = found < 0 ? m_pending.size() : 0;
+    if (found < 0)
+        m_searched = m_pending.size();
     return found;
 }
 

@@ -85,7 +85,7 @@ private:
     /// the content whatever it holds; -1 while it has not come, and then the last `m_matched` bytes may begin it.
     qsizetype findDelimiter();
     /// Where `text` begins in `m_pending`, as `findDelimiter` but for a head's short terminators: so that a head that
-    /// comes a byte at a time is not searched again for each.
+    /// comes a byte at a time is not searched again for each. The stage that finds it starts the next search anew.
     qsizetype findOnFromLastSearch(QByteArrayView text);
     bool beginPart(QByteArrayView head);
     bool endPart();

@@ -221,6 +221,8 @@ TEST_F(BodyReaderTest, APartsHeadAndTheBlanksAfterABoundaryMeetOneLimitWhereverA
          5 + longest, true},
         {"a blank more", "--XyZ" + QByteArray(longest + 1, '\t') + "\r\n" + headOf(100) + "\r\n\r\nA" + second,
          5 + longest + 1, false},
+        // Its head ends at once, with the CR LF that follows the boundary's, and its delimiter follows at once.
+        {"a part without a head or content", "--XyZ\r\n\r\n\r\n--XyZ--\r\n", 7, true},
     };
     for (const auto& [name, form, end, isTaken] : cases) {
         const QString whole = answerOf(form, {});
