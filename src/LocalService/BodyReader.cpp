@@ -10,8 +10,6 @@ namespace LocalService {
 
 namespace {
 
-/// A part's head that is longer is refused: it holds a name, a file name and a type.
-constexpr qsizetype kLongestPartHead = 16 << 10;
 /// What content kept in memory may grow by at a time, beyond what has arrived.
 constexpr qsizetype kLargestGrowth = 64 << 10;
 /// MIME's longest.
@@ -215,23 +213,28 @@ bool BodyReader::takeFormPiece()
                 m_pending.clear();
                 return true;
             }
-            const qsizetype lineEnd = m_pending.indexOf("\r\n");
+            const qsizetype lineEnd = findOnFromLastSearch("\r\n");
+            // What has come may end in the line's CR, which is not counted, wherever the piece was cut.
             if (lineEnd < 0)
-                return m_pending.size() <= kLongestPartHead || refuse(unreadable());
+                return m_pending.size() <= kLongestPartHead + 1 || refuse(unreadable());
             // Only blanks may follow a boundary on its line.
-            if (!m_pending.first(lineEnd).trimmed().isEmpty())
+            if (lineEnd > kLongestPartHead || !m_pending.first(lineEnd).trimmed().isEmpty())
                 return refuse(unreadable());
             m_pending.remove(0, lineEnd + 2);
+            m_searched = 0;
             m_stage = Stage::partHead;
             break;
         }
         case Stage::partHead: {
-            const qsizetype end = m_pending.startsWith("\r\n") ? 0 : m_pending.indexOf("\r\n\r\n");
+            const qsizetype end = m_pending.startsWith("\r\n") ? 0 : findOnFromLastSearch("\r\n\r\n");
+            // Likewise for the first three bytes of the head's end.
             if (end < 0)
-                return m_pending.size() <= kLongestPartHead || refuse(unreadable());
+                return m_pending.size() <= kLongestPartHead + 3 || refuse(unreadable());
             if (end > kLongestPartHead || !beginPart(QByteArrayView(m_pending).first(end)))
                 return refuse(unreadable());
             m_pending.remove(0, end == 0 ? 2 : end + 4);
+            // An empty head is known by its start, before the search for its end has found it.
+            m_searched = 0;
             m_stage = Stage::partContent;
             break;
         }
@@ -283,10 +286,19 @@ qsizetype BodyReader::findDelimiter()
     return -1;
 }
 
+qsizetype BodyReader::findOnFromLastSearch(QByteArrayView text)
+{
+    // What was searched may end in the text's first bytes.
+    const qsizetype found = m_pending.indexOf(text, std::max<qsizetype>(0, m_searched - text.size() + 1));
+    if (found < 0)
+        m_searched = m_pending.size();
+    return found;
+}
+
 bool BodyReader::beginPart(QByteArrayView head)
 {
     if (m_parts.size() == kMostParts)
-        return refuse(Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts)));
+        return refuse(Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts), 400));
     FormPart part;
     for (const QByteArrayView line : head.toByteArray().split('\n')) {
         const qsizetype colon = line.indexOf(':');

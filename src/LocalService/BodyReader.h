@@ -61,6 +61,9 @@ private:
 class BodyReader {
 public:
     static constexpr qsizetype kMostParts = 100;
+    /// A part's head that is longer is refused: it holds a name, a file name and a type. So is a longer line after a
+    /// boundary, which holds blanks alone.
+    static constexpr qsizetype kLongestPartHead = 16 << 10;
 
     /// `contentType` is the request's; a form needs its boundary. Unless `takesForm`, a body typed as a form is kept
     /// whole, as any other. The body, or a form's parts together, keep at most `largestInMemory` bytes in memory, and
@@ -81,6 +84,9 @@ private:
     /// Where the delimiter begins in `m_pending`, searching on from where the last search stopped, in time linear in
     /// the content whatever it holds; -1 while it has not come, and then the last `m_matched` bytes may begin it.
     qsizetype findDelimiter();
+    /// Where `text` begins in `m_pending`, as `findDelimiter` but for a head's short terminators: so that a head that
+    /// comes a byte at a time is not searched again for each. The stage that finds it starts the next search anew.
+    qsizetype findOnFromLastSearch(QByteArrayView text);
     bool beginPart(QByteArrayView head);
     bool endPart();
     bool refuse(Reply reply);
@@ -93,7 +99,8 @@ private:
     std::vector<qsizetype> m_fallback;
     /// Form content that may hold the start of a delimiter.
     QByteArray m_pending;
-    /// How much of `m_pending` has been searched for the delimiter, and how much of it the end of that matches.
+    /// How much of `m_pending` has been searched for the delimiter or a head's end, and how much of it the end of that
+    /// matches the delimiter.
     qsizetype m_searched = 0;
     qsizetype m_matched = 0;
     MemoryBudget m_budget;

@@ -67,7 +67,8 @@ Database::Database(const QString& path) : m_connection(nullptr, sqlite3_close)
 {
     makeOwnerOnly(path);
     sqlite3* connection = nullptr;
-    const int status = sqlite3_open(qUtf8Printable(path), &connection);
+    const int status = sqlite3_open_v2(qUtf8Printable(path), &connection,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     m_connection.reset(connection);
     check(status == SQLITE_OK);
     execute("PRAGMA journal_mode = WAL");

@@ -20,7 +20,8 @@ SpoolFile::~SpoolFile()
 
 std::shared_ptr<const OpenFile> OpenFile::open(const QString& path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A link among stored files is none of them.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
     struct stat status {};

@@ -116,6 +116,8 @@ struct Reply {
     QByteArray body;
     /// Sent in place of `body` when there is one.
     std::shared_ptr<const OpenFile> file;
+    /// Fields of the head beside those that the server writes, such as a 405's Allow.
+    QMap<QByteArray, QByteArray> headers;
 
     /// The envelope {"status": 200, "message": "success", "data": …}.
     static Reply success(const QJsonValue& data = QJsonObject());

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace LocalService {
@@ -23,6 +24,24 @@ bool makeMissingFolders(const QFileInfo& folder)
 {
     return folder.isDir() ||
            (makeMissingFolders(QFileInfo(folder.absolutePath())) && QDir().mkdir(folder.filePath(), kOwnerOnly));
+}
+
+Error linkFound(const QString& path)
+{
+    return Error{path + " is a link, and the service follows none in its data folder: remove it and start again"};
+}
+
+Error strangerFound(const QString& path, const char* what)
+{
+    return Error{path + ' ' + what + ": remove it and start again"};
+}
+
+/// What a lock file that the service made holds: nothing, or the number of the last process that held it.
+bool isLockContent(QByteArrayView content)
+{
+    if (content.endsWith('\n'))
+        content.chop(1);
+    return std::ranges::all_of(content, [](char digit) { return digit >= '0' && digit <= '9'; });
 }
 
 } // namespace
@@ -45,14 +64,35 @@ Result<> writeOwnFile(const QString& path, const QByteArray& content)
     return Done{};
 }
 
+Result<> refuseForeignEntries(const QString& folder)
+{
+    for (const QFileInfo& entry :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isSymLink())
+            return linkFound(entry.filePath());
+        if (!entry.isFile() && !entry.isDir())
+            return strangerFound(entry.filePath(), "is neither a file nor a folder");
+    }
+    return Done{};
+}
+
 Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString& folder)
 {
     const QString path = folder + "/service.lock";
-    const QString failure = "Cannot lock the data folder " + folder + ": ";
-    // Opening it makes it if it is missing, and leaves it as it is if another holds it.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QString failure = "Cannot lock the data folder by " + path + ": ";
+    // Opening it makes it if it is missing, and leaves it as it is if another holds it. A link is not followed, lest
+    // the process id land in whatever it names, and a pipe does not hold the open up.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0 && errno == ELOOP)
+        return linkFound(path);
     if (descriptor < 0)
-        return Error{failure + std::strerror(errno)};
+        return errno == EISDIR ? strangerFound(path, "is not a regular file") : Error{failure + std::strerror(errno)};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return strangerFound(path, "is not a regular file");
+    }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         std::array<char, 32> holder{};
@@ -65,6 +105,14 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString& folder)
         return Error{QString("The data folder %1 is in use by %2: one service at a time may use a folder")
                          .arg(folder, isNumber ? QString("process %1").arg(process) : QString("another process")),
                      kHeld};
+    }
+    // Held now, so no other service writes it meanwhile. A file that the service did not make, a second name of its
+    // database say, is not cut short.
+    std::array<char, 32> content{};
+    const ssize_t size = ::pread(descriptor, content.data(), content.size(), 0);
+    if (size < 0 || size == ssize_t(content.size()) || !isLockContent(QByteArrayView(content.data(), size))) {
+        ::close(descriptor);
+        return strangerFound(path, "holds what the service did not write there");
     }
     const QByteArray process = QByteArray::number(::getpid()) + '\n';
     if (::ftruncate(descriptor, 0) != 0 || ::pwrite(descriptor, process.constData(), size_t(process.size()), 0) < 0) {

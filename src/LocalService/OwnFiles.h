@@ -17,6 +17,10 @@ bool makeOwnFolder(const QString& path);
 /// `writeFile`, for the owner alone.
 Result<> writeOwnFile(const QString& path, const QByteArray& content);
 
+/// Refuses, naming it, an entry of the folder that is a link or neither a file nor a folder: the service reads, writes,
+/// empties and removes what lies in its data folder, and none of that may reach outside it.
+Result<> refuseForeignEntries(const QString& folder);
+
 /// Holds a folder for one process at a time while it lives, by a lock on a file in it that the system lets go however
 /// the process ends. The file names the process that holds it.
 class FolderLock {
@@ -25,7 +29,8 @@ public:
     static constexpr int kHeld = 1;
 
     /// Takes the lock on a folder that is there; else the error, which says by which process it is held. Taking a
-    /// lock that another holds changes nothing in the folder.
+    /// lock that another holds changes nothing in the folder, and neither does finding in the lock's place a link, what
+    /// is not a regular file, or a file that holds more than a process id.
     static Result<std::unique_ptr<FolderLock>> take(const QString& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;

@@ -22,6 +22,10 @@ std::vector<void (*)(Service&)>& endpointGroups()
     return groups;
 }
 
+/// HTTP's methods, in the order in which Allow lists them. Their names are case-sensitive.
+constexpr std::array<const char*, 9> kMethods{"GET",    "HEAD",    "POST",    "PUT",  "PATCH",
+                                              "DELETE", "OPTIONS", "CONNECT", "TRACE"};
+
 /// What the groups of the route's pattern matched.
 void addCaptures(Request& request, const QRegularExpressionMatch& match)
 {
@@ -56,6 +60,8 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
     // The folder is the service's own, and so it hides also what an earlier version left open.
     if (!makeOwnFolder(folder))
         return Error{"Cannot make the folder " + folder + " its owner's alone"};
+    if (const Result<> plain = refuseForeignEntries(folder); !plain)
+        return plain.error();
     Imaging::hasPersonNetwork();
     try {
         Options absolute = options;
@@ -185,16 +191,42 @@ const Service::Route* Service::routeOf(const Request& request, QRegularExpressio
     return nullptr;
 }
 
+std::optional<Reply> Service::refuseMethod(const Request& request) const
+{
+    if (std::none_of(kMethods.begin(), kMethods.end(), [&](const char* method) { return request.method == method; }))
+        return Reply::failure(501, "The service knows no method " + request.method, 501);
+    QStringList allowed;
+    for (const QString method : kMethods) {
+        const QString routed = method == "HEAD" ? "GET" : method;
+        if (std::ranges::any_of(m_routes, [&](const Route& route) {
+                return route.method == routed && route.pattern.match(request.path).hasMatch();
+            }))
+            allowed << method;
+    }
+    if (allowed.isEmpty())
+        return std::nullopt;
+    Reply refusal =
+        Reply::failure(405, request.method + " is not allowed here: this path takes " + allowed.join(", "), 405);
+    refusal.headers["Allow"] = allowed.join(", ").toUtf8();
+    return refusal;
+}
+
 TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> length)
 {
+    // A small body is read, so that scripts see it, and meets the same refusal in dispatch.
+    const bool isLarge = !length || *length > TlsServer::kReadBeforeRefusal;
     QRegularExpressionMatch match;
     const Route* route = routeOf(head, &match);
-    if (!route)
-        return {.largestBody = kLargestForm};
+    if (!route) {
+        TlsServer::Admission admission{.refusal = isLarge ? refuseMethod(head) : std::nullopt,
+                                       .largestBody = kLargestForm};
+        // Refused as it is, rather than as too large for the route that it lacks.
+        if (admission.refusal)
+            admission.largestBody = std::numeric_limits<qint64>::max();
+        return admission;
+    }
     TlsServer::Admission admission{.largestBody = route->intake.largestBody, .takesForm = route->intake.takesForm};
     try {
-        // A small body is read, so that scripts see it, and meets the same refusal in dispatch.
-        const bool isLarge = !length || *length > TlsServer::kReadBeforeRefusal;
         if (isLarge) {
             Request captured = head;
             addCaptures(captured, match);
@@ -251,7 +283,7 @@ Reply Service::dispatch(Request& request)
     QRegularExpressionMatch match;
     const Route* route = routeOf(request, &match);
     if (!route)
-        return Reply::notFound();
+        return refuseMethod(request).value_or(Reply::notFound());
     addCaptures(request, match);
     if (const std::optional<Reply> refusal = refuseHead(*route, request))
         return *refusal;

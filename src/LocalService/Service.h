@@ -75,7 +75,8 @@ public:
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
     /// Handlers run off the main thread, one at a time, so they share state freely and leave slow work to `runTask`.
     /// A request whose fields are longer than `refuseLongFields` allows is answered with 400 before its head check and
-    /// handler. A GET route answers HEAD too, as a GET whose body is left out.
+    /// handler. A GET route answers HEAD too, as a GET whose body is left out. A request for a path whose routes take
+    /// other methods is answered 405, with the methods that they take, and one with a method that HTTP lacks 501.
     void route(const QString& method, const QString& pattern, Handler handler, Intake intake = {});
     /// The same, but a request without a valid bearer token is answered with 401; before its body is read, when
     /// that is large.
@@ -111,6 +112,9 @@ private:
     void writeSettings() const;
     Reply serveFile(const QString& name) const;
     const Route* routeOf(const Request& request, QRegularExpressionMatch* match = nullptr) const;
+    /// For a request that no route takes: 501 for a method that HTTP does not have, 405 for one that the path's routes
+    /// do not take; none where no route has the path, which is 404.
+    std::optional<Reply> refuseMethod(const Request& request) const;
     TlsServer::Admission admit(const Request& head, std::optional<qint64> length);
     std::optional<Reply> refuseHead(const Route& route, const Request& head) const;
     std::optional<Reply> respond(Request request);

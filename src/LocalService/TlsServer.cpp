@@ -834,6 +834,8 @@ asio::awaitable<void> TlsServer::Core::send(Connection& connection, const Reply&
         response.result(unsigned(reply.httpStatus));
         response.set(http::field::content_type, reply.contentType.toStdString());
         response.set(http::field::date, httpDate(Clock::now()));
+        for (const auto& [name, value] : reply.headers.asKeyValueRange())
+            response.set(name.toStdString(), value.toStdString());
         // One request a connection, so that no idle connection is kept for a client.
         response.keep_alive(false);
     };

@@ -2,11 +2,14 @@
 #include "Platform/Core/Folders.h"
 #include "support/Fixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 
 #include <chrono>
+#include <numeric>
+#include <random>
 
 using LocalService::BodyReader;
 using LocalService::FormPart;
@@ -51,6 +54,58 @@ protected:
             reader.take(QByteArrayView(body).sliced(at, std::min(pieceSize, body.size() - at)));
     }
 
+    /// What a form read in pieces that end at `cuts`, rising offsets into it, comes to: its refusal, or each part.
+    QString answerOf(const QByteArray& form, const std::vector<qsizetype>& cuts, qint64 largestInMemory = 1 << 20,
+                     const QString& type = kFormType)
+    {
+        BodyReader reader(type, true, spool, largestInMemory, inFlight);
+        qsizetype at = 0;
+        for (const qsizetype cut : cuts)
+            reader.take(QByteArrayView(form).sliced(at, cut - at)), at = cut;
+        reader.take(QByteArrayView(form).sliced(at));
+        Request request;
+        if (const std::optional<LocalService::Reply> refusal = reader.finish(request))
+            return QString("refused with %1: %2")
+                .arg(refusal->httpStatus)
+                .arg(QJsonDocument::fromJson(refusal->body)["message"].toString());
+        QStringList parts;
+        for (const FormPart& part : request.parts) {
+            const QByteArray content = contentOf(part);
+            // A file name as long as a head may be is shown by its length and its end.
+            const QString fileName =
+                part.fileName.size() > 40
+                    ? QString("%1…, %2 characters").arg(part.fileName.right(10)).arg(part.fileName.size())
+                    : part.fileName;
+            parts << QString("%1 (%2, %3): %4 bytes, MD5 %5")
+                         .arg(part.name, fileName, part.contentType)
+                         .arg(content.size())
+                         .arg(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+        }
+        return parts.join("; ");
+    }
+
+    /// Pieces from one byte to a few KiB long, as the network may hand them on, from a fixed seed.
+    static std::vector<qsizetype> randomCuts(qsizetype size, unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::vector<qsizetype> cuts;
+        for (qsizetype at = std::uniform_int_distribution<qsizetype>(1, 64)(random); at < size;
+             at += std::uniform_int_distribution<qsizetype>(
+                 1, qsizetype(1) << std::uniform_int_distribution(0, 12)(random))(random))
+            cuts.push_back(at);
+        return cuts;
+    }
+
+    /// The form's answer when it comes whole, having checked that it is the same in random pieces.
+    QString expectTheSameInRandomPieces(const QByteArray& form, qint64 largestInMemory = 1 << 20,
+                                        const QString& type = kFormType)
+    {
+        const QString whole = answerOf(form, {}, largestInMemory, type);
+        for (unsigned seed = 1; seed <= 16; ++seed)
+            EXPECT_EQ(answerOf(form, randomCuts(form.size(), seed), largestInMemory, type), whole) << "seed " << seed;
+        return whole;
+    }
+
     const QString spool = homePath("incoming");
     LocalService::MemoryBudget inFlight{1 << 30};
 };
@@ -81,6 +136,7 @@ TEST_F(BodyReaderTest, AFormReadsTheSameInPiecesOfAnySizeAndSpoolsLargeParts)
         EXPECT_EQ(request.parts[2].content, "");
         EXPECT_TRUE(request.body.isEmpty());
     }
+    expectTheSameInRandomPieces(form, 16);
     EXPECT_TRUE(QDir(spool).isEmpty()) << "Each spooled part goes with the last copy of its request";
 }
 
@@ -138,8 +194,47 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
         ASSERT_TRUE(refusal) << each.name;
         EXPECT_EQ(QJsonDocument::fromJson(refusal->body)["message"], each.message) << each.name;
         EXPECT_TRUE(request.parts.isEmpty()) << each.name;
+        EXPECT_EQ(expectTheSameInRandomPieces(each.body, 100, each.type), "refused with 400: " + each.message)
+            << each.name;
     }
     EXPECT_TRUE(QDir(spool).isEmpty());
+}
+
+TEST_F(BodyReaderTest, APartsHeadAndTheBlanksAfterABoundaryMeetOneLimitWhereverAPieceEnds)
+{
+    constexpr qsizetype longest = BodyReader::kLongestPartHead;
+    const auto headOf = [](qsizetype size) {
+        const QByteArray start = R"(Content-Disposition: form-data; name="a"; filename=")";
+        return start + QByteArray(size - start.size() - 1, 'n') + '"';
+    };
+    const QByteArray second = "\r\n--XyZ\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\nB\r\n--XyZ--\r\n";
+    const struct {
+        const char* name;
+        QByteArray form;
+        /// Where the head or the line of blanks ends, and the CR LF that ends it begins.
+        qsizetype end;
+        bool isTaken;
+    } cases[] = {
+        {"the longest head", "--XyZ\r\n" + headOf(longest) + "\r\n\r\nA" + second, 7 + longest, true},
+        {"a head a byte longer", "--XyZ\r\n" + headOf(longest + 1) + "\r\n\r\nA" + second, 7 + longest + 1, false},
+        {"the most blanks", "--XyZ" + QByteArray(longest, ' ') + "\r\n" + headOf(100) + "\r\n\r\nA" + second,
+         5 + longest, true},
+        {"a blank more", "--XyZ" + QByteArray(longest + 1, '\t') + "\r\n" + headOf(100) + "\r\n\r\nA" + second,
+         5 + longest + 1, false},
+        // Its head ends at once, with the CR LF that follows the boundary's, and its delimiter follows at once.
+        {"a part without a head or content", "--XyZ\r\n\r\n\r\n--XyZ--\r\n", 7, true},
+    };
+    for (const auto& [name, form, end, isTaken] : cases) {
+        const QString whole = answerOf(form, {});
+        EXPECT_EQ(whole.startsWith("refused"), !isTaken) << name << ": " << whole.toStdString();
+        // A piece that ends just before, inside or just after what ends the head, and pieces of one byte there.
+        for (qsizetype cut = end - 2; cut <= end + 6; ++cut)
+            EXPECT_EQ(answerOf(form, {cut}), whole) << name << ", cut at " << cut - end;
+        std::vector<qsizetype> bytes(8);
+        std::iota(bytes.begin(), bytes.end(), end - 2);
+        EXPECT_EQ(answerOf(form, bytes), whole) << name << ", in bytes";
+        expectTheSameInRandomPieces(form);
+    }
 }
 
 TEST_F(BodyReaderTest, BodiesInFlightShareOneBudgetAndThoseBeyondItGoToFilesTillItIsReleased)
@@ -177,6 +272,7 @@ TEST_F(BodyReaderTest, AFormsPartsShareOneBudgetForMemory)
         parts.append({"Content-Disposition: form-data; name=\"f\"; filename=\"f.bin\"", content});
     Request request;
     ASSERT_EQ(read(kFormType, formOf(parts), request, 64, 1000), std::nullopt);
+    expectTheSameInRandomPieces(formOf(parts), 1000);
 
     ASSERT_EQ(request.parts.size(), 4);
     EXPECT_FALSE(request.parts[0].file);
@@ -197,6 +293,7 @@ TEST_F(BodyReaderTest, SmallContentThatWentToFilesIsReadBackForTheHandler)
     const QByteArray form = formOf({{R"(Content-Disposition: form-data; name="email")", "a@b.co"},
                                     {R"(Content-Disposition: form-data; name="f"; filename="f.png")", "PNG"},
                                     {R"(Content-Disposition: form-data; name="long")", QByteArray(3000, 'l')}});
+    expectTheSameInRandomPieces(form, 0);
     BodyReader plain("application/json", false, spool, 1 << 20, none);
     BodyReader fields(kFormType, true, spool, 1 << 20, none);
     feed(plain, json);
@@ -255,4 +352,26 @@ TEST_F(BodyReaderTest, TheDelimiterIsFoundInTimeThatGrowsWithTheContentAloneWhat
 
     EXPECT_LT(longTime, 3 * shortTime) << "Boundaries of 70 and 7 characters: " << longTime << " s and " << shortTime
                                        << " s for 8 MiB";
+}
+
+TEST_F(BodyReaderTest, AHeadOrTheBlanksAfterABoundaryThatComeAByteAtATimeAreReadInTimeThatGrowsWithTheirLength)
+{
+    const auto millisecondsToRead = [&](qsizetype length) {
+        const QByteArray head =
+            "Content-Disposition: form-data; name=\"a\"; filename=\"" + QByteArray(length, 'n') + '"';
+        const QByteArray form = "--XyZ" + QByteArray(length, ' ') + "\r\n" + head + "\r\n\r\nA\r\n--XyZ--\r\n";
+        double fastest = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            Request request;
+            EXPECT_EQ(read(kFormType, form, request, 1), std::nullopt);
+            fastest = std::min(
+                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        return fastest;
+    };
+    const double shortTime = millisecondsToRead(2000);
+    const double longTime = millisecondsToRead(16000);
+
+    EXPECT_LT(longTime, 24 * shortTime) << "8 times as long: " << longTime << " ms against " << shortTime << " ms";
 }

@@ -161,6 +161,44 @@ TEST_F(IntakeTest, ASmallBodyMeetsTheSameRefusalFromItsHeadAsALargeOne)
     EXPECT_EQ(service().database().row("SELECT COUNT(*) AS count FROM resources")->value("count"), 0);
 }
 
+TEST_F(IntakeTest, AMethodThatThePathDoesNotTakeIsRefusedFromItsHeadAndAPathThatNoRouteHasIsNotFound)
+{
+    const QByteArray location = "/base/support/location";
+    const QByteArray login = kLogin.sliced(kLogin.indexOf(' ') + 1);
+    const struct {
+        QByteArray requestLine;
+        int status;
+        QByteArray allow;
+    } cases[] = {
+        {"FOO " + location, 501, {}},
+        {"get " + location, 501, {}},
+        {"FOO /nowhere", 501, {}},
+        {"DELETE " + location, 405, "GET, HEAD"},
+        {"OPTIONS " + location, 405, "GET, HEAD"},
+        {"POST " + location, 405, "GET, HEAD"},
+        {"GET " + login, 405, "POST"},
+        {"HEAD " + login, 405, "POST"},
+        {"POST /base/passport/v1/api/users/1", 405, "GET, HEAD, PUT, DELETE"},
+        {"DELETE /nowhere", 404, {}},
+    };
+    const QByteArray json = "Content-Type: application/json\r\n";
+    const QByteArray body = R"({"type": 27, "device_hash": "d"})";
+    for (const auto& [requestLine, status, allow] : cases) {
+        Wire small(service(), headOf(requestLine, body.size(), json) + body);
+        EXPECT_EQ(small.status(), status) << requestLine.constData();
+        EXPECT_EQ(small.header("Allow"), allow) << requestLine.constData();
+        if (status == 404)
+            continue;
+        // Larger than is read before a refusal, and never sent: only a refusal from its head answers it.
+        Wire large(service(), headOf(requestLine, 500'000, json));
+        EXPECT_EQ(large.status(), status) << requestLine.constData() << ", large";
+        EXPECT_EQ(large.header("Allow"), allow) << requestLine.constData() << ", large";
+        if (!requestLine.startsWith("HEAD ")) {
+            EXPECT_EQ(QJsonDocument::fromJson(large.body())["status"], status) << requestLine.constData();
+        }
+    }
+}
+
 TEST_F(IntakeTest, ABodyInChunksIsCutOffAtItsRoutesLimit)
 {
     Wire wire(service(), kLogin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n");

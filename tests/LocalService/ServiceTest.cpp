@@ -6,6 +6,7 @@
 #include "support/Service/ServiceFixture.h"
 #include "support/Service/Wire.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonDocument>
 
@@ -146,6 +147,99 @@ TEST_F(ServiceTest, ASecondServiceOnAHeldFolderSaysByWhomChangesNothingAndLeaves
     EXPECT_TRUE(readFile(folder + "/feedback/" + kept[0] + "/files.zip").valueOr({}) == archive);
 }
 
+TEST_F(ServiceTest, ALinkOrAForeignFileInTheDataFolderIsRefusedByNameAndWhatItLeadsToIsLeftAsItWas)
+{
+    // Each case is planted in a data folder that a first run has filled; what lies outside it must not change.
+    enum class Plant { linkToFile, danglingLink, linkToFolder, linkToTheDatabase, hardLinkToTheDatabase, fifo };
+    const struct {
+        QString name;
+        Plant plant;
+    } cases[] = {
+        {"service.lock", Plant::linkToFile},
+        {"service.lock", Plant::danglingLink},
+        {"service.lock", Plant::linkToTheDatabase},
+        {"service.lock", Plant::hardLinkToTheDatabase},
+        {"service.lock", Plant::fifo},
+        {"settings.ini", Plant::linkToFile},
+        {"settings.ini", Plant::danglingLink},
+        {"service.sqlite3", Plant::linkToFile},
+        {"service.sqlite3", Plant::danglingLink},
+        {"service.sqlite3-wal", Plant::linkToFile},
+        {"service.sqlite3-wal", Plant::danglingLink},
+        {"service.sqlite3-shm", Plant::linkToFile},
+        {"service.sqlite3-shm", Plant::danglingLink},
+        {"certificate.pem", Plant::linkToFile},
+        {"certificate.pem", Plant::danglingLink},
+        {"certificate.pem", Plant::fifo},
+        {"key.pem", Plant::linkToFile},
+        {"key.pem", Plant::danglingLink},
+        {"incoming", Plant::linkToFolder},
+        {"incoming", Plant::danglingLink},
+        {"files", Plant::linkToFolder},
+        {"feedback", Plant::linkToFolder},
+        {"tickets", Plant::danglingLink},
+    };
+    // A file's digest and mode, or a folder's names, or nothing where nothing is.
+    const auto stateOf = [](const QString& path) {
+        struct stat status {};
+        if (lstat(qPrintable(path), &status) != 0)
+            return QString("none");
+        if (S_ISDIR(status.st_mode))
+            return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(", ");
+        const QByteArray bytes = readFile(path).valueOr("(unreadable)");
+        return QString("%1 bytes, MD5 %2, mode %3")
+            .arg(bytes.size())
+            .arg(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())
+            .arg(status.st_mode & 0777, 0, 8);
+    };
+    int round = 0;
+    for (const auto& [name, plant] : cases) {
+        const QString folder = homePath(QString("planted-%1").arg(++round));
+        const QString outside = homePath(QString("outside-%1").arg(round));
+        ASSERT_TRUE(Service::start({.dataFolder = folder})) << name.toStdString();
+        ASSERT_TRUE(QDir().mkpath(outside));
+        const QString planted = folder + '/' + name;
+        QDir(planted).removeRecursively();
+        QFile::remove(planted);
+        QString target = outside + '/' + name;
+        switch (plant) {
+        case Plant::linkToFile:
+            ASSERT_TRUE(writeFile(target, "precious\n"));
+            chmod(qPrintable(target), 0644);
+            break;
+        case Plant::linkToFolder:
+            ASSERT_TRUE(writeFile(target + "/precious.txt", "precious\n"));
+            break;
+        case Plant::linkToTheDatabase:
+        case Plant::hardLinkToTheDatabase:
+            target = folder + "/service.sqlite3";
+            break;
+        case Plant::danglingLink:
+        case Plant::fifo:
+            break;
+        }
+        if (plant == Plant::fifo)
+            ASSERT_EQ(mkfifo(qPrintable(planted), 0600), 0);
+        else if (plant == Plant::hardLinkToTheDatabase)
+            ASSERT_EQ(link(qPrintable(target), qPrintable(planted)), 0);
+        else
+            ASSERT_TRUE(QFile::link(target, planted));
+        const QString before = stateOf(target);
+        const std::string what = (name + " as case " + QString::number(round)).toStdString();
+
+        const auto started = Service::start({.dataFolder = folder});
+
+        EXPECT_FALSE(started) << what;
+        if (!started) {
+            EXPECT_TRUE(started.error().message.contains(planted)) << started.error().message.toStdString();
+        }
+        EXPECT_EQ(stateOf(target), before) << what;
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  plant == Plant::linkToFile || plant == Plant::linkToFolder ? QStringList{name} : QStringList{})
+            << what;
+    }
+}
+
 TEST_F(ServiceTest, RevokingAUsersTokensLeavesTheGuestWithTheSameId)
 {
     const QString user = issueToken({.id = 7});
@@ -160,7 +254,10 @@ TEST_F(ServiceTest, RevokingAUsersTokensLeavesTheGuestWithTheSameId)
 TEST_F(ServiceTest, OnlyStoredFilesAreServed)
 {
     service().storeFile("x", "txt");
-    for (const char* path : {"/files/..%2Fkey.pem", "/files/../key.pem", "/key.pem", "/files/abc.png"})
+    // Named as a stored file is, but a link to the service's key.
+    ASSERT_TRUE(QFile::link(service().dataPath("key.pem"), service().filePath("abcdef.pem")));
+    for (const char* path :
+         {"/files/..%2Fkey.pem", "/files/../key.pem", "/key.pem", "/files/abc.png", "/files/abcdef.pem"})
         EXPECT_EQ(get(service().url(path)).status, 404) << path;
 }
 
