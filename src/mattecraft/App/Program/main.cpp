@@ -1,10 +1,12 @@
 #include "Platform/Core/EndSignals.h"
 #include "Platform/Core/InstanceLock.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/UI/Images.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/App/AppDelegate.h"
 #include "mattecraft/App/QFLaunchViewController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -25,7 +27,12 @@ int refuseToStart(const Error& error)
     if (QGuiApplication::platformName() != "offscreen") {
         QMessageBox box(isHeld ? QMessageBox::Information : QMessageBox::Critical, QFLang("key_lunch_appname"), message,
                         QMessageBox::Ok);
+        // Qt's own words for its buttons would be English whatever the app's language.
+        box.button(QMessageBox::Ok)->setText(QFLang("key_alert_suer"));
         box.setObjectName("refusalDialog");
+        const QPixmap logo = QPixmap::fromImage(imageNamed("toplogo", {48, 48}));
+        box.setIconPixmap(logo);
+        box.setWindowIcon(logo);
         QObject::connect(&box, &QMessageBox::finished, qApp, &QCoreApplication::quit);
         box.show();
         QApplication::exec();
