@@ -12,6 +12,7 @@
 #include "mattecraft/Utils/Api/MatteCraftApi.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 #include "mattecraft/Utils/Media/QFPhotoTools.h"
+#include "mattecraft/Utils/Picker/OpenPicker.h"
 #include "mattecraft/Utils/Picker/QFPhotoViewController.h"
 #include "mattecraft/Utils/Routes/PhotoDestinations.h"
 
@@ -64,25 +65,34 @@ void CutoutFlow::addNewEraser()
     if (!m_views.layerControls->checkRoomForLayer())
         return;
     m_state.isNewEraser = true;
-    QFPhotoLibraryManager::shared().requestAuthorization(
-        guarded(this, [this](const QFAlbumList& albums, bool isLimited) {
-            // A second tap may have come while the albums were read.
-            if (!m_views.screen.isOnScreen())
-                return;
-            auto grid = std::make_unique<QFPhotoViewController>();
-            grid->qfAlbumModel = albums.value(0);
-            grid->isNewEraser = true;
-            grid->isLimited = isLimited;
-            m_views.screen.navigationController()->push(std::move(grid));
-        }));
+    checkPhotoAuthorization(m_views.screen, guarded(this, [this](bool) {
+                                QFPhotoLibraryManager::shared().requestAuthorization(
+                                    guarded(this, [this](const QFAlbumList& albums, bool isLimited) {
+                                        // A second tap may have come while the albums were read.
+                                        if (!m_views.screen.isOnScreen())
+                                            return;
+                                        auto grid = std::make_unique<QFPhotoViewController>();
+                                        grid->qfAlbumModel = albums.value(0);
+                                        grid->isNewEraser = true;
+                                        grid->isLimited = isLimited;
+                                        m_views.screen.navigationController()->push(std::move(grid));
+                                    }));
+                            }));
 }
 
 void CutoutFlow::pickReplacement()
 {
     if (m_views.isPanelOpen())
         return;
-    m_views.screen.navigationController()->push(
-        std::make_unique<QFPhotoViewController>(guarded(this, [this](QFEraserManager&) { loadSourcePhoto(true); })));
+    // The grid would wait for ever where access is refused, so that is settled first.
+    checkPhotoAuthorization(m_views.screen, guarded(this, [this](bool isLimited) {
+                                if (!m_views.screen.isOnScreen())
+                                    return;
+                                auto grid = std::make_unique<QFPhotoViewController>(
+                                    guarded(this, [this](QFEraserManager&) { loadSourcePhoto(true); }));
+                                grid->isLimited = isLimited;
+                                m_views.screen.navigationController()->push(std::move(grid));
+                            }));
 }
 
 void CutoutFlow::startNewEraser()

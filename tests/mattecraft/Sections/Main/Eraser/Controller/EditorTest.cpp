@@ -3,6 +3,7 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Reachability.h"
 #include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/UI/Modal.h"
 #include "Platform/UI/Popup.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
@@ -391,6 +392,37 @@ TEST_F(EditorTest, ADoubleTapReplacesALayersPhoto)
     EXPECT_FALSE(phone.find("whiteningBtn")) << "it is no portrait any more";
     EXPECT_THAT(view().photoContainer(), SizeIs(1));
     EXPECT_THAT(save().pixelColor(300, 300), IsColor(Qt::cyan));
+}
+
+TEST_F(EditorTest, WhereAccessIsRefusedThePickersOfALayerOfferTheSettings)
+{
+    open();
+    const struct {
+        const char* picker;
+        std::function<void()> open;
+    } cases[] = {{"another photo",
+                  [&] {
+                      phone.doubleClickAt(pointOf({300, 300}));
+                  }},
+                 {"a new layer", [&] { phone.click("addNewEraserBtn"); }}};
+    for (const auto& [picker, openPicker] : cases) {
+        SCOPED_TRACE(picker);
+        photos.setAccess(PhotoAccess::notDetermined);
+        openPicker();
+        ASSERT_TRUE(runUntil([&] { return phone.top<Alert>(); }));
+        phone.click("alertAction2");
+        settle();
+        EXPECT_TRUE(phone.top<QFPhotoPreViewController>()) << "as from Home, a refusal at the prompt is left so";
+
+        openPicker();
+        settle();
+        ASSERT_TRUE(phone.top<Alert>());
+        EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
+        EXPECT_TRUE(phone.shows(QFLang("key_go_to_setting")));
+        phone.click("alertAction0");
+        settle();
+        EXPECT_TRUE(phone.top<QFPhotoPreViewController>());
+    }
 }
 
 TEST_F(EditorTest, LoggedOutASaveFollowsTheLoginByItself)
