@@ -190,6 +190,7 @@ void CutoutFlow::requestRecut(int type)
     const QFPhotoEditContentView* layer = m_views.containerView->firstLayer();
     if (!layer || !layer->source.file_id || layer->source.originalImage.isNull())
         return;
+    m_recutType = type;
     showWaiting(QFLang("re_cutout"), &m_views.screen);
     runInBackground(
         this, [photo = layer->source.originalImage] { return ImageCodec::encodePng(photo); },
@@ -245,13 +246,17 @@ void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
 void CutoutFlow::showCutoutFailure(CutoutPurpose purpose, const QString& serviceReason)
 {
     hideWaiting();
-    // Trying again cannot help with a photo that is too large, so that is said apart.
-    const bool isTooLarge = serviceReason == "too_large";
+    // Trying again cannot help with a photo that is too large, or that holds nothing of the type asked for, so those
+    // are said apart.
+    const bool isStamp = purpose == CutoutPurpose::recut && m_recutType == int(QFEraserManager::CutOutType::Stamp);
+    const std::optional<QString> lasting =
+        serviceReason == "too_large"    ? QFLang("key_cutoutFailed_tooLarge")
+        : serviceReason == "no_subject" ? QFLang(isStamp ? "key_cutoutFailed_noStamp" : "key_cutoutFailed_noSubject")
+                                        : std::optional<QString>();
     if (purpose == CutoutPurpose::recut)
-        Toast::showInfo(QFLang(isTooLarge ? "key_cutoutFailed_tooLarge" : "cutout_failed_tip"), &m_views.screen,
-                        kFailureNoticeTime);
+        Toast::showInfo(lasting.value_or(QFLang("cutout_failed_tip")), &m_views.screen, kFailureNoticeTime);
     else
-        showCutoutErrorPage(isTooLarge ? QFLang("key_cutoutFailed_tooLarge") : QFLang("key_cutoutFailed_detail"));
+        showCutoutErrorPage(lasting.value_or(QFLang("key_cutoutFailed_detail")));
 }
 
 void CutoutFlow::showCutoutErrorPage(const QString& detail)

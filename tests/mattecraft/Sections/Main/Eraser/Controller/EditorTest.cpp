@@ -212,6 +212,32 @@ TEST_F(EditorTest, APhotoTooLargeForTheServiceIsSaidToBeSo)
     EXPECT_TRUE(phone.shows(QFLang("key_cutoutFailed_tooLarge")));
 }
 
+TEST_F(EditorTest, AReCutThatFindsNothingOfItsTypeSaysSoAndKeepsTheLayer)
+{
+    open();
+    const QImage cutout = layer().image();
+    const Script nothingFound = Script::reply(Reply::success(QJsonObject{{"state", -1}, {"reason", "no_subject"}}));
+    for (const auto& [item, text] :
+         {std::pair{"cutoutType_3", "key_cutoutFailed_noStamp"}, {"cutoutType_2", "key_cutoutFailed_noSubject"}}) {
+        SCOPED_TRACE(item);
+        script("GET .*segmentation/", nothingFound, 1);
+        tap("cutoutType");
+        tap(item);
+        runFor(1400ms);
+        if (QString(item) == "cutoutType_3")
+            phone.screenshot("recut-no-stamp");
+        EXPECT_TRUE(phone.shows(QFLang(text)));
+        EXPECT_FALSE(phone.shows(QFLang("cutout_failed_tip")));
+        runFor(200ms);
+        EXPECT_THAT(layer().image(), LooksLike(cutout));
+        tap("cutoutType");
+        EXPECT_TRUE(phone.find<Button>("cutoutType_1")->isSelected()) << "the type stays that of the layer";
+        phone.key(Qt::Key_Escape);
+        settle();
+    }
+    EXPECT_EQ(lastRequest(kCreateTask).json()["type"], 2);
+}
+
 TEST_F(EditorTest, NoUnusableResultTrapsTheUser)
 {
     serveMask({0, 0, -1, -1});
