@@ -33,6 +33,8 @@ QString nameOf(Refusal refusal)
         return "too_large";
     case Refusal::tooLong:
         return "too_long";
+    case Refusal::noSubject:
+        return "no_subject";
     }
     return {};
 }

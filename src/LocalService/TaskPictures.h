@@ -7,7 +7,14 @@
 namespace LocalService {
 
 /// Why a task ended without a result, as its poll reply says.
-enum class Refusal { notAPicture, damaged, tooLarge, tooLong };
+enum class Refusal {
+    notAPicture,
+    damaged,
+    tooLarge,
+    tooLong,
+    /// Nothing of the kind asked for is in the picture, such as a stamp in a photo of a cup.
+    noSubject,
+};
 
 /// The name on the wire, such as "too_large".
 QString nameOf(Refusal refusal);

@@ -204,6 +204,31 @@ TEST_F(TasksTest, APictureThatCannotBeWorkedOnEndsTheTaskWithTheReason)
     EXPECT_FALSE(done.contains("reason"));
 }
 
+TEST_F(TasksTest, AStampIsCutOutOnlyFromAPictureThatHoldsOne)
+{
+    QImage stamp = solidPicture({300, 300}, Qt::white);
+    QPainter painter(&stamp);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 30, 40), 4));
+    painter.drawEllipse(QRect(40, 40, 220, 220));
+    painter.setFont(QFont("Noto Sans", 28, QFont::Bold));
+    painter.drawText(QRect(40, 40, 220, 220), Qt::AlignCenter, "APPROVED");
+    painter.end();
+    const QString stampId = upload(owner, ImageCodec::encodeJpeg(stamp, 0.9));
+
+    const QJsonObject product = runTask(owner, "tasks/segmentation", {{"source_resource_id", photoId}, {"type", 3}});
+    EXPECT_EQ(product["state"], -1);
+    EXPECT_EQ(product["reason"], "no_subject");
+    EXPECT_FALSE(product.contains("mask"));
+    const QJsonObject found = runTask(owner, "tasks/segmentation", {{"source_resource_id", stampId}, {"type", 3}});
+    EXPECT_EQ(found["state"], 1);
+    EXPECT_EQ(found["type"], 3);
+    // The other types keep cutting out whatever stands out.
+    for (const int type : {0, 1, 2})
+        EXPECT_EQ(runTask(owner, "tasks/segmentation", {{"source_resource_id", photoId}, {"type", type}})["state"], 1)
+            << type;
+}
+
 TEST_F(TasksTest, ATaskThatRunsOutOfTimeSaysSo)
 {
     scripting().scriptTasks([](const QString&) { throw Imaging::OutOfTime("Ran for 11 s"); });

@@ -1,5 +1,6 @@
 #include "LocalService/Database.h"
 #include "Platform/Core/Folders.h"
+#include "Platform/Core/InstanceLock.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Photos/PhotoFolder.h"
 #include "support/Fixture.h"
@@ -77,6 +78,45 @@ TEST_F(Programs, TheAppReachesTheServiceAndBothEndCleanly)
     EXPECT_TRUE(storedDefaults().contains("appTerminateTime"));
     expectCleanEnd(service);
     EXPECT_THAT(database.rows("SELECT * FROM devices"), SizeIs(1));
+}
+
+TEST_F(Programs, ASecondAppSaysThatOneIsRunningAndTouchesNothing)
+{
+    QProcess service;
+    ASSERT_NO_FATAL_FAILURE(start(service, "mattecraft-service", {"--data", homePath("service")}));
+    ASSERT_TRUE(waitFor([&] { return service.canReadLine() || service.state() == QProcess::NotRunning; }));
+    const QString settings = homePath("service/settings.ini");
+    qputenv("MATTECRAFT_SETTINGS", settings.toUtf8());
+    QProcess first;
+    ASSERT_NO_FATAL_FAILURE(start(first, "mattecraft", {photos.folder()}));
+    LocalService::Database database(homePath("service/service.sqlite3"));
+    ASSERT_TRUE(waitFor([&] { return first.state() == QProcess::NotRunning || database.row("SELECT * FROM tokens"); }));
+    // The first has emptied its temporary folder as it started; a second one would empty it again.
+    ASSERT_TRUE(writeFile(Folders::temporary() + "/kept", "kept"));
+    const qsizetype tokens = database.rows("SELECT * FROM tokens").size();
+
+    // Whatever became of the service: the second asks it for nothing.
+    expectCleanEnd(service);
+    for (const auto& [locale, message] :
+         {std::pair{"en-US", "Matte Craft is already running."}, {"zh-Hans-CN", "Matte Craft 已在运行。"}}) {
+        ASSERT_TRUE(writeFile(homePath("app.ini"), readFile(settings).valueOr({}) + "\n[device]\nlocale=" + locale));
+        QProcess second;
+        second.setProcessEnvironment([&] {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("MATTECRAFT_SETTINGS", homePath("app.ini"));
+            return environment;
+        }());
+        second.start(QCoreApplication::applicationDirPath() + "/../bin/mattecraft", {photos.folder()});
+        ASSERT_TRUE(second.waitForFinished(30'000));
+        EXPECT_EQ(second.exitCode(), 75);
+        EXPECT_THAT(QString::fromUtf8(second.readAllStandardError()).toStdString(), testing::HasSubstr(message));
+    }
+
+    EXPECT_EQ(readFile(Folders::temporary() + "/kept").valueOr({}), "kept");
+    EXPECT_THAT(database.rows("SELECT * FROM tokens"), SizeIs(tokens));
+    EXPECT_EQ(InstanceLock::take().error().code, InstanceLock::kHeld);
+    expectCleanEnd(first);
+    EXPECT_TRUE(InstanceLock::take()) << "the lock goes with the process";
 }
 
 TEST_F(Programs, AKillInTheMiddleOfASaveLeavesNoHalfPhoto)

@@ -24,6 +24,8 @@ struct Outcome {
     /// What the poll points to.
     QImage answer;
     int type = 0;
+    /// Why there is no answer to keep, where the work found a reason.
+    std::optional<Refusal> refusal;
 };
 
 struct Kind {
@@ -39,8 +41,8 @@ struct Kind {
 
 Outcome cutOut(const QList<QImage>& pictures, int type)
 {
-    const auto [mask, subject] = Imaging::segment(pictures[0], Imaging::Subject(type));
-    return {mask, int(subject)};
+    const auto [mask, subject, isFound] = Imaging::segment(pictures[0], Imaging::Subject(type));
+    return {mask, int(subject), isFound ? std::nullopt : std::optional(Refusal::noSubject)};
 }
 
 Outcome clarify(const QList<QImage>& pictures, int type)
@@ -93,6 +95,8 @@ struct Job {
         if (std::ranges::any_of(pictures, &QImage::isNull))
             return Refusal::damaged;
         const Outcome outcome = kind.work(pictures, type);
+        if (outcome.refusal)
+            return outcome.refusal;
         const QByteArray answer = ImageCodec::encodePng(outcome.answer);
         if (answer.isEmpty())
             return std::nullopt;

@@ -20,6 +20,9 @@ struct Segmentation {
     QImage mask;
     /// What the photo was treated as; never `automatic`.
     Subject subject = Subject::object;
+    /// False where the photo holds nothing of the kind asked for, which so far only a stamp is tried for. The mask is
+    /// then empty.
+    bool isFound = true;
 };
 
 /// The seconds of processor time that a task may take on a picture of 12 megapixels, counted on the thread that runs

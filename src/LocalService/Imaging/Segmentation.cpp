@@ -56,15 +56,16 @@ Ink inkOf(const cv::Mat3f& absorption)
     return {{tint[0], tint[1], tint[2]}, true};
 }
 
-/// Thin strokes of one colour on light paper.
-bool looksLikeStamp(const cv::Mat3b& reduced)
+/// Thin strokes of ink on light paper, and so of one colour unless `mayBeBlack`. Of photos of things, people and
+/// animals, the paper is dark, or most of the frame is marked, and most of what is marked is blots.
+bool looksLikeStamp(const cv::Mat3b& reduced, bool mayBeBlack = false)
 {
     const cv::Mat3f absorption = absorptionOf(reduced);
     const Ink ink = inkOf(absorption);
     const cv::Mat1b strokes = ink.strengthIn(absorption) > kFaintestInk;
     const cv::Mat1b marked = lengthsOf(absorption) > 0.3;
     const cv::Mat1b blots = grown(shrunk(marked, 4), 4);
-    return ink.isColored && cv::mean(converted(reduced, cv::COLOR_RGB2GRAY), ~marked)[0] > 150 &&
+    return (ink.isColored || mayBeBlack) && cv::mean(converted(reduced, cv::COLOR_RGB2GRAY), ~marked)[0] > 150 &&
            cv::mean(marked)[0] < 0.4 * 255 && shareOf(strokes, marked) > 0.4 && shareOf(blots, marked) < 0.35;
 }
 
@@ -270,6 +271,9 @@ Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind, const TimeLimit
     if (backdrop && cv::countNonZero(backdrop->likelySubject) == 0)
         return {imageOf(cv::Mat1b::zeros(photo.size())), kind == Subject::automatic ? Subject::object : kind};
 
+    // Asked for, a stamp may be in black ink; but where there is none, its mask would be the photo's dark parts.
+    if (kind == Subject::stamp && !looksLikeStamp(reduced, true))
+        return {imageOf(cv::Mat1b::zeros(photo.size())), Subject::stamp, false};
     if (kind == Subject::stamp || (kind == Subject::automatic && looksLikeStamp(reduced)))
         return {imageOf(stampMask(photo, reduced)), Subject::stamp};
 

@@ -131,11 +131,39 @@ TEST(ImagingTest, TheSamplesAreRecognisedAndCutOut)
     for (const Case& sample : {Case{"portrait", Subject::person, {525, 735}, {200, 900}},
                                Case{"product", Subject::object, {134, 480}, {980, 620}},
                                Case{"stamp", Subject::stamp, {595, 600}, {100, 108}}}) {
-        const auto [mask, subject] =
+        const auto [mask, subject, isFound] =
             segment(ImageCodec::decodeFile(SAMPLES_FOLDER "/" + sample.name + ".jpg"), Subject::automatic);
         EXPECT_EQ(subject, sample.subject) << qPrintable(sample.name);
         EXPECT_THAT(mask.pixelColor(sample.inside), IsColor(Qt::white, 8)) << qPrintable(sample.name);
         EXPECT_THAT(mask.pixelColor(sample.outside), IsColor(Qt::black)) << qPrintable(sample.name);
+    }
+}
+
+TEST(ImagingTest, AStampIsCutOutOnlyWhereThereIsOne)
+{
+    const QImage stamp = ImageCodec::decodeFile(SAMPLES_FOLDER "/stamp.jpg");
+    const struct {
+        QString name;
+        QImage photo;
+        bool hasStamp;
+    } cases[] = {{"stamp", stamp, true},
+                 {"stamp in black ink", stamp.convertToFormat(QImage::Format_Grayscale8), true},
+                 {"product", ImageCodec::decodeFile(SAMPLES_FOLDER "/product.jpg"), false},
+                 {"portrait", ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg"), false},
+                 {"cup", photoNamed("cup.jpg"), false},
+                 {"cat", photoNamed("cat.jpg"), false},
+                 {"cameraman", photoNamed("cameraman.png"), false}};
+    for (const auto& [name, photo, hasStamp] : cases) {
+        if (photo.isNull())
+            continue;
+        const auto [mask, subject, isFound] = segment(photo, Subject::stamp);
+        EXPECT_EQ(isFound, hasStamp) << qPrintable(name);
+        EXPECT_EQ(subject, Subject::stamp) << qPrintable(name);
+        EXPECT_EQ(mask.size(), photo.size()) << qPrintable(name);
+        if (hasStamp)
+            EXPECT_THAT(mask.pixelColor(595, 600), IsColor(Qt::white, 8)) << qPrintable(name);
+        else
+            EXPECT_EQ(largestDifference(mask, solidPicture(mask.size(), Qt::black)), 0) << qPrintable(name);
     }
 }
 
@@ -146,7 +174,7 @@ TEST(ImagingTest, APersonInABusySceneIsFoundByTheNetwork)
         GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
 
     for (const Subject asked : {Subject::automatic, Subject::person}) {
-        const auto [mask, subject] = segment(photo, asked);
+        const auto [mask, subject, isFound] = segment(photo, asked);
         EXPECT_EQ(subject, Subject::person);
         EXPECT_GT(maskOverlap(mask, portraitMask()), 0.93);
         for (const QPoint face : {QPoint(225, 100), QPoint(200, 60)})
@@ -178,7 +206,7 @@ TEST(ImagingTest, TheNetworkTakesPeopleAndAnimalsAndLeavesThingsToTheColours)
                               Case{"cat.jpg", Subject::person, {200, 150}, {440, 20}},
                               Case{"cup.jpg", Subject::object, {300, 200}, {20, 380}},
                               Case{"rocket.jpg", Subject::object, {0, 0}, {0, 0}}}) {
-        const auto [mask, subject] = segment(photoNamed(photo.name), Subject::automatic);
+        const auto [mask, subject, isFound] = segment(photoNamed(photo.name), Subject::automatic);
         EXPECT_EQ(subject, photo.subject) << qPrintable(photo.name);
         if (photo.inside != photo.outside) {
             EXPECT_THAT(mask.pixelColor(photo.inside), IsColor(Qt::white, 8)) << qPrintable(photo.name);

@@ -10,7 +10,7 @@ inline void expectPortraitCutOutByColour()
 {
     const QImage portrait = ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg");
     for (int i = 0; i < 2; ++i) {
-        const auto [mask, subject] = Imaging::segment(portrait, Imaging::Subject::automatic);
+        const auto [mask, subject, isFound] = Imaging::segment(portrait, Imaging::Subject::automatic);
         EXPECT_EQ(subject, Imaging::Subject::person);
         EXPECT_THAT(mask.pixelColor(525, 735), IsColor(Qt::white, 8));
         EXPECT_THAT(mask.pixelColor(200, 900), IsColor(Qt::black));

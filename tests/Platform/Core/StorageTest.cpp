@@ -1,10 +1,16 @@
 #include "Platform/Core/Folders.h"
+#include "Platform/Core/InstanceLock.h"
 #include "Platform/Core/KeyValueCache.h"
 #include "Platform/Core/Keychain.h"
 #include "Platform/Core/UserDefaults.h"
 #include "support/Fixture.h"
 
+#include <QDir>
+
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using StorageTest = Fixture;
 
@@ -65,4 +71,37 @@ TEST_F(StorageTest, WithoutASecretServiceSecretsGoToAnOwnerOnlyFile)
     EXPECT_FALSE(QFile::permissions(Folders::support() + "/Keychain.json") & (QFile::ReadGroup | QFile::ReadOther));
     Keychain::remove("token");
     EXPECT_EQ(Keychain::load("token"), std::nullopt);
+}
+
+TEST_F(StorageTest, TheInstanceLockIsTakenOnlyOnAPlainFileOfItsOwn)
+{
+    const QString lockPath = Folders::support() + "/instance.lock";
+    const QString outside = homePath("outside");
+    ASSERT_TRUE(writeFile(outside, "keep"));
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"a link to a file", [&] { return QFile::link(outside, lockPath); }},
+        {"a dangling link", [&] { return QFile::link(homePath("nowhere"), lockPath); }},
+        {"a second name of a file", [&] { return ::link(qPrintable(outside), qPrintable(lockPath)) == 0; }},
+        {"a folder", [&] { return QDir().mkdir(lockPath); }},
+        {"a pipe", [&] { return ::mkfifo(qPrintable(lockPath), 0600) == 0; }},
+    };
+    for (const auto& [what, plant] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(plant());
+        const Result<std::unique_ptr<InstanceLock>> lock = InstanceLock::take();
+        ASSERT_FALSE(lock);
+        EXPECT_NE(lock.error().code, InstanceLock::kHeld);
+        EXPECT_THAT(lock.error().message.toStdString(), testing::HasSubstr(lockPath.toStdString()));
+        EXPECT_EQ(readFile(outside).valueOr({}), "keep");
+        EXPECT_FALSE(QFile::exists(homePath("nowhere")));
+        QFile::remove(lockPath) || QDir().rmdir(lockPath);
+    }
+
+    const Result<std::unique_ptr<InstanceLock>> first = InstanceLock::take();
+    ASSERT_TRUE(first);
+    // Another process's lock is another open of the file, which a second open in this one stands for.
+    EXPECT_EQ(InstanceLock::take().error().code, InstanceLock::kHeld);
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/KeyValueStore.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Photos/PhotoFolder.h"
 
@@ -43,6 +44,9 @@ PhotoAsset TestPhotos::addCloudOnly(const QString& name, const QImage& picture)
 void TestPhotos::setAccess(PhotoAccess access)
 {
     Settings::set("photos/access", PhotoLibrary::nameOf(access));
+    // Else the user's earlier answer stands.
+    if (access == PhotoAccess::notDetermined)
+        supportStore("Photos").remove("access");
 }
 
 void TestPhotos::limitAccessTo(const QList<PhotoAsset>& assets)

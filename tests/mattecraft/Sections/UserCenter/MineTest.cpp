@@ -124,8 +124,17 @@ TEST_F(MineTest, APasswordAccountIsDeletedWithItsPicturesAfterAgreementAndPasswo
     phone.type("deletePassword", "wrong");
     phone.click("alertAction1");
     settle();
-    EXPECT_EQ(takeToasts(), toastOf("key_failedDelete"));
+    phone.screenshot("delete-wrong-password");
+    EXPECT_EQ(takeToasts(), toastOf("key_deletePasswordWrong"));
     EXPECT_EQ(requests("^DELETE").size(), 1);
+    EXPECT_TRUE(account.isLogin);
+
+    script("^DELETE", Script::fail(), 1);
+    confirmDeletion();
+    phone.type("deletePassword", "secret12");
+    phone.key(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(takeToasts(), toastOf("key_failedDelete")) << "only the service's own refusal blames the password";
 
     confirmDeletion();
     phone.type("deletePassword", "secret12");

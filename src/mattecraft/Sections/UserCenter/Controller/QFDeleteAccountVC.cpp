@@ -153,14 +153,18 @@ void QFDeleteAccountVC::continueDeletion()
 void QFDeleteAccountVC::requestDeletion(const QString& password)
 {
     const std::optional<qint64> id = currentUser().user_id;
-    QFNetwork::shared().request(UserCenterApi::deleteUser(id ? QString::number(*id) : QString(), password),
-                                [screen = QPointer(this)](const QFResult<QJsonObject>& reply) {
-                                    Toast::hideAll();
-                                    if (reply)
-                                        finishDeletion(screen);
-                                    else
-                                        Toast::showText(QFLang("key_failedDelete"), screen, kNoticeTime);
-                                });
+    QFNetwork::shared().request(
+        UserCenterApi::deleteUser(id ? QString::number(*id) : QString(), password),
+        [screen = QPointer(this)](const QFResult<QJsonObject>& reply) {
+            Toast::hideAll();
+            if (reply)
+                return finishDeletion(screen);
+            // That one the user can mend, by typing it again.
+            const bool isWrongPassword =
+                fromRawValue<QFUserDeleteErrorCode>(reply.error().code) == QFUserDeleteErrorCode::passwordError;
+            Toast::showText(QFLang(isWrongPassword ? "key_deletePasswordWrong" : "key_failedDelete"), screen,
+                            kNoticeTime);
+        });
 }
 
 void QFDeleteAccountVC::finishDeletion(const QPointer<QFDeleteAccountVC>& screen)

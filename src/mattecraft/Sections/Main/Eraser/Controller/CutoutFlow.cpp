@@ -12,6 +12,7 @@
 #include "mattecraft/Utils/Api/MatteCraftApi.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 #include "mattecraft/Utils/Media/QFPhotoTools.h"
+#include "mattecraft/Utils/Picker/OpenPicker.h"
 #include "mattecraft/Utils/Picker/QFPhotoViewController.h"
 #include "mattecraft/Utils/Routes/PhotoDestinations.h"
 
@@ -64,25 +65,34 @@ void CutoutFlow::addNewEraser()
     if (!m_views.layerControls->checkRoomForLayer())
         return;
     m_state.isNewEraser = true;
-    QFPhotoLibraryManager::shared().requestAuthorization(
-        guarded(this, [this](const QFAlbumList& albums, bool isLimited) {
-            // A second tap may have come while the albums were read.
-            if (!m_views.screen.isOnScreen())
-                return;
-            auto grid = std::make_unique<QFPhotoViewController>();
-            grid->qfAlbumModel = albums.value(0);
-            grid->isNewEraser = true;
-            grid->isLimited = isLimited;
-            m_views.screen.navigationController()->push(std::move(grid));
-        }));
+    checkPhotoAuthorization(m_views.screen, guarded(this, [this](bool) {
+                                QFPhotoLibraryManager::shared().requestAuthorization(
+                                    guarded(this, [this](const QFAlbumList& albums, bool isLimited) {
+                                        // A second tap may have come while the albums were read.
+                                        if (!m_views.screen.isOnScreen())
+                                            return;
+                                        auto grid = std::make_unique<QFPhotoViewController>();
+                                        grid->qfAlbumModel = albums.value(0);
+                                        grid->isNewEraser = true;
+                                        grid->isLimited = isLimited;
+                                        m_views.screen.navigationController()->push(std::move(grid));
+                                    }));
+                            }));
 }
 
 void CutoutFlow::pickReplacement()
 {
     if (m_views.isPanelOpen())
         return;
-    m_views.screen.navigationController()->push(
-        std::make_unique<QFPhotoViewController>(guarded(this, [this](QFEraserManager&) { loadSourcePhoto(true); })));
+    // The grid would wait for ever where access is refused, so that is settled first.
+    checkPhotoAuthorization(m_views.screen, guarded(this, [this](bool isLimited) {
+                                if (!m_views.screen.isOnScreen())
+                                    return;
+                                auto grid = std::make_unique<QFPhotoViewController>(
+                                    guarded(this, [this](QFEraserManager&) { loadSourcePhoto(true); }));
+                                grid->isLimited = isLimited;
+                                m_views.screen.navigationController()->push(std::move(grid));
+                            }));
 }
 
 void CutoutFlow::startNewEraser()
@@ -180,6 +190,7 @@ void CutoutFlow::requestRecut(int type)
     const QFPhotoEditContentView* layer = m_views.containerView->firstLayer();
     if (!layer || !layer->source.file_id || layer->source.originalImage.isNull())
         return;
+    m_recutType = type;
     showWaiting(QFLang("re_cutout"), &m_views.screen);
     runInBackground(
         this, [photo = layer->source.originalImage] { return ImageCodec::encodePng(photo); },
@@ -235,13 +246,17 @@ void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
 void CutoutFlow::showCutoutFailure(CutoutPurpose purpose, const QString& serviceReason)
 {
     hideWaiting();
-    // Trying again cannot help with a photo that is too large, so that is said apart.
-    const bool isTooLarge = serviceReason == "too_large";
+    // Trying again cannot help with a photo that is too large, or that holds nothing of the type asked for, so those
+    // are said apart.
+    const bool isStamp = purpose == CutoutPurpose::recut && m_recutType == int(QFEraserManager::CutOutType::Stamp);
+    const std::optional<QString> lasting =
+        serviceReason == "too_large"    ? QFLang("key_cutoutFailed_tooLarge")
+        : serviceReason == "no_subject" ? QFLang(isStamp ? "key_cutoutFailed_noStamp" : "key_cutoutFailed_noSubject")
+                                        : std::optional<QString>();
     if (purpose == CutoutPurpose::recut)
-        Toast::showInfo(QFLang(isTooLarge ? "key_cutoutFailed_tooLarge" : "cutout_failed_tip"), &m_views.screen,
-                        kFailureNoticeTime);
+        Toast::showInfo(lasting.value_or(QFLang("cutout_failed_tip")), &m_views.screen, kFailureNoticeTime);
     else
-        showCutoutErrorPage(isTooLarge ? QFLang("key_cutoutFailed_tooLarge") : QFLang("key_cutoutFailed_detail"));
+        showCutoutErrorPage(lasting.value_or(QFLang("key_cutoutFailed_detail")));
 }
 
 void CutoutFlow::showCutoutErrorPage(const QString& detail)

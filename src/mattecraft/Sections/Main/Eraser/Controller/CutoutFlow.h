@@ -52,5 +52,7 @@ private:
     CutoutPlacement m_placement;
     /// Of the photo that was loaded last.
     CutoutPurpose m_purpose = CutoutPurpose::newLayer;
+    /// What the latest re-cut asked for, which its failure may name.
+    int m_recutType = 0;
     QPointer<Toast> m_waiting;
 };

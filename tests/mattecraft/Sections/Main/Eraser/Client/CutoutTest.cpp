@@ -105,12 +105,14 @@ TEST_F(CutoutTest, AnotherTypeIsCutWithoutAnotherUpload)
 {
     const QString resourceId = cutOut(photo).fileId().value();
 
-    QFNetwork::shared().request(MatteCraftApi::CutoutTask(resourceId, int(CutOutType::Stamp)), [&](const auto& reply) {
+    // A person, since the photo holds no stamp and is taken for an object.
+    QFNetwork::shared().request(MatteCraftApi::CutoutTask(resourceId, int(CutOutType::PerSon)), [&](const auto& reply) {
         QFEraserManager::didCreateCutoutTask(reply, {}, recordResult(), photo, resourceId, Clock::uptime());
     });
 
     ASSERT_TRUE(runUntil([&] { return results.size() == 2; }));
-    EXPECT_EQ(results[1].cutoutType(), CutOutType::Stamp);
+    EXPECT_EQ(results[0].cutoutType(), CutOutType::Object);
+    EXPECT_EQ(results[1].cutoutType(), CutOutType::PerSon);
     EXPECT_EQ(results[1].fileId(), resourceId);
     EXPECT_THAT(requests("^PUT"), SizeIs(1));
 }

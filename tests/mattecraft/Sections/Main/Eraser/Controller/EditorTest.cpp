@@ -3,6 +3,7 @@
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Reachability.h"
 #include "Platform/Photos/PhotoImageManager.h"
+#include "Platform/UI/Modal.h"
 #include "Platform/UI/Popup.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
@@ -211,6 +212,32 @@ TEST_F(EditorTest, APhotoTooLargeForTheServiceIsSaidToBeSo)
     EXPECT_TRUE(phone.shows(QFLang("key_cutoutFailed_tooLarge")));
 }
 
+TEST_F(EditorTest, AReCutThatFindsNothingOfItsTypeSaysSoAndKeepsTheLayer)
+{
+    open();
+    const QImage cutout = layer().image();
+    const Script nothingFound = Script::reply(Reply::success(QJsonObject{{"state", -1}, {"reason", "no_subject"}}));
+    for (const auto& [item, text] :
+         {std::pair{"cutoutType_3", "key_cutoutFailed_noStamp"}, {"cutoutType_2", "key_cutoutFailed_noSubject"}}) {
+        SCOPED_TRACE(item);
+        script("GET .*segmentation/", nothingFound, 1);
+        tap("cutoutType");
+        tap(item);
+        runFor(1400ms);
+        if (QString(item) == "cutoutType_3")
+            phone.screenshot("recut-no-stamp");
+        EXPECT_TRUE(phone.shows(QFLang(text)));
+        EXPECT_FALSE(phone.shows(QFLang("cutout_failed_tip")));
+        runFor(200ms);
+        EXPECT_THAT(layer().image(), LooksLike(cutout));
+        tap("cutoutType");
+        EXPECT_TRUE(phone.find<Button>("cutoutType_1")->isSelected()) << "the type stays that of the layer";
+        phone.key(Qt::Key_Escape);
+        settle();
+    }
+    EXPECT_EQ(lastRequest(kCreateTask).json()["type"], 2);
+}
+
 TEST_F(EditorTest, NoUnusableResultTrapsTheUser)
 {
     serveMask({0, 0, -1, -1});
@@ -391,6 +418,37 @@ TEST_F(EditorTest, ADoubleTapReplacesALayersPhoto)
     EXPECT_FALSE(phone.find("whiteningBtn")) << "it is no portrait any more";
     EXPECT_THAT(view().photoContainer(), SizeIs(1));
     EXPECT_THAT(save().pixelColor(300, 300), IsColor(Qt::cyan));
+}
+
+TEST_F(EditorTest, WhereAccessIsRefusedThePickersOfALayerOfferTheSettings)
+{
+    open();
+    const struct {
+        const char* picker;
+        std::function<void()> open;
+    } cases[] = {{"another photo",
+                  [&] {
+                      phone.doubleClickAt(pointOf({300, 300}));
+                  }},
+                 {"a new layer", [&] { phone.click("addNewEraserBtn"); }}};
+    for (const auto& [picker, openPicker] : cases) {
+        SCOPED_TRACE(picker);
+        photos.setAccess(PhotoAccess::notDetermined);
+        openPicker();
+        ASSERT_TRUE(runUntil([&] { return phone.top<Alert>(); }));
+        phone.click("alertAction2");
+        settle();
+        EXPECT_TRUE(phone.top<QFPhotoPreViewController>()) << "as from Home, a refusal at the prompt is left so";
+
+        openPicker();
+        settle();
+        ASSERT_TRUE(phone.top<Alert>());
+        EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
+        EXPECT_TRUE(phone.shows(QFLang("key_go_to_setting")));
+        phone.click("alertAction0");
+        settle();
+        EXPECT_TRUE(phone.top<QFPhotoPreViewController>());
+    }
 }
 
 TEST_F(EditorTest, LoggedOutASaveFollowsTheLoginByItself)
