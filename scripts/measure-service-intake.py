@@ -1300,7 +1300,8 @@ def honest_clients(address, threads, seconds, stored, news):
     kinds: a quarter ask a small request, sign in as a new guest, upload 256 KiB and download the stored file
     (`stored`: its name and size) in turn, as fast as they can; a quarter ask small requests 0.4 s after their
     handshake; a quarter upload 512 KiB at 128 KiB/s; a quarter take the stored file at 128 KiB/s. Then puts each
-    request's kind and status: None where no reply came, or a body was cut short."""
+    request's kind, status (None where no reply came, or a body was cut short) and seconds, its connection's wait for a
+    place included."""
     service = Address(*address)
     name, size = stored
     pace = 128 << 10
@@ -1313,38 +1314,42 @@ def honest_clients(address, threads, seconds, stored, news):
         return status if method != "GET" or path != "/files/" + name or len(reply) == size else None
 
     def signed_in(outcomes, device):
-        statuses, grant = [], None
+        statuses, grant, start = [], None, time.monotonic()
         try:
             grant = guest_grant(service, device, statuses)
         except OSError:
             statuses.append(None)
         except (ValueError, KeyError, TypeError):
             pass
-        outcomes += [("sign-in", status) for status in statuses]
+        outcomes += [("sign-in", status, (time.monotonic() - start) / len(statuses)) for status in statuses]
         return grant
 
     def client(index):
         outcomes, kind = [], index % 4
         body = os.urandom(256 << 10 if kind == 0 else 512 << 10)
         end = time.monotonic() + seconds
+
+        def note(what, request):
+            start = time.monotonic()
+            outcomes.append((what, request(), time.monotonic() - start))
+
         while time.monotonic() < end:
             if kind == 1:
-                outcomes.append(("small request 0.4 s after the handshake",
-                                 reply_status("GET", "/base/support/location", pause=0.4)))
+                note("small request 0.4 s after the handshake",
+                     lambda: reply_status("GET", "/base/support/location", pause=0.4))
             elif kind == 3:
-                taken = read_paced(service, name, pace, timeout=20)["body"]
-                outcomes.append(("download at 128 KiB/s", 200 if taken == size else None))
+                note("download at 128 KiB/s",
+                     lambda: 200 if read_paced(service, name, pace, timeout=20)["body"] == size else None)
             elif grant := signed_in(outcomes, f"mixed-{os.getpid()}-{index}-{len(outcomes)}"):
                 _, credential, path = grant
+                headers = signed_headers(credential, path, formatdate(usegmt=True))
                 if kind == 2:
-                    result = send_paced(service, "PUT", path, signed_headers(credential, path, formatdate(usegmt=True)),
-                                        body, pace, limit=20)
-                    outcomes.append(("upload at 128 KiB/s", result["status"]))
+                    note("upload at 128 KiB/s",
+                         lambda: send_paced(service, "PUT", path, headers, body, pace, limit=20)["status"])
                     continue
-                outcomes.append(("small request", reply_status("GET", "/base/support/location")))
-                outcomes.append(("upload", reply_status("PUT", path, body, signed_headers(
-                    credential, path, formatdate(usegmt=True)))))
-                outcomes.append(("download", reply_status("GET", "/files/" + name)))
+                note("small request", lambda: reply_status("GET", "/base/support/location"))
+                note("upload", lambda: reply_status("PUT", path, body, headers))
+                note("download", lambda: reply_status("GET", "/files/" + name))
         return outcomes
 
     news.put([each for outcomes in in_parallel(client, range(threads), threads) for each in outcomes])
@@ -1371,11 +1376,15 @@ def measure_mixed(service, processes=4, threads=12, seconds=30, strangers=20):
     for holder in holders:
         news.get()
         holder.join()
-    kinds = counted([kind for kind, _ in outcomes])
-    lost = counted([kind for kind, status in outcomes if status is None])
-    refused = counted([f"{kind} {status}" for kind, status in outcomes if status not in (None, 200)])
+    kinds = counted([kind for kind, *_ in outcomes])
+    lost = counted([kind for kind, status, _ in outcomes if status is None])
+    refused = counted([f"{kind} {status}" for kind, status, _ in outcomes if status not in (None, 200)])
+    fast = sorted(taken for kind, status, taken in outcomes if kind in ("small request", "sign-in") and status)
+    waits = f"; small requests and sign-ins median {statistics.median(fast) * 1000:.0f} ms, slowest " \
+        f"{fast[-1] * 1000:.0f} ms" if fast else ""
     print(f"{processes * threads} honest clients for {seconds} s beside {4 * strangers} strangers that hold places: "
-          f"{len(outcomes)} requests {kinds}; {sum(lost.values())} lost {lost}; other than 200: {refused or 'none'}")
+          f"{len(outcomes)} requests {kinds}; {sum(lost.values())} lost {lost}; other than 200: {refused or 'none'}"
+          + waits)
 
 
 def read_slowly(host, port, certificate, name, count, rate, stopping, news):
