@@ -2,7 +2,8 @@
 """Measures how the local service takes oversized and replayed requests.
 
     scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms |
-                                                                       --places | --uploads | --give-back]
+                                                                       --places | --uploads | --give-back |
+                                                                       --slow-bodies | --full-bound | --full-disk]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -36,6 +37,23 @@ With --uploads it measures eight signed uploads of the largest allowed size at o
 
 With --give-back it measures what the service keeps once such a burst has ended: its memory every 10 s for a minute
 after 2,000 and then 3,000 connections held 1 MiB login bodies until their 408s.
+
+With --slow-bodies it sends honest bodies on slow uplinks, all at once, from clients that read as they send and from
+clients that read only once all is sent: a 5 MB photo as a signed upload and as a feedback form at 128 KiB/s, a 2 MiB
+upload and form at 40 KiB/s, and 1 MiB uploads at 100 B/s and a byte every 12 s, too slow for any floor; and prints
+whether each was stored whole, its status, when it came, and how much was sent by then (some 100 s).
+
+With --full-bound (or --full-bound=churn,mixed,readers for some) it fills the bound of connections, held at 500 by the
+service's descriptors (`prlimit --nofile=1256`): four processes that churn plain connections, each kept under a quarter
+second, beside eight honest 4 MiB uploads at 240 KiB/s (stored whole, or cut with no reply?) and small requests whose
+clients wait 0.4 s between their handshake and their head (answered?); at a bound of 50, 48 honest clients of every
+pace, fast and at 128 KiB/s, beside 80 strangers that hold places, and how many honest requests are lost; and 800
+readers that take a stored 8 MiB file at 16 KiB/s, beside small requests (within 1 s?) and an honest reader at 1 MiB/s
+(whole?) (some 3 min).
+
+With --full-disk it puts the service's folder on a 256 MB tmpfs, which 40 guests' bodies that declare 245 MiB each
+fill at 300 KiB/s, each sent again once it ends, and uploads an honest 1 MiB picture five times beside them as the disk
+fills, reading each back (some 60 s; it unmounts the tmpfs after).
 """
 
 import base64
@@ -55,6 +73,7 @@ import tempfile
 import threading
 import time
 import urllib.error
+import urllib.parse
 import urllib.request
 from email.utils import formatdate
 
@@ -65,32 +84,50 @@ MIB = 1 << 20
 LARGEST_PICTURE = 64_000_000 * 4 + (1 << 20)
 
 
-class Service:
-    def __init__(self, program):
-        self.program = program
+class Address:
+    """Where the service listens, and its certificate: all that a client needs, in a process of its own too."""
+
+    def __init__(self, host, port, certificate):
+        self.host, self.port, self.certificate = host, port, certificate
+        self.context = ssl.create_default_context(cafile=certificate)
+
+    def connect(self, timeout=120):
+        raw = socket.create_connection((self.host, self.port), timeout=timeout)
+        return self.context.wrap_socket(raw, server_hostname=self.host)
+
+
+class Service(Address):
+    """The service in a folder of its own. `descriptors` bounds its descriptors (so its connections: some half of
+    those past 256); `disk` puts its folder on a tmpfs of that many bytes, so that the disk can be filled."""
+
+    def __init__(self, program, descriptors=None, disk=None):
+        self.program, self.descriptors_limit, self.disk = program, descriptors, disk
         self.folder = tempfile.mkdtemp(prefix="intake-")
-        self.process = subprocess.Popen([program, "--data", self.folder], stdout=subprocess.PIPE, text=True)
+        if disk:
+            subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={disk},mode=700", "tmpfs", self.folder], check=True)
+        limit = ["prlimit", f"--nofile={descriptors}"] if descriptors else []
+        self.process = subprocess.Popen(limit + [program, "--data", self.folder], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         if "listening on https://" not in line:
             sys.exit("The service did not start: " + line)
-        self.host, port = line.split("https://")[1].strip().split(":")
-        self.port = int(port)
-        self.certificate = os.path.join(self.folder, "certificate.pem")
-        self.context = ssl.create_default_context(cafile=self.certificate)
+        host, port = line.split("https://")[1].strip().split(":")
+        super().__init__(host, int(port), os.path.join(self.folder, "certificate.pem"))
+
+    def address(self):
+        return (self.host, self.port, self.certificate)
 
     def stop(self):
         self.process.terminate()
         self.process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+        if self.disk:
+            subprocess.run(["umount", self.folder], check=True)
+            os.rmdir(self.folder)
 
-    def restarted(self):
+    def restarted(self, descriptors=None, disk=None):
         """Stops this one, and starts another in a new folder, for a measurement that follows no other."""
         self.stop()
-        return Service(self.program)
-
-    def connect(self, timeout=120):
-        raw = socket.create_connection((self.host, self.port), timeout=timeout)
-        return self.context.wrap_socket(raw, server_hostname=self.host)
+        return Service(self.program, descriptors, disk)
 
     def database_bytes(self):
         return sum(os.path.getsize(os.path.join(self.folder, name)) for name in os.listdir(self.folder)
@@ -168,8 +205,11 @@ def early_reply(connection):
         connection.settimeout(timeout)
 
 
-def call(service, method, path, body=b"", headers=(), timeout=120):
+def call(service, method, path, body=b"", headers=(), timeout=120, pause=0):
+    """A request on a connection of its own; `pause` seconds between the handshake and the head, as a client a long
+    round trip away waits."""
     connection = service.connect(timeout)
+    time.sleep(pause)
     try:
         connection.sendall(head(method, path, len(body), headers) + body)
     except (ConnectionError, ssl.SSLError):
@@ -277,13 +317,17 @@ def signed_headers(credential, path, date):
             ("Authorization", f"OSS {credential['access_key_id']}:{signature}")] + oss
 
 
-def guest_grant(service, device):
-    """A new guest's token, and a grant to upload a.png: its credential and the path to PUT."""
-    _, login = call(service, "POST", "/base/passport/v1/api/login",
-                    json.dumps({"type": 27, "device_hash": device}).encode(), [("Content-Type", "application/json")])
+def guest_grant(service, device, statuses=None):
+    """A new guest's token, and a grant to upload a.png: its credential and the path to PUT. The HTTP status of each
+    request goes to `statuses`, where given, before a failed reply raises."""
+    statuses = [] if statuses is None else statuses
+    status, login = call(service, "POST", "/base/passport/v1/api/login",
+                         json.dumps({"type": 27, "device_hash": device}).encode(), [("Content-Type", "application/json")])
+    statuses.append(status)
     token = json.loads(login)["data"]["api_token"]
-    _, grant = call(service, "POST", "/app/glimmer/authorizations/oss", b'{"filename": ["a.png"]}',
-                    [("Authorization", "Bearer " + token), ("Content-Type", "application/json")])
+    status, grant = call(service, "POST", "/app/glimmer/authorizations/oss", b'{"filename": ["a.png"]}',
+                         [("Authorization", "Bearer " + token), ("Content-Type", "application/json")])
+    statuses.append(status)
     grant = json.loads(grant)["data"]
     return token, grant["credential"], "/" + grant["bucket"] + "/" + grant["objects"]["a.png"]
 
@@ -561,9 +605,10 @@ def measure_largest_uploads(service, count=16):
           f"{time.monotonic() - start:.1f} s; the service peaked at {service.memory_mb('VmHWM'):.0f} MB")
 
 
-def probe(host, port, certificate, stopping, latencies):
+def probe(host, port, certificate, stopping, latencies, pause=0):
     """In a process of its own, so that the measuring process's threads delay no request: asks a small request every
-    0.1 s until `stopping` is set, then puts how long each took."""
+    0.1 s until `stopping` is set, then puts how long each took. It waits `pause` seconds between its handshake and
+    its head, as a client a long round trip away would."""
     context = ssl.create_default_context(cafile=certificate)
     taken = []
     while not stopping.wait(0.1):
@@ -571,6 +616,7 @@ def probe(host, port, certificate, stopping, latencies):
         try:
             raw = socket.create_connection((host, port), timeout=20)
             connection = context.wrap_socket(raw, server_hostname=host)
+            time.sleep(pause)
             connection.sendall(head("GET", "/base/support/location"))
             status, _ = read_reply(connection)
             taken.append(time.monotonic() - start if status == 200 else float("inf"))
@@ -583,7 +629,7 @@ class Sampler:
     """Notes how long small requests take, and the service's largest resident memory, until stopped. It stops what
     it measures past `ceiling` megabytes, so that a service without bounds does not take the machine."""
 
-    def __init__(self, service, ceiling=8000):
+    def __init__(self, service, ceiling=8000, pause=0):
         self.service, self.ceiling = service, ceiling
         service.reset_peak_memory()
         self.latencies, self.largest, self.over = [], 0, False
@@ -591,8 +637,7 @@ class Sampler:
         self.watcher = threading.Thread(target=self.watch, daemon=True)
         self.watcher.start()
         self.probing, self.taken = multiprocessing.Event(), multiprocessing.Queue()
-        self.prober = multiprocessing.Process(target=probe, args=(service.host, service.port, service.certificate,
-                                                                  self.probing, self.taken))
+        self.prober = multiprocessing.Process(target=probe, args=(*service.address(), self.probing, self.taken, pause))
         self.prober.start()
 
     def watch(self):
@@ -612,11 +657,15 @@ class Sampler:
         if not self.over:
             self.largest = max(self.largest, self.service.memory_mb("VmHWM"))
 
-    def latency_text(self):
+    def latency_text(self, within=None):
+        """How long the small requests took; with `within`, how many took longer or failed."""
         if not self.latencies:
             return "no small requests"
+        failed = sum(1 for latency in self.latencies if latency == float("inf"))
+        slow = sum(1 for latency in self.latencies if within is not None and within < latency < float("inf"))
+        late = "" if within is None else f", {slow} over {within:g} s, {failed} failed"
         return (f"{len(self.latencies)} small requests beside them: median "
-                f"{statistics.median(self.latencies) * 1000:.0f} ms, slowest {max(self.latencies) * 1000:.0f} ms")
+                f"{statistics.median(self.latencies) * 1000:.0f} ms, slowest {max(self.latencies) * 1000:.0f} ms{late}")
 
     def peak_text(self):
         return f"over {self.ceiling} MB, stopped" if self.over else f"{self.largest:.0f} MB"
@@ -879,15 +928,21 @@ def measure_download_time(service, size=245 * MIB, count=5):
           f" s (median {statistics.median(seconds):.2f} s)")
 
 
-def measure_slow_reader(service, size, rate):
-    """A client that reads a stored file steadily at `rate` bytes a second, through a socket buffer of 64 KiB."""
-    name = store_file(service, size)
+def read_paced(service, name, rate, timeout=120):
+    """Asks for the stored file `name` and takes it steadily at `rate` bytes a second, through a socket buffer of
+    64 KiB. Returns the bytes of its body that arrived, how it ended and the seconds that it took, or why it was not
+    reached."""
     raw = socket.socket()
     raw.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 << 10)
-    raw.settimeout(120)
-    raw.connect((service.host, service.port))
-    connection = service.context.wrap_socket(raw, server_hostname=service.host)
-    connection.sendall(head("GET", "/files/" + name))
+    raw.settimeout(timeout)
+    start = time.monotonic()
+    try:
+        raw.connect((service.host, service.port))
+        connection = service.context.wrap_socket(raw, server_hostname=service.host)
+        connection.sendall(head("GET", "/files/" + name))
+    except (OSError, ssl.SSLError) as error:
+        raw.close()
+        return {"body": None, "ending": f"not reached ({type(error).__name__})", "seconds": time.monotonic() - start}
     start = time.monotonic()
     first, received, ending = b"", 0, "the service closed"
     try:
@@ -897,10 +952,18 @@ def measure_slow_reader(service, size, rate):
             time.sleep(max(0.0, start + received / rate - time.monotonic()))
     except (ConnectionError, ssl.SSLError, socket.timeout) as error:
         ending = type(error).__name__
-    body = received - (first.find(b"\r\n\r\n") + 4)
-    print(f"a stored {size / MIB:.0f} MiB file read at {rate / MB:.2f} MB/s: {body / size * 100:.0f}% arrived "
-          f"({body / MIB:.1f} MiB) in {time.monotonic() - start:.1f} s, then {ending}")
     connection.close()
+    return {"body": received - (first.find(b"\r\n\r\n") + 4), "ending": ending, "seconds": time.monotonic() - start}
+
+
+def measure_slow_reader(service, size, rate, timeout=120):
+    """A client that reads a stored file steadily at `rate` bytes a second."""
+    result = read_paced(service, store_file(service, size), rate, timeout)
+    taken = result["body"]
+    print(f"a stored {size / MIB:.0f} MiB file read at {rate / MB:.2f} MB/s: " +
+          (f"{result['ending']} in {result['seconds']:.1f} s" if taken is None else
+           f"{taken / size * 100:.0f}% arrived ({taken / MIB:.1f} MiB) in {result['seconds']:.1f} s, then "
+           f"{result['ending']}"))
 
 
 def measure_stop_beside_unread_download(program, size=245 * MIB):
@@ -953,6 +1016,29 @@ async def tls_over(reader, writer, context, host):
     return send
 
 
+def keep_until(stopping, count, connection):
+    """Runs `count` of the coroutine `connection` at once, each started again as soon as it ends, until `stopping` is
+    set."""
+    import asyncio
+
+    async def keep():
+        while not stopping.is_set():
+            try:
+                await connection()
+            except (OSError, ConnectionError, asyncio.TimeoutError):
+                await asyncio.sleep(0.01)
+
+    async def main():
+        tasks = [asyncio.ensure_future(keep()) for _ in range(count)]
+        while not stopping.is_set():
+            await asyncio.sleep(0.2)
+        for task in tasks:
+            task.cancel()
+        await asyncio.gather(*tasks, return_exceptions=True)
+
+    asyncio.run(main())
+
+
 def hold_places(host, port, certificate, kind, count, stopping, news):
     """In a process of its own: keeps `count` connections of one kind, each opened again as soon as the service has
     closed it, until `stopping` is set; then puts how many it opened."""
@@ -996,22 +1082,7 @@ def hold_places(host, port, certificate, kind, count, stopping, news):
         finally:
             writer.close()
 
-    async def keep():
-        while not stopping.is_set():
-            try:
-                await hold()
-            except (OSError, ssl.SSLError, ConnectionError):
-                await asyncio.sleep(0.01)
-
-    async def main():
-        tasks = [asyncio.ensure_future(keep()) for _ in range(count)]
-        while not stopping.is_set():
-            await asyncio.sleep(0.2)
-        for task in tasks:
-            task.cancel()
-        await asyncio.gather(*tasks, return_exceptions=True)
-
-    asyncio.run(main())
+    keep_until(stopping, count, hold)
     news.put(opened)
 
 
@@ -1050,14 +1121,392 @@ def watch_memory(service, seconds=60, every=10):
     print(f"  then every {every} s: {', '.join(samples)} MB")
 
 
+class Filler:
+    """`length` bytes that repeat one random mebibyte, for a body too large to hold whole."""
+
+    def __init__(self, length):
+        self.length, self.block = length, os.urandom(MIB) * 2
+
+    def __len__(self):
+        return self.length
+
+    def __getitem__(self, part):
+        start, stop, _ = part.indices(self.length)
+        return self.block[start % MIB:start % MIB + min(stop - start, MIB)]
+
+
+def send_paced(service, method, path, headers, body, rate, limit=120, watch=True):
+    """Sends `body` at `rate` bytes a second, as a client on a slow uplink does, and watches for a reply all the while
+    (unless not `watch`: then, as urllib does, it reads nothing until all is sent); stops when a reply comes, the
+    service closes, or `limit` seconds have passed. Returns how it ended, the bytes sent, the status (None for no
+    reply), the reply and the seconds to it."""
+    piece = max(1, min(16 << 10, int(rate / 10)))
+    result = {"ending": "sent whole", "sent": 0}
+    start = time.monotonic()
+    try:
+        connection = service.connect(timeout=limit)
+        connection.sendall(head(method, path, len(body), headers))
+    except (OSError, ssl.SSLError) as error:
+        return dict(result, ending=f"not reached ({type(error).__name__})", status=None, reply=b"",
+                    seconds=time.monotonic() - start)
+    early = None
+    try:
+        while result["sent"] < len(body):
+            if time.monotonic() - start > limit:
+                result["ending"] = f"still sending after {limit} s"
+                break
+            connection.sendall(body[result["sent"]:result["sent"] + piece])
+            result["sent"] = min(len(body), result["sent"] + piece)
+            # Waits for the next piece's time, or for what the service sends first (not the handshake's late records).
+            wait = max(0.0, start + result["sent"] / rate - time.monotonic())
+            if not watch:
+                time.sleep(wait)
+            while watch and select.select([connection], [], [], wait)[0]:
+                wait = max(0.0, start + result["sent"] / rate - time.monotonic())
+                if (early := early_reply(connection)) is not None:
+                    break
+            if early is not None:
+                result["ending"] = "answered while sending" if early else "closed by the service"
+                break
+    except (ConnectionError, ssl.SSLError, socket.timeout) as error:
+        result["ending"] = f"cut off ({type(error).__name__})"
+    replied = time.monotonic() - start
+    connection.settimeout(10)
+    result["status"], result["reply"] = read_reply(connection, early or b"")
+    result["seconds"] = replied if early else time.monotonic() - start
+    return result
+
+
+def paced_text(result, length):
+    reply = f"HTTP {result['status']} {gist(result['reply'])!r}" if result["status"] else "no reply"
+    return (f"{reply} after {result['seconds']:.1f} s, {result['ending']}, "
+            f"{result['sent'] / MIB:.2f} of {length / MIB:.2f} MiB sent")
+
+
+def stored_whole(service, reply, body):
+    """Whether the upload that `reply` answered reads back as `body`."""
+    try:
+        url = json.loads(reply)["data"]["url"]
+    except (ValueError, KeyError, TypeError):
+        return False
+    status, stored = call(service, "GET", urllib.parse.urlsplit(url).path)
+    return status == 200 and stored == body
+
+
+def paced_upload(service, grant, body, rate, limit=120, watch=True):
+    """A signed upload of `body` at `rate`, and whether it was stored whole."""
+    _, credential, path = grant
+    result = send_paced(service, "PUT", path, signed_headers(credential, path, formatdate(usegmt=True)), body, rate,
+                        limit, watch)
+    result["kept"] = result["status"] == 200 and stored_whole(service, result["reply"], body)
+    return result
+
+
+def feedback_body(description, archive):
+    """A feedback form of a description and one archive, with boundary "b"."""
+    parts = [feedback_part("description", description.encode()), feedback_part("files", archive, "logs.zip")]
+    return b"".join(b"--b\r\n" + part + b"\r\n" for part in parts) + b"--b--\r\n"
+
+
+def measure_slow_bodies(service, limit=90):
+    """Honest bodies on slow uplinks, all at once, from clients that read as they send and from clients that read only
+    once all is sent: whether each is stored whole, with what status, when; and bodies too slow for any floor, whose
+    408 a client that is still sending must be able to read."""
+    cases = [("a 5 MB photo as a signed upload at 128 KiB/s", "upload", 5 * MB, 128 << 10),
+             ("a 5 MB feedback form at 128 KiB/s", "form", 5 * MB, 128 << 10),
+             ("a 2 MiB upload at 40 KiB/s", "upload", 2 * MIB, 40 << 10),
+             ("a 2 MiB feedback form at 40 KiB/s", "form", 2 * MIB, 40 << 10),
+             ("a 1 MiB upload at 100 B/s", "upload", MIB, 100),
+             ("a 1 MiB upload sending a byte every 12 s", "upload", MIB, 1 / 12)]
+    cases = [(f"{name}, {'reading as it sends' if watch else 'reading once all is sent'}", kind, size, rate, watch)
+             for watch in (True, False) for name, kind, size, rate in cases]
+    grants = {name: guest_grant(service, name) for name, kind, *_ in cases if kind == "upload"}
+
+    def send(case):
+        name, kind, size, rate, watch = case
+        if kind == "upload":
+            return paced_upload(service, grants[name], os.urandom(size), rate, limit, watch)
+        form = (name, os.urandom(size))
+        result = send_paced(service, "POST", "/base/support/v2/feedbacks",
+                            [("Content-Type", "multipart/form-data; boundary=b")], feedback_body(*form), rate, limit,
+                            watch)
+        result["kept"] = kept_feedback(service, [form]) == 1
+        result["status"], _, result["message"] = feedback_reply(result["status"], result["reply"])
+        return result
+
+    for (name, _, size, *_), result in zip(cases, in_parallel(send, cases, len(cases))):
+        print(f"{name}: {'stored whole' if result['kept'] else 'not stored'}; {paced_text(result, size)}")
+
+
+def churn(host, port, tasks, stopping, news):
+    """In a process of its own: `tasks` at a time each open a plain connection, keep it for under a quarter second
+    and reset it, until `stopping` is set; then puts how many it opened."""
+    import asyncio
+    import random
+    import struct
+    opened = 0
+
+    async def open_briefly():
+        nonlocal opened
+        _, writer = await asyncio.open_connection(host, port)
+        opened += 1
+        await asyncio.sleep(random.uniform(0.1, 0.24))
+        # Reset, so that a client's closes leave no ports waiting.
+        writer.get_extra_info("socket").setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        writer.close()
+
+    keep_until(stopping, tasks, open_briefly)
+    news.put(opened)
+
+
+def outcome(result):
+    """What a paced body came to, in short: its status or that none came, and whether it was kept."""
+    reply = f"HTTP {result['status']}" if result["status"] else f"no reply ({result['ending']})"
+    return reply + (", stored whole" if result["kept"] else ", not stored")
+
+
+def measure_churn(service, processes=4, tasks=280, uploads=8, size=4 * MIB, rate=240 << 10, seconds=20):
+    """At a full bound, processes that churn plain connections, each kept under a quarter second; beside them honest
+    uploads at `rate`, and for at least `seconds` small requests whose clients wait 0.4 s between their handshake and
+    their head."""
+    grants = [guest_grant(service, f"churned-{index}") for index in range(uploads)]
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    churners = [multiprocessing.Process(target=churn, args=(service.host, service.port, tasks, stopping, news))
+                for _ in range(processes)]
+    start = time.monotonic()
+    for churner in churners:
+        churner.start()
+    time.sleep(2)
+    sampler = Sampler(service, pause=0.4)
+    ending = time.monotonic() + seconds
+    results = in_parallel(lambda grant: paced_upload(service, grant, os.urandom(size), rate), grants, uploads)
+    time.sleep(max(0.0, ending - time.monotonic()))
+    sampler.stop()
+    stopping.set()
+    opened = sum(news.get() for _ in churners)
+    seconds = time.monotonic() - start
+    for churner in churners:
+        churner.join()
+    answered = sum(1 for latency in sampler.latencies if latency != float("inf"))
+    times = ", ".join(f"{result['seconds']:.1f}" for result in results)
+    print(f"{processes} processes churning plain connections, {opened / seconds:.0f} a second: {uploads} uploads of "
+          f"{size / MIB:.0f} MiB at {rate >> 10} KiB/s {counted([outcome(result) for result in results])} after "
+          f"{times} s; clients waiting 0.4 s before their head: {answered} of {len(sampler.latencies)} answered "
+          f"({sampler.latency_text()}); the service's peak {sampler.peak_text()}")
+
+
+def honest_clients(address, threads, seconds, stored, news):
+    """In a process of its own: `threads` clients for `seconds`, each on a new connection for each request, in four
+    kinds: a quarter ask a small request, sign in as a new guest, upload 256 KiB and download the stored file
+    (`stored`: its name and size) in turn, as fast as they can; a quarter ask small requests 0.4 s after their
+    handshake; a quarter upload 512 KiB at 128 KiB/s; a quarter take the stored file at 128 KiB/s. Then puts each
+    request's kind, status (None where no reply came, or a body was cut short) and seconds, its connection's wait for a
+    place included."""
+    service = Address(*address)
+    name, size = stored
+    pace = 128 << 10
+
+    def reply_status(method, path, body=b"", headers=(), pause=0):
+        try:
+            status, reply = call(service, method, path, body, headers, timeout=20, pause=pause)
+        except OSError:
+            return None
+        return status if method != "GET" or path != "/files/" + name or len(reply) == size else None
+
+    def signed_in(outcomes, device):
+        statuses, grant, start = [], None, time.monotonic()
+        try:
+            grant = guest_grant(service, device, statuses)
+        except OSError:
+            statuses.append(None)
+        except (ValueError, KeyError, TypeError):
+            pass
+        outcomes += [("sign-in", status, (time.monotonic() - start) / len(statuses)) for status in statuses]
+        return grant
+
+    def client(index):
+        outcomes, kind = [], index % 4
+        body = os.urandom(256 << 10 if kind == 0 else 512 << 10)
+        end = time.monotonic() + seconds
+
+        def note(what, request):
+            start = time.monotonic()
+            outcomes.append((what, request(), time.monotonic() - start))
+
+        while time.monotonic() < end:
+            if kind == 1:
+                note("small request 0.4 s after the handshake",
+                     lambda: reply_status("GET", "/base/support/location", pause=0.4))
+            elif kind == 3:
+                note("download at 128 KiB/s",
+                     lambda: 200 if read_paced(service, name, pace, timeout=20)["body"] == size else None)
+            elif grant := signed_in(outcomes, f"mixed-{os.getpid()}-{index}-{len(outcomes)}"):
+                _, credential, path = grant
+                headers = signed_headers(credential, path, formatdate(usegmt=True))
+                if kind == 2:
+                    note("upload at 128 KiB/s",
+                         lambda: send_paced(service, "PUT", path, headers, body, pace, limit=20)["status"])
+                    continue
+                note("small request", lambda: reply_status("GET", "/base/support/location"))
+                note("upload", lambda: reply_status("PUT", path, body, headers))
+                note("download", lambda: reply_status("GET", "/files/" + name))
+        return outcomes
+
+    news.put([each for outcomes in in_parallel(client, range(threads), threads) for each in outcomes])
+
+
+def measure_mixed(service, processes=4, threads=12, seconds=30, strangers=20):
+    """At a small bound, honest clients of every pace, more of them than the bound, beside strangers of the four
+    kinds that hold places: how many honest requests are lost."""
+    stored = (store_file(service, MIB), MIB)
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    holders = [multiprocessing.Process(target=hold_places, args=(*service.address(), kind, strangers, stopping, news))
+               for kind in ("silent", "idle", "drip", "linger")]
+    for holder in holders:
+        holder.start()
+    time.sleep(3)
+    honest = [multiprocessing.Process(target=honest_clients, args=(service.address(), threads, seconds, stored, news))
+              for _ in range(processes)]
+    for client in honest:
+        client.start()
+    outcomes = [each for _ in honest for each in news.get()]
+    for client in honest:
+        client.join()
+    stopping.set()
+    for holder in holders:
+        news.get()
+        holder.join()
+    kinds = counted([kind for kind, *_ in outcomes])
+    lost = counted([kind for kind, status, _ in outcomes if status is None])
+    refused = counted([f"{kind} {status}" for kind, status, _ in outcomes if status not in (None, 200)])
+    fast = sorted(taken for kind, status, taken in outcomes if kind in ("small request", "sign-in") and status)
+    waits = f"; small requests and sign-ins median {statistics.median(fast) * 1000:.0f} ms, slowest " \
+        f"{fast[-1] * 1000:.0f} ms" if fast else ""
+    print(f"{processes * threads} honest clients for {seconds} s beside {4 * strangers} strangers that hold places: "
+          f"{len(outcomes)} requests {kinds}; {sum(lost.values())} lost {lost}; other than 200: {refused or 'none'}"
+          + waits)
+
+
+def read_slowly(host, port, certificate, name, count, rate, stopping, news):
+    """In a process of its own: keeps `count` clients that each ask for the stored file `name` and take it at `rate`
+    bytes a second through a socket buffer of 64 KiB, each opened again once closed, until `stopping` is set; then
+    puts how many it opened and the bytes they took."""
+    import asyncio
+    context = ssl.create_default_context(cafile=certificate)
+    opened = taken = 0
+
+    async def read():
+        nonlocal opened, taken
+        raw = socket.socket()
+        raw.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 << 10)
+        raw.setblocking(False)
+        await asyncio.get_running_loop().sock_connect(raw, (host, port))
+        opened += 1
+        reader, writer = await asyncio.open_connection(sock=raw, ssl=context, server_hostname=host,
+                                                       ssl_handshake_timeout=60)
+        try:
+            writer.write(head("GET", "/files/" + name))
+            while data := await reader.read(16 << 10):
+                taken += len(data)
+                await asyncio.sleep(len(data) / rate)
+        finally:
+            writer.close()
+
+    keep_until(stopping, count, read)
+    news.put((opened, taken))
+
+
+def measure_slow_readers(service, count=800, processes=4, size=8 * MIB, rate=16 << 10, seconds=30):
+    """At a full bound, readers that take a stored file at `rate`, beside small requests and an honest reader at
+    1 MiB/s."""
+    name = store_file(service, size)
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    readers = [multiprocessing.Process(target=read_slowly, args=(*service.address(), name, share, rate, stopping, news))
+               for share in shares(count, processes)]
+    for reader in readers:
+        reader.start()
+    time.sleep(5)
+    sampler = Sampler(service)
+    honest = threading.Thread(target=measure_slow_reader, args=(service, size, MIB, seconds))
+    honest.start()
+    time.sleep(seconds)
+    sampler.stop()
+    honest.join()
+    stopping.set()
+    opened, taken = map(sum, zip(*(news.get() for _ in readers)))
+    for reader in readers:
+        reader.join()
+    print(f"{count} readers taking {rate >> 10} KiB/s of a stored {size / MIB:.0f} MiB file ({opened} connections "
+          f"in all, {taken / MIB:.0f} MiB taken): {sampler.latency_text(within=1)}; the service's peak "
+          f"{sampler.peak_text()}")
+
+
+def measure_full_disk(service, strangers=40, rate=300 << 10, seconds=50, honest=5):
+    """On a service whose folder is a small tmpfs: guests' bodies that declare the largest picture, sent at `rate` and
+    each sent again once it ends, fill the disk; beside them honest uploads of 1 MiB, each read back."""
+    grants = [guest_grant(service, f"stranger-{index}") for index in range(strangers)]
+    body = Filler(LARGEST_PICTURE)
+    end = time.monotonic() + seconds
+    endings = []
+
+    def used():
+        disk = os.statvfs(service.folder)
+        return 1 - disk.f_bfree / disk.f_blocks
+
+    def stranger(grant):
+        _, credential, path = grant
+        while (left := end - time.monotonic()) > 2:
+            result = send_paced(service, "PUT", path, signed_headers(credential, path, formatdate(usegmt=True)), body,
+                                rate, left)
+            endings.append(f"HTTP {result['status']} {gist(result['reply'])!r}" if result["status"]
+                           else f"no reply ({result['ending'].split(' after')[0]})")
+
+    senders = [threading.Thread(target=stranger, args=(grant,)) for grant in grants]
+    start = time.monotonic()
+    for sender in senders:
+        sender.start()
+    while used() < 0.9 and time.monotonic() < end - 20:
+        time.sleep(0.2)
+    for index in range(honest):
+        _, credential, path = guest_grant(service, f"honest-{index}")
+        picture = os.urandom(MIB)
+        filled, sent = used(), time.monotonic()
+        status, reply = call(service, "PUT", path, picture, signed_headers(credential, path, formatdate(usegmt=True)))
+        print(f"an honest 1 MiB upload {time.monotonic() - start:.0f} s in, the disk {filled * 100:.0f}% full: "
+              f"HTTP {status} {gist(reply)!r} after {time.monotonic() - sent:.2f} s; "
+              f"{'read back whole' if stored_whole(service, reply, picture) else 'not read back'}")
+        time.sleep(3)
+    for sender in senders:
+        sender.join()
+    time.sleep(1)
+    incoming = os.path.join(service.folder, "incoming")
+    left = len(os.listdir(incoming)) if os.path.isdir(incoming) else 0
+    print(f"{strangers} guests' bodies declaring {LARGEST_PICTURE / MIB:.0f} MiB at {rate >> 10} KiB/s, each sent "
+          f"again once it ended, for {seconds} s: {counted(endings)}; then the disk {used() * 100:.0f}% full, "
+          f"{left} files in incoming/")
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
     service = Service(program)
     try:
         places = next((argument for argument in sys.argv if argument.startswith("--places")), None)
+        bound = next((argument for argument in sys.argv if argument.startswith("--full-bound")), None)
         if "--uploads" in sys.argv:
             measure_largest_uploads(service, 8)
+        elif "--slow-bodies" in sys.argv:
+            measure_slow_bodies(service)
+        elif bound:
+            # --full-bound=churn,readers measures those alone.
+            kinds = bound.partition("=")[2].split(",") if "=" in bound else ["churn", "mixed", "readers"]
+            for kind in kinds:
+                # A bound of 500 connections, and of 50 for the mixed load.
+                service = service.restarted(descriptors=356 if kind == "mixed" else 1256)
+                {"churn": measure_churn, "mixed": measure_mixed, "readers": measure_slow_readers}[kind](service)
+        elif "--full-disk" in sys.argv:
+            service = service.restarted(disk=256 * MB)
+            measure_full_disk(service)
         elif places:
             # --places=drip,heads measures those alone.
             kinds = places.partition("=")[2].split(",") if "=" in places else PLACE_KINDS
