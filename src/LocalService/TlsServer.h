@@ -7,6 +7,10 @@
 
 namespace LocalService {
 
+namespace Server {
+class Listener;
+}
+
 /// HTTPS on the loopback address. It throws `std::runtime_error` when it cannot be set up.
 ///
 /// Connections wait on a few threads of their own, so that a slow or idle client costs a socket and no thread; only a
@@ -115,10 +119,8 @@ public:
     void stop();
 
 private:
-    struct Core;
-
     QString m_certificatePath;
-    std::unique_ptr<Core> m_core;
+    std::unique_ptr<Server::Listener> m_listener;
 };
 
 } // namespace LocalService
