@@ -42,18 +42,20 @@ public:
         std::chrono::milliseconds head = std::chrono::seconds(10);
         /// Between two reads of the body: a body of which nothing arrives for this long is answered 408.
         std::chrono::milliseconds body = std::chrono::seconds(10);
-        /// The least rate, in bytes a second, at which a body is taken: one that has come slower since it began, by
-        /// more than `bodyGrace`, is answered 408. It bounds a body's time however it is paced: 245 MiB takes at most
-        /// some 16 minutes.
-        qint64 bodyRate = 256 << 10;
-        std::chrono::milliseconds bodyGrace = std::chrono::seconds(10);
+        /// The least rate, in bytes a second, of a body since it began: one that has come slower, by more than
+        /// `bodyGrace`, is answered 408. It is a floor for a client that has all but stopped, far below any uplink's,
+        /// so that an honest body is taken whole however long it takes; more than 0. (Whom to close when the
+        /// connections run short is another matter: see the class.)
+        qint64 bodyRate = 1 << 10;
+        std::chrono::milliseconds bodyGrace = std::chrono::seconds(20);
         /// Between two writes of the reply that the client takes: one that reads slowly is served however long the
         /// whole takes, and one that takes nothing is cut off.
         std::chrono::milliseconds reply = std::chrono::seconds(20);
         /// After the reply, for what the client still sends to stop, which is read and dropped: a connection closed on
         /// unread data is reset, and a client that is still sending its body would lose the reply.
         std::chrono::milliseconds lingerSilence = std::chrono::seconds(2);
-        /// The same in all.
+        /// The same in all; but the rest of a body that the reply refused is read however long it takes, while it
+        /// comes, as a client may read nothing until it has sent all that it declared.
         std::chrono::milliseconds linger = std::chrono::seconds(30);
         /// Once `stop` is called, for the replies under way to be taken whole before they are cut off.
         std::chrono::milliseconds stopping = std::chrono::seconds(3);

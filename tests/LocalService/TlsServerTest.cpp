@@ -208,9 +208,10 @@ TEST_F(TlsServerTest, WhatFollowsAReplyIsReadForABoundedTime)
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(silent.sendPlain(more)) << "Still read after a silence longer than allowed";
 
+    // What follows a body that was read whole.
     BlockingWire endless(m_server->certificatePath(), m_port);
     const auto begun = steady_clock::now();
-    bool isOpen = endless.send(headOf("POST /refused", 1 << 30));
+    bool isOpen = endless.send(headOf("POST /echo", 0));
     while (isOpen && steady_clock::now() - begun < 5s) {
         isOpen = endless.sendPlain(more);
         std::this_thread::sleep_for(10ms);
@@ -380,6 +381,40 @@ TEST_F(TlsServerTest, ABodyThatArrivesSlowerThanTheLeastRateIsAnswered408OnceIts
             EXPECT_LT(steady_clock::now() - begun, 2500ms);
         }
     }
+}
+
+TEST_F(TlsServerTest, ABodyAtAModestPaceIsTakenWholeHoweverLongItTakes)
+{
+    // 256 KiB at 128 KiB/s, as a photo from a phone on a slow uplink: much longer than the grace, at the least rate
+    // that a body is held to.
+    start({.bodyGrace = 300ms});
+    const qint64 length = 256 << 10;
+    const auto wire = connect();
+    ASSERT_TRUE(wire->isEncrypted(5s));
+    wire->send(headOf("POST /echo", length));
+    const QByteArray piece(16 << 10, 'a');
+    for (qint64 sent = 0; sent < length; sent += piece.size()) {
+        wire->send(piece);
+        std::this_thread::sleep_for(125ms);
+    }
+    EXPECT_EQ(wire->status(5s), 200);
+    EXPECT_EQ(wire->body(), QByteArray::number(length));
+}
+
+TEST_F(TlsServerTest, ABodyRefusedForItsPaceIsAnswered408ThatAClientStillSendingItReads)
+{
+    // Refused some 0.6 s in, at half the least rate; sending the rest at that pace takes much longer than a
+    // lingering close lasts in all, and the client reads nothing until it has sent it all.
+    start({.bodyRate = 64 << 10, .bodyGrace = 300ms, .lingerSilence = 500ms, .linger = 500ms});
+    const qint64 length = 96 << 10;
+    BlockingWire wire(m_server->certificatePath(), m_port);
+    ASSERT_TRUE(wire.send(headOf("POST /echo", length)));
+    const QByteArray piece(4 << 10, 'a');
+    for (qint64 sent = 0; sent < length; sent += piece.size()) {
+        ASSERT_TRUE(wire.send(piece)) << "Cut off after " << sent << " bytes";
+        std::this_thread::sleep_for(125ms);
+    }
+    EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 408 "));
 }
 
 TEST_F(TlsServerTest, AConnectionWhoseWorkFailsToStartOrInItsHandshakeGivesItsPlaceBack)

@@ -154,7 +154,7 @@ asio::awaitable<bool> Connection::admit()
     m_head = std::move(parser.get().base());
     m_version = m_head.version();
     m_request.emplace(requestOf(m_head, m_address));
-    const std::optional<qint64> length =
+    const std::optional<qint64> length = m_length =
         parser.chunked() ? std::nullopt
                          : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
                                                                    std::numeric_limits<qint64>::max())));
@@ -196,9 +196,10 @@ asio::awaitable<bool> Connection::readBody()
         m_reply = Reply::failure(408, "The body did not arrive in time", 408);
     else if (isMalformed(error))
         m_reply = Reply::failure(400, "The body could not be read", 400);
-    else if (!error)
+    else if (!error) {
+        m_isBodyWhole = true;
         m_reply = m_body->finish(m_request.emplace(requestOf(m_head, m_address)));
-    else
+    } else
         co_return false;
     letGo();
     if (!m_reply)
@@ -348,9 +349,12 @@ asio::awaitable<void> Connection::linger()
     co_await m_stream.async_shutdown(noting(error));
     if (!error)
         lower().socket().shutdown(tcp::socket::shutdown_send, error);
+    // A client may send all its body before it reads a refusal, at whatever pace it has: so what it still owes is
+    // read however long it takes, while it comes.
+    const bool isBodyOwed = m_length && !m_isBodyWhole && *m_length > m_received;
+    const auto end = isBodyOwed ? Steady::time_point::max() : Steady::now() + m_shared.deadlines.linger;
     // Below TLS, as none of it is wanted: it costs no decryption, and a buffer that does not grow.
     std::array<char, kDiscardSize> discard;
-    const auto end = Steady::now() + m_shared.deadlines.linger;
     qint64 dropped = 0;
     while (!error && dropped < kMostLingered && !m_shared.isStopping) {
         lower().expires_at(std::min(end, Steady::now() + m_shared.deadlines.lingerSilence));

@@ -103,6 +103,10 @@ private:
     QString m_address;
     std::optional<Request> m_request;
     TlsServer::Admission m_admission;
+    /// What the head declares of its body; none for a body sent in chunks.
+    std::optional<qint64> m_length;
+    /// Whether the body has all been read.
+    bool m_isBodyWhole = false;
     /// Ended before the reply, which a client may be slow to take, so that the budget is not held for it.
     std::optional<BodyReader> m_body;
     std::optional<Reply> m_reply;

@@ -19,6 +19,8 @@ constexpr auto kRoomPause = 50ms;
 constexpr auto kAcceptPause = 50ms;
 /// After an exception in accepting, as when memory runs out: long enough that a lasting fault is not logged in a flood.
 constexpr auto kFailurePause = 1s;
+/// The pace of a body below which it may be closed to make room.
+constexpr qint64 kHonestPace = 64 << 10;
 /// Descriptors kept for all but the connections: the database and its journal, tasks' pictures, the person network,
 /// the listening socket, and the threads' and Qt's own.
 constexpr rlim_t kReservedDescriptors = 256;
@@ -213,7 +215,7 @@ int Listener::held()
 
 void Listener::makeRoom()
 {
-    const qint64 rate = m_shared.deadlines.bodyRate;
+    const qint64 rate = kHonestPace;
     std::shared_ptr<Connection> chosen;
     {
         const std::lock_guard lock(m_mutex);
