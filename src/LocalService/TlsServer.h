@@ -17,14 +17,14 @@ class Listener;
 /// request that has arrived whole is handed to the threads that answer.
 ///
 /// It holds a bounded number of connections at once (`setMostConnections`), so that no number of clients exhausts its
-/// memory or descriptors. When the bound is full and a new client connects, the connection that is needed least is
-/// closed to make room, as the new one may be honest: the one that has waited longest of those that wait for their
-/// request (its handshake or head) or linger after their reply, else of the bodies that arrive slower than
-/// `Deadlines::bodyRate`, the one furthest behind; none in the first quarter second of its wait, while its bytes may
-/// be on their way. The new client is then served at once. Only while every connection is being answered, sends its
-/// body at that rate or has only just begun to wait does a new client wait, in the kernel's listen queue with its
-/// handshake unanswered, until one ends or may be closed: a stranger can hold a place only by sending at that rate,
-/// and only for the time that its body's length allows. Reaching the bound is logged, and again only once the
+/// memory or descriptors. When the bound is full and a new client connects, the connection that gives least is closed
+/// to make room, as the new one may be honest. A connection is never closed while it is being answered, in the first
+/// second of its stage (its handshake, head, body, reply or lingering close), while its bytes may be on their way, nor
+/// while its body, reply or lingering close moves 64 KiB a second or more. Of the others, the one of the least pace
+/// goes first (one that waits for its handshake or head moves nothing), and of those alike the one longest in its
+/// stage (see Server/Room.h). Where none may be closed, a new client waits in the kernel's listen queue, in order, its
+/// handshake unanswered, until a connection ends or may be closed: a stranger can hold a place only by moving bytes at
+/// an honest pace, within its route's limits and the deadlines. Reaching the bound is logged, and again only once the
 /// connections have fallen below half of it.
 class TlsServer {
 public:

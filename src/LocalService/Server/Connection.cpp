@@ -62,6 +62,13 @@ auto asyncHandshake(Stream& stream, const std::function<void()>& probe, Token&& 
         token, stream);
 }
 
+/// When a body's bytes so far would have come at `rate` since it began.
+Steady::time_point paced(const Place& body, qint64 rate)
+{
+    return body.since +
+           std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(double(body.moved) / rate));
+}
+
 /// The head of every reply, its status, type and Date and the close after it, and its body.
 template <typename Body>
 http::response<Body> responseOf(const Reply& reply, typename Body::value_type body = {})
@@ -104,7 +111,8 @@ asio::awaitable<void> Connection::serve()
 
 Place Connection::place() const
 {
-    return {.stage = m_stage, .since = Steady::time_point(Steady::duration(m_since)), .moved = m_received};
+    const std::lock_guard lock(m_placeMutex);
+    return m_place;
 }
 
 void Connection::close()
@@ -118,6 +126,7 @@ asio::awaitable<bool> Connection::handshake()
     lower().expires_after(m_shared.deadlines.handshake);
     boost::system::error_code error;
     co_await asyncHandshake(m_stream, m_shared.probes.handshakeEnded, noting(error));
+    enter(Stage::head);
     co_return !error;
 }
 
@@ -265,6 +274,7 @@ asio::awaitable<boost::system::error_code> Connection::receiveBody(HandedOnBody:
         if (error)
             co_return m_isLate ? make_error_code(beast::error::timeout) : error;
         m_received += qint64(read);
+        move(qint64(read));
         m_lastRead = Steady::now();
         // Its deadline's wait ran before this read was looked at, and ended; what came is looked at again.
         if (std::exchange(m_isLate, false))
@@ -282,7 +292,7 @@ void Connection::watchBody()
     };
     m_bodyDeadline.expires_at(due());
     m_bodyDeadline.async_wait([this, due, watched = shared_from_this()](const boost::system::error_code&) {
-        if (m_stage != Stage::body)
+        if (place().stage != Stage::body)
             return;
         if (due() > Steady::now()) {
             // A failure here would leave the body without a deadline.
@@ -302,6 +312,7 @@ void Connection::watchBody()
 asio::awaitable<void> Connection::answer(const Reply& reply)
 {
     letGo();
+    enter(Stage::reply);
     // So that `stop` leaves it its time to be taken.
     m_isAnswering = true;
     boost::system::error_code error;
@@ -334,7 +345,7 @@ asio::awaitable<boost::system::error_code> Connection::write(http::response<Body
     http::response_serializer<Body> serializer(response);
     while (!error && !serializer.is_done()) {
         lower().expires_after(m_shared.deadlines.reply);
-        co_await http::async_write_some(m_stream, serializer, noting(error));
+        move(qint64(co_await http::async_write_some(m_stream, serializer, noting(error))));
     }
     co_return error;
 }
@@ -358,7 +369,9 @@ asio::awaitable<void> Connection::linger()
     qint64 dropped = 0;
     while (!error && dropped < kMostLingered && !m_shared.isStopping) {
         lower().expires_at(std::min(end, Steady::now() + m_shared.deadlines.lingerSilence));
-        dropped += qint64(co_await lower().async_read_some(asio::buffer(discard), noting(error)));
+        const size_t read = co_await lower().async_read_some(asio::buffer(discard), noting(error));
+        dropped += qint64(read);
+        move(qint64(read));
     }
 }
 
@@ -371,8 +384,14 @@ void Connection::letGo()
 
 void Connection::enter(Stage next)
 {
-    m_since = Steady::now().time_since_epoch().count();
-    m_stage = next;
+    const std::lock_guard lock(m_placeMutex);
+    m_place = placeIn(next, Steady::now());
+}
+
+void Connection::move(qint64 bytes)
+{
+    const std::lock_guard lock(m_placeMutex);
+    m_place = afterMove(m_place, Steady::now(), bytes);
 }
 
 } // namespace LocalService::Server

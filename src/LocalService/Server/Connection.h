@@ -7,6 +7,7 @@
 #include "LocalService/TlsServer.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace LocalService::Server {
 
@@ -82,16 +83,15 @@ private:
     void letGo();
 
     void enter(Stage next);
+    /// Counts bytes moved in the stage.
+    void move(qint64 bytes);
     beast::tcp_stream& lower() { return beast::get_lowest_layer(m_stream); }
 
     Shared& m_shared;
     Stream m_stream;
     Steady::time_point m_connected;
-    std::atomic<Stage> m_stage = Stage::request;
-    /// Since when, in the steady clock's ticks: of the stage, and for a body, of its start.
-    std::atomic<Steady::rep> m_since = Steady::now().time_since_epoch().count();
-    /// Of the body, what has come so far.
-    std::atomic<qint64> m_received = 0;
+    mutable std::mutex m_placeMutex;
+    Place m_place = placeIn(Stage::handshake, Steady::now());
 
     // Used on the connection's strand alone.
     beast::flat_buffer m_buffer;
@@ -105,7 +105,8 @@ private:
     TlsServer::Admission m_admission;
     /// What the head declares of its body; none for a body sent in chunks.
     std::optional<qint64> m_length;
-    /// Whether the body has all been read.
+    /// Of the body, what has come so far, and whether that is all.
+    qint64 m_received = 0;
     bool m_isBodyWhole = false;
     /// Ended before the reply, which a client may be slow to take, so that the budget is not held for it.
     std::optional<BodyReader> m_body;

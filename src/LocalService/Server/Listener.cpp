@@ -1,5 +1,6 @@
 #include "LocalService/Server/Listener.h"
 
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 
 namespace LocalService::Server {
@@ -19,8 +20,9 @@ constexpr auto kRoomPause = 50ms;
 constexpr auto kAcceptPause = 50ms;
 /// After an exception in accepting, as when memory runs out: long enough that a lasting fault is not logged in a flood.
 constexpr auto kFailurePause = 1s;
-/// The pace of a body below which it may be closed to make room.
-constexpr qint64 kHonestPace = 64 << 10;
+/// What a socket holds of a reply that it has not yet sent, at most: so that a reply is written as its client takes
+/// it, and its pace shows, where the kernel would else take megabytes of it at once.
+constexpr int kUnsent = int(kPieceSize);
 /// Descriptors kept for all but the connections: the database and its journal, tasks' pictures, the person network,
 /// the listening socket, and the threads' and Qt's own.
 constexpr rlim_t kReservedDescriptors = 256;
@@ -142,8 +144,8 @@ asio::awaitable<void> Listener::acceptAll()
             const int count = held();
             if (count >= m_mostConnections) {
                 if (!std::exchange(isBoundReached, true))
-                    qWarning("Holding %d connections, the most at once: a new one takes the place of one that waits "
-                             "for its request, lingers or sends its body too slowly, else waits until one ends",
+                    qWarning("Holding %d connections, the most at once: a new one takes the place of one that gives "
+                             "least, past its first second, else waits until one ends",
                              m_mostConnections);
                 // Beyond the bound a client waits in the listen queue until there is room for it.
                 co_await m_acceptor.async_wait(tcp::acceptor::wait_read,
@@ -168,6 +170,7 @@ asio::awaitable<void> Listener::acceptAll()
                 if (m_shared.probes.accepted)
                     m_shared.probes.accepted();
                 socket.set_option(tcp::no_delay(true), error);
+                ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &kUnsent, sizeof kUnsent);
                 auto connection = std::make_shared<Connection>(std::move(socket), m_tls, m_shared);
                 bool isTaken = false;
                 {
@@ -215,7 +218,6 @@ int Listener::held()
 
 void Listener::makeRoom()
 {
-    const qint64 rate = kHonestPace;
     std::shared_ptr<Connection> chosen;
     {
         const std::lock_guard lock(m_mutex);
@@ -227,14 +229,14 @@ void Listener::makeRoom()
             held.push_back(&connection);
             places.push_back(connection->place());
         }
-        if (const std::optional<size_t> index = leastNeeded(places, Steady::now(), rate))
+        if (const std::optional<size_t> index = leastNeeded(places, Steady::now()))
             chosen = *held[*index];
     }
     if (!chosen)
         return;
     // On its own strand, where it may have moved on meanwhile.
-    asio::post(chosen->executor(), [chosen, rate] {
-        if (closability(chosen->place(), Steady::now(), rate))
+    asio::post(chosen->executor(), [chosen] {
+        if (mayClose(chosen->place(), Steady::now()))
             chosen->close();
     });
 }

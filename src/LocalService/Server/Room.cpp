@@ -2,49 +2,61 @@
 
 namespace LocalService::Server {
 
-namespace {
-
-using namespace std::chrono_literals;
-
-/// How long a connection may wait for its request or linger, or a body fall behind the least rate, before it may be
-/// closed to make room for a new connection: less would close those whose bytes are on their way.
-constexpr auto kPaceLeeway = 250ms;
-
-} // namespace
-
-Steady::time_point paced(const Place& place, qint64 rate)
+Place placeIn(Stage stage, Steady::time_point now)
 {
-    return place.since +
-           std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(double(place.moved) / rate));
+    return {.stage = stage, .since = now, .lastMoved = now, .latest = {.at = now}, .earlier = {.at = now}};
 }
 
-std::optional<std::pair<int, Steady::duration>> closability(const Place& place, Steady::time_point now, qint64 rate)
+Place afterMove(Place place, Steady::time_point now, qint64 bytes)
 {
-    const auto rank = [](int rank, Steady::duration behind) {
-        return behind > kPaceLeeway ? std::optional(std::pair(rank, behind)) : std::nullopt;
-    };
+    if (now - place.latest.at >= kPaceWindow) {
+        place.earlier = place.latest;
+        place.latest = {.at = now, .moved = place.moved};
+    }
+    place.moved += bytes;
+    place.lastMoved = now;
+    return place;
+}
+
+double paceOf(const Place& place, Steady::time_point now)
+{
+    const Mark& mark = now - place.latest.at >= kPaceWindow ? place.latest : place.earlier;
+    const double seconds = std::chrono::duration<double>(now - mark.at).count();
+    return seconds > 0 ? double(place.moved - mark.moved) / seconds : 0;
+}
+
+bool mayClose(const Place& place, Steady::time_point now)
+{
+    if (place.stage == Stage::answer || now - place.since < kFirstMoment)
+        return false;
     switch (place.stage) {
-    case Stage::request:
-    case Stage::linger:
-        return rank(1, now - place.since);
+    case Stage::handshake:
+    case Stage::head:
+        return true;
     case Stage::body:
-        return rank(0, now - paced(place, rate));
+    case Stage::reply:
+    case Stage::linger:
+        return now - place.lastMoved >= kPaceWindow || paceOf(place, now) < double(kHonestPace);
     case Stage::answer:
         break;
     }
-    return std::nullopt;
+    return false;
 }
 
-std::optional<size_t> leastNeeded(std::span<const Place> places, Steady::time_point now, qint64 rate)
+std::optional<size_t> leastNeeded(std::span<const Place> places, Steady::time_point now)
 {
     std::optional<size_t> chosen;
-    std::optional<std::pair<int, Steady::duration>> most;
     for (size_t index = 0; index < places.size(); ++index) {
-        const auto each = closability(places[index], now, rate);
-        if (each && (!most || *each > *most)) {
-            most = each;
+        const Place& place = places[index];
+        if (!mayClose(place, now))
+            continue;
+        const auto isBefore = [now](const Place& one, const Place& other) {
+            const double pace = paceOf(one, now);
+            const double otherPace = paceOf(other, now);
+            return pace < otherPace || (pace == otherPace && one.since < other.since);
+        };
+        if (!chosen || isBefore(place, places[*chosen]))
             chosen = index;
-        }
     }
     return chosen;
 }
