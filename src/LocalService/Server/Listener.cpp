@@ -133,17 +133,13 @@ void Listener::stop()
 
 asio::awaitable<void> Listener::acceptAll()
 {
-    // Logged when the bound is reached, and again only once the connections have fallen below half of it, so that
-    // connections that take each other's places at the bound log nothing more.
-    bool isBoundReached = false;
     while (m_acceptor.is_open()) {
         boost::system::error_code error;
         auto pause = 0ms;
         // Running detached, the loop would end for good on an exception, while the service seemed to run.
         try {
-            const int count = held();
-            if (count >= m_mostConnections) {
-                if (!std::exchange(isBoundReached, true))
+            if (held() >= m_mostConnections) {
+                if (isBoundNewlyReached())
                     qWarning("Holding %d connections, the most at once: a new one takes the place of one that gives "
                              "least, past its first second, else waits until one ends",
                              m_mostConnections);
@@ -158,8 +154,6 @@ asio::awaitable<void> Listener::acceptAll()
                 }
                 continue;
             }
-            if (count * 2 < m_mostConnections)
-                isBoundReached = false;
             tcp::socket socket = co_await m_acceptor.async_accept(asio::make_strand(m_io),
                                                                   asio::redirect_error(asio::use_awaitable, error));
             if (error) {
@@ -216,6 +210,12 @@ int Listener::held()
     return int(m_connections.size());
 }
 
+bool Listener::isBoundNewlyReached()
+{
+    const std::lock_guard lock(m_mutex);
+    return !std::exchange(m_isBoundReached, true);
+}
+
 void Listener::makeRoom()
 {
     std::shared_ptr<Connection> chosen;
@@ -245,6 +245,8 @@ void Listener::release(const std::shared_ptr<Connection>& connection) noexcept
 {
     const std::lock_guard lock(m_mutex);
     m_connections.erase(connection);
+    if (int(m_connections.size()) * 2 < m_mostConnections)
+        m_isBoundReached = false;
     m_changed.notify_all();
     // Else the accepting finds the place when it next looks.
     try {

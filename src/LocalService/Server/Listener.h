@@ -30,6 +30,8 @@ private:
     /// The connection's work, which gives its place back when it ends.
     asio::awaitable<void> serve(std::shared_ptr<Connection> connection);
     int held();
+    /// Whether the bound is reached for the first time since the connections were below half of it.
+    bool isBoundNewlyReached();
     /// Closes the connection that is needed least, for a client that waits beyond the bound; none while each is
     /// needed.
     void makeRoom();
@@ -50,6 +52,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::set<std::shared_ptr<Connection>> m_connections;
+    /// Logged when the bound is reached, and again only once the connections have fallen below half of it, so that
+    /// connections that take each other's places at the bound log nothing more.
+    bool m_isBoundReached = false;
     OccasionalLog m_acceptFailures{"A connection could not be accepted"};
     OccasionalLog m_workFailures{"A connection's work failed"};
 };
