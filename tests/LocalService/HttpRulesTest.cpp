@@ -75,3 +75,25 @@ TEST(HttpRulesTest, ADateIsWrittenInGmtWhateverTheZoneOfTheMoment)
     const QDateTime moment(QDate(1994, 11, 6), QTime(9, 49, 37), QTimeZone("Europe/Berlin"));
     EXPECT_EQ(httpDate(moment), "Sun, 06 Nov 1994 08:49:37 GMT");
 }
+
+TEST(HttpRulesTest, AnAbsoluteTargetsAuthorityPassesTheChecksOfAHost)
+{
+    const struct {
+        const char* target;
+        int status;
+    } cases[] = {
+        {"/base", 0},
+        {"https://127.0.0.1:8443/base", 0},
+        {"http://[::1]/base", 0},
+        {"https://a\"<>b/base", 400},
+        {"https://a b/base", 400},
+        {"https:///base", 400},
+        {"https://:8443/base", 400},
+        {"https://user@127.0.0.1/base", 400},
+        {"https://user:secret@127.0.0.1:8443/base", 400},
+    };
+    for (const auto& [target, status] : cases) {
+        const std::optional<LocalService::Reply> fault = framingFault(headOf(target, {{"Host", "127.0.0.1"}}));
+        EXPECT_EQ(fault ? fault->httpStatus : 0, status) << target;
+    }
+}

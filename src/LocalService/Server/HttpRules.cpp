@@ -84,6 +84,16 @@ std::optional<Reply> framingFault(const http::request_header<>& head)
         return Reply::failure(400, "A request names its Host once", 400);
     if (hosts == 1 && !isHost(head[http::field::host]))
         return Reply::failure(400, "The request's Host is no host", 400);
+    // An absolute target's authority stands for Host, so it is held to the same rules; and HTTP's URIs have a host,
+    // and name no user.
+    QByteArray target(head.target().data(), qsizetype(head.target().size()));
+    if (const std::optional<QByteArray> authority = takeAuthority(target)) {
+        if (authority->contains('@'))
+            return Reply::failure(400, "The request's target may not name a user", 400);
+        if (authority->isEmpty() || authority->startsWith(':') ||
+            !isHost(beast::string_view(authority->constData(), size_t(authority->size()))))
+            return Reply::failure(400, "The request's target names no host", 400);
+    }
     if (head.count(http::field::transfer_encoding) == 0)
         return std::nullopt;
     std::vector<beast::string_view> codings;

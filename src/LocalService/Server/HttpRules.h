@@ -27,7 +27,8 @@ Request requestOf(const boost::beast::http::request_header<>& head, const QStrin
 /// What HTTP takes for a Host: nothing, or a name, an IPv4 address or an IP literal in brackets, and maybe a port.
 bool isHost(boost::beast::string_view value);
 
-/// A head that HTTP says is malformed (400), or one whose body comes in a coding that is not done here (501).
+/// A head that HTTP says is malformed (400), such as one whose Host or absolute target names no host, or one whose body
+/// comes in a coding that is not done here (501).
 std::optional<Reply> framingFault(const boost::beast::http::request_header<>& head);
 
 /// A request that breaks HTTP's rules, such as a Content-Length that is no number, as opposed to one cut off.
