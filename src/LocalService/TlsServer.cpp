@@ -7,14 +7,29 @@
 #include <QDir>
 #include <QFile>
 
+#include <stdexcept>
+
 namespace LocalService {
 
 namespace asio = Server::asio;
 
+namespace {
+
+/// `deadlines`, unless they cannot be kept.
+TlsServer::Deadlines checked(TlsServer::Deadlines deadlines)
+{
+    // A body's deadline is reckoned by it.
+    if (deadlines.bodyRate <= 0)
+        throw std::invalid_argument("The least rate of a body is more than 0 bytes a second");
+    return deadlines;
+}
+
+} // namespace
+
 TlsServer::TlsServer(const QString& folder) : TlsServer(folder, Deadlines()) {}
 
 TlsServer::TlsServer(const QString& folder, Deadlines deadlines)
-    : m_certificatePath(folder + "/certificate.pem"), m_listener(std::make_unique<Server::Listener>(deadlines))
+    : m_certificatePath(folder + "/certificate.pem"), m_listener(std::make_unique<Server::Listener>(checked(deadlines)))
 {
     const QString keyPath = folder + "/key.pem";
     if (!QFile::exists(m_certificatePath) || !QFile::exists(keyPath))

@@ -11,7 +11,8 @@ namespace Server {
 class Listener;
 }
 
-/// HTTPS on the loopback address. It throws `std::runtime_error` when it cannot be set up.
+/// HTTPS on the loopback address. It throws `std::runtime_error` when it cannot be set up, and `std::invalid_argument`
+/// for deadlines that cannot be kept.
 ///
 /// Connections wait on a few threads of their own, so that a slow or idle client costs a socket and no thread; only a
 /// request that has arrived whole is handed to the threads that answer.

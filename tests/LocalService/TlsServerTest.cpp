@@ -512,6 +512,13 @@ TEST_F(TlsServerTest, ABodyRefusedForItsPaceIsAnswered408ThatAClientStillSending
     EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 408 "));
 }
 
+TEST_F(TlsServerTest, ALeastRateOfBodiesOfNoBytesIsRefusedWhereTheDeadlinesAreSet)
+{
+    QDir().mkpath(homePath("server"));
+    for (const qint64 rate : {0, -1})
+        EXPECT_THROW(TlsServer(homePath("server"), {.bodyRate = rate}), std::invalid_argument) << rate;
+}
+
 TEST_F(TlsServerTest, AConnectionWhoseWorkFailsToStartOrInItsHandshakeGivesItsPlaceBack)
 {
     const struct {
