@@ -106,6 +106,8 @@ public:
         /// On a connection's thread, in the handler that ends its TLS handshake; what it throws escapes that handler,
         /// as memory that runs out there would.
         std::function<void()> handshakeEnded;
+        /// On a connection's thread, as it begins to write its reply.
+        std::function<void()> replying;
     };
     void setProbes(Probes probes);
     /// Before `start`. Else it is `kMostConnections`, or fewer where the descriptors would not suffice. To make room,

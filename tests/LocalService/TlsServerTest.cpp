@@ -512,6 +512,45 @@ TEST_F(TlsServerTest, ABodyRefusedForItsPaceIsAnswered408ThatAClientStillSending
     EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 408 "));
 }
 
+TEST_F(TlsServerTest, TheRefusalOfAHeadThatCannotBeReadIsNotCutToMakeRoom)
+{
+    // Its writing is held until a new client waits at the full bound, and for some rounds of the room-making after.
+    std::atomic<bool> isReplying = false;
+    std::atomic<bool> isWaiting = false;
+    start({},
+          {.replying =
+               [&] {
+                   isReplying = true;
+                   while (!isWaiting)
+                       std::this_thread::sleep_for(5ms);
+                   std::this_thread::sleep_for(300ms);
+               }},
+          1);
+    BlockingWire wire(m_server->certificatePath(), m_port);
+    ASSERT_TRUE(wire.isOpen());
+    // Past the first second of its head, in which none is closed.
+    std::this_thread::sleep_for(1100ms);
+    std::optional<bool> isSent;
+    std::thread client([&] {
+        // A field with no colon, and then more, which a client that sends all before it reads still sends.
+        bool isOpen = wire.send("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nNo colon\r\n\r\n");
+        for (int count = 0; isOpen && count < 64; ++count) {
+            isOpen = wire.send(QByteArray(64 << 10, 'a'));
+            std::this_thread::sleep_for(20ms);
+        }
+        isSent = isOpen;
+    });
+    while (!isReplying)
+        std::this_thread::sleep_for(5ms);
+    QTcpSocket waiting;
+    waiting.connectToHost("127.0.0.1", quint16(m_port));
+    EXPECT_TRUE(waiting.waitForConnected(1000));
+    isWaiting = true;
+    client.join();
+    EXPECT_EQ(isSent, true) << "Cut off as it sent";
+    EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 400 "));
+}
+
 TEST_F(TlsServerTest, ALeastRateOfBodiesOfNoBytesIsRefusedWhereTheDeadlinesAreSet)
 {
     QDir().mkpath(homePath("server"));

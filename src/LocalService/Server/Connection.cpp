@@ -313,6 +313,8 @@ asio::awaitable<void> Connection::answer(const Reply& reply)
 {
     letGo();
     enter(Stage::reply);
+    if (m_shared.probes.replying)
+        m_shared.probes.replying();
     // So that `stop` leaves it its time to be taken.
     m_isAnswering = true;
     boost::system::error_code error;
