@@ -1,5 +1,6 @@
 #include "LocalService/BodyReader.h"
 
+#include "LocalService/DiskReserve.h"
 #include "Platform/Core/Folders.h"
 
 #include <QFile>
@@ -126,6 +127,8 @@ bool Spooler::append(QByteArrayView data)
         m_bytes.append(data);
         return true;
     }
+    if (!leavesDiskReserve(m_folder, m_bytes.size() + data.size()))
+        return false;
     if (!m_file) {
         // Owner-only, and removed unless it is taken whole.
         m_file = std::make_unique<QTemporaryFile>(m_folder + "/body-XXXXXX");

@@ -7,20 +7,25 @@
 
 namespace LocalService {
 
-/// HTTPS on the loopback address. It throws `std::runtime_error` when it cannot be set up.
+namespace Server {
+class Listener;
+}
+
+/// HTTPS on the loopback address. It throws `std::runtime_error` when it cannot be set up, and `std::invalid_argument`
+/// for deadlines that cannot be kept.
 ///
 /// Connections wait on a few threads of their own, so that a slow or idle client costs a socket and no thread; only a
 /// request that has arrived whole is handed to the threads that answer.
 ///
 /// It holds a bounded number of connections at once (`setMostConnections`), so that no number of clients exhausts its
-/// memory or descriptors. When the bound is full and a new client connects, the connection that is needed least is
-/// closed to make room, as the new one may be honest: the one that has waited longest of those that wait for their
-/// request (its handshake or head) or linger after their reply, else of the bodies that arrive slower than
-/// `Deadlines::bodyRate`, the one furthest behind; none in the first quarter second of its wait, while its bytes may
-/// be on their way. The new client is then served at once. Only while every connection is being answered, sends its
-/// body at that rate or has only just begun to wait does a new client wait, in the kernel's listen queue with its
-/// handshake unanswered, until one ends or may be closed: a stranger can hold a place only by sending at that rate,
-/// and only for the time that its body's length allows. Reaching the bound is logged, and again only once the
+/// memory or descriptors. When the bound is full and a new client connects, the connection that gives least is closed
+/// to make room, as the new one may be honest. A connection is never closed while it is being answered, in the first
+/// second of its stage (its handshake, head, body, reply or lingering close), while its bytes may be on their way, nor
+/// while its body, reply or lingering close moves 64 KiB a second or more. Of the others, the one of the least pace
+/// goes first (one that waits for its handshake or head moves nothing), and of those alike the one longest in its
+/// stage (see Server/Room.h). Where none may be closed, a new client waits in the kernel's listen queue, in order, its
+/// handshake unanswered, until a connection ends or may be closed: a stranger can hold a place only by moving bytes at
+/// an honest pace, within its route's limits and the deadlines. Reaching the bound is logged, and again only once the
 /// connections have fallen below half of it.
 class TlsServer {
 public:
@@ -38,18 +43,20 @@ public:
         std::chrono::milliseconds head = std::chrono::seconds(10);
         /// Between two reads of the body: a body of which nothing arrives for this long is answered 408.
         std::chrono::milliseconds body = std::chrono::seconds(10);
-        /// The least rate, in bytes a second, at which a body is taken: one that has come slower since it began, by
-        /// more than `bodyGrace`, is answered 408. It bounds a body's time however it is paced: 245 MiB takes at most
-        /// some 16 minutes.
-        qint64 bodyRate = 256 << 10;
-        std::chrono::milliseconds bodyGrace = std::chrono::seconds(10);
+        /// The least rate, in bytes a second, of a body since it began: one that has come slower, by more than
+        /// `bodyGrace`, is answered 408. It is a floor for a client that has all but stopped, far below any uplink's,
+        /// so that an honest body is taken whole however long it takes; more than 0. (Whom to close when the
+        /// connections run short is another matter: see the class.)
+        qint64 bodyRate = 1 << 10;
+        std::chrono::milliseconds bodyGrace = std::chrono::seconds(20);
         /// Between two writes of the reply that the client takes: one that reads slowly is served however long the
         /// whole takes, and one that takes nothing is cut off.
         std::chrono::milliseconds reply = std::chrono::seconds(20);
         /// After the reply, for what the client still sends to stop, which is read and dropped: a connection closed on
         /// unread data is reset, and a client that is still sending its body would lose the reply.
         std::chrono::milliseconds lingerSilence = std::chrono::seconds(2);
-        /// The same in all.
+        /// The same in all; but the rest of a body that the reply refused is read however long it takes, while it
+        /// comes, as a client may read nothing until it has sent all that it declared.
         std::chrono::milliseconds linger = std::chrono::seconds(30);
         /// Once `stop` is called, for the replies under way to be taken whole before they are cut off.
         std::chrono::milliseconds stopping = std::chrono::seconds(3);
@@ -99,6 +106,8 @@ public:
         /// On a connection's thread, in the handler that ends its TLS handshake; what it throws escapes that handler,
         /// as memory that runs out there would.
         std::function<void()> handshakeEnded;
+        /// On a connection's thread, as it begins to write its reply.
+        std::function<void()> replying;
     };
     void setProbes(Probes probes);
     /// Before `start`. Else it is `kMostConnections`, or fewer where the descriptors would not suffice. To make room,
@@ -115,10 +124,8 @@ public:
     void stop();
 
 private:
-    struct Core;
-
     QString m_certificatePath;
-    std::unique_ptr<Core> m_core;
+    std::unique_ptr<Server::Listener> m_listener;
 };
 
 } // namespace LocalService

@@ -1,9 +1,11 @@
 #include "LocalService/TlsServer.h"
+#include "LocalService/Server/Room.h"
 #include "Platform/Core/Folders.h"
 #include "support/Fixture.h"
 #include "support/Service/Wire.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTcpSocket>
 
 #include <mutex>
@@ -17,6 +19,7 @@
 
 using LocalService::Reply;
 using LocalService::TlsServer;
+using LocalService::Server::kHonestPace;
 using namespace std::chrono;
 
 namespace {
@@ -208,9 +211,10 @@ TEST_F(TlsServerTest, WhatFollowsAReplyIsReadForABoundedTime)
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(silent.sendPlain(more)) << "Still read after a silence longer than allowed";
 
+    // What follows a body that was read whole.
     BlockingWire endless(m_server->certificatePath(), m_port);
     const auto begun = steady_clock::now();
-    bool isOpen = endless.send(headOf("POST /refused", 1 << 30));
+    bool isOpen = endless.send(headOf("POST /echo", 0));
     while (isOpen && steady_clock::now() - begun < 5s) {
         isOpen = endless.sendPlain(more);
         std::this_thread::sleep_for(10ms);
@@ -335,22 +339,114 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullAConnectionThatWaitsLingersOrSendsItsBod
         Holders holders;
         for (int count = 0; count < 2; ++count)
             each.hold(holders);
-        // Past the time that a body may lag behind the least rate before it may be closed.
-        std::this_thread::sleep_for(400ms);
+        // Past the first second, in which none is closed.
+        std::this_thread::sleep_for(1100ms);
         EXPECT_TRUE(isAnsweredWithin(1s)) << each.name;
         EXPECT_TRUE(isAnsweredWithin(1s)) << each.name << ", again";
     }
 
-    // Those that have waited go first: the body is older, and behind, but kept.
+    // Those that give least go first: the body is older, and slow, but kept.
     start(deadlines, {}, 2);
     Holders holders;
     cases[2].hold(holders);
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(1100ms);
     cases[1].hold(holders);
-    std::this_thread::sleep_for(400ms);
+    std::this_thread::sleep_for(1100ms);
     EXPECT_TRUE(isAnsweredWithin(1s));
     EXPECT_TRUE(holders.encrypted[1]->closes(1s)) << "The idle connection";
     EXPECT_FALSE(holders.encrypted[0]->closes(100ms)) << "The slow body";
+}
+
+TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesASlowReaderMakesRoomAndAFastOneKeepsItsPlace)
+{
+    const QByteArray content = serveLargeFile();
+    const struct {
+        const char* name;
+        qint64 rates[2];
+    } cases[] = {
+        {"two readers that take 16 KiB a second", {16 << 10, 16 << 10}},
+        // Taking all of it in 4 s, so that its place would not free meanwhile.
+        {"one of them beside one that takes 4 MiB a second", {16 << 10, 4 << 20}},
+    };
+    for (const auto& each : cases) {
+        start({.stopping = 500ms}, {}, 2);
+        QByteArray taken[2];
+        std::vector<std::thread> readers;
+        for (int index = 0; index < 2; ++index) {
+            readers.emplace_back([&, index, wire = askForFile()] {
+                // A slow reader stops by itself, as what its buffers hold would take it long after it is closed.
+                const qint64 rate = each.rates[index];
+                taken[index] = wire->receiveAll(rate, rate > kHonestPace ? 10s : 3500ms);
+            });
+        }
+        // Past the first seconds of their replies, in which what filled the sockets' buffers counts as taken.
+        std::this_thread::sleep_for(2s);
+        EXPECT_TRUE(isAnsweredWithin(1s)) << each.name;
+        for (std::thread& reader : readers)
+            reader.join();
+        if (each.rates[1] > kHonestPace) {
+            EXPECT_TRUE(bodyOf(taken[1]) == content)
+                << each.name << ": of the fast reader, " << bodyOf(taken[1]).size() << " bytes";
+        }
+    }
+}
+
+TEST_F(TlsServerTest, ConnectionsThatChurnAtAFullBoundTakeNoPlaceOfAnHonestClient)
+{
+    start({}, {}, 4);
+    // Eight plain connections at a time, each reset before a quarter second is out, as from a churning stranger.
+    std::atomic<bool> isChurning = true;
+    std::thread churner([this, &isChurning] {
+        struct Held {
+            int socket;
+            steady_clock::time_point until;
+        };
+        std::vector<Held> held;
+        const sockaddr_in address{
+            .sin_family = AF_INET, .sin_port = htons(quint16(m_port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        while (isChurning) {
+            while (held.size() < 8) {
+                const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+                ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+                held.push_back(
+                    {socket, steady_clock::now() + milliseconds(100 + QRandomGenerator::global()->bounded(140))});
+            }
+            std::this_thread::sleep_for(10ms);
+            std::erase_if(held, [](const Held& each) {
+                if (steady_clock::now() < each.until)
+                    return false;
+                const linger reset{.l_onoff = 1, .l_linger = 0};
+                setsockopt(each.socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(each.socket);
+                return true;
+            });
+        }
+        for (const Held& each : held)
+            ::close(each.socket);
+    });
+    // Until the churn fills the bound.
+    std::this_thread::sleep_for(300ms);
+
+    const auto upload = connect();
+    ASSERT_TRUE(upload->isEncrypted(5s));
+    const qint64 length = 256 << 10;
+    upload->send(headOf("POST /echo", length));
+    const QByteArray piece(16 << 10, 'a');
+    for (qint64 sent = 0; sent < length; sent += piece.size()) {
+        upload->send(piece);
+        std::this_thread::sleep_for(125ms);
+    }
+    EXPECT_EQ(upload->status(5s), 200) << "An upload at 128 KiB/s";
+    EXPECT_EQ(upload->body(), QByteArray::number(length));
+
+    const auto late = connect();
+    ASSERT_TRUE(late->isEncrypted(5s));
+    std::this_thread::sleep_for(400ms);
+    late->send(headOf("POST /echo", 3) + "abc");
+    EXPECT_EQ(late->status(5s), 200) << "A head sent 0.4 s after the handshake";
+
+    isChurning = false;
+    churner.join();
 }
 
 TEST_F(TlsServerTest, ABodyThatArrivesSlowerThanTheLeastRateIsAnswered408OnceItsGraceHasPassed)
@@ -380,6 +476,86 @@ TEST_F(TlsServerTest, ABodyThatArrivesSlowerThanTheLeastRateIsAnswered408OnceIts
             EXPECT_LT(steady_clock::now() - begun, 2500ms);
         }
     }
+}
+
+TEST_F(TlsServerTest, ABodyAtAModestPaceIsTakenWholeHoweverLongItTakes)
+{
+    // 256 KiB at 128 KiB/s, as a photo from a phone on a slow uplink: much longer than the grace, at the least rate
+    // that a body is held to.
+    start({.bodyGrace = 300ms});
+    const qint64 length = 256 << 10;
+    const auto wire = connect();
+    ASSERT_TRUE(wire->isEncrypted(5s));
+    wire->send(headOf("POST /echo", length));
+    const QByteArray piece(16 << 10, 'a');
+    for (qint64 sent = 0; sent < length; sent += piece.size()) {
+        wire->send(piece);
+        std::this_thread::sleep_for(125ms);
+    }
+    EXPECT_EQ(wire->status(5s), 200);
+    EXPECT_EQ(wire->body(), QByteArray::number(length));
+}
+
+TEST_F(TlsServerTest, ABodyRefusedForItsPaceIsAnswered408ThatAClientStillSendingItReads)
+{
+    // Refused some 0.6 s in, at half the least rate; sending the rest at that pace takes much longer than a
+    // lingering close lasts in all, and the client reads nothing until it has sent it all.
+    start({.bodyRate = 64 << 10, .bodyGrace = 300ms, .lingerSilence = 500ms, .linger = 500ms});
+    const qint64 length = 96 << 10;
+    BlockingWire wire(m_server->certificatePath(), m_port);
+    ASSERT_TRUE(wire.send(headOf("POST /echo", length)));
+    const QByteArray piece(4 << 10, 'a');
+    for (qint64 sent = 0; sent < length; sent += piece.size()) {
+        ASSERT_TRUE(wire.send(piece)) << "Cut off after " << sent << " bytes";
+        std::this_thread::sleep_for(125ms);
+    }
+    EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 408 "));
+}
+
+TEST_F(TlsServerTest, TheRefusalOfAHeadThatCannotBeReadIsNotCutToMakeRoom)
+{
+    // Its writing is held until a new client waits at the full bound, and for some rounds of the room-making after.
+    std::atomic<bool> isReplying = false;
+    std::atomic<bool> isWaiting = false;
+    start({},
+          {.replying =
+               [&] {
+                   isReplying = true;
+                   while (!isWaiting)
+                       std::this_thread::sleep_for(5ms);
+                   std::this_thread::sleep_for(300ms);
+               }},
+          1);
+    BlockingWire wire(m_server->certificatePath(), m_port);
+    ASSERT_TRUE(wire.isOpen());
+    // Past the first second of its head, in which none is closed.
+    std::this_thread::sleep_for(1100ms);
+    std::optional<bool> isSent;
+    std::thread client([&] {
+        // A field with no colon, and then more, which a client that sends all before it reads still sends.
+        bool isOpen = wire.send("GET /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nNo colon\r\n\r\n");
+        for (int count = 0; isOpen && count < 64; ++count) {
+            isOpen = wire.send(QByteArray(64 << 10, 'a'));
+            std::this_thread::sleep_for(20ms);
+        }
+        isSent = isOpen;
+    });
+    while (!isReplying)
+        std::this_thread::sleep_for(5ms);
+    QTcpSocket waiting;
+    waiting.connectToHost("127.0.0.1", quint16(m_port));
+    EXPECT_TRUE(waiting.waitForConnected(1000));
+    isWaiting = true;
+    client.join();
+    EXPECT_EQ(isSent, true) << "Cut off as it sent";
+    EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 400 "));
+}
+
+TEST_F(TlsServerTest, ALeastRateOfBodiesOfNoBytesIsRefusedWhereTheDeadlinesAreSet)
+{
+    QDir().mkpath(homePath("server"));
+    for (const qint64 rate : {0, -1})
+        EXPECT_THROW(TlsServer(homePath("server"), {.bodyRate = rate}), std::invalid_argument) << rate;
 }
 
 TEST_F(TlsServerTest, AConnectionWhoseWorkFailsToStartOrInItsHandshakeGivesItsPlaceBack)

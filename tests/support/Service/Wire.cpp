@@ -125,12 +125,13 @@ bool BlockingWire::send(QByteArrayView bytes)
     return m_isOpen;
 }
 
-QByteArray BlockingWire::receiveAll(qint64 rate)
+QByteArray BlockingWire::receiveAll(qint64 rate, milliseconds within)
 {
     QByteArray received;
     char buffer[4096];
     const auto start = steady_clock::now();
-    for (int read = 0; m_isOpen && (read = SSL_read(m_tls, buffer, sizeof buffer)) > 0;) {
+    for (int read = 0; m_isOpen && duration_cast<milliseconds>(steady_clock::now() - start) < within &&
+                       (read = SSL_read(m_tls, buffer, sizeof buffer)) > 0;) {
         received.append(buffer, read);
         if (rate > 0)
             std::this_thread::sleep_until(start + microseconds(received.size() * 1'000'000 / rate));

@@ -57,8 +57,9 @@ public:
     bool isOpen() const { return m_isOpen; }
     /// False once the connection has broken.
     bool send(QByteArrayView bytes);
-    /// What comes until the server closes or the patience ends, taken at `rate` bytes a second at most, if given.
-    QByteArray receiveAll(qint64 rate = 0);
+    /// What comes until the server closes, the patience ends or `within` has passed, taken at `rate` bytes a second at
+    /// most, if given.
+    QByteArray receiveAll(qint64 rate = 0, std::chrono::milliseconds within = std::chrono::milliseconds::max());
     /// Bytes that are no TLS, straight onto the socket, for a server that reads and drops; false once the server has
     /// closed its end whole.
     bool sendPlain(QByteArrayView bytes);

@@ -1,0 +1,401 @@
+#include "LocalService/Server/Connection.h"
+
+#include "LocalService/Server/HttpRules.h"
+#include "Platform/Core/Clock.h"
+
+#include <array>
+#include <limits>
+
+namespace LocalService::Server {
+
+namespace {
+
+/// The whole head, request line and fields: what common web servers take by default. A connection keeps it while its
+/// body arrives, so at the bound of connections this is some 100 MB.
+constexpr uint32_t kLargestHead = 32 << 10;
+/// What a lingering close reads and drops at most: more than the largest body that a route takes (a picture of some
+/// 245 MiB), so that a client refused from its head may send all of it.
+constexpr qint64 kMostLingered = qint64(512) << 20;
+/// What it reads at a time: a TLS record's most.
+constexpr size_t kDiscardSize = 16 << 10;
+
+auto noting(boost::system::error_code& error)
+{
+    return asio::redirect_error(asio::use_awaitable, error);
+}
+
+/// HTTP has a server ignore empty lines before the request line, which the parser would take for a bad method.
+asio::awaitable<boost::system::error_code> skipEmptyLines(Stream& stream, beast::flat_buffer& buffer)
+{
+    boost::system::error_code error;
+    for (;;) {
+        const std::string_view data(static_cast<const char*>(buffer.data().data()), buffer.size());
+        if (data.starts_with('\n')) {
+            buffer.consume(1);
+        } else if (data.starts_with("\r\n")) {
+            buffer.consume(2);
+        } else if (!data.empty() && data != "\r") {
+            co_return error;
+        } else {
+            const size_t read = co_await stream.async_read_some(buffer.prepare(kDiscardSize), noting(error));
+            if (error)
+                co_return error;
+            buffer.commit(read);
+        }
+    }
+}
+
+/// The server's side of the TLS handshake, with `probe` run in the handler that ends it.
+template <typename Token>
+auto asyncHandshake(Stream& stream, const std::function<void()>& probe, Token&& token)
+{
+    return asio::async_compose<Token, void(boost::system::error_code)>(
+        [&stream, &probe, isStarted = false](auto& self, boost::system::error_code error = {}) mutable {
+            if (!std::exchange(isStarted, true)) {
+                stream.async_handshake(asio::ssl::stream_base::server, std::move(self));
+                return;
+            }
+            if (probe)
+                probe();
+            self.complete(error);
+        },
+        token, stream);
+}
+
+/// When a body's bytes so far would have come at `rate` since it began.
+Steady::time_point paced(const Place& body, qint64 rate)
+{
+    return body.since +
+           std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(double(body.moved) / rate));
+}
+
+/// The head of every reply, its status, type, Date, the route's own fields and the close after it, and its body.
+template <typename Body>
+http::response<Body> responseOf(const Reply& reply, typename Body::value_type body = {})
+{
+    http::response<Body> response;
+    response.result(unsigned(reply.httpStatus));
+    response.set(http::field::content_type, reply.contentType.toStdString());
+    response.set(http::field::date, httpDate(Clock::now()));
+    for (const auto& [name, value] : reply.headers.asKeyValueRange())
+        response.set(name.toStdString(), value.toStdString());
+    // One request a connection, so that no idle connection is kept for a client.
+    response.keep_alive(false);
+    response.body() = std::move(body);
+    return response;
+}
+
+} // namespace
+
+Connection::Connection(tcp::socket socket, asio::ssl::context& tls, Shared& shared)
+    : m_shared(shared), m_stream(std::move(socket), tls), m_bodyDeadline(m_stream.get_executor())
+{
+}
+
+asio::awaitable<void> Connection::serve()
+{
+    try {
+        bool goesOn = co_await handshake();
+        if (goesOn)
+            goesOn = co_await readHead();
+        if (goesOn)
+            goesOn = co_await admit();
+        if (goesOn)
+            goesOn = co_await readBody();
+        if (goesOn)
+            co_await respond();
+        if (m_reply)
+            co_await answer(*m_reply);
+    } catch (const std::exception& failure) {
+        qWarning("A connection failed: %s", failure.what());
+    }
+}
+
+Place Connection::place() const
+{
+    const std::lock_guard lock(m_placeMutex);
+    return m_place;
+}
+
+void Connection::close()
+{
+    lower().close();
+}
+
+asio::awaitable<bool> Connection::handshake()
+{
+    m_connected = Steady::now();
+    lower().expires_after(m_shared.deadlines.handshake);
+    boost::system::error_code error;
+    co_await asyncHandshake(m_stream, m_shared.probes.handshakeEnded, noting(error));
+    enter(Stage::head);
+    co_return !error;
+}
+
+asio::awaitable<bool> Connection::readHead()
+{
+    lower().expires_at(m_connected + m_shared.deadlines.head);
+    Parser& parser = m_parser.emplace();
+    parser.header_limit(kLargestHead);
+    // Each route's limit applies once its head is known. (Beast 1.74 compares a length with no limit as above it.)
+    parser.body_limit(std::numeric_limits<uint64_t>::max());
+    boost::system::error_code error = co_await skipEmptyLines(m_stream, m_buffer);
+    if (!error)
+        co_await http::async_read_header(m_stream, m_buffer, parser, noting(error));
+    // A long head leaves its buffer large for as long as the connection lasts.
+    if (m_buffer.capacity() > kPieceSize)
+        m_buffer.shrink_to_fit();
+    if (error) {
+        if (isMalformed(error))
+            m_reply = Reply::failure(400, "The request's head could not be read", 400);
+        co_return false;
+    }
+    m_isHead = parser.get().method() == http::verb::head;
+    enter(Stage::answer);
+    m_reply = framingFault(parser.get());
+    co_return !m_reply;
+}
+
+asio::awaitable<bool> Connection::admit()
+{
+    boost::system::error_code error;
+    const auto remote = lower().socket().remote_endpoint(error);
+    m_address = error ? QString() : QString::fromStdString(remote.address().to_string());
+    Parser& parser = *m_parser;
+    m_head = std::move(parser.get().base());
+    m_version = m_head.version();
+    m_request.emplace(requestOf(m_head, m_address));
+    const std::optional<qint64> length = m_length =
+        parser.chunked() ? std::nullopt
+                         : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
+                                                                   std::numeric_limits<qint64>::max())));
+    m_admission = co_await m_shared.answering([this, &length] { return m_shared.admit(*m_request, length); });
+    // HTTP/1.0 has no 100 (Continue), and its clients send their bodies unasked.
+    const bool expectsContinue =
+        m_version >= 11 && m_request->header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
+    const std::optional<Reply> refusal =
+        length > m_admission.largestBody ? Reply::tooLarge(m_admission.largestBody) : m_admission.refusal;
+    if (refusal) {
+        m_request.reset();
+        if (length && *length <= TlsServer::kReadBeforeRefusal && !expectsContinue)
+            co_await receiveBody([](QByteArrayView) { return true; });
+        m_reply = refusal;
+        co_return false;
+    }
+
+    if (expectsContinue && !parser.is_done()) {
+        http::response<http::empty_body> goOn{http::status::continue_, m_version};
+        if (co_await write(goOn))
+            co_return false;
+    }
+    co_return true;
+}
+
+asio::awaitable<bool> Connection::readBody()
+{
+    m_parser->body_limit(uint64_t(m_admission.largestBody));
+    m_body.emplace(m_request->header("Content-Type"), m_admission.takesForm, m_shared.spoolFolder,
+                   TlsServer::kLargestKeptInMemory, m_shared.inFlight);
+    m_request.reset();
+    const boost::system::error_code error =
+        co_await receiveBody([this](QByteArrayView piece) { return m_body->take(piece); });
+    if (m_body->refusal())
+        m_reply = m_body->refusal();
+    else if (error == http::error::body_limit)
+        m_reply = Reply::tooLarge(m_admission.largestBody);
+    else if (error == beast::error::timeout)
+        m_reply = Reply::failure(408, "The body did not arrive in time", 408);
+    else if (isMalformed(error))
+        m_reply = Reply::failure(400, "The body could not be read", 400);
+    else if (!error) {
+        m_isBodyWhole = true;
+        m_reply = m_body->finish(m_request.emplace(requestOf(m_head, m_address)));
+    } else
+        co_return false;
+    letGo();
+    if (!m_reply)
+        co_return true;
+    m_body.reset();
+    co_return false;
+}
+
+asio::awaitable<void> Connection::respond()
+{
+    if (m_shared.isStopping)
+        co_return;
+    m_isAnswering = true;
+    m_reply = co_await m_shared.answering([this] {
+        // Here, so that no more are read back at once than there are answering threads.
+        const std::optional<Reply> unread = readSmallContentBack(*m_request, TlsServer::kLargestKeptInMemory);
+        return unread ? unread : m_shared.respond(std::move(*m_request));
+    });
+    m_body.reset();
+    if (!m_reply) {
+        // A head that promises a body, then the close: a client takes a connection closed before any reply for one
+        // it may send again.
+        http::response<http::empty_body> promise{http::status::ok, m_version};
+        promise.content_length(1);
+        co_await write(promise);
+    }
+}
+
+asio::awaitable<boost::system::error_code> Connection::receiveBody(HandedOnBody::value_type take)
+{
+    boost::system::error_code error;
+    // The stream's own deadline would close the connection; this one leaves it open for the reply.
+    lower().expires_never();
+    Parser& parser = *m_parser;
+    parser.get().body() = std::move(take);
+    m_lastRead = Steady::now();
+    enter(Stage::body);
+    watchBody();
+    // A wait that has ended but not yet run then finds the body done, and lets the connection go.
+    struct Disarm {
+        Connection& connection;
+        ~Disarm()
+        {
+            connection.enter(Stage::answer);
+            boost::system::error_code ignored;
+            connection.m_bodyDeadline.cancel(ignored);
+        }
+    } const disarm{*this};
+    while (!parser.is_done()) {
+        // While it waits for bytes, the buffer keeps the least room, 512 bytes, so that a body that comes slowly or
+        // not at all costs its connection little; while bytes are there, in TLS's buffers or the socket's, a
+        // record's room, so that one that comes fast is read a record at a time.
+        SSL* const tls = m_stream.native_handle();
+        boost::system::error_code ignored;
+        if (m_buffer.size() == 0 && SSL_pending(tls) == 0 && BIO_ctrl_pending(SSL_get_rbio(tls)) == 0 &&
+            lower().socket().available(ignored) == 0)
+            m_buffer.shrink_to_fit();
+        else
+            m_buffer.reserve(kPieceSize);
+        const size_t read = co_await http::async_read_some(m_stream, m_buffer, parser, noting(error));
+        if (m_shared.probes.pieceRead)
+            m_shared.probes.pieceRead();
+        if (error)
+            co_return m_isLate ? make_error_code(beast::error::timeout) : error;
+        m_received += qint64(read);
+        move(qint64(read));
+        m_lastRead = Steady::now();
+        // Its deadline's wait ran before this read was looked at, and ended; what came is looked at again.
+        if (std::exchange(m_isLate, false))
+            watchBody();
+    }
+    co_return error;
+}
+
+void Connection::watchBody()
+{
+    // What has come moves it, so the wait looks at it again when it ends.
+    const auto due = [this] {
+        const TlsServer::Deadlines& deadlines = m_shared.deadlines;
+        return std::min(m_lastRead + deadlines.body, paced(place(), deadlines.bodyRate) + deadlines.bodyGrace);
+    };
+    m_bodyDeadline.expires_at(due());
+    m_bodyDeadline.async_wait([this, due, watched = shared_from_this()](const boost::system::error_code&) {
+        if (place().stage != Stage::body)
+            return;
+        if (due() > Steady::now()) {
+            // A failure here would leave the body without a deadline.
+            try {
+                watchBody();
+            } catch (...) {
+                lower().cancel();
+                throw;
+            }
+            return;
+        }
+        m_isLate = true;
+        lower().cancel();
+    });
+}
+
+asio::awaitable<void> Connection::answer(const Reply& reply)
+{
+    letGo();
+    enter(Stage::reply);
+    if (m_shared.probes.replying)
+        m_shared.probes.replying();
+    // So that `stop` leaves it its time to be taken.
+    m_isAnswering = true;
+    boost::system::error_code error;
+    if (m_isHead) {
+        auto response = responseOf<http::empty_body>(reply);
+        response.content_length(uint64_t(reply.file ? reply.file->size() : reply.body.size()));
+        error = co_await write(response);
+    } else if (reply.file) {
+        auto response = responseOf<OpenFileBody>(reply, reply.file);
+        response.prepare_payload();
+        error = co_await write(response);
+    } else {
+        auto response =
+            responseOf<http::span_body<const char>>(reply, {reply.body.constData(), size_t(reply.body.size())});
+        response.prepare_payload();
+        error = co_await write(response);
+    }
+    m_isAnswering = false;
+    // A reply cut short, as by a file that shrank as it was sent, ends with the connection and no close of TLS's, so
+    // that the client sees it cut.
+    if (error || m_shared.isStopping)
+        co_return;
+    co_await linger();
+}
+
+template <typename Body>
+asio::awaitable<boost::system::error_code> Connection::write(http::response<Body>& response)
+{
+    boost::system::error_code error;
+    http::response_serializer<Body> serializer(response);
+    while (!error && !serializer.is_done()) {
+        lower().expires_after(m_shared.deadlines.reply);
+        move(qint64(co_await http::async_write_some(m_stream, serializer, noting(error))));
+    }
+    co_return error;
+}
+
+asio::awaitable<void> Connection::linger()
+{
+    boost::system::error_code error;
+    enter(Stage::linger);
+    // Sends TLS's close without waiting for the client's, which comes only after all that it still sends.
+    SSL_set_shutdown(m_stream.native_handle(), SSL_RECEIVED_SHUTDOWN);
+    lower().expires_after(m_shared.deadlines.lingerSilence);
+    co_await m_stream.async_shutdown(noting(error));
+    if (!error)
+        lower().socket().shutdown(tcp::socket::shutdown_send, error);
+    // A client may send all its body before it reads a refusal, at whatever pace it has: so what it still owes is
+    // read however long it takes, while it comes.
+    const bool isBodyOwed = m_length && !m_isBodyWhole && *m_length > m_received;
+    const auto end = isBodyOwed ? Steady::time_point::max() : Steady::now() + m_shared.deadlines.linger;
+    // Below TLS, as none of it is wanted: it costs no decryption, and a buffer that does not grow.
+    std::array<char, kDiscardSize> discard;
+    qint64 dropped = 0;
+    while (!error && dropped < kMostLingered && !m_shared.isStopping) {
+        lower().expires_at(std::min(end, Steady::now() + m_shared.deadlines.lingerSilence));
+        const size_t read = co_await lower().async_read_some(asio::buffer(discard), noting(error));
+        dropped += qint64(read);
+        move(qint64(read));
+    }
+}
+
+void Connection::letGo()
+{
+    m_head = {};
+    m_buffer = {};
+    m_parser.reset();
+}
+
+void Connection::enter(Stage next)
+{
+    const std::lock_guard lock(m_placeMutex);
+    m_place = placeIn(next, Steady::now());
+}
+
+void Connection::move(qint64 bytes)
+{
+    const std::lock_guard lock(m_placeMutex);
+    m_place = afterMove(m_place, Steady::now(), bytes);
+}
+
+} // namespace LocalService::Server
