@@ -1,5 +1,5 @@
-#include "LocalService/Allocator.h"
 #include "PictureSize.h"
+#include "Platform/Memory/Allocator.h"
 #include "support/Sandbox.h"
 
 #include <QImage>
@@ -78,8 +78,8 @@ int pictureSide()
 
 int main(int argc, char** argv)
 {
-    // The imaging benchmarks run the service's code, so they run with its allocator.
-    LocalService::setUpAllocator();
+    // The rows run the service's and the app's code, so they run with their allocator.
+    setUpAllocator();
     if (!takeSize(argc, argv))
         return EXIT_FAILURE;
     benchmark::Initialize(&argc, argv, printHelp);
