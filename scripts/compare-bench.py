@@ -51,7 +51,9 @@ def main():
     rounds, cores, builds, options = parse(sys.argv[1:])
     times = {name: {} for name, _, _ in builds}
     for number in range(1, rounds + 1):
-        for name, program, settings in builds:
+        # Each round begins with the next build, so that none is always the first after a pause or a rise in load.
+        turn = (number - 1) % len(builds)
+        for name, program, settings in builds[turn:] + builds[:turn]:
             load, rows = run(program, settings, cores, options)
             print(f"round {number}, {name}: load average {' '.join(f'{value:.1f}' for value in load)}", flush=True)
             for row, time in rows.items():

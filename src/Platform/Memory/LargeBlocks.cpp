@@ -23,6 +23,8 @@
 #define MATTECRAFT_OWN_LARGE_BLOCKS 1
 #endif
 
+#if MATTECRAFT_OWN_LARGE_BLOCKS
+
 extern "C" {
 // glibc's own entry points, which its malloc and the rest are aliases of.
 void* __libc_malloc(size_t size) noexcept;
@@ -310,8 +312,6 @@ void* alignedBlock(size_t alignment, size_t size)
 
 } // namespace LargeBlocks
 
-#if MATTECRAFT_OWN_LARGE_BLOCKS
-
 using namespace LargeBlocks;
 
 extern "C" {
@@ -423,13 +423,10 @@ size_t malloc_usable_size(void* block) noexcept
 
 } // extern "C"
 
-#endif
-
 namespace LargeBlocks {
 
 bool setUp()
 {
-#if MATTECRAFT_OWN_LARGE_BLOCKS
     static const bool isSetUp = [] {
         // The process's malloc must be the one of this library, where setUp lies.
         Dl_info found{};
@@ -448,9 +445,6 @@ bool setUp()
         return true;
     }();
     return isSetUp;
-#else
-    return false;
-#endif
 }
 
 Figures figures()
@@ -472,3 +466,23 @@ void giveBack()
 }
 
 } // namespace LargeBlocks
+
+#else
+
+namespace LargeBlocks {
+
+bool setUp()
+{
+    return false;
+}
+
+Figures figures()
+{
+    return {};
+}
+
+void giveBack() {}
+
+} // namespace LargeBlocks
+
+#endif
