@@ -4,7 +4,8 @@ ratio to the first build's: side by side on a shared machine, where load comes a
 
     scripts/compare-bench.py [--rounds N] [--cores LIST] BUILD... -- BENCH_OPTIONS...
 
-A BUILD is NAME=PROGRAM, optionally followed by environment settings: NAME=PROGRAM,VARIABLE=VALUE,...
+A BUILD is NAME=PROGRAM, optionally followed by environment settings and options of its own:
+NAME=PROGRAM,VARIABLE=VALUE,--size=4000,...
 For example, the build before a change, the same with glibc keeping its pages, and the build after it:
 
     scripts/compare-bench.py --cores 7 before=/tmp/before/bin/mattecraft-bench \\
@@ -30,7 +31,9 @@ def parse(arguments):
         elif "=" in argument:
             name, _, rest = argument.partition("=")
             program, *settings = rest.split(",")
-            builds.append((name, program, dict(setting.split("=", 1) for setting in settings)))
+            own = [setting for setting in settings if setting.startswith("--")]
+            environment = dict(setting.split("=", 1) for setting in settings if not setting.startswith("--"))
+            builds.append((name, [program, *own], environment))
         else:
             sys.exit(f"Unknown argument {argument}\n{__doc__}")
     if not builds:
@@ -39,7 +42,7 @@ def parse(arguments):
 
 
 def run(program, settings, cores, options):
-    command = ([] if cores is None else ["taskset", "-c", cores]) + [program, *options, "--benchmark_format=json"]
+    command = ([] if cores is None else ["taskset", "-c", cores]) + [*program, *options, "--benchmark_format=json"]
     result = subprocess.run(command, env={**os.environ, **settings}, capture_output=True, text=True, check=True)
     report = json.loads(result.stdout)
     return report["context"].get("load_avg", []), {

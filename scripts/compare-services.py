@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs mattecraft-load against two builds of the service in alternating pairs, and prints each run's whole
 cut-outs, their times and the service's memory, with the ratio of the second build's tasks to the first's in each
-pair: side by side on a shared machine, where load comes and goes.
+pair, and of their tasks for each second of the service's processor time, which takes out the share of the cores
+that other work took: side by side on a shared machine, where load comes and goes.
 
     scripts/compare-services.py [--pairs N] [--cores LIST] [--load PROGRAM] FIRST SECOND -- LOAD_OPTIONS...
 
@@ -47,6 +48,7 @@ def run(load, service, cores, options):
     idle = re.search(r"pid \d+, (\d+) MB", output)
     peak = re.search(r"peak memory (\d+) MB", output)
     later = re.findall(r"(\d+) s later: (\d+) MB", output)
+    processor = re.search(r"its processor time ([\d.]+) s", output)
     return {
         "done": int(done[1]),
         "failed": int(done[2]),
@@ -55,18 +57,20 @@ def run(load, service, cores, options):
         "idle": int(idle[1]),
         "peak": int(peak[1]),
         "last": f"{later[-1][1]} MB {later[-1][0]} s after" if later else "",
+        "processor": float(processor[1]),
     }
 
 
 def describe(result):
     text = f"{result['done']} ({result['failed']} failed), p50 {result['p50']} s, p99 {result['p99']} s"
+    text += f", {result['done'] / result['processor']:.2f} a processor-second"
     text += f", idle {result['idle']} MB, peak {result['peak']} MB"
     return text + (f", {result['last']}" if result["last"] else "")
 
 
 def main():
     pairs, cores, load, (first, second), options = parse(sys.argv[1:])
-    ratios = []
+    ratios, rates = [], []
     for number in range(1, pairs + 1):
         results = []
         for service in (first, second):
@@ -75,8 +79,10 @@ def main():
             print(f"pair {number}, {service}: load average {average}: {describe(result)}", flush=True)
             results.append(result)
         ratios.append(results[1]["done"] / max(1, results[0]["done"]))
-        print(f"pair {number}: ratio {ratios[-1]:.2f}", flush=True)
+        rates.append((results[1]["done"] / results[1]["processor"]) / (results[0]["done"] / results[0]["processor"]))
+        print(f"pair {number}: ratio {ratios[-1]:.2f}, per processor-second {rates[-1]:.2f}", flush=True)
     print(f"ratios {' '.join(f'{ratio:.2f}' for ratio in ratios)}; median {statistics.median(ratios):.2f}")
+    print(f"per processor-second {' '.join(f'{rate:.2f}' for rate in rates)}; median {statistics.median(rates):.2f}")
 
 
 if __name__ == "__main__":

@@ -199,9 +199,12 @@ TEST(AllocatorTest, LargeBlocksKeepTheirBytesThroughReallocAndComeZeroedFromCall
         EXPECT_EQ(reinterpret_cast<uintptr_t>(allocated) % alignment, 0u) << alignment;
         std::free(allocated);
     }
-    // Past what any allocator holds, from a variable so that the compiler does not refuse it.
-    volatile size_t tooLarge = SIZE_MAX / 2;
-    EXPECT_EQ(std::calloc(tooLarge, 4), nullptr);
-    EXPECT_EQ(std::malloc(tooLarge), nullptr);
+    // Past what any allocator holds, from a variable so that the compiler does not refuse it. The sanitizers end the
+    // process there.
+    if (kIsHeapOurs) {
+        volatile size_t tooLarge = SIZE_MAX / 2;
+        EXPECT_EQ(std::calloc(tooLarge, 4), nullptr);
+        EXPECT_EQ(std::malloc(tooLarge), nullptr);
+    }
     EXPECT_EQ(LargeBlocks::figures().used, start.used);
 }
