@@ -119,12 +119,32 @@ void keep(Run& run)
     run.isKept = true;
 }
 
+/// The first free run that starts at `start` or after it. Needs the lock.
+Run* runFrom(size_t start)
+{
+    return std::lower_bound(g_runs, g_runs + g_runCount, start,
+                            [](const Run& run, size_t at) { return run.start < at; });
+}
+
+/// Takes `length` bytes from the front of a free run, and the run with them when they are all of it. Needs the lock.
+void takeFront(Run* run, size_t length)
+{
+    if (run->isKept)
+        g_figures.kept -= length;
+    run->start += length;
+    run->length -= length;
+    if (run->length == 0) {
+        std::copy(run + 1, g_runs + g_runCount, run);
+        --g_runCount;
+    }
+}
+
 /// Adds pages to the free runs, joined to those beside them. Needs the lock.
 void addRun(size_t start, size_t length)
 {
     g_figures.kept += length;
     Run* const end = g_runs + g_runCount;
-    Run* next = std::lower_bound(g_runs, end, start, [](const Run& run, size_t at) { return run.start < at; });
+    Run* next = runFrom(start);
     const bool joinsBefore = next != g_runs && next[-1].start + next[-1].length == start;
     const bool joinsAfter = next != end && start + length == next->start;
     if (joinsBefore && joinsAfter) {
@@ -174,14 +194,7 @@ std::optional<size_t> takePages(size_t length, bool& isKept)
     if (run == end)
         return takeAtEnd(length);
     const size_t start = run->start;
-    if (isKept)
-        g_figures.kept -= length;
-    run->start += length;
-    run->length -= length;
-    if (run->length == 0) {
-        std::copy(run + 1, end, run);
-        --g_runCount;
-    }
+    takeFront(run, length);
     return start;
 }
 
@@ -254,21 +267,12 @@ bool resizeInPlace(void* block, size_t size)
         addRun(start + length, header.length - length);
     } else if (length > header.length) {
         const size_t end = start + header.length;
-        Run* const runsEnd = g_runs + g_runCount;
-        Run* next = std::lower_bound(g_runs, runsEnd, end, [](const Run& run, size_t at) { return run.start < at; });
+        Run* const next = runFrom(end);
         const size_t more = length - header.length;
-        if (next != runsEnd && next->start == end && next->length >= more) {
-            if (next->isKept)
-                g_figures.kept -= more;
-            next->start += more;
-            next->length -= more;
-            if (next->length == 0) {
-                std::copy(next + 1, runsEnd, next);
-                --g_runCount;
-            }
-        } else if (end != g_end || !takeAtEnd(more)) {
+        if (next != g_runs + g_runCount && next->start == end && next->length >= more)
+            takeFront(next, more);
+        else if (end != g_end || !takeAtEnd(more))
             return false;
-        }
         g_figures.used += more;
     }
     header.length = length;
