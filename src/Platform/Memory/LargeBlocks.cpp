@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,11 @@ constexpr size_t kOpenedStep = size_t(64) << 20;
 /// Blocks start this far into their first page, or as far as a larger alignment asks.
 constexpr size_t kLeastOffset = 64;
 constexpr uint32_t kInUse = 0x4c42'4b55;
-/// Free runs of pages that can be told apart; a run beyond them is given back and its addresses left unused.
-constexpr size_t kMostRuns = 8192;
+/// Free runs of pages that a part tells apart; a run beyond them is given back and its addresses left unused.
+constexpr size_t kMostRuns = 4096;
+/// Parts of the range, each with its lock.
+constexpr size_t kShards = 8;
+constexpr size_t kShardRange = kRange / kShards;
 
 /// Just before each block.
 struct Header {
@@ -59,7 +63,7 @@ struct Header {
 };
 static_assert(sizeof(Header) == 16);
 
-/// Free pages, by their offset in the range.
+/// Free pages, by their offset in their part of the range.
 struct Run {
     size_t start;
     size_t length;
@@ -71,27 +75,164 @@ std::atomic<char*> g_base{nullptr};
 /// No block is large while the range is not set up.
 std::atomic<size_t> g_least{SIZE_MAX};
 
-pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
-// Guarded by g_lock. The runs are in order of address, none adjoining another.
-Run g_runs[kMostRuns];
-size_t g_runCount = 0;
-/// Nothing past it has been handed out.
-size_t g_end = 0;
-/// The range is readable and writable up to it.
-size_t g_opened = 0;
-Figures g_figures;
-
 class Locked {
 public:
-    Locked() { pthread_mutex_lock(&g_lock); }
-    ~Locked() { pthread_mutex_unlock(&g_lock); }
+    explicit Locked(pthread_mutex_t& lock) : m_lock(lock) { pthread_mutex_lock(&m_lock); }
+    ~Locked() { pthread_mutex_unlock(&m_lock); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
+
+private:
+    pthread_mutex_t& m_lock;
 };
 
 size_t roundedToPages(size_t size)
 {
     return (size + kPage - 1) & ~(kPage - 1);
+}
+
+/// A part of the range with a lock of its own, as glibc gives threads heaps of their own: with one lock for all, the
+/// service's threads on 15 cores queued for it. Offsets are from the part's own start; all but `start` are guarded
+/// by `lock`.
+struct Shard {
+    /// Adds pages to the free runs, joined to those beside them.
+    void addRun(size_t from, size_t length)
+    {
+        figures.kept += length;
+        Run* const last = runs + runCount;
+        Run* next = runFrom(from);
+        const bool joinsBefore = next != runs && next[-1].start + next[-1].length == from;
+        const bool joinsAfter = next != last && from + length == next->start;
+        if (joinsBefore && joinsAfter) {
+            keep(next[-1]);
+            keep(*next);
+            next[-1].length += length + next->length;
+            std::copy(next + 1, last, next);
+            --runCount;
+        } else if (joinsBefore) {
+            keep(next[-1]);
+            next[-1].length += length;
+        } else if (joinsAfter) {
+            keep(*next);
+            next->start = from;
+            next->length += length;
+        } else if (runCount < kMostRuns) {
+            std::copy_backward(next, last, last + 1);
+            *next = {from, length, true};
+            ++runCount;
+        } else {
+            figures.kept -= length;
+            madvise(start + from, length, MADV_DONTNEED);
+        }
+    }
+
+    /// Takes `length` bytes of pages from the first free run that holds them. Sets `isKept` to whether they may hold
+    /// old bytes.
+    std::optional<size_t> takeRun(size_t length, bool& isKept)
+    {
+        Run* const last = runs + runCount;
+        Run* const run = std::find_if(runs, last, [length](const Run& run) { return run.length >= length; });
+        if (run == last)
+            return std::nullopt;
+        isKept = run->isKept;
+        const size_t from = run->start;
+        takeFront(run, length);
+        return from;
+    }
+
+    /// Hands out `length` bytes of pages past all that was handed out, opening the part as far as needed.
+    std::optional<size_t> takeAtEnd(size_t length)
+    {
+        if (length > kShardRange - end)
+            return std::nullopt;
+        if (end + length > opened) {
+            const size_t newOpened =
+                std::min(kShardRange, (end + length + kOpenedStep - 1) / kOpenedStep * kOpenedStep);
+            if (mprotect(start + opened, newOpened - opened, PROT_READ | PROT_WRITE) != 0)
+                return std::nullopt;
+            opened = newOpened;
+        }
+        return std::exchange(end, end + length);
+    }
+
+    /// Fits a block at `from` of `length` bytes to `newLength`: its tail is freed, or the free run after it is taken.
+    /// False where that run is too short.
+    bool resize(size_t from, size_t length, size_t newLength)
+    {
+        if (newLength < length) {
+            figures.used -= length - newLength;
+            addRun(from + newLength, length - newLength);
+        } else if (newLength > length) {
+            const size_t blockEnd = from + length;
+            Run* const next = runFrom(blockEnd);
+            const size_t more = newLength - length;
+            if (next != runs + runCount && next->start == blockEnd && next->length >= more)
+                takeFront(next, more);
+            else if (blockEnd != end || !takeAtEnd(more))
+                return false;
+            figures.used += more;
+        }
+        return true;
+    }
+
+    void giveBack()
+    {
+        for (Run& run : std::span(runs, runCount))
+            if (std::exchange(run.isKept, false))
+                madvise(start + run.start, run.length, MADV_DONTNEED);
+        figures.kept = 0;
+    }
+
+    char* start = nullptr;
+    pthread_mutex_t lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+    /// In order of address, none adjoining another.
+    Run runs[kMostRuns];
+    size_t runCount = 0;
+    /// Nothing past it has been handed out.
+    size_t end = 0;
+    /// The part is readable and writable up to it.
+    size_t opened = 0;
+    Figures figures;
+
+private:
+    /// Marks a run's pages as kept, adding those that were not to the figures.
+    void keep(Run& run)
+    {
+        if (!run.isKept)
+            figures.kept += run.length;
+        run.isKept = true;
+    }
+
+    /// The first free run that starts at `from` or after it.
+    Run* runFrom(size_t from)
+    {
+        return std::lower_bound(runs, runs + runCount, from, [](const Run& run, size_t at) { return run.start < at; });
+    }
+
+    /// Takes `length` bytes from the front of a free run, and the run with them when they are all of it.
+    void takeFront(Run* run, size_t length)
+    {
+        if (run->isKept)
+            figures.kept -= length;
+        run->start += length;
+        run->length -= length;
+        if (run->length == 0) {
+            std::copy(run + 1, runs + runCount, run);
+            --runCount;
+        }
+    }
+};
+
+Shard g_shards[kShards];
+std::atomic<unsigned> g_nextShard{0};
+
+/// The thread's own part, given in turn as threads first take a large block.
+Shard& ownShard()
+{
+    static thread_local __attribute__((tls_model("initial-exec"))) unsigned own = UINT_MAX;
+    if (own == UINT_MAX)
+        own = g_nextShard.fetch_add(1, std::memory_order_relaxed) % kShards;
+    return g_shards[own];
 }
 
 bool isOurs(const void* block)
@@ -111,114 +252,52 @@ Header& headerOf(void* block)
     std::abort();
 }
 
-/// Marks a run's pages as kept, adding those that were not to the figures.
-void keep(Run& run)
+/// Places a block in pages that a part handed out.
+void* blockAt(Shard& shard, size_t from, size_t length, size_t offset)
 {
-    if (!run.isKept)
-        g_figures.kept += run.length;
-    run.isKept = true;
+    char* const block = shard.start + from + offset;
+    headerOf(block) = {length, uint32_t(offset), kInUse};
+    return block;
 }
 
-/// The first free run that starts at `start` or after it. Needs the lock.
-Run* runFrom(size_t start)
-{
-    return std::lower_bound(g_runs, g_runs + g_runCount, start,
-                            [](const Run& run, size_t at) { return run.start < at; });
-}
-
-/// Takes `length` bytes from the front of a free run, and the run with them when they are all of it. Needs the lock.
-void takeFront(Run* run, size_t length)
-{
-    if (run->isKept)
-        g_figures.kept -= length;
-    run->start += length;
-    run->length -= length;
-    if (run->length == 0) {
-        std::copy(run + 1, g_runs + g_runCount, run);
-        --g_runCount;
-    }
-}
-
-/// Adds pages to the free runs, joined to those beside them. Needs the lock.
-void addRun(size_t start, size_t length)
-{
-    g_figures.kept += length;
-    Run* const end = g_runs + g_runCount;
-    Run* next = runFrom(start);
-    const bool joinsBefore = next != g_runs && next[-1].start + next[-1].length == start;
-    const bool joinsAfter = next != end && start + length == next->start;
-    if (joinsBefore && joinsAfter) {
-        keep(next[-1]);
-        keep(*next);
-        next[-1].length += length + next->length;
-        std::copy(next + 1, end, next);
-        --g_runCount;
-    } else if (joinsBefore) {
-        keep(next[-1]);
-        next[-1].length += length;
-    } else if (joinsAfter) {
-        keep(*next);
-        next->start = start;
-        next->length += length;
-    } else if (g_runCount < kMostRuns) {
-        std::copy_backward(next, end, end + 1);
-        *next = {start, length, true};
-        ++g_runCount;
-    } else {
-        g_figures.kept -= length;
-        madvise(g_base.load(std::memory_order_relaxed) + start, length, MADV_DONTNEED);
-    }
-}
-
-/// Hands out `length` bytes of pages past all that was handed out, opening the range as far as needed. Needs the lock.
-std::optional<size_t> takeAtEnd(size_t length)
-{
-    if (length > kRange - g_end)
-        return std::nullopt;
-    if (g_end + length > g_opened) {
-        const size_t opened = std::min(kRange, (g_end + length + kOpenedStep - 1) / kOpenedStep * kOpenedStep);
-        if (mprotect(g_base.load(std::memory_order_relaxed) + g_opened, opened - g_opened, PROT_READ | PROT_WRITE) != 0)
-            return std::nullopt;
-        g_opened = opened;
-    }
-    return std::exchange(g_end, g_end + length);
-}
-
-/// Takes `length` bytes of pages: the first free run that holds them, else new ones at the end. Sets `isKept` to
-/// whether they may hold old bytes. Needs the lock.
-std::optional<size_t> takePages(size_t length, bool& isKept)
-{
-    Run* const end = g_runs + g_runCount;
-    Run* const run = std::find_if(g_runs, end, [length](const Run& run) { return run.length >= length; });
-    isKept = run != end && run->isKept;
-    if (run == end)
-        return takeAtEnd(length);
-    const size_t start = run->start;
-    takeFront(run, length);
-    return start;
-}
-
-/// A large block, or null where the range has no room, for the caller to ask glibc.
+/// A large block, or null where no part has room, for the caller to ask glibc. Freed pages come first, the thread's
+/// own part's and then those of parts not busy at the moment, as a thread may free what another made; only then new
+/// pages, which are faulted in.
 void* take(size_t size, size_t alignment, bool isZeroed)
 {
     const size_t offset = std::max(alignment, kLeastOffset);
-    if (size > kRange)
+    if (size > kShardRange)
         return nullptr;
     const size_t length = roundedToPages(size + offset);
-    bool isKept = false;
-    std::optional<size_t> start;
-    {
-        const Locked locked;
-        start = takePages(length, isKept);
-        if (!start)
-            return nullptr;
-        g_figures.used += length;
+    Shard& own = ownShard();
+    const auto inTurn = [&own](size_t turn) -> Shard& { return g_shards[(size_t(&own - g_shards) + turn) % kShards]; };
+    for (size_t turn = 0; turn < kShards; ++turn) {
+        Shard& shard = inTurn(turn);
+        if (turn == 0)
+            pthread_mutex_lock(&shard.lock);
+        else if (pthread_mutex_trylock(&shard.lock) != 0)
+            continue;
+        bool isKept = false;
+        const std::optional<size_t> from = shard.takeRun(length, isKept);
+        if (from)
+            shard.figures.used += length;
+        pthread_mutex_unlock(&shard.lock);
+        if (from) {
+            void* block = blockAt(shard, *from, length, offset);
+            if (isZeroed && isKept)
+                std::memset(block, 0, size);
+            return block;
+        }
     }
-    char* const block = g_base.load(std::memory_order_relaxed) + *start + offset;
-    headerOf(block) = {length, uint32_t(offset), kInUse};
-    if (isZeroed && isKept)
-        std::memset(block, 0, size);
-    return block;
+    for (size_t turn = 0; turn < kShards; ++turn) {
+        Shard& shard = inTurn(turn);
+        const Locked locked(shard.lock);
+        if (const std::optional<size_t> from = shard.takeAtEnd(length)) {
+            shard.figures.used += length;
+            return blockAt(shard, *from, length, offset);
+        }
+    }
+    return nullptr;
 }
 
 Header& checkedHeaderOf(void* block)
@@ -230,20 +309,22 @@ Header& checkedHeaderOf(void* block)
     return header;
 }
 
-size_t startOf(void* block, const Header& header)
+/// The part that a block lies in, and where its pages start in it.
+std::pair<Shard&, size_t> placeOf(void* block, const Header& header)
 {
-    return size_t(static_cast<char*>(block) - header.offset - g_base.load(std::memory_order_relaxed));
+    const size_t offset = size_t(static_cast<char*>(block) - header.offset - g_base.load(std::memory_order_relaxed));
+    return {g_shards[offset / kShardRange], offset % kShardRange};
 }
 
 void give(void* block)
 {
     Header& header = checkedHeaderOf(block);
-    const size_t start = startOf(block, header);
+    const auto [shard, from] = placeOf(block, header);
     const size_t length = header.length;
     header.mark = 0;
-    const Locked locked;
-    g_figures.used -= length;
-    addRun(start, length);
+    const Locked locked(shard.lock);
+    shard.figures.used -= length;
+    shard.addRun(from, length);
 }
 
 size_t usableSize(void* block)
@@ -252,29 +333,17 @@ size_t usableSize(void* block)
     return header.length - header.offset;
 }
 
-/// Fits the block to `size` where it lies: its tail is freed, or the free run after it is taken. False where that run
-/// is too short.
+/// Fits the block to `size` where it lies. False where it cannot grow there.
 bool resizeInPlace(void* block, size_t size)
 {
     Header& header = checkedHeaderOf(block);
-    if (size > kRange)
+    if (size > kShardRange)
         return false;
-    const size_t start = startOf(block, header);
+    const auto [shard, from] = placeOf(block, header);
     const size_t length = roundedToPages(size + header.offset);
-    const Locked locked;
-    if (length < header.length) {
-        g_figures.used -= header.length - length;
-        addRun(start + length, header.length - length);
-    } else if (length > header.length) {
-        const size_t end = start + header.length;
-        Run* const next = runFrom(end);
-        const size_t more = length - header.length;
-        if (next != g_runs + g_runCount && next->start == end && next->length >= more)
-            takeFront(next, more);
-        else if (end != g_end || !takeAtEnd(more))
-            return false;
-        g_figures.used += more;
-    }
+    const Locked locked(shard.lock);
+    if (!shard.resize(from, header.length, length))
+        return false;
     header.length = length;
     return true;
 }
@@ -442,8 +511,21 @@ bool setUp()
         if (range == MAP_FAILED)
             return false;
         // A child of fork() must not find the lock held by a thread that it does not have.
-        pthread_atfork([] { pthread_mutex_lock(&g_lock); }, [] { pthread_mutex_unlock(&g_lock); },
-                       [] { pthread_mutex_unlock(&g_lock); });
+        pthread_atfork(
+            [] {
+                for (Shard& shard : g_shards)
+                    pthread_mutex_lock(&shard.lock);
+            },
+            [] {
+                for (Shard& shard : g_shards)
+                    pthread_mutex_unlock(&shard.lock);
+            },
+            [] {
+                for (Shard& shard : g_shards)
+                    pthread_mutex_unlock(&shard.lock);
+            });
+        for (size_t index = 0; index < kShards; ++index)
+            g_shards[index].start = static_cast<char*>(range) + index * kShardRange;
         g_base.store(static_cast<char*>(range), std::memory_order_release);
         g_least.store(kLeast, std::memory_order_release);
         return true;
@@ -453,20 +535,23 @@ bool setUp()
 
 Figures figures()
 {
-    const Locked locked;
-    return g_figures;
+    Figures all;
+    for (Shard& shard : g_shards) {
+        const Locked locked(shard.lock);
+        all.used += shard.figures.used;
+        all.kept += shard.figures.kept;
+    }
+    return all;
 }
 
 void giveBack()
 {
-    char* const base = g_base.load(std::memory_order_acquire);
-    if (!base)
+    if (!g_base.load(std::memory_order_acquire))
         return;
-    const Locked locked;
-    for (Run& run : std::span(g_runs, g_runCount))
-        if (std::exchange(run.isKept, false))
-            madvise(base + run.start, run.length, MADV_DONTNEED);
-    g_figures.kept = 0;
+    for (Shard& shard : g_shards) {
+        const Locked locked(shard.lock);
+        shard.giveBack();
+    }
 }
 
 } // namespace LargeBlocks
