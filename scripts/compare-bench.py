@@ -2,7 +2,10 @@
 """Runs builds of mattecraft-bench in turn, round after round, and prints each row's median time in each, with its
 ratio to the first build's: side by side on a shared machine, where load comes and goes.
 
-    scripts/compare-bench.py [--rounds N] [--cores LIST] BUILD... -- BENCH_OPTIONS...
+    scripts/compare-bench.py [--rounds N] [--cores LIST] [--cpu] BUILD... -- BENCH_OPTIONS...
+
+With --cpu it compares the main thread's processor time in place of the wall clock's: for rows that run on one
+thread, it leaves out the time that other processes took the core, and keeps the page faults.
 
 A BUILD is NAME=PROGRAM, optionally followed by environment settings and options of its own:
 NAME=PROGRAM,VARIABLE=VALUE,--size=4000,...
@@ -21,13 +24,15 @@ import sys
 
 
 def parse(arguments):
-    rounds, cores, builds = 3, None, []
+    rounds, cores, builds, clock = 3, None, [], "real_time"
     while arguments and arguments[0] != "--":
         argument = arguments.pop(0)
         if argument == "--rounds":
             rounds = int(arguments.pop(0))
         elif argument == "--cores":
             cores = arguments.pop(0)
+        elif argument == "--cpu":
+            clock = "cpu_time"
         elif "=" in argument:
             name, _, rest = argument.partition("=")
             program, *settings = rest.split(",")
@@ -38,26 +43,26 @@ def parse(arguments):
             sys.exit(f"Unknown argument {argument}\n{__doc__}")
     if not builds:
         sys.exit(__doc__)
-    return rounds, cores, builds, arguments[1:]
+    return rounds, cores, builds, clock, arguments[1:]
 
 
-def run(program, settings, cores, options):
+def run(program, settings, cores, clock, options):
     command = ([] if cores is None else ["taskset", "-c", cores]) + [*program, *options, "--benchmark_format=json"]
     result = subprocess.run(command, env={**os.environ, **settings}, capture_output=True, text=True, check=True)
     report = json.loads(result.stdout)
     return report["context"].get("load_avg", []), {
-        row["name"]: row["real_time"] for row in report["benchmarks"] if row.get("run_type") == "iteration"
+        row["name"]: row[clock] for row in report["benchmarks"] if row.get("run_type") == "iteration"
     }
 
 
 def main():
-    rounds, cores, builds, options = parse(sys.argv[1:])
+    rounds, cores, builds, clock, options = parse(sys.argv[1:])
     times = {name: {} for name, _, _ in builds}
     for number in range(1, rounds + 1):
         # Each round begins with the next build, so that none is always the first after a pause or a rise in load.
         turn = (number - 1) % len(builds)
         for name, program, settings in builds[turn:] + builds[:turn]:
-            load, rows = run(program, settings, cores, options)
+            load, rows = run(program, settings, cores, clock, options)
             print(f"round {number}, {name}: load average {' '.join(f'{value:.1f}' for value in load)}", flush=True)
             for row, time in rows.items():
                 times[name].setdefault(row, []).append(time)
