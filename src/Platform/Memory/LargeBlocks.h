@@ -3,12 +3,13 @@
 #include <cstddef>
 
 // Large blocks, from pictures' buffers up, come from one range of addresses of the process's own, where freed pages
-// stay mapped for the next block and go back to the system only when asked. The range is in parts with a lock each,
-// and a thread takes from its own part first, as glibc gives threads heaps of their own. glibc maps every block past 32
-// MiB anew (and a thread's heap can hold none past 64 MiB), so a 12-megapixel picture's buffers were faulted in afresh
-// each time; and each thread's heap kept a free top of up to twice the largest block freed there, which no trim gives
-// back. The process's malloc, free and their kin are this library's, which hands smaller blocks on to glibc's: it takes
-// precedence when the program links it itself, as it does the C library.
+// stay mapped for the next block and go back to the system only when asked. glibc maps every block past 32 MiB
+// afresh, and a thread's heap holds none past 64 MiB, so each 12-megapixel picture was faulted in page by page; and
+// each thread's heap kept a free top of up to twice the largest block freed there, which no trim gives back. The range
+// is in parts with a lock each, and a thread takes from its own part first, as glibc gives threads heaps of their own.
+//
+// The process's malloc, free and their kin are this library's, which hands smaller blocks on to glibc's. They come
+// before the C library's only where the program links this library itself, as the C library comes last.
 
 namespace LargeBlocks {
 
