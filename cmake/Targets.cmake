@@ -104,5 +104,7 @@ function(mc_benchmarks name)
     _mc_sources(sources)
     add_library(${name} OBJECT ${sources})
     target_link_libraries(${name} PUBLIC benchmark::benchmark TestSupport ${ARGN})
+    # For the size of the pictures that the rows make.
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(mattecraft-bench PRIVATE ${name})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Json.h"
+#include "Platform/Memory/LargeBlocks.h"
 #include "support/Journey/JourneyFixture.h"
 
 #include <QAbstractEventDispatcher>
@@ -159,7 +160,7 @@ JOURNEY(clarity, 1);
 double allocatedMegabytes()
 {
     const struct mallinfo2 heap = mallinfo2();
-    return double(heap.uordblks + heap.hblkhd) / kMegabyte;
+    return double(heap.uordblks + heap.hblkhd + LargeBlocks::figures().used) / kMegabyte;
 }
 
 /// What is allocated back on the home screen should be the same after the last as after the second, by when the

@@ -1,6 +1,7 @@
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/Imaging/PersonNetwork.h"
 
+#include "PictureSize.h"
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 
@@ -9,11 +10,9 @@
 
 namespace {
 
-constexpr QSize kSize(2000, 2000);
-
 void segmentProductShot(benchmark::State& state)
 {
-    const QImage photo = subjectPhoto(kSize);
+    const QImage photo = subjectPhoto(pictureSize());
     for (auto _ : state)
         benchmark::DoNotOptimize(Imaging::segment(photo, Imaging::Subject::automatic));
 }
@@ -65,8 +64,8 @@ BENCHMARK(segmentBlankPicture)
 
 void removeLargeMark(benchmark::State& state)
 {
-    const QImage photo = subjectPhoto(kSize);
-    const QImage marks = subjectMask(kSize);
+    const QImage photo = subjectPhoto(pictureSize());
+    const QImage marks = subjectMask(pictureSize());
     for (auto _ : state)
         benchmark::DoNotOptimize(Imaging::removeMarks(photo, marks));
 }
@@ -75,9 +74,9 @@ BENCHMARK(removeLargeMark)->Unit(benchmark::kMillisecond)->UseRealTime();
 /// The same mark on a cut-out of the subject, across its outline.
 void removeLargeMarkOnCutOut(benchmark::State& state)
 {
-    QImage photo = subjectPhoto(kSize).convertToFormat(QImage::Format_ARGB32);
-    photo.setAlphaChannel(subjectMask(kSize));
-    const QImage marks = subjectMask(kSize, {1200, 800, 800, 400});
+    QImage photo = subjectPhoto(pictureSize()).convertToFormat(QImage::Format_ARGB32);
+    photo.setAlphaChannel(subjectMask(pictureSize()));
+    const QImage marks = subjectMask(pictureSize(), scaled(QRect(1200, 800, 800, 400)));
     for (auto _ : state)
         benchmark::DoNotOptimize(Imaging::removeMarks(photo, marks));
 }
@@ -101,7 +100,7 @@ BENCHMARK(removePaintedTextOnLargePortrait)->Unit(benchmark::kMillisecond)->UseR
 
 void clarifyPhoto(benchmark::State& state)
 {
-    const QImage photo = subjectPhoto(kSize);
+    const QImage photo = subjectPhoto(pictureSize());
     for (auto _ : state)
         benchmark::DoNotOptimize(Imaging::clarify(photo));
 }
@@ -110,8 +109,8 @@ BENCHMARK(clarifyPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 /// Its alpha is kept, and the colours of what shows are spread under what does not.
 void clarifyCutOut(benchmark::State& state)
 {
-    QImage photo = subjectPhoto(kSize).convertToFormat(QImage::Format_ARGB32);
-    photo.setAlphaChannel(subjectMask(kSize));
+    QImage photo = subjectPhoto(pictureSize()).convertToFormat(QImage::Format_ARGB32);
+    photo.setAlphaChannel(subjectMask(pictureSize()));
     for (auto _ : state)
         benchmark::DoNotOptimize(Imaging::clarify(photo));
 }

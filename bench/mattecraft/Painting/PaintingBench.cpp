@@ -1,24 +1,27 @@
 #include "mattecraft/Painting/Canvas.h"
 
+#include "PictureSize.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 namespace {
 
-constexpr QSize kSize(2000, 2000);
 constexpr double kBrushWidth = 133;
 const QColor kOverlay(255, 0, 0, 204);
 
-/// A canvas as manual erase sets it up, with the restore pen in hand: that one draws every line twice.
+/// A canvas as manual erase sets it up, with the restore pen in hand: that one draws every line twice. Its brush, its
+/// strokes and the distance between two touch events are those of a 2000-pixel picture, scaled to the one made, as the
+/// same moves on the screen paint on a larger photo.
 struct MaskCanvas : Canvas {
-    MaskCanvas() : Canvas(kSize)
+    MaskCanvas() : Canvas(pictureSize())
     {
-        QImage mask(kSize, QImage::Format_ARGB32);
+        QImage mask(pictureSize(), QImage::Format_ARGB32);
         mask.fill(kOverlay);
-        renderDecal(QRectF(rect()).center(), kSize, (*makeTexture(mask))->id());
-        registerBrush<Eraser>("Eraser")->setPointSize(kBrushWidth);
-        defaultBrush()->setPointSize(kBrushWidth);
+        renderDecal(QRectF(rect()).center(), pictureSize(), (*makeTexture(mask))->id());
+        registerBrush<Eraser>("Eraser")->setPointSize(scaled(kBrushWidth));
+        defaultBrush()->setPointSize(scaled(kBrushWidth));
         defaultBrush()->color = kOverlay;
     }
 
@@ -26,8 +29,8 @@ struct MaskCanvas : Canvas {
     void stroke(int number, int length)
     {
         constexpr int kEventDistance = 4;
-        const QPointF step = QPointF(std::cos(number), std::sin(number)) * kEventDistance;
-        QPointF point(600 + number * 137 % 800, 600 + number * 271 % 800);
+        const QPointF step = QPointF(std::cos(number), std::sin(number)) * scaled(kEventDistance);
+        QPointF point(scaled(600 + number * 137 % 800), scaled(600 + number * 271 % 800));
         for (int gone = 0; gone < length; gone += kEventDistance, point += step)
             renderLines(currentBrush()->makeLine(point, point + step));
         data().finishCurrentElement();

@@ -1,5 +1,5 @@
-#include "LocalService/Allocator.h"
 #include "LocalService/Service.h"
+#include "Platform/Memory/Allocator.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         sigaddset(&endSignals, signal);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
-    LocalService::setUpAllocator();
+    setUpAllocator();
 
     // Drawing templates needs fonts, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

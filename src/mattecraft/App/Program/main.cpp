@@ -1,6 +1,7 @@
 #include "Platform/Core/EndSignals.h"
 #include "Platform/Core/InstanceLock.h"
 #include "Platform/Core/Settings.h"
+#include "Platform/Memory/Allocator.h"
 #include "Platform/UI/Images.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/App/AppDelegate.h"
@@ -45,6 +46,8 @@ int refuseToStart(const Error& error)
 /// Usage: mattecraft [PHOTO_FOLDER]
 int main(int argc, char** argv)
 {
+    // As the service does: a photo's buffers keep their pages from one edit to the next.
+    setUpAllocator();
     const QApplication application(argc, argv);
     quitOnEndSignals();
     // Before anything reads or writes the app's files, which a second copy would share.

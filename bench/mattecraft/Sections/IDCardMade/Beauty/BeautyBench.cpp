@@ -1,5 +1,7 @@
 #include "mattecraft/Sections/IDCardMade/Beauty/QFProcessImageByFilters.h"
 
+#include "PictureSize.h"
+
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
 
@@ -10,7 +12,7 @@ namespace {
 /// Grainy skin all over, so that every pixel is smoothed.
 QImage skin()
 {
-    QImage picture(2000, 2000, QImage::Format_ARGB32);
+    QImage picture(pictureSize(), QImage::Format_ARGB32);
     QRandomGenerator random(1);
     for (QRgb& pixel : std::span(reinterpret_cast<QRgb*>(picture.bits()), picture.width() * picture.height()))
         pixel = qRgb(220 + random.bounded(8), 170 + random.bounded(8), 140 + random.bounded(8));

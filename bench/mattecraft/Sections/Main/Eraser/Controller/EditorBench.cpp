@@ -1,6 +1,8 @@
 #include "mattecraft/Sections/Main/Eraser/Controller/Composition/CompositionView.h"
 #include "mattecraft/Sections/Main/Eraser/Controller/Tools/MaskPainter.h"
 
+#include "PictureSize.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
@@ -9,14 +11,13 @@
 
 namespace {
 
-constexpr QSize kSize(2000, 2000);
 constexpr QRect kOnScreen(0, 200, 375, 375);
 constexpr int kScreenScale = 2;
 
 /// Graded and grainy, so that it compresses like a photo.
 QImage photo(int seed)
 {
-    QImage picture(kSize, QImage::Format_RGB32);
+    QImage picture(pictureSize(), QImage::Format_RGB32);
     QRandomGenerator random(seed);
     for (int y = 0; y < picture.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
@@ -28,7 +29,7 @@ QImage photo(int seed)
 
 QImage ellipse(const QBrush& inside, const QColor& outside)
 {
-    QImage picture(kSize, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(pictureSize(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(outside);
     QPainter painter(&picture);
     painter.setPen(Qt::NoPen);
@@ -41,7 +42,7 @@ QImage ellipse(const QBrush& inside, const QColor& outside)
 struct FullComposition : CompositionView {
     FullComposition()
     {
-        setBackground({kSize});
+        setBackground({pictureSize()});
         setFrame(kOnScreen);
         for (int index = 0; index < kMaximumCutoutCount; ++index) {
             const QImage original = photo(index);
@@ -99,7 +100,7 @@ void brushMoveWithLoupe(benchmark::State& state)
     host.show();
 
     const auto pointAt = [](int step) {
-        return QPointF(1000 + 700 * std::cos(step / 30.0), 1000 + 700 * std::sin(step / 41.0));
+        return QPointF(scaled(1000 + 700 * std::cos(step / 30.0)), scaled(1000 + 700 * std::sin(step / 41.0)));
     };
     painter.canvas().touchesBegan({pointAt(0)});
     // A touch paints once it has been alone for a moment.
@@ -113,13 +114,22 @@ void brushMoveWithLoupe(benchmark::State& state)
 }
 BENCHMARK(brushMoveWithLoupe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// What a save draws before it encodes: the layers at the picture's size.
+void composeFiveLayersToSave(benchmark::State& state)
+{
+    const FullComposition view;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compose(view.snapshotComposition(), pictureSize()));
+}
+BENCHMARK(composeFiveLayersToSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 /// Should take under 600 ms and 600 MB.
 void saveFiveLayers(benchmark::State& state)
 {
     takePeakMegabytes();
     const FullComposition view;
     for (auto _ : state)
-        benchmark::DoNotOptimize(encoded(view.snapshotComposition(), kSize, state.range()));
+        benchmark::DoNotOptimize(encoded(view.snapshotComposition(), pictureSize(), state.range()));
     state.counters["peak_MB"] = takePeakMegabytes();
 }
 BENCHMARK(saveFiveLayers)->ArgName("png")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

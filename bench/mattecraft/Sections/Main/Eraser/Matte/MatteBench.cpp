@@ -4,18 +4,18 @@
 #include "mattecraft/Sections/Main/Eraser/Matte/Reference/StepByStepCutout.h"
 #include "support/Pictures.h"
 
+#include "PictureSize.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr QSize kSize(2000, 2000);
-
 template <auto refine>
 void refineCutout(benchmark::State& state)
 {
-    const QRect subject(50, 50, 1900, 1900);
-    const QImage photo = subjectPhoto(kSize, subject);
-    const QImage mask = subjectMask(kSize, subject);
+    const QRect subject = scaled(QRect(50, 50, 1900, 1900));
+    const QImage photo = subjectPhoto(pictureSize(), subject);
+    const QImage mask = subjectMask(pictureSize(), subject);
     for (auto _ : state)
         benchmark::DoNotOptimize(refine(photo, mask));
 }
@@ -24,7 +24,7 @@ BENCHMARK(refineCutout<stepByStepCutout>)->Unit(benchmark::kMillisecond)->UseRea
 
 void floodFill(benchmark::State& state)
 {
-    const QImage photo = subjectPhoto(kSize, {900, 900, 200, 200});
+    const QImage photo = subjectPhoto(pictureSize(), scaled(QRect(900, 900, 200, 200)));
     for (auto _ : state)
         benchmark::DoNotOptimize(similarRegionAt(photo, {0, 0}, Qt::white, 35));
 }

@@ -1,4 +1,6 @@
-#include "LocalService/Allocator.h"
+#include "Platform/Memory/Allocator.h"
+
+#include "Platform/Memory/LargeBlocks.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -10,8 +12,6 @@
 #include <thread>
 #include <utility>
 
-namespace LocalService {
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,7 +20,7 @@ constexpr auto kLookEvery = 1s;
 /// A second in which the process used less processor time than this is quiet: an idle service, or connections that
 /// only wait, spend less.
 constexpr double kQuietSeconds = 0.25;
-/// Free memory in the heap worth the walk that gives it back.
+/// Free memory worth the walk that gives it back.
 constexpr size_t kWorthGivingBack = 16 << 20;
 
 double processorSeconds()
@@ -28,6 +28,12 @@ double processorSeconds()
     timespec time{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
     return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+/// What the heaps hold free, resident or not, and the large blocks' kept pages.
+size_t freeBytes()
+{
+    return mallinfo2().fordblks + LargeBlocks::figures().kept;
 }
 
 /// Giving memory back while work goes on would cost what keeping it saves, as each freed page is faulted in again,
@@ -48,11 +54,12 @@ double processorSeconds()
         }
         // Free blocks count whether or not their pages are still resident; that is why a busy spell, in which they
         // may have been used and freed again, counts as a rise.
-        const size_t free = mallinfo2().fordblks;
+        const size_t free = freeBytes();
         leastFree = std::min(leastFree, free);
         if ((wasBusy && free >= kWorthGivingBack) || free >= leastFree + kWorthGivingBack) {
             malloc_trim(0);
-            leastFree = mallinfo2().fordblks;
+            LargeBlocks::giveBack();
+            leastFree = freeBytes();
         }
         wasBusy = false;
     }
@@ -64,13 +71,9 @@ void setUpAllocator()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Two heaps for all threads. A trim gives back the free blocks of every heap but the free top of the main
-        // one alone, and each other heap keeps a free top of up to twice the largest block freed there (64 MiB at
-        // most), as pictures' buffers leave it. One heap would keep nothing, but its threads would wait on one lock.
-        // glibc's moving threshold, which keeps such blocks in the heap, stays.
-        mallopt(M_ARENA_MAX, 2);
+        // Large blocks keep their pages while work goes on: see LargeBlocks.h. Without them (under a sanitizer),
+        // glibc's moving threshold keeps blocks up to 32 MiB in the heaps.
+        LargeBlocks::setUp();
         std::thread(giveBackWhenQuiet).detach();
     });
 }
-
-} // namespace LocalService

@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Runs builds of mattecraft-bench in turn, round after round, and prints each row's median time in each, with its
+ratio to the first build's: side by side on a shared machine, where load comes and goes.
+
+    scripts/compare-bench.py [--rounds N] [--cores LIST] [--cpu] BUILD... -- BENCH_OPTIONS...
+
+With --cpu it compares the main thread's processor time in place of the wall clock's: for rows that run on one
+thread, it leaves out the time that other processes took the core, and keeps the page faults.
+
+A BUILD is NAME=PROGRAM, optionally followed by environment settings and options of its own:
+NAME=PROGRAM,VARIABLE=VALUE,--size=4000,...
+For example, the build before a change, the same with glibc keeping its pages, and the build after it:
+
+    scripts/compare-bench.py --cores 7 before=/tmp/before/bin/mattecraft-bench \\
+        kept=/tmp/before/bin/mattecraft-bench,GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=1073741824 \\
+        after=build/bin/mattecraft-bench -- --size 4000 --benchmark_filter='^(copyPicture|mergeMask)/'
+"""
+
+import json
+import os
+import statistics
+import subprocess
+import sys
+
+
+def parse(arguments):
+    rounds, cores, builds, clock = 3, None, [], "real_time"
+    while arguments and arguments[0] != "--":
+        argument = arguments.pop(0)
+        if argument == "--rounds":
+            rounds = int(arguments.pop(0))
+        elif argument == "--cores":
+            cores = arguments.pop(0)
+        elif argument == "--cpu":
+            clock = "cpu_time"
+        elif "=" in argument:
+            name, _, rest = argument.partition("=")
+            program, *settings = rest.split(",")
+            own = [setting for setting in settings if setting.startswith("--")]
+            environment = dict(setting.split("=", 1) for setting in settings if not setting.startswith("--"))
+            builds.append((name, [program, *own], environment))
+        else:
+            sys.exit(f"Unknown argument {argument}\n{__doc__}")
+    if not builds:
+        sys.exit(__doc__)
+    return rounds, cores, builds, clock, arguments[1:]
+
+
+def run(program, settings, cores, clock, options):
+    command = ([] if cores is None else ["taskset", "-c", cores]) + [*program, *options, "--benchmark_format=json"]
+    result = subprocess.run(command, env={**os.environ, **settings}, capture_output=True, text=True, check=True)
+    report = json.loads(result.stdout)
+    return report["context"].get("load_avg", []), {
+        row["name"]: row[clock] for row in report["benchmarks"] if row.get("run_type") == "iteration"
+    }
+
+
+def main():
+    rounds, cores, builds, clock, options = parse(sys.argv[1:])
+    times = {name: {} for name, _, _ in builds}
+    for number in range(1, rounds + 1):
+        # Each round begins with the next build, so that none is always the first after a pause or a rise in load.
+        turn = (number - 1) % len(builds)
+        for name, program, settings in builds[turn:] + builds[:turn]:
+            load, rows = run(program, settings, cores, clock, options)
+            print(f"round {number}, {name}: load average {' '.join(f'{value:.1f}' for value in load)}", flush=True)
+            for row, time in rows.items():
+                times[name].setdefault(row, []).append(time)
+    first = builds[0][0]
+    print("\nrow | " + " | ".join(f"{name} (ms, median of {rounds})" for name, _, _ in builds) + " | ratios to " + first)
+    for row, base in times[first].items():
+        medians = [statistics.median(times[name].get(row, [float("nan")])) for name, _, _ in builds]
+        ratios = " ".join(f"{median / statistics.median(base):.2f}" for median in medians[1:])
+        print(f"{row} | " + " | ".join(f"{median:.3g}" for median in medians) + f" | {ratios}")
+
+
+if __name__ == "__main__":
+    main()

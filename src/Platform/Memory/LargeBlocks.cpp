@@ -1,0 +1,577 @@
+#include "Platform/Memory/LargeBlocks.h"
+
+#include <dlfcn.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <utility>
+
+// The sanitizers bring allocators of their own, which must see every block.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MATTECRAFT_OWN_LARGE_BLOCKS 0
+#else
+#define MATTECRAFT_OWN_LARGE_BLOCKS 1
+#endif
+
+#if MATTECRAFT_OWN_LARGE_BLOCKS
+
+extern "C" {
+// glibc's own entry points, which its malloc and the rest are aliases of.
+void* __libc_malloc(size_t size) noexcept;
+void __libc_free(void* block) noexcept;
+void* __libc_calloc(size_t count, size_t size) noexcept;
+void* __libc_realloc(void* block, size_t size) noexcept;
+void* __libc_memalign(size_t alignment, size_t size) noexcept;
+}
+
+namespace LargeBlocks {
+
+namespace {
+
+constexpr size_t kPage = 4096;
+/// Addresses, not memory: pages are mapped only when first used.
+constexpr size_t kRange = size_t(64) << 30;
+/// The range is made readable and writable this much at a time, as blocks first reach into it.
+constexpr size_t kOpenedStep = size_t(64) << 20;
+/// Blocks start this far into their first page, or as far as a larger alignment asks.
+constexpr size_t kLeastOffset = 64;
+constexpr uint32_t kInUse = 0x4c42'4b55;
+/// Free runs of pages that a part tells apart; a run beyond them is given back and its addresses left unused.
+constexpr size_t kMostRuns = 4096;
+/// Parts of the range, each with its lock.
+constexpr size_t kShards = 8;
+constexpr size_t kShardRange = kRange / kShards;
+
+/// Just before each block.
+struct Header {
+    /// The pages that the block holds, from the first, in bytes.
+    size_t length;
+    /// From the first page to the block.
+    uint32_t offset;
+    uint32_t mark;
+};
+static_assert(sizeof(Header) == 16);
+
+/// Free pages, by their offset in their part of the range.
+struct Run {
+    size_t start;
+    size_t length;
+    /// Whether its pages may be resident: used since they were mapped or last given back.
+    bool isKept;
+};
+
+std::atomic<char*> g_base{nullptr};
+/// No block is large while the range is not set up.
+std::atomic<size_t> g_least{SIZE_MAX};
+
+class Locked {
+public:
+    explicit Locked(pthread_mutex_t& lock) : m_lock(lock) { pthread_mutex_lock(&m_lock); }
+    ~Locked() { pthread_mutex_unlock(&m_lock); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    pthread_mutex_t& m_lock;
+};
+
+size_t roundedToPages(size_t size)
+{
+    return (size + kPage - 1) & ~(kPage - 1);
+}
+
+/// A part of the range with a lock of its own, as glibc gives threads heaps of their own: with one lock for all, the
+/// service's threads on 15 cores queued for it. Offsets are from the part's own start; all but `start` are guarded
+/// by `lock`.
+struct Shard {
+    /// Adds pages to the free runs, joined to those beside them.
+    void addRun(size_t from, size_t length)
+    {
+        figures.kept += length;
+        Run* const last = runs + runCount;
+        Run* next = runFrom(from);
+        const bool joinsBefore = next != runs && next[-1].start + next[-1].length == from;
+        const bool joinsAfter = next != last && from + length == next->start;
+        if (joinsBefore && joinsAfter) {
+            keep(next[-1]);
+            keep(*next);
+            next[-1].length += length + next->length;
+            std::copy(next + 1, last, next);
+            --runCount;
+        } else if (joinsBefore) {
+            keep(next[-1]);
+            next[-1].length += length;
+        } else if (joinsAfter) {
+            keep(*next);
+            next->start = from;
+            next->length += length;
+        } else if (runCount < kMostRuns) {
+            std::copy_backward(next, last, last + 1);
+            *next = {from, length, true};
+            ++runCount;
+        } else {
+            figures.kept -= length;
+            madvise(start + from, length, MADV_DONTNEED);
+        }
+    }
+
+    /// Takes `length` bytes of pages from the first free run that holds them. Sets `isKept` to whether they may hold
+    /// old bytes.
+    std::optional<size_t> takeRun(size_t length, bool& isKept)
+    {
+        Run* const last = runs + runCount;
+        Run* const run = std::find_if(runs, last, [length](const Run& run) { return run.length >= length; });
+        if (run == last)
+            return std::nullopt;
+        isKept = run->isKept;
+        const size_t from = run->start;
+        takeFront(run, length);
+        return from;
+    }
+
+    /// Hands out `length` bytes of pages past all that was handed out, opening the part as far as needed.
+    std::optional<size_t> takeAtEnd(size_t length)
+    {
+        if (length > kShardRange - end)
+            return std::nullopt;
+        if (end + length > opened) {
+            const size_t newOpened =
+                std::min(kShardRange, (end + length + kOpenedStep - 1) / kOpenedStep * kOpenedStep);
+            if (mprotect(start + opened, newOpened - opened, PROT_READ | PROT_WRITE) != 0)
+                return std::nullopt;
+            opened = newOpened;
+        }
+        return std::exchange(end, end + length);
+    }
+
+    /// Fits a block at `from` of `length` bytes to `newLength`: its tail is freed, or the free run after it is taken.
+    /// False where that run is too short.
+    bool resize(size_t from, size_t length, size_t newLength)
+    {
+        if (newLength < length) {
+            figures.used -= length - newLength;
+            addRun(from + newLength, length - newLength);
+        } else if (newLength > length) {
+            const size_t blockEnd = from + length;
+            Run* const next = runFrom(blockEnd);
+            const size_t more = newLength - length;
+            if (next != runs + runCount && next->start == blockEnd && next->length >= more)
+                takeFront(next, more);
+            else if (blockEnd != end || !takeAtEnd(more))
+                return false;
+            figures.used += more;
+        }
+        return true;
+    }
+
+    void giveBack()
+    {
+        for (Run& run : std::span(runs, runCount))
+            if (std::exchange(run.isKept, false))
+                madvise(start + run.start, run.length, MADV_DONTNEED);
+        figures.kept = 0;
+    }
+
+    char* start = nullptr;
+    pthread_mutex_t lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+    /// In order of address, none adjoining another.
+    Run runs[kMostRuns];
+    size_t runCount = 0;
+    /// Nothing past it has been handed out.
+    size_t end = 0;
+    /// The part is readable and writable up to it.
+    size_t opened = 0;
+    Figures figures;
+
+private:
+    /// Marks a run's pages as kept, adding those that were not to the figures.
+    void keep(Run& run)
+    {
+        if (!run.isKept)
+            figures.kept += run.length;
+        run.isKept = true;
+    }
+
+    /// The first free run that starts at `from` or after it.
+    Run* runFrom(size_t from)
+    {
+        return std::lower_bound(runs, runs + runCount, from, [](const Run& run, size_t at) { return run.start < at; });
+    }
+
+    /// Takes `length` bytes from the front of a free run, and the run with them when they are all of it.
+    void takeFront(Run* run, size_t length)
+    {
+        if (run->isKept)
+            figures.kept -= length;
+        run->start += length;
+        run->length -= length;
+        if (run->length == 0) {
+            std::copy(run + 1, runs + runCount, run);
+            --runCount;
+        }
+    }
+};
+
+Shard g_shards[kShards];
+std::atomic<unsigned> g_nextShard{0};
+
+/// The thread's own part, given in turn as threads first take a large block.
+Shard& ownShard()
+{
+    static thread_local __attribute__((tls_model("initial-exec"))) unsigned own = UINT_MAX;
+    if (own == UINT_MAX)
+        own = g_nextShard.fetch_add(1, std::memory_order_relaxed) % kShards;
+    return g_shards[own];
+}
+
+bool isOurs(const void* block)
+{
+    const char* base = g_base.load(std::memory_order_acquire);
+    return base && block >= base && static_cast<const char*>(block) < base + kRange;
+}
+
+Header& headerOf(void* block)
+{
+    return static_cast<Header*>(block)[-1];
+}
+
+[[noreturn]] void refuse(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+/// Places a block in pages that a part handed out.
+void* blockAt(Shard& shard, size_t from, size_t length, size_t offset)
+{
+    char* const block = shard.start + from + offset;
+    headerOf(block) = {length, uint32_t(offset), kInUse};
+    return block;
+}
+
+/// A large block, or null where no part has room, for the caller to ask glibc. Freed pages come first, the thread's
+/// own part's and then those of parts not busy at the moment, as a thread may free what another made; only then new
+/// pages, which are faulted in.
+void* take(size_t size, size_t alignment, bool isZeroed)
+{
+    const size_t offset = std::max(alignment, kLeastOffset);
+    if (size > kShardRange)
+        return nullptr;
+    const size_t length = roundedToPages(size + offset);
+    Shard& own = ownShard();
+    const auto inTurn = [&own](size_t turn) -> Shard& { return g_shards[(size_t(&own - g_shards) + turn) % kShards]; };
+    for (size_t turn = 0; turn < kShards; ++turn) {
+        Shard& shard = inTurn(turn);
+        if (turn == 0)
+            pthread_mutex_lock(&shard.lock);
+        else if (pthread_mutex_trylock(&shard.lock) != 0)
+            continue;
+        bool isKept = false;
+        const std::optional<size_t> from = shard.takeRun(length, isKept);
+        if (from)
+            shard.figures.used += length;
+        pthread_mutex_unlock(&shard.lock);
+        if (from) {
+            void* block = blockAt(shard, *from, length, offset);
+            if (isZeroed && isKept)
+                std::memset(block, 0, size);
+            return block;
+        }
+    }
+    for (size_t turn = 0; turn < kShards; ++turn) {
+        Shard& shard = inTurn(turn);
+        const Locked locked(shard.lock);
+        if (const std::optional<size_t> from = shard.takeAtEnd(length)) {
+            shard.figures.used += length;
+            return blockAt(shard, *from, length, offset);
+        }
+    }
+    return nullptr;
+}
+
+Header& checkedHeaderOf(void* block)
+{
+    Header& header = headerOf(block);
+    if (header.mark != kInUse || header.offset < kLeastOffset || header.offset > kPage ||
+        (reinterpret_cast<uintptr_t>(block) - header.offset) % kPage != 0)
+        refuse("free(): a large block that is not in use");
+    return header;
+}
+
+/// The part that a block lies in, and where its pages start in it.
+std::pair<Shard&, size_t> placeOf(void* block, const Header& header)
+{
+    const size_t offset = size_t(static_cast<char*>(block) - header.offset - g_base.load(std::memory_order_relaxed));
+    return {g_shards[offset / kShardRange], offset % kShardRange};
+}
+
+void give(void* block)
+{
+    Header& header = checkedHeaderOf(block);
+    const auto [shard, from] = placeOf(block, header);
+    const size_t length = header.length;
+    header.mark = 0;
+    const Locked locked(shard.lock);
+    shard.figures.used -= length;
+    shard.addRun(from, length);
+}
+
+size_t usableSize(void* block)
+{
+    const Header& header = headerOf(block);
+    return header.length - header.offset;
+}
+
+/// Fits the block to `size` where it lies. False where it cannot grow there.
+bool resizeInPlace(void* block, size_t size)
+{
+    Header& header = checkedHeaderOf(block);
+    if (size > kShardRange)
+        return false;
+    const auto [shard, from] = placeOf(block, header);
+    const size_t length = roundedToPages(size + header.offset);
+    const Locked locked(shard.lock);
+    if (!shard.resize(from, header.length, length))
+        return false;
+    header.length = length;
+    return true;
+}
+
+bool isLarge(size_t size)
+{
+    return size >= g_least.load(std::memory_order_acquire);
+}
+
+bool isPowerOfTwo(size_t value)
+{
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+/// glibc's size of one of its own blocks.
+size_t glibcUsableSize(void* block)
+{
+    using Function = size_t (*)(void*);
+    static std::atomic<Function> function{nullptr};
+    Function found = function.load(std::memory_order_acquire);
+    if (!found) {
+        found = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "malloc_usable_size"));
+        if (!found)
+            refuse("malloc_usable_size(): glibc's cannot be found");
+        function.store(found, std::memory_order_release);
+    }
+    return found(block);
+}
+
+void* alignedBlock(size_t alignment, size_t size)
+{
+    if (isLarge(size) && isPowerOfTwo(alignment) && alignment <= kPage)
+        if (void* block = take(size, alignment, false))
+            return block;
+    return __libc_memalign(alignment, size);
+}
+
+} // namespace
+
+} // namespace LargeBlocks
+
+using namespace LargeBlocks;
+
+extern "C" {
+
+void* malloc(size_t size) noexcept
+{
+    if (isLarge(size))
+        if (void* block = take(size, 0, false))
+            return block;
+    return __libc_malloc(size);
+}
+
+void free(void* block) noexcept
+{
+    if (isOurs(block))
+        give(block);
+    else
+        __libc_free(block);
+}
+
+void* calloc(size_t count, size_t size) noexcept
+{
+    size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    if (isLarge(total))
+        if (void* block = take(total, 0, true))
+            return block;
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* block, size_t size) noexcept
+{
+    if (!block)
+        return malloc(size);
+    if (!isOurs(block)) {
+        if (!isLarge(size))
+            return __libc_realloc(block, size);
+        void* moved = take(size, 0, false);
+        if (!moved)
+            return __libc_realloc(block, size);
+        std::memcpy(moved, block, std::min(size, glibcUsableSize(block)));
+        __libc_free(block);
+        return moved;
+    }
+    if (size == 0) {
+        give(block);
+        return nullptr;
+    }
+    if (isLarge(size) && resizeInPlace(block, size))
+        return block;
+    void* moved = malloc(size);
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, block, std::min(size, usableSize(block)));
+    give(block);
+    return moved;
+}
+
+void* reallocarray(void* block, size_t count, size_t size) noexcept
+{
+    size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return realloc(block, total);
+}
+
+void* memalign(size_t alignment, size_t size) noexcept
+{
+    return alignedBlock(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    return alignedBlock(alignment, size);
+}
+
+int posix_memalign(void** result, size_t alignment, size_t size) noexcept
+{
+    if (alignment % sizeof(void*) != 0 || !isPowerOfTwo(alignment / sizeof(void*)))
+        return EINVAL;
+    void* block = alignedBlock(alignment, size);
+    if (!block)
+        return ENOMEM;
+    *result = block;
+    return 0;
+}
+
+void* valloc(size_t size) noexcept
+{
+    return alignedBlock(kPage, size);
+}
+
+void* pvalloc(size_t size) noexcept
+{
+    return alignedBlock(kPage, roundedToPages(size));
+}
+
+size_t malloc_usable_size(void* block) noexcept
+{
+    if (!block)
+        return 0;
+    return isOurs(block) ? usableSize(block) : glibcUsableSize(block);
+}
+
+} // extern "C"
+
+namespace LargeBlocks {
+
+bool setUp()
+{
+    static const bool isSetUp = [] {
+        // The process's malloc must be the one of this library, where setUp lies.
+        Dl_info found{};
+        Dl_info ours{};
+        if (!dladdr(dlsym(RTLD_DEFAULT, "malloc"), &found) || !dladdr(reinterpret_cast<void*>(&setUp), &ours) ||
+            found.dli_fbase != ours.dli_fbase)
+            return false;
+        void* range = mmap(nullptr, kRange, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (range == MAP_FAILED)
+            return false;
+        // A child of fork() must not find the lock held by a thread that it does not have.
+        pthread_atfork(
+            [] {
+                for (Shard& shard : g_shards)
+                    pthread_mutex_lock(&shard.lock);
+            },
+            [] {
+                for (Shard& shard : g_shards)
+                    pthread_mutex_unlock(&shard.lock);
+            },
+            [] {
+                for (Shard& shard : g_shards)
+                    pthread_mutex_unlock(&shard.lock);
+            });
+        for (size_t index = 0; index < kShards; ++index)
+            g_shards[index].start = static_cast<char*>(range) + index * kShardRange;
+        g_base.store(static_cast<char*>(range), std::memory_order_release);
+        g_least.store(kLeast, std::memory_order_release);
+        return true;
+    }();
+    return isSetUp;
+}
+
+Figures figures()
+{
+    Figures all;
+    for (Shard& shard : g_shards) {
+        const Locked locked(shard.lock);
+        all.used += shard.figures.used;
+        all.kept += shard.figures.kept;
+    }
+    return all;
+}
+
+void giveBack()
+{
+    if (!g_base.load(std::memory_order_acquire))
+        return;
+    for (Shard& shard : g_shards) {
+        const Locked locked(shard.lock);
+        shard.giveBack();
+    }
+}
+
+} // namespace LargeBlocks
+
+#else
+
+namespace LargeBlocks {
+
+bool setUp()
+{
+    return false;
+}
+
+Figures figures()
+{
+    return {};
+}
+
+void giveBack() {}
+
+} // namespace LargeBlocks
+
+#endif
