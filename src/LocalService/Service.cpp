@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QSettings>
 
 namespace LocalService {
@@ -195,19 +196,20 @@ std::optional<Reply> Service::refuseMethod(const Request& request) const
 {
     if (std::none_of(kMethods.begin(), kMethods.end(), [&](const char* method) { return request.method == method; }))
         return Reply::failure(501, "The service knows no method " + request.method, 501);
+    // Each route's pattern is tried once, whatever the number of methods.
+    QSet<QString> taken;
+    for (const Route& route : m_routes)
+        if (route.pattern.match(request.path).hasMatch())
+            taken.insert(route.method);
     QStringList allowed;
-    for (const QString method : kMethods) {
-        const QString routed = method == "HEAD" ? "GET" : method;
-        if (std::ranges::any_of(m_routes, [&](const Route& route) {
-                return route.method == routed && route.pattern.match(request.path).hasMatch();
-            }))
+    for (const QString method : kMethods)
+        if (taken.contains(method == "HEAD" ? "GET" : method))
             allowed << method;
-    }
     if (allowed.isEmpty())
         return std::nullopt;
-    Reply refusal =
-        Reply::failure(405, request.method + " is not allowed here: this path takes " + allowed.join(", "), 405);
-    refusal.headers["Allow"] = allowed.join(", ").toUtf8();
+    const QString allow = allowed.join(", ");
+    Reply refusal = Reply::failure(405, request.method + " is not allowed here: this path takes " + allow, 405);
+    refusal.headers["Allow"] = allow.toUtf8();
     return refusal;
 }
 
