@@ -65,9 +65,10 @@ void CutoutFlow::addNewEraser()
     if (!m_views.layerControls->checkRoomForLayer())
         return;
     m_state.isNewEraser = true;
-    checkPhotoAuthorization(m_views.screen, guarded(this, [this](bool) {
-                                QFPhotoLibraryManager::shared().requestAuthorization(
-                                    guarded(this, [this](const QFAlbumList& albums, bool isLimited) {
+    // Access is settled by then, so only the albums are left to read.
+    checkPhotoAuthorization(m_views.screen, guarded(this, [this](bool isLimited) {
+                                QFPhotoLibraryManager::shared().loadAlbums(
+                                    guarded(this, [this, isLimited](const QFAlbumList& albums) {
                                         // A second tap may have come while the albums were read.
                                         if (!m_views.screen.isOnScreen())
                                             return;
