@@ -126,6 +126,23 @@ protected:
 
     std::unique_ptr<Wire> connect() { return std::make_unique<Wire>(m_server->certificatePath(), m_port); }
 
+    /// Sends 256 KiB to be echoed at 128 KiB/s, as a photo from a phone on a slow uplink, and checks that all of it
+    /// is taken.
+    void expectAModestUploadTaken()
+    {
+        const qint64 length = 256 << 10;
+        const auto wire = connect();
+        ASSERT_TRUE(wire->isEncrypted(5s));
+        wire->send(headOf("POST /echo", length));
+        const QByteArray piece(16 << 10, 'a');
+        for (qint64 sent = 0; sent < length; sent += piece.size()) {
+            wire->send(piece);
+            std::this_thread::sleep_for(125ms);
+        }
+        EXPECT_EQ(wire->status(5s), 200) << "An upload at 128 KiB/s";
+        EXPECT_EQ(wire->body(), QByteArray::number(length));
+    }
+
     /// Sends the request and returns its status, or none.
     std::optional<int> statusOf(const QByteArray& request)
     {
@@ -427,17 +444,7 @@ TEST_F(TlsServerTest, ConnectionsThatChurnAtAFullBoundTakeNoPlaceOfAnHonestClien
     // Until the churn fills the bound.
     std::this_thread::sleep_for(300ms);
 
-    const auto upload = connect();
-    ASSERT_TRUE(upload->isEncrypted(5s));
-    const qint64 length = 256 << 10;
-    upload->send(headOf("POST /echo", length));
-    const QByteArray piece(16 << 10, 'a');
-    for (qint64 sent = 0; sent < length; sent += piece.size()) {
-        upload->send(piece);
-        std::this_thread::sleep_for(125ms);
-    }
-    EXPECT_EQ(upload->status(5s), 200) << "An upload at 128 KiB/s";
-    EXPECT_EQ(upload->body(), QByteArray::number(length));
+    expectAModestUploadTaken();
 
     const auto late = connect();
     ASSERT_TRUE(late->isEncrypted(5s));
@@ -480,20 +487,9 @@ TEST_F(TlsServerTest, ABodyThatArrivesSlowerThanTheLeastRateIsAnswered408OnceIts
 
 TEST_F(TlsServerTest, ABodyAtAModestPaceIsTakenWholeHoweverLongItTakes)
 {
-    // 256 KiB at 128 KiB/s, as a photo from a phone on a slow uplink: much longer than the grace, at the least rate
-    // that a body is held to.
+    // Much longer than the grace, at the least rate that a body is held to.
     start({.bodyGrace = 300ms});
-    const qint64 length = 256 << 10;
-    const auto wire = connect();
-    ASSERT_TRUE(wire->isEncrypted(5s));
-    wire->send(headOf("POST /echo", length));
-    const QByteArray piece(16 << 10, 'a');
-    for (qint64 sent = 0; sent < length; sent += piece.size()) {
-        wire->send(piece);
-        std::this_thread::sleep_for(125ms);
-    }
-    EXPECT_EQ(wire->status(5s), 200);
-    EXPECT_EQ(wire->body(), QByteArray::number(length));
+    expectAModestUploadTaken();
 }
 
 TEST_F(TlsServerTest, ABodyRefusedForItsPaceIsAnswered408ThatAClientStillSendingItReads)

@@ -246,7 +246,6 @@ asio::awaitable<boost::system::error_code> Connection::receiveBody(HandedOnBody:
     lower().expires_never();
     Parser& parser = *m_parser;
     parser.get().body() = std::move(take);
-    m_lastRead = Steady::now();
     enter(Stage::body);
     watchBody();
     // A wait that has ended but not yet run then finds the body done, and lets the connection go.
@@ -277,7 +276,6 @@ asio::awaitable<boost::system::error_code> Connection::receiveBody(HandedOnBody:
             co_return m_isLate ? make_error_code(beast::error::timeout) : error;
         m_received += qint64(read);
         move(qint64(read));
-        m_lastRead = Steady::now();
         // Its deadline's wait ran before this read was looked at, and ended; what came is looked at again.
         if (std::exchange(m_isLate, false))
             watchBody();
@@ -290,7 +288,8 @@ void Connection::watchBody()
     // What has come moves it, so the wait looks at it again when it ends.
     const auto due = [this] {
         const TlsServer::Deadlines& deadlines = m_shared.deadlines;
-        return std::min(m_lastRead + deadlines.body, paced(place(), deadlines.bodyRate) + deadlines.bodyGrace);
+        const Place body = place();
+        return std::min(body.lastMoved + deadlines.body, paced(body, deadlines.bodyRate) + deadlines.bodyGrace);
     };
     m_bodyDeadline.expires_at(due());
     m_bodyDeadline.async_wait([this, due, watched = shared_from_this()](const boost::system::error_code&) {

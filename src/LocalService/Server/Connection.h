@@ -111,8 +111,6 @@ private:
     /// Ended before the reply, which a client may be slow to take, so that the budget is not held for it.
     std::optional<BodyReader> m_body;
     std::optional<Reply> m_reply;
-    /// When the body's last read ended.
-    Steady::time_point m_lastRead;
     /// Cuts a body off when nothing of it comes for too long or it falls behind the least rate. A wait on it holds the
     /// connection, and looks again at what has come when it ends.
     asio::steady_timer m_bodyDeadline;

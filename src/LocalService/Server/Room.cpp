@@ -27,7 +27,7 @@ double paceOf(const Place& place, Steady::time_point now)
 
 bool mayClose(const Place& place, Steady::time_point now)
 {
-    if (place.stage == Stage::answer || now - place.since < kFirstMoment)
+    if (now - place.since < kFirstMoment)
         return false;
     switch (place.stage) {
     case Stage::handshake:
