@@ -382,8 +382,8 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesASlowReaderMakesRoomAndAFastOne
         qint64 rates[2];
     } cases[] = {
         {"two readers that take 16 KiB a second", {16 << 10, 16 << 10}},
-        // Taking all of it in 4 s, so that its place would not free meanwhile.
-        {"one of them beside one that takes 4 MiB a second", {16 << 10, 4 << 20}},
+        // Taking all of it in 8 s, so that its place would not free meanwhile.
+        {"one of them beside one that takes 2 MiB a second", {16 << 10, 2 << 20}},
     };
     for (const auto& each : cases) {
         start({.stopping = 500ms}, {}, 2);
@@ -391,14 +391,17 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesASlowReaderMakesRoomAndAFastOne
         std::vector<std::thread> readers;
         for (int index = 0; index < 2; ++index) {
             readers.emplace_back([&, index, wire = askForFile()] {
-                // A slow reader stops by itself, as what its buffers hold would take it long after it is closed.
+                // A slow reader stops by itself, as what its buffers hold would take it long after it is closed;
+                // not before the new client has had its time, so that only a place made for it lets it in.
                 const qint64 rate = each.rates[index];
-                taken[index] = wire->receiveAll(rate, rate > kHonestPace ? 10s : 3500ms);
+                taken[index] = wire->receiveAll(rate, rate > kHonestPace ? 20s : 9s);
             });
         }
-        // Past the first seconds of their replies, in which what filled the sockets' buffers counts as taken.
+        // Past the first seconds of their replies. What filled the sockets' buffers at the start counts as taken
+        // until the pace is reckoned over a window of its own, which a slow reply may take some 5 s to reach: as much
+        // as 1.3 s past the first two under the sanitizers, hence the patience.
         std::this_thread::sleep_for(2s);
-        EXPECT_TRUE(isAnsweredWithin(1s)) << each.name;
+        EXPECT_TRUE(isAnsweredWithin(4s)) << each.name;
         for (std::thread& reader : readers)
             reader.join();
         if (each.rates[1] > kHonestPace) {
