@@ -2,10 +2,14 @@
 """Runs builds of mattecraft-bench in turn, round after round, and prints each row's median time in each, with its
 ratio to the first build's: side by side on a shared machine, where load comes and goes.
 
-    scripts/compare-bench.py [--rounds N] [--cores LIST] [--cpu] BUILD... -- BENCH_OPTIONS...
+    scripts/compare-bench.py [--rounds N] [--cores LIST] [--cpu] [--each] BUILD... -- BENCH_OPTIONS...
 
 With --cpu it compares the main thread's processor time in place of the wall clock's: for rows that run on one
 thread, it leaves out the time that other processes took the core, and keeps the page faults.
+
+With --each it also prints each round's ratios to the first build, and their range beside the medians: the spread
+shows what a difference of a few percent is worth. Naming the first build twice (kept=..., kept2=... with the same
+program and settings) gives the spread of a build against itself.
 
 A BUILD is NAME=PROGRAM, optionally followed by environment settings and options of its own:
 NAME=PROGRAM,VARIABLE=VALUE,--size=4000,...
@@ -24,7 +28,7 @@ import sys
 
 
 def parse(arguments):
-    rounds, cores, builds, clock = 3, None, [], "real_time"
+    rounds, cores, builds, clock, each = 3, None, [], "real_time", False
     while arguments and arguments[0] != "--":
         argument = arguments.pop(0)
         if argument == "--rounds":
@@ -33,6 +37,8 @@ def parse(arguments):
             cores = arguments.pop(0)
         elif argument == "--cpu":
             clock = "cpu_time"
+        elif argument == "--each":
+            each = True
         elif "=" in argument:
             name, _, rest = argument.partition("=")
             program, *settings = rest.split(",")
@@ -43,7 +49,7 @@ def parse(arguments):
             sys.exit(f"Unknown argument {argument}\n{__doc__}")
     if not builds:
         sys.exit(__doc__)
-    return rounds, cores, builds, clock, arguments[1:]
+    return rounds, cores, builds, clock, each, arguments[1:]
 
 
 def run(program, settings, cores, clock, options):
@@ -56,8 +62,9 @@ def run(program, settings, cores, clock, options):
 
 
 def main():
-    rounds, cores, builds, clock, options = parse(sys.argv[1:])
+    rounds, cores, builds, clock, each, options = parse(sys.argv[1:])
     times = {name: {} for name, _, _ in builds}
+    first = builds[0][0]
     for number in range(1, rounds + 1):
         # Each round begins with the next build, so that none is always the first after a pause or a rise in load.
         turn = (number - 1) % len(builds)
@@ -66,12 +73,27 @@ def main():
             print(f"round {number}, {name}: load average {' '.join(f'{value:.1f}' for value in load)}", flush=True)
             for row, time in rows.items():
                 times[name].setdefault(row, []).append(time)
-    first = builds[0][0]
-    print("\nrow | " + " | ".join(f"{name} (ms, median of {rounds})" for name, _, _ in builds) + " | ratios to " + first)
+        if each:
+            print(f"round {number}, ratios to {first}: " + ", ".join(
+                f"{row} " + " ".join(f"{ratio:.2f}" for ratio in ratios_in_round(times, builds, row, -1))
+                for row in times[first]), flush=True)
+    spread = " | each round's ratios" if each else ""
+    print("\nrow | " + " | ".join(f"{name} (ms, median of {rounds})" for name, _, _ in builds) + " | ratios to " + first
+          + spread)
     for row, base in times[first].items():
         medians = [statistics.median(times[name].get(row, [float("nan")])) for name, _, _ in builds]
         ratios = " ".join(f"{median / statistics.median(base):.2f}" for median in medians[1:])
-        print(f"{row} | " + " | ".join(f"{median:.3g}" for median in medians) + f" | {ratios}")
+        ranges = ""
+        if each:
+            rounds_ratios = [ratios_in_round(times, builds, row, number) for number in range(len(base))]
+            ranges = " | " + " ".join(f"{min(column):.2f} to {max(column):.2f}" for column in zip(*rounds_ratios))
+        print(f"{row} | " + " | ".join(f"{median:.3g}" for median in medians) + f" | {ratios}{ranges}")
+
+
+def ratios_in_round(times, builds, row, number):
+    """Each build's time for the row in one round over the first build's in the same round."""
+    base = times[builds[0][0]][row][number]
+    return [times[name][row][number] / base if row in times[name] else float("nan") for name, _, _ in builds[1:]]
 
 
 if __name__ == "__main__":
