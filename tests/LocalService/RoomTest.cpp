@@ -36,7 +36,8 @@ TEST(RoomTest, AConnectionIsClosedOnlyPastItsFirstSecondAndBelowAnHonestPace)
         {"a head that has not come in 5 s", placeOf(Stage::head, 5s), true},
         {"a request answered for a minute", placeOf(Stage::answer, 60s), false},
         {"a body at 64 KiB/s", placeOf(Stage::body, 10s, 640 << 10), false},
-        {"a body just below it", placeOf(Stage::body, 10s, (640 << 10) - 1024), true},
+        {"a body at 49 KiB/s, of which a window may miss that much", placeOf(Stage::body, 10s, 490 << 10), false},
+        {"a body at 47 KiB/s", placeOf(Stage::body, 10s, 470 << 10), true},
         {"a body that sent nothing in its first second", placeOf(Stage::body, 900ms), false},
         {"a body that drips 16 KiB every 5 s", placeOf(Stage::body, 20s, 64 << 10), true},
         {"a reply taken at 1 MiB/s", placeOf(Stage::reply, 5s, 5 << 20), false},
@@ -87,19 +88,29 @@ TEST(RoomTest, APaceIsReckonedOverTheLastTwoSecondsOrMoreSoThatABurstAtTheStartS
     EXPECT_TRUE(mayClose(slow, start + 10500ms));
     EXPECT_LT(paceOf(slow, start + 10500ms), 2 * (16 << 10)) << "Its burst still counts";
 
-    // One taken at 64 KiB a second, a record every quarter second, is never below the pace.
-    Place steady = placeIn(Stage::reply, start);
-    for (milliseconds at = 0ms; at < 10s; at += 250ms) {
-        steady = afterMove(steady, start + at, 16 << 10);
-        for (const milliseconds look : {1ms, 125ms, 249ms})
-            ASSERT_FALSE(mayClose(steady, start + at + look)) << (at + look).count() << " ms in";
+    // One taken at 64 KiB a second is never below the pace, whether its bytes move a record every quarter second or
+    // as its TCP window opens, half of its buffer at a time once the first burst filled all of it: 128 KiB every 2 s,
+    // or 208 KiB every 3.25 s (half the largest buffer that a client may ask for).
+    const struct {
+        qint64 first;
+        qint64 burst;
+        milliseconds every;
+    } honest[] = {{16 << 10, 16 << 10, 250ms}, {256 << 10, 128 << 10, 2s}, {416 << 10, 208 << 10, 3250ms}};
+    for (const auto& each : honest) {
+        Place steady = afterMove(placeIn(Stage::reply, start), start, each.first);
+        for (milliseconds at = 0ms; at < 20s; at += each.every) {
+            for (milliseconds look = 0ms; look < each.every; look += 50ms)
+                ASSERT_FALSE(mayClose(steady, start + at + look))
+                    << (at + look).count() << " ms in, bursts of " << each.burst << " bytes";
+            steady = afterMove(steady, start + at + each.every, each.burst);
+        }
     }
 
     // A body that came fast and then all but stopped, however much it gave before.
     Place stopped = afterMove(placeIn(Stage::body, start), start + 100ms, 8 << 20);
-    EXPECT_FALSE(mayClose(stopped, start + 2000ms)) << "Moved within the window";
-    EXPECT_TRUE(mayClose(stopped, start + 2100ms)) << "Moved nothing for the window";
-    stopped = afterMove(stopped, start + 2100ms, 1);
-    stopped = afterMove(stopped, start + 3900ms, 1);
-    EXPECT_TRUE(mayClose(stopped, start + 4200ms)) << "Next to nothing over the window";
+    EXPECT_FALSE(mayClose(stopped, start + 4000ms)) << "Still for less than the time between two bursts";
+    EXPECT_TRUE(mayClose(stopped, start + 4100ms)) << "Still for longer";
+    stopped = afterMove(stopped, start + 4100ms, 1);
+    stopped = afterMove(stopped, start + 5900ms, 1);
+    EXPECT_TRUE(mayClose(stopped, start + 6200ms)) << "Next to nothing over the window";
 }

@@ -398,8 +398,8 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesASlowReaderMakesRoomAndAFastOne
             });
         }
         // Past the first seconds of their replies. What filled the sockets' buffers at the start counts as taken
-        // until the pace is reckoned over a window of its own, which a slow reply may take some 5 s to reach: as much
-        // as 1.3 s past the first two under the sanitizers, hence the patience.
+        // until the pace is reckoned over a window of its own, which a slow reply may take some 5 s to reach (1.3 to
+        // 2.1 s past the first two here, with or without the sanitizers): hence the patience.
         std::this_thread::sleep_for(2s);
         EXPECT_TRUE(isAnsweredWithin(4s)) << each.name;
         for (std::thread& reader : readers)
@@ -408,6 +408,26 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesASlowReaderMakesRoomAndAFastOne
             EXPECT_TRUE(bodyOf(taken[1]) == content)
                 << each.name << ": of the fast reader, " << bodyOf(taken[1]).size() << " bytes";
         }
+    }
+}
+
+TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesTakenAtAnHonestPaceTheNewClientWaits)
+{
+    // Taken at the honest pace, and a little above it: their bytes move in bursts as the clients' TCP windows open,
+    // some 2 s apart, after a first that filled the buffers.
+    serveLargeFile();
+    for (const qint64 rate : {kHonestPace, kHonestPace * 5 / 4}) {
+        start({}, {}, 2);
+        qint64 taken[2] = {};
+        std::vector<std::thread> readers;
+        for (int index = 0; index < 2; ++index)
+            readers.emplace_back([&, index, wire = askForFile()] { taken[index] = wire->receiveAll(rate, 8s).size(); });
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_FALSE(isAnsweredWithin(5s)) << rate << " B/s";
+        for (std::thread& reader : readers)
+            reader.join();
+        for (const qint64 each : taken)
+            EXPECT_GE(each, rate * 8 - (16 << 10)) << rate << " B/s";
     }
 }
 

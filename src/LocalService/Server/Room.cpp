@@ -36,7 +36,7 @@ bool mayClose(const Place& place, Steady::time_point now)
     case Stage::body:
     case Stage::reply:
     case Stage::linger:
-        return now - place.lastMoved >= kPaceWindow || paceOf(place, now) < double(kHonestPace);
+        return now - place.lastMoved >= kStillness || paceOf(place, now) < double(kHonestPace - kPaceShortfall);
     case Stage::answer:
         break;
     }

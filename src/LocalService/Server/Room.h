@@ -52,11 +52,16 @@ struct Place {
 
 /// A connection is never closed to make room in the first second of its stage, while its bytes may be on their way,
 /// nor while its body, reply or lingering moves at least `kHonestPace`, in bytes a second: an honest client's pace.
-/// One that has moved nothing for `kPaceWindow` is below it, as an honest one moves at least every TLS record or
-/// window of TCP's (some 64 KiB on the loopback interface), whatever filled the buffers at its start.
+/// Its bytes move in bursts, as the client's TCP window opens: on the loopback interface half of its receive buffer at
+/// a time (128 KiB of a buffer of 256), some 2 s apart at an honest pace, and longer at the start, as it takes what
+/// filled the buffers then. So its pace is reckoned over `kPaceWindow` or more, a pace short of an honest one by less
+/// than `kPaceShortfall` is what such a window may miss of one, and only one that has moved nothing for `kStillness`
+/// has stopped.
 inline constexpr auto kFirstMoment = std::chrono::seconds(1);
 inline constexpr qint64 kHonestPace = 64 << 10;
 inline constexpr auto kPaceWindow = std::chrono::seconds(2);
+inline constexpr qint64 kPaceShortfall = kHonestPace / 4;
+inline constexpr auto kStillness = 2 * kPaceWindow;
 
 /// A place that enters `stage` at `now`.
 Place placeIn(Stage stage, Steady::time_point now);
