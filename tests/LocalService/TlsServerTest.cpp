@@ -173,6 +173,19 @@ TEST_F(TlsServerTest, APieceThatArrivesInTimeIsTakenThoughItsDeadlineFallsBefore
     }
 }
 
+TEST_F(TlsServerTest, AHandshakeCostsTheServerLittleWhicheverKeyExchangeTheClientOffersFirst)
+{
+    // P-384 and P-521 take some fifteen times the work of these two, and a stranger chooses what it offers first.
+    start();
+    for (const char* groups : {"P-384:P-521:P-256:X25519", "P-521:X25519", "X25519:P-256", "P-256"}) {
+        BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, groups);
+        ASSERT_TRUE(wire.isOpen()) << groups;
+        EXPECT_TRUE(wire.group() == "X25519" || wire.group() == "prime256v1") << groups << ": " << wire.group().data();
+        ASSERT_TRUE(wire.send(headOf("POST /echo", 3) + "abc")) << groups;
+        EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 200 ")) << groups;
+    }
+}
+
 TEST_F(TlsServerTest, AFailureToAcceptOneConnectionLeavesTheServerAcceptingOthers)
 {
     std::atomic<int> accepted = 0;

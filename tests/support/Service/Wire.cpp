@@ -95,9 +95,12 @@ void Wire::receive(const std::function<bool()>& isEnough, milliseconds patience)
     }
 }
 
-BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience, int receiveBuffer)
+BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience, int receiveBuffer,
+                           const char* groups)
     : m_socket(::socket(AF_INET, SOCK_STREAM, 0)), m_context(SSL_CTX_new(TLS_client_method()))
 {
+    if (groups)
+        SSL_CTX_set1_groups_list(m_context, groups);
     // A write to a connection that the server has reset would end the test.
     std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX_load_verify_locations(m_context, QFile::encodeName(certificatePath).constData(), nullptr);
@@ -117,6 +120,12 @@ BlockingWire::~BlockingWire()
     SSL_free(m_tls);
     SSL_CTX_free(m_context);
     ::close(m_socket);
+}
+
+QByteArray BlockingWire::group() const
+{
+    const int group = SSL_get_negotiated_group(m_tls);
+    return group == NID_undef ? QByteArray() : QByteArray(OBJ_nid2sn(group));
 }
 
 bool BlockingWire::send(QByteArrayView bytes)

@@ -47,14 +47,17 @@ private:
 class BlockingWire {
 public:
     /// Connected and encrypted, unless `isOpen` says otherwise. A read waits at most `patience`. A `receiveBuffer`
-    /// fixes the size of the socket's, which else grows to many megabytes as a reply comes.
+    /// fixes the size of the socket's, which else grows to many megabytes as a reply comes. `groups` are the key
+    /// exchanges that it offers, as OpenSSL names them, in its order; else OpenSSL's settings.
     BlockingWire(const QString& certificatePath, int port, std::chrono::milliseconds patience = std::chrono::seconds(5),
-                 int receiveBuffer = 0);
+                 int receiveBuffer = 0, const char* groups = nullptr);
     ~BlockingWire();
     BlockingWire(const BlockingWire&) = delete;
     BlockingWire& operator=(const BlockingWire&) = delete;
 
     bool isOpen() const { return m_isOpen; }
+    /// The key exchange that the handshake agreed on, as OpenSSL names it.
+    QByteArray group() const;
     /// False once the connection has broken.
     bool send(QByteArrayView bytes);
     /// What comes until the server closes, the patience ends or `within` has passed, taken at `rate` bytes a second at
