@@ -42,15 +42,22 @@ private:
     QByteArray m_received;
 };
 
+/// How a client takes the TLS handshake.
+struct ClientHandshake {
+    /// The key exchanges that it offers, as OpenSSL names them, in its order; else OpenSSL's settings.
+    const char* groups = nullptr;
+    /// Before each of its flights, as a client a long way off or held up by its own load.
+    std::chrono::milliseconds pause{};
+};
+
 /// A blocking connection of OpenSSL's own, which reads only when told to: unlike a `QSslSocket`, it goes on sending
 /// after the server has said that it is closing.
 class BlockingWire {
 public:
     /// Connected and encrypted, unless `isOpen` says otherwise. A read waits at most `patience`. A `receiveBuffer`
-    /// fixes the size of the socket's, which else grows to many megabytes as a reply comes. `groups` are the key
-    /// exchanges that it offers, as OpenSSL names them, in its order; else OpenSSL's settings.
+    /// fixes the size of the socket's, which else grows to many megabytes as a reply comes.
     BlockingWire(const QString& certificatePath, int port, std::chrono::milliseconds patience = std::chrono::seconds(5),
-                 int receiveBuffer = 0, const char* groups = nullptr);
+                 int receiveBuffer = 0, ClientHandshake handshake = {});
     ~BlockingWire();
     BlockingWire(const BlockingWire&) = delete;
     BlockingWire& operator=(const BlockingWire&) = delete;
@@ -72,6 +79,8 @@ private:
     SSL_CTX* m_context = nullptr;
     SSL* m_tls = nullptr;
     bool m_isOpen = false;
+    std::chrono::milliseconds m_pause;
+    int m_pauses = 0;
 };
 
 /// Sends `request` whole over a blocking connection before it reads anything, as some HTTP libraries do, so that
