@@ -389,12 +389,12 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullAConnectionThatWaitsLingersOrSendsItsBod
 
 TEST_F(TlsServerTest, WhenTheBoundIsFullAHandshakeThatTakesAStepEachSecondKeepsItsPlace)
 {
-    // A client that waits 0.8 s before each of its flights, whose handshake thus lasts past its first second, as one
+    // A client that waits 0.7 s before each of its flights, whose handshake thus lasts past its first second, as one
     // held up by load would; beside it, from a moment later, a connection that never starts TLS.
     start({}, {}, 2);
     QByteArray farReply;
     std::thread far([this, &farReply] {
-        BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, {.pause = 800ms});
+        BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, {.pause = 700ms});
         if (wire.send(headOf("POST /echo", 3) + "abc"))
             farReply = wire.receiveAll();
     });
