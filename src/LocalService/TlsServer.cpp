@@ -41,7 +41,7 @@ TlsServer::TlsServer(const QString& folder, Deadlines deadlines)
         tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
         // The client chooses the key exchange among those that the server takes, so a stranger would choose the
-        // dearest: P-384 and P-521 cost a handshake some fifteen times the work of these two, which every client has
+        // dearest: P-384 and P-521 cost a key exchange 7 to 25 times the work of these two, which every client has
         // (and OpenSSL's settings may put P-384 first).
         if (SSL_CTX_set1_groups_list(tls.native_handle(), "X25519:P-256") != 1)
             throw std::runtime_error("OpenSSL takes neither X25519 nor P-256");

@@ -175,7 +175,7 @@ TEST_F(TlsServerTest, APieceThatArrivesInTimeIsTakenThoughItsDeadlineFallsBefore
 
 TEST_F(TlsServerTest, AHandshakeCostsTheServerLittleWhicheverKeyExchangeTheClientOffersFirst)
 {
-    // P-384 and P-521 take some fifteen times the work of these two, and a stranger chooses what it offers first.
+    // P-384 and P-521 take 7 to 25 times the work of these two, and a stranger chooses what it offers first.
     start();
     for (const char* groups : {"P-384:P-521:P-256:X25519", "P-521:X25519", "X25519:P-256", "P-256"}) {
         BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, {.groups = groups});
