@@ -40,6 +40,11 @@ TlsServer::TlsServer(const QString& folder, Deadlines deadlines)
         SSL_CTX_set_mode(tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
         tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1);
+        // The client chooses the key exchange among those that the server takes, so a stranger would choose the
+        // dearest: P-384 and P-521 cost a key exchange 7 to 25 times the work of these two, which every client has
+        // (and OpenSSL's settings may put P-384 first).
+        if (SSL_CTX_set1_groups_list(tls.native_handle(), "X25519:P-256") != 1)
+            throw std::runtime_error("OpenSSL takes neither X25519 nor P-256");
         tls.use_certificate_chain_file(QFile::encodeName(m_certificatePath).toStdString());
         tls.use_private_key_file(QFile::encodeName(keyPath).toStdString(), asio::ssl::context::pem);
     } catch (const boost::system::system_error&) {

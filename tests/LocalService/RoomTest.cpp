@@ -32,6 +32,10 @@ TEST(RoomTest, AConnectionIsClosedOnlyPastItsFirstSecondAndBelowAnHonestPace)
     } cases[] = {
         {"a handshake in its first second", placeOf(Stage::handshake, 900ms), false},
         {"a handshake past it", placeOf(Stage::handshake, 1100ms), true},
+        {"a handshake past it whose hello the server took 0.3 s ago, late under load",
+         afterMove(placeIn(Stage::handshake, kNow - 1500ms), kNow - 300ms, 0), false},
+        {"a handshake whose last step was over a second ago",
+         afterMove(placeIn(Stage::handshake, kNow - 3s), kNow - 1100ms, 0), true},
         {"a head 0.4 s after the handshake", placeOf(Stage::head, 400ms), false},
         {"a head that has not come in 5 s", placeOf(Stage::head, 5s), true},
         {"a request answered for a minute", placeOf(Stage::answer, 60s), false},

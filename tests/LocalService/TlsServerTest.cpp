@@ -173,6 +173,19 @@ TEST_F(TlsServerTest, APieceThatArrivesInTimeIsTakenThoughItsDeadlineFallsBefore
     }
 }
 
+TEST_F(TlsServerTest, AHandshakeCostsTheServerLittleWhicheverKeyExchangeTheClientOffersFirst)
+{
+    // P-384 and P-521 take 7 to 25 times the work of these two, and a stranger chooses what it offers first.
+    start();
+    for (const char* groups : {"P-384:P-521:P-256:X25519", "P-521:X25519", "X25519:P-256", "P-256"}) {
+        BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, {.groups = groups});
+        ASSERT_TRUE(wire.isOpen()) << groups;
+        EXPECT_TRUE(wire.group() == "X25519" || wire.group() == "prime256v1") << groups << ": " << wire.group().data();
+        ASSERT_TRUE(wire.send(headOf("POST /echo", 3) + "abc")) << groups;
+        EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 200 ")) << groups;
+    }
+}
+
 TEST_F(TlsServerTest, AFailureToAcceptOneConnectionLeavesTheServerAcceptingOthers)
 {
     std::atomic<int> accepted = 0;
@@ -372,6 +385,29 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullAConnectionThatWaitsLingersOrSendsItsBod
     EXPECT_TRUE(isAnsweredWithin(1s));
     EXPECT_TRUE(holders.encrypted[1]->closes(1s)) << "The idle connection";
     EXPECT_FALSE(holders.encrypted[0]->closes(100ms)) << "The slow body";
+}
+
+TEST_F(TlsServerTest, WhenTheBoundIsFullAHandshakeThatTakesAStepEachSecondKeepsItsPlace)
+{
+    // A client that waits 0.7 s before each of its flights, whose handshake thus lasts past its first second, as one
+    // held up by load would; beside it, from a moment later, a connection that never starts TLS.
+    start({}, {}, 2);
+    QByteArray farReply;
+    std::thread far([this, &farReply] {
+        BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, {.pause = 700ms});
+        if (wire.send(headOf("POST /echo", 3) + "abc"))
+            farReply = wire.receiveAll();
+    });
+    std::this_thread::sleep_for(100ms);
+    QTcpSocket silent;
+    silent.connectToHost("127.0.0.1", quint16(m_port));
+    ASSERT_TRUE(silent.waitForConnected(1000));
+    // Past the first second of both, within a second of the far client's hello.
+    std::this_thread::sleep_for(1100ms);
+
+    EXPECT_TRUE(isAnsweredWithin(2s));
+    far.join();
+    EXPECT_TRUE(farReply.startsWith("HTTP/1.1 200 ")) << "The far client, closed in its handshake";
 }
 
 TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesASlowReaderMakesRoomAndAFastOneKeepsItsPlace)

@@ -62,6 +62,13 @@ auto asyncHandshake(Stream& stream, const std::function<void()>& probe, Token&& 
         token, stream);
 }
 
+/// Where a connection's TLS keeps the connection, for its handshake's steps. (Asio keeps its own in the app data.)
+int connectionIndex()
+{
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
 /// When a body's bytes so far would have come at `rate` since it began.
 Steady::time_point paced(const Place& body, qint64 rate)
 {
@@ -90,6 +97,8 @@ http::response<Body> responseOf(const Reply& reply, typename Body::value_type bo
 Connection::Connection(tcp::socket socket, asio::ssl::context& tls, Shared& shared)
     : m_shared(shared), m_stream(std::move(socket), tls), m_bodyDeadline(m_stream.get_executor())
 {
+    SSL_set_ex_data(m_stream.native_handle(), connectionIndex(), this);
+    SSL_set_info_callback(m_stream.native_handle(), &Connection::onTlsStep);
 }
 
 asio::awaitable<void> Connection::serve()
@@ -128,6 +137,7 @@ asio::awaitable<bool> Connection::handshake()
     lower().expires_after(m_shared.deadlines.handshake);
     boost::system::error_code error;
     co_await asyncHandshake(m_stream, m_shared.probes.handshakeEnded, noting(error));
+    SSL_set_info_callback(m_stream.native_handle(), nullptr);
     enter(Stage::head);
     co_return !error;
 }
@@ -395,6 +405,17 @@ void Connection::move(qint64 bytes)
 {
     const std::lock_guard lock(m_placeMutex);
     m_place = afterMove(m_place, Steady::now(), bytes);
+}
+
+void Connection::onTlsStep(const SSL* tls, int where, int)
+{
+    if (!(where & SSL_CB_LOOP))
+        return;
+    auto* const connection = static_cast<Connection*>(SSL_get_ex_data(tls, connectionIndex()));
+    const std::lock_guard lock(connection->m_placeMutex);
+    Place& place = connection->m_place;
+    if (place.stage == Stage::handshake)
+        place = afterMove(place, Steady::now(), 0);
 }
 
 } // namespace LocalService::Server

@@ -85,6 +85,8 @@ private:
     void enter(Stage next);
     /// Counts bytes moved in the stage.
     void move(qint64 bytes);
+    /// As OpenSSL takes a step of the handshake, which counts as a move.
+    static void onTlsStep(const SSL* tls, int where, int);
     beast::tcp_stream& lower() { return beast::get_lowest_layer(m_stream); }
 
     Shared& m_shared;

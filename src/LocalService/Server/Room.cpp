@@ -31,6 +31,7 @@ bool mayClose(const Place& place, Steady::time_point now)
         return false;
     switch (place.stage) {
     case Stage::handshake:
+        return now - place.lastMoved >= kFirstMoment;
     case Stage::head:
         return true;
     case Stage::body:

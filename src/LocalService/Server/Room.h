@@ -14,7 +14,7 @@ using Steady = std::chrono::steady_clock;
 
 /// What a connection is doing.
 enum class Stage {
-    /// The TLS handshake, from the connection on.
+    /// The TLS handshake, from the connection on. Each of its steps, as the server takes it, is a move of no bytes.
     handshake,
     /// Waiting for the request's head.
     head,
@@ -51,7 +51,8 @@ struct Place {
 };
 
 /// A connection is never closed to make room in the first second of its stage, while its bytes may be on their way,
-/// nor while its body, reply or lingering moves at least `kHonestPace`, in bytes a second: an honest client's pace.
+/// nor a handshake in the second after any of its steps, as the server's own load may slow those, nor while its body,
+/// reply or lingering moves at least `kHonestPace`, in bytes a second: an honest client's pace.
 /// Its bytes move in bursts, as the client's TCP window opens: on the loopback interface half of its receive buffer at
 /// a time (128 KiB of a buffer of 256), some 2 s apart at an honest pace, and longer at the start, as it takes what
 /// filled the buffers then. So its pace is reckoned over `kPaceWindow` or more, a pace short of an honest one by less
@@ -71,7 +72,8 @@ Place afterMove(Place place, Steady::time_point now, qint64 bytes);
 double paceOf(const Place& place, Steady::time_point now);
 
 /// Whether `place` may be closed to make room: one being answered never; else one that has spent its first moment and
-/// waits for its handshake or head, or moves slower than an honest pace, or has moved nothing for a while.
+/// waits for its head, or for a handshake that has taken no step for as long, or moves slower than an honest pace, or
+/// has moved nothing for a while.
 bool mayClose(const Place& place, Steady::time_point now);
 
 /// Of `places`, the one to close to make room: of those that may be closed, the one of the least pace, and of those

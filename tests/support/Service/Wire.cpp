@@ -95,14 +95,29 @@ void Wire::receive(const std::function<bool()>& isEnough, milliseconds patience)
     }
 }
 
-BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience, int receiveBuffer)
-    : m_socket(::socket(AF_INET, SOCK_STREAM, 0)), m_context(SSL_CTX_new(TLS_client_method()))
+BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience, int receiveBuffer,
+                           ClientHandshake handshake)
+    : m_socket(::socket(AF_INET, SOCK_STREAM, 0)), m_context(SSL_CTX_new(TLS_client_method())), m_pause(handshake.pause)
 {
+    if (handshake.groups)
+        SSL_CTX_set1_groups_list(m_context, handshake.groups);
     // A write to a connection that the server has reset would end the test.
     std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX_load_verify_locations(m_context, QFile::encodeName(certificatePath).constData(), nullptr);
     SSL_CTX_set_verify(m_context, SSL_VERIFY_PEER, nullptr);
     m_tls = SSL_new(m_context);
+    if (m_pause > 0ms) {
+        SSL_set_app_data(m_tls, this);
+        // Before the hello, and once the server's flight has come, before the Finished that answers it.
+        SSL_set_info_callback(m_tls, [](const SSL* tls, int where, int) {
+            auto* const wire = static_cast<BlockingWire*>(SSL_get_app_data(tls));
+            if (wire->m_pauses < 2 && (where == SSL_CB_HANDSHAKE_START ||
+                                       ((where & SSL_CB_LOOP) && SSL_get_state(tls) == TLS_ST_CR_FINISHED))) {
+                ++wire->m_pauses;
+                std::this_thread::sleep_for(wire->m_pause);
+            }
+        });
+    }
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(quint16(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     timeval timeout{.tv_sec = patience.count() / 1000, .tv_usec = patience.count() % 1000 * 1000};
     setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -117,6 +132,12 @@ BlockingWire::~BlockingWire()
     SSL_free(m_tls);
     SSL_CTX_free(m_context);
     ::close(m_socket);
+}
+
+QByteArray BlockingWire::group() const
+{
+    const int group = SSL_get_negotiated_group(m_tls);
+    return group == NID_undef ? QByteArray() : QByteArray(OBJ_nid2sn(group));
 }
 
 bool BlockingWire::send(QByteArrayView bytes)

@@ -42,6 +42,14 @@ private:
     QByteArray m_received;
 };
 
+/// How a client takes the TLS handshake.
+struct ClientHandshake {
+    /// The key exchanges that it offers, as OpenSSL names them, in its order; else OpenSSL's settings.
+    const char* groups = nullptr;
+    /// Before each of its flights, as a client a long way off or held up by its own load.
+    std::chrono::milliseconds pause{};
+};
+
 /// A blocking connection of OpenSSL's own, which reads only when told to: unlike a `QSslSocket`, it goes on sending
 /// after the server has said that it is closing.
 class BlockingWire {
@@ -49,12 +57,14 @@ public:
     /// Connected and encrypted, unless `isOpen` says otherwise. A read waits at most `patience`. A `receiveBuffer`
     /// fixes the size of the socket's, which else grows to many megabytes as a reply comes.
     BlockingWire(const QString& certificatePath, int port, std::chrono::milliseconds patience = std::chrono::seconds(5),
-                 int receiveBuffer = 0);
+                 int receiveBuffer = 0, ClientHandshake handshake = {});
     ~BlockingWire();
     BlockingWire(const BlockingWire&) = delete;
     BlockingWire& operator=(const BlockingWire&) = delete;
 
     bool isOpen() const { return m_isOpen; }
+    /// The key exchange that the handshake agreed on, as OpenSSL names it.
+    QByteArray group() const;
     /// False once the connection has broken.
     bool send(QByteArrayView bytes);
     /// What comes until the server closes, the patience ends or `within` has passed, taken at `rate` bytes a second at
@@ -69,6 +79,8 @@ private:
     SSL_CTX* m_context = nullptr;
     SSL* m_tls = nullptr;
     bool m_isOpen = false;
+    std::chrono::milliseconds m_pause;
+    int m_pauses = 0;
 };
 
 /// Sends `request` whole over a blocking connection before it reads anything, as some HTTP libraries do, so that
