@@ -33,7 +33,7 @@ private:
 class Spooler {
 public:
     Spooler(QString folder, MemoryBudget& budget) : m_folder(std::move(folder)), m_budget(budget) {}
-    ~Spooler() { m_budget.release(m_charged); }
+    ~Spooler();
     Spooler(const Spooler&) = delete;
     Spooler& operator=(const Spooler&) = delete;
 
