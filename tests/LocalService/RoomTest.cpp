@@ -94,12 +94,12 @@ TEST(RoomTest, APaceIsReckonedOverTheLastTwoSecondsOrMoreSoThatABurstAtTheStartS
 
     // One taken at 64 KiB a second is never below the pace, whether its bytes move a record every quarter second or
     // as its TCP window opens, half of its buffer at a time once the first burst filled all of it: 128 KiB every 2 s,
-    // or 208 KiB every 3.25 s (half the largest buffer that a client may ask for).
+    // or 176 KiB every 2.75 s, of a buffer larger than clients keep unless they ask for it.
     const struct {
         qint64 first;
         qint64 burst;
         milliseconds every;
-    } honest[] = {{16 << 10, 16 << 10, 250ms}, {256 << 10, 128 << 10, 2s}, {416 << 10, 208 << 10, 3250ms}};
+    } honest[] = {{16 << 10, 16 << 10, 250ms}, {256 << 10, 128 << 10, 2s}, {352 << 10, 176 << 10, 2750ms}};
     for (const auto& each : honest) {
         Place steady = afterMove(placeIn(Stage::reply, start), start, each.first);
         for (milliseconds at = 0ms; at < 20s; at += each.every) {
@@ -112,9 +112,9 @@ TEST(RoomTest, APaceIsReckonedOverTheLastTwoSecondsOrMoreSoThatABurstAtTheStartS
 
     // A body that came fast and then all but stopped, however much it gave before.
     Place stopped = afterMove(placeIn(Stage::body, start), start + 100ms, 8 << 20);
-    EXPECT_FALSE(mayClose(stopped, start + 4000ms)) << "Still for less than the time between two bursts";
-    EXPECT_TRUE(mayClose(stopped, start + 4100ms)) << "Still for longer";
-    stopped = afterMove(stopped, start + 4100ms, 1);
-    stopped = afterMove(stopped, start + 5900ms, 1);
-    EXPECT_TRUE(mayClose(stopped, start + 6200ms)) << "Next to nothing over the window";
+    EXPECT_FALSE(mayClose(stopped, start + 3000ms)) << "Still for less than the time between two bursts";
+    EXPECT_TRUE(mayClose(stopped, start + 3200ms)) << "Still for longer";
+    stopped = afterMove(stopped, start + 3200ms, 1);
+    stopped = afterMove(stopped, start + 5000ms, 1);
+    EXPECT_TRUE(mayClose(stopped, start + 5300ms)) << "Next to nothing over the window";
 }

@@ -54,15 +54,15 @@ struct Place {
 /// nor a handshake in the second after any of its steps, as the server's own load may slow those, nor while its body,
 /// reply or lingering moves at least `kHonestPace`, in bytes a second: an honest client's pace.
 /// Its bytes move in bursts, as the client's TCP window opens: on the loopback interface half of its receive buffer at
-/// a time (128 KiB of a buffer of 256), some 2 s apart at an honest pace, and longer at the start, as it takes what
-/// filled the buffers then. So its pace is reckoned over `kPaceWindow` or more, a pace short of an honest one by less
-/// than `kPaceShortfall` is what such a window may miss of one, and only one that has moved nothing for `kStillness`
-/// has stopped.
+/// a time (128 KiB of a buffer of 256), some 2 s apart at an honest pace. So its pace is reckoned over `kPaceWindow`
+/// or more, a pace short of an honest one by less than `kPaceShortfall` is what such a window may miss of one, and
+/// only one that has moved nothing for `kStillness`, a second past that, has stopped: a reader at 16 KiB/s, whose next
+/// burst is 8 s away, may then be closed some 3.5 s into its reply.
 inline constexpr auto kFirstMoment = std::chrono::seconds(1);
 inline constexpr qint64 kHonestPace = 64 << 10;
 inline constexpr auto kPaceWindow = std::chrono::seconds(2);
 inline constexpr qint64 kPaceShortfall = kHonestPace / 4;
-inline constexpr auto kStillness = 2 * kPaceWindow;
+inline constexpr auto kStillness = std::chrono::seconds(3);
 
 /// A place that enters `stage` at `now`.
 Place placeIn(Stage stage, Steady::time_point now);
