@@ -434,7 +434,7 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullOfRepliesASlowReaderMakesRoomAndAFastOne
             });
         }
         // Past the first seconds of their replies. What filled the sockets' buffers at the start counts as taken
-        // until the pace is reckoned over a window of its own, which a slow reply may take some 5 s to reach (1.3 to
+        // until the pace is reckoned over a window of its own, which a slow reply may take some 5 s to reach (1.0 to
         // 2.1 s past the first two here, with or without the sanitizers): hence the patience.
         std::this_thread::sleep_for(2s);
         EXPECT_TRUE(isAnsweredWithin(4s)) << each.name;
