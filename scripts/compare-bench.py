@@ -26,34 +26,30 @@ import statistics
 import subprocess
 import sys
 
+from comparing import on_cores, take_options
+
 
 def parse(arguments):
-    rounds, cores, builds, clock, each = 3, None, [], "real_time", False
-    while arguments and arguments[0] != "--":
-        argument = arguments.pop(0)
-        if argument == "--rounds":
-            rounds = int(arguments.pop(0))
-        elif argument == "--cores":
-            cores = arguments.pop(0)
-        elif argument == "--cpu":
-            clock = "cpu_time"
-        elif argument == "--each":
-            each = True
-        elif "=" in argument:
-            name, _, rest = argument.partition("=")
-            program, *settings = rest.split(",")
-            own = [setting for setting in settings if setting.startswith("--")]
-            environment = dict(setting.split("=", 1) for setting in settings if not setting.startswith("--"))
-            builds.append((name, [program, *own], environment))
-        else:
+    builds = []
+
+    def add_build(argument):
+        if "=" not in argument:
             sys.exit(f"Unknown argument {argument}\n{__doc__}")
+        name, _, rest = argument.partition("=")
+        program, *settings = rest.split(",")
+        own = [setting for setting in settings if setting.startswith("--")]
+        environment = dict(setting.split("=", 1) for setting in settings if not setting.startswith("--"))
+        builds.append((name, [program, *own], environment))
+
+    options, rest = take_options(arguments, {"--rounds": int, "--cores": str}, ("--cpu", "--each"), add_build)
     if not builds:
         sys.exit(__doc__)
-    return rounds, cores, builds, clock, each, arguments[1:]
+    clock = "cpu_time" if "--cpu" in options else "real_time"
+    return options.get("--rounds", 3), options.get("--cores"), builds, clock, "--each" in options, rest
 
 
 def run(program, settings, cores, clock, options):
-    command = ([] if cores is None else ["taskset", "-c", cores]) + [*program, *options, "--benchmark_format=json"]
+    command = on_cores(cores, [*program, *options, "--benchmark_format=json"])
     result = subprocess.run(command, env={**os.environ, **settings}, capture_output=True, text=True, check=True)
     report = json.loads(result.stdout)
     return report["context"].get("load_avg", []), {

@@ -18,22 +18,16 @@ import statistics
 import subprocess
 import sys
 
+from comparing import on_cores, take_options
+
 
 def parse(arguments):
-    pairs, cores, load, services = 4, None, "build/bin/mattecraft-load", []
-    while arguments and arguments[0] != "--":
-        argument = arguments.pop(0)
-        if argument == "--pairs":
-            pairs = int(arguments.pop(0))
-        elif argument == "--cores":
-            cores = arguments.pop(0)
-        elif argument == "--load":
-            load = arguments.pop(0)
-        else:
-            services.append(argument)
+    services = []
+    options, rest = take_options(arguments, {"--pairs": int, "--cores": str, "--load": str}, (), services.append)
     if len(services) != 2:
         sys.exit(__doc__)
-    return pairs, cores, load, services, arguments[1:]
+    load = options.get("--load", "build/bin/mattecraft-load")
+    return options.get("--pairs", 4), options.get("--cores"), load, services, rest
 
 
 def load_average():
@@ -42,7 +36,7 @@ def load_average():
 
 
 def run(load, service, cores, options):
-    command = ([] if cores is None else ["taskset", "-c", cores]) + [load, "--service", service, *options]
+    command = on_cores(cores, [load, "--service", service, *options])
     output = subprocess.run(command, capture_output=True, text=True, check=True).stdout
     done = re.search(r"clients: (\d+) done, (\d+) failed(?:; whole task p50 ([\d.]+) s, p99 ([\d.]+) s)?", output)
     idle = re.search(r"pid \d+, (\d+) MB", output)

@@ -511,19 +511,16 @@ bool setUp()
         if (range == MAP_FAILED)
             return false;
         // A child of fork() must not find the lock held by a thread that it does not have.
+        const auto unlockAll = [] {
+            for (Shard& shard : g_shards)
+                pthread_mutex_unlock(&shard.lock);
+        };
         pthread_atfork(
             [] {
                 for (Shard& shard : g_shards)
                     pthread_mutex_lock(&shard.lock);
             },
-            [] {
-                for (Shard& shard : g_shards)
-                    pthread_mutex_unlock(&shard.lock);
-            },
-            [] {
-                for (Shard& shard : g_shards)
-                    pthread_mutex_unlock(&shard.lock);
-            });
+            unlockAll, unlockAll);
         for (size_t index = 0; index < kShards; ++index)
             g_shards[index].start = static_cast<char*>(range) + index * kShardRange;
         g_base.store(static_cast<char*>(range), std::memory_order_release);
