@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace LocalService {
 
 namespace {
@@ -17,9 +19,10 @@ constexpr qsizetype kLargestGrowth = 64 << 10;
 /// MIME's longest.
 constexpr qsizetype kLongestBoundary = 70;
 
-/// Closes and removes the files of bodies that were not taken, on a thread of its own: where the filesystem discards
-/// a file's blocks as it goes, that waits for the disk, and would hold up every connection that the closing thread
-/// serves while thousands of refused bodies go at once. Those left go before the process ends.
+/// Closes the files of bodies that were not taken, whose names are gone already, on a thread of its own: where the
+/// filesystem discards a file's blocks as they are freed, at its last close, that waits for the disk, and would hold up
+/// every connection that the closing thread serves while thousands of refused bodies go at once. Those left are closed
+/// before the process ends.
 TaskQueue& removals()
 {
     static TaskQueue queue({.workers = 1});
@@ -116,7 +119,10 @@ Spooler::~Spooler()
     m_budget.release(m_charged);
     if (!m_file)
         return;
-    // Where it cannot be handed on, the file goes here all the same, with the spooler or with its task.
+    // Its name goes at once, which costs nothing while it is open; its blocks go as it is closed, on the worker.
+    ::unlink(QFile::encodeName(m_file->fileName()).constData());
+    m_file->setAutoRemove(false);
+    // Where it cannot be handed on, the file is closed here all the same, with the spooler or with its task.
     try {
         removals().add({{}, 0, [file = std::shared_ptr(std::move(m_file))]() mutable { file.reset(); }});
     } catch (const std::exception&) {
