@@ -1,15 +1,14 @@
 #include "LocalService/BodyReader.h"
 
 #include "LocalService/DiskReserve.h"
+#include "LocalService/TaskQueue.h"
 #include "Platform/Core/Folders.h"
 
 #include <QFile>
 
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
-#include <vector>
+
+#include <unistd.h>
 
 namespace LocalService {
 
@@ -20,62 +19,15 @@ constexpr qsizetype kLargestGrowth = 64 << 10;
 /// MIME's longest.
 constexpr qsizetype kLongestBoundary = 70;
 
-/// Closes and removes the files of bodies that were not taken, on a thread of its own: where the filesystem discards
-/// a file's blocks as it goes, that waits for the disk, and would hold up every connection that the closing thread
-/// serves while thousands of refused bodies go at once.
-class Remover {
-public:
-    static Remover& instance()
-    {
-        static Remover remover;
-        return remover;
-    }
-
-    /// Or at once, here, when it cannot be handed on.
-    void remove(std::unique_ptr<QTemporaryFile> file) noexcept
-    {
-        try {
-            const std::lock_guard lock(m_mutex);
-            m_files.push_back(std::move(file));
-        } catch (const std::exception&) {
-            return;
-        }
-        m_changed.notify_one();
-    }
-
-private:
-    Remover() = default;
-    // Those left go before the process ends.
-    ~Remover()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_isEnding = true;
-        }
-        m_changed.notify_one();
-        m_thread.join();
-    }
-
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_isEnding || !m_files.empty(); });
-            if (m_files.empty())
-                return;
-            std::vector<std::unique_ptr<QTemporaryFile>> files = std::exchange(m_files, {});
-            lock.unlock();
-            files.clear();
-            lock.lock();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<std::unique_ptr<QTemporaryFile>> m_files;
-    bool m_isEnding = false;
-    std::thread m_thread{[this] { run(); }};
-};
+/// Closes the files of bodies that were not taken, whose names are gone already, on a thread of its own: where the
+/// filesystem discards a file's blocks as they are freed, at its last close, that waits for the disk, and would hold up
+/// every connection that the closing thread serves while thousands of refused bodies go at once. Those left are closed
+/// before the process ends.
+TaskQueue& removals()
+{
+    static TaskQueue queue({.workers = 1});
+    return queue;
+}
 
 /// The parameters of a header's value, such as `form-data; name="a"; filename="b;c.png"`, by lower-case name. Quoted
 /// values may hold ";" and escaped quotes.
@@ -167,10 +119,13 @@ Spooler::~Spooler()
     m_budget.release(m_charged);
     if (!m_file)
         return;
+    // Its name goes at once, which costs nothing while it is open; its blocks go as it is closed, on the worker.
+    ::unlink(QFile::encodeName(m_file->fileName()).constData());
+    m_file->setAutoRemove(false);
+    // Where it cannot be handed on, the file is closed here all the same, with the spooler or with its task.
     try {
-        Remover::instance().remove(std::move(m_file));
-    } catch (const std::system_error&) {
-        // No thread for it: the file goes with the spooler.
+        removals().add({{}, 0, [file = std::shared_ptr(std::move(m_file))]() mutable { file.reset(); }});
+    } catch (const std::exception&) {
     }
 }
 
