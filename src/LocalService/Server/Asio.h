@@ -23,4 +23,10 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Stream = beast::ssl_stream<beast::tcp_stream>;
 
+/// For a co_await that leaves its failure in `error` rather than throwing it.
+inline auto noting(boost::system::error_code& error)
+{
+    return asio::redirect_error(asio::use_awaitable, error);
+}
+
 } // namespace LocalService::Server

@@ -19,11 +19,6 @@ constexpr qint64 kMostLingered = qint64(512) << 20;
 /// What it reads at a time: a TLS record's most.
 constexpr size_t kDiscardSize = 16 << 10;
 
-auto noting(boost::system::error_code& error)
-{
-    return asio::redirect_error(asio::use_awaitable, error);
-}
-
 /// HTTP has a server ignore empty lines before the request line, which the parser would take for a bad method.
 asio::awaitable<boost::system::error_code> skipEmptyLines(Stream& stream, beast::flat_buffer& buffer)
 {

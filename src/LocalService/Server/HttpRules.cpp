@@ -21,13 +21,8 @@ QString textOf(beast::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-} // namespace
-
-std::string httpDate(const QDateTime& moment)
-{
-    return QLocale::c().toString(moment.toUTC(), kHttpDateFormat).toStdString();
-}
-
+/// The authority of an absolute target, such as "127.0.0.1:443" of "https://127.0.0.1:443/a?b", which it leaves as
+/// "/a?b"; none for a target of the usual form.
 std::optional<QByteArray> takeAuthority(QByteArray& target)
 {
     const qsizetype scheme = target.indexOf("://");
@@ -41,6 +36,13 @@ std::optional<QByteArray> takeAuthority(QByteArray& target)
     const QByteArray authority = target.sliced(start, end - start);
     target = (end < target.size() && target[end] == '/' ? "" : "/") + target.sliced(end);
     return authority;
+}
+
+} // namespace
+
+std::string httpDate(const QDateTime& moment)
+{
+    return QLocale::c().toString(moment.toUTC(), kHttpDateFormat).toStdString();
 }
 
 Request requestOf(const http::request_header<>& head, const QString& address)

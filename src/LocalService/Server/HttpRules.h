@@ -17,10 +17,6 @@ namespace LocalService::Server {
 /// As a reply's Date gives it.
 std::string httpDate(const QDateTime& moment);
 
-/// The authority of an absolute target, such as "127.0.0.1:443" of "https://127.0.0.1:443/a?b", which it leaves as
-/// "/a?b"; none for a target of the usual form.
-std::optional<QByteArray> takeAuthority(QByteArray& target);
-
 /// The request that `head` makes, from the caller at `address`, with no body yet.
 Request requestOf(const boost::beast::http::request_header<>& head, const QString& address);
 

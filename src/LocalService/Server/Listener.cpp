@@ -144,18 +144,16 @@ asio::awaitable<void> Listener::acceptAll()
                              "least, past its first second, else waits until one ends",
                              m_mostConnections);
                 // Beyond the bound a client waits in the listen queue until there is room for it.
-                co_await m_acceptor.async_wait(tcp::acceptor::wait_read,
-                                               asio::redirect_error(asio::use_awaitable, error));
+                co_await m_acceptor.async_wait(tcp::acceptor::wait_read, noting(error));
                 if (!error && held() >= m_mostConnections) {
                     makeRoom();
                     // Woken when a place frees; else it looks again, as a body may fall behind meanwhile.
                     m_placeFreed.expires_after(kRoomPause);
-                    co_await m_placeFreed.async_wait(asio::redirect_error(asio::use_awaitable, error));
+                    co_await m_placeFreed.async_wait(noting(error));
                 }
                 continue;
             }
-            tcp::socket socket = co_await m_acceptor.async_accept(asio::make_strand(m_io),
-                                                                  asio::redirect_error(asio::use_awaitable, error));
+            tcp::socket socket = co_await m_acceptor.async_accept(asio::make_strand(m_io), noting(error));
             if (error) {
                 if (m_acceptor.is_open())
                     m_acceptFailures.log(error.message());
@@ -189,7 +187,7 @@ asio::awaitable<void> Listener::acceptAll()
         }
         if (pause > 0ms && m_acceptor.is_open()) {
             m_acceptPause.expires_after(pause);
-            co_await m_acceptPause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+            co_await m_acceptPause.async_wait(noting(error));
         }
     }
 }
