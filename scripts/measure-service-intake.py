@@ -3,7 +3,8 @@
 
     scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms |
                                                                        --places | --uploads | --give-back |
-                                                                       --slow-bodies | --full-bound | --full-disk]
+                                                                       --slow-bodies | --full-bound | --full-disk |
+                                                                       --planted]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -34,6 +35,9 @@ connections that never start TLS, connections idle after TLS, and refused reques
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
 With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
+
+With --planted it plants a pipe among the stored files of a running service, asks for it, and measures how many
+small requests after it are answered within 5 s, and how long SIGTERM then takes to stop the service.
 
 With --give-back it measures what the service keeps once such a burst has ended: its memory every 10 s for a minute
 after 2,000 and then 3,000 connections held 1 MiB login bodies until their 408s.
@@ -984,6 +988,38 @@ def measure_stop_beside_unread_download(program, size=245 * MIB):
         service.stop()
 
 
+def measure_planted_pipe(program, probes=3, limit=5):
+    """What a pipe planted among the stored files while the service runs does once it is asked for: how many small
+    requests sent after it are answered within `limit` seconds, what it is answered, and how long SIGTERM then takes
+    to stop the service (up to 10 s, after which a writer opens the pipe)."""
+    service = Service(program)
+    try:
+        pipe = os.path.join(service.folder, "files", store_file(service, 1).replace(".png", "0.png"))
+        os.mkfifo(pipe, 0o600)
+        asked = service.connect(limit)
+        asked.sendall(head("GET", "/files/" + os.path.basename(pipe)))
+        time.sleep(0.2)
+        start = time.monotonic()
+        answered = in_parallel(lambda _: call(service, "GET", "/base/support/location", timeout=limit)[0] == 200,
+                               range(probes), threads=probes)
+        took = time.monotonic() - start
+        status, _ = read_reply(asked)
+        start = time.monotonic()
+        service.process.terminate()
+        try:
+            service.process.wait(10)
+            stopped = f"{time.monotonic() - start:.2f} s"
+        except subprocess.TimeoutExpired:
+            writer = os.open(pipe, os.O_WRONLY | os.O_NONBLOCK)
+            service.process.wait()
+            os.close(writer)
+            stopped = "not within 10 s, until a writer opened the pipe"
+        print(f"a pipe planted among stored files and asked for: answered {status}; {sum(answered)} of {probes} small "
+              f"requests after it answered within {limit} s (all done in {took:.2f} s); SIGTERM stopped it {stopped}")
+    finally:
+        service.stop()
+
+
 LARGEST_HEAD = 32 << 10
 PLACE_KINDS = ["drip", "silent", "idle", "linger", "bodies", "heads"]
 
@@ -1495,6 +1531,8 @@ def main():
         bound = next((argument for argument in sys.argv if argument.startswith("--full-bound")), None)
         if "--uploads" in sys.argv:
             measure_largest_uploads(service, 8)
+        elif "--planted" in sys.argv:
+            measure_planted_pipe(program)
         elif "--slow-bodies" in sys.argv:
             measure_slow_bodies(service)
         elif bound:

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 namespace LocalService {
 
 namespace {
@@ -48,10 +50,22 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
     return type == SQLITE_BLOB ? QVariant(bytes) : QVariant(QString::fromUtf8(bytes));
 }
 
+/// SQLite names none of its files in its errors, and takes a folder in the place of one for a database that it
+/// cannot open or write.
+void refuseIrregularFiles(const QString& path)
+{
+    for (const QString& file : {path, path + "-wal", path + "-shm"}) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(file).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw std::runtime_error(file.toStdString() + " is not a regular file: remove it and start again");
+    }
+}
+
 /// SQLite makes a database with the umask's mode, and gives its -wal and -shm files the database's mode. Those of an
 /// earlier version are tightened too.
 void makeOwnerOnly(const QString& path)
 {
+    refuseIrregularFiles(path);
     QFile database(path);
     if (!database.exists() && !database.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
         throw std::runtime_error("Database: cannot make " + path.toStdString());
@@ -70,9 +84,15 @@ Database::Database(const QString& path) : m_connection(nullptr, sqlite3_close)
     const int status = sqlite3_open_v2(qUtf8Printable(path), &connection,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     m_connection.reset(connection);
-    check(status == SQLITE_OK);
-    execute("PRAGMA journal_mode = WAL");
-    execute("PRAGMA synchronous = NORMAL");
+    try {
+        check(status == SQLITE_OK);
+        execute("PRAGMA journal_mode = WAL");
+        execute("PRAGMA synchronous = NORMAL");
+    } catch (const std::runtime_error&) {
+        // A statement's error is of the statement; this one is of the file.
+        throw std::runtime_error("Cannot open the database " + path.toStdString() + ": " +
+                                 sqlite3_errmsg(m_connection.get()));
+    }
 }
 
 int Database::execute(const QString& sql, const QVariantList& values)

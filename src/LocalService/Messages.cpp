@@ -20,8 +20,10 @@ SpoolFile::~SpoolFile()
 
 std::shared_ptr<const OpenFile> OpenFile::open(const QString& path)
 {
-    // A link among stored files is none of them.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A link among stored files is none of them. A pipe would hold the open up until a writer came; what is not a
+    // regular file is refused once open, and a regular file's reads ignore O_NONBLOCK.
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
     struct stat status {};

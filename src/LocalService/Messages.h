@@ -44,6 +44,9 @@ public:
 
     int descriptor() const { return m_descriptor; }
     qint64 size() const { return m_size; }
+    /// A path to this file itself, for readers that take one: whatever becomes of its name meanwhile, it opens what
+    /// was opened, and no link or pipe put in its place.
+    QString path() const { return "/proc/self/fd/" + QString::number(m_descriptor); }
     /// The whole file in memory, for those who change it; none when it cannot be read.
     std::optional<QByteArray> bytes() const;
 

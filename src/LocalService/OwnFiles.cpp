@@ -93,6 +93,11 @@ Result<std::unique_ptr<FolderLock>> FolderLock::take(const QString& folder)
         ::close(descriptor);
         return strangerFound(path, "is not a regular file");
     }
+    // A second name may lie anywhere, and the process id would be written there too.
+    if (status.st_nlink > 1) {
+        ::close(descriptor);
+        return strangerFound(path, "has another name, and the service writes only into a lock of its own");
+    }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         std::array<char, 32> holder{};

@@ -30,7 +30,7 @@ public:
 
     /// Takes the lock on a folder that is there; else the error, which says by which process it is held. Taking a
     /// lock that another holds changes nothing in the folder, and neither does finding in the lock's place a link, what
-    /// is not a regular file, or a file that holds more than a process id.
+    /// is not a regular file, a file with another name, or a file that holds more than a process id.
     static Result<std::unique_ptr<FolderLock>> take(const QString& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;

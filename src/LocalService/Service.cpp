@@ -172,8 +172,15 @@ void Service::writeSettings() const
 Reply Service::serveFile(const QString& name) const
 {
     // Opened here and read as the client takes it, so that neither the handlers' turn nor memory waits for a client.
-    return Reply::fileAt(filePath(name),
-                         QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
+    Reply reply = Reply::fileAt(filePath(name),
+                                QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toUtf8());
+    // Anyone with a grant stores what bytes they like under a name of their choosing, and the service's own pages
+    // share its origin: a page or a script among stored files is shown as it is, and never run there.
+    if (reply.file) {
+        reply.headers["X-Content-Type-Options"] = "nosniff";
+        reply.headers["Content-Security-Policy"] = "sandbox";
+    }
+    return reply;
 }
 
 const Service::Route* Service::routeOf(const Request& request, QRegularExpressionMatch* match) const

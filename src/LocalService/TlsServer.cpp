@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <stdexcept>
 
 namespace LocalService {
@@ -45,11 +46,19 @@ TlsServer::TlsServer(const QString& folder, Deadlines deadlines)
         // (and OpenSSL's settings may put P-384 first).
         if (SSL_CTX_set1_groups_list(tls.native_handle(), "X25519:P-256") != 1)
             throw std::runtime_error("OpenSSL takes neither X25519 nor P-256");
-        tls.use_certificate_chain_file(QFile::encodeName(m_certificatePath).toStdString());
-        tls.use_private_key_file(QFile::encodeName(keyPath).toStdString(), asio::ssl::context::pem);
-    } catch (const boost::system::system_error&) {
-        throw std::runtime_error("Cannot use " + m_certificatePath.toStdString() + "; remove it to get a new one");
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error(std::string("Cannot set up TLS: ") + error.what());
     }
+    // Each is named apart, since either may be what cannot be used; removing one makes both anew.
+    const auto use = [](const QString& path, const std::function<void(const std::string&)>& load) {
+        try {
+            load(QFile::encodeName(path).toStdString());
+        } catch (const boost::system::system_error&) {
+            throw std::runtime_error("Cannot use " + path.toStdString() + "; remove it to get a new one");
+        }
+    };
+    use(m_certificatePath, [&](const std::string& file) { tls.use_certificate_chain_file(file); });
+    use(keyPath, [&](const std::string& file) { tls.use_private_key_file(file, asio::ssl::context::pem); });
 
     // What a crash left half received.
     QString& spoolFolder = m_listener->shared().spoolFolder;

@@ -9,8 +9,11 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using LocalService::Caller;
 using LocalService::Service;
@@ -150,7 +153,18 @@ TEST_F(ServiceTest, ASecondServiceOnAHeldFolderSaysByWhomChangesNothingAndLeaves
 TEST_F(ServiceTest, ALinkOrAForeignFileInTheDataFolderIsRefusedByNameAndWhatItLeadsToIsLeftAsItWas)
 {
     // Each case is planted in a data folder that a first run has filled; what lies outside it must not change.
-    enum class Plant { linkToFile, danglingLink, linkToFolder, linkToTheDatabase, hardLinkToTheDatabase, fifo };
+    enum class Plant {
+        linkToFile,
+        danglingLink,
+        linkToFolder,
+        linkToTheDatabase,
+        hardLinkToTheDatabase,
+        hardLinkToFile,
+        fifo,
+        folder,
+        /// Bytes that are none of what the name holds.
+        noise
+    };
     const struct {
         QString name;
         Plant plant;
@@ -160,19 +174,30 @@ TEST_F(ServiceTest, ALinkOrAForeignFileInTheDataFolderIsRefusedByNameAndWhatItLe
         {"service.lock", Plant::linkToTheDatabase},
         {"service.lock", Plant::hardLinkToTheDatabase},
         {"service.lock", Plant::fifo},
+        {"service.lock", Plant::folder},
+        // An empty file outside, as a lock that no process holds would be.
+        {"service.lock", Plant::hardLinkToFile},
         {"settings.ini", Plant::linkToFile},
         {"settings.ini", Plant::danglingLink},
+        {"settings.ini", Plant::folder},
         {"service.sqlite3", Plant::linkToFile},
         {"service.sqlite3", Plant::danglingLink},
+        {"service.sqlite3", Plant::folder},
+        {"service.sqlite3", Plant::noise},
         {"service.sqlite3-wal", Plant::linkToFile},
         {"service.sqlite3-wal", Plant::danglingLink},
+        {"service.sqlite3-wal", Plant::folder},
         {"service.sqlite3-shm", Plant::linkToFile},
         {"service.sqlite3-shm", Plant::danglingLink},
+        {"service.sqlite3-shm", Plant::folder},
         {"certificate.pem", Plant::linkToFile},
         {"certificate.pem", Plant::danglingLink},
         {"certificate.pem", Plant::fifo},
+        {"certificate.pem", Plant::folder},
         {"key.pem", Plant::linkToFile},
         {"key.pem", Plant::danglingLink},
+        {"key.pem", Plant::folder},
+        {"key.pem", Plant::noise},
         {"incoming", Plant::linkToFolder},
         {"incoming", Plant::danglingLink},
         {"files", Plant::linkToFolder},
@@ -207,6 +232,9 @@ TEST_F(ServiceTest, ALinkOrAForeignFileInTheDataFolderIsRefusedByNameAndWhatItLe
             ASSERT_TRUE(writeFile(target, "precious\n"));
             chmod(qPrintable(target), 0644);
             break;
+        case Plant::hardLinkToFile:
+            ASSERT_TRUE(writeFile(target, ""));
+            break;
         case Plant::linkToFolder:
             ASSERT_TRUE(writeFile(target + "/precious.txt", "precious\n"));
             break;
@@ -216,11 +244,17 @@ TEST_F(ServiceTest, ALinkOrAForeignFileInTheDataFolderIsRefusedByNameAndWhatItLe
             break;
         case Plant::danglingLink:
         case Plant::fifo:
+        case Plant::folder:
+        case Plant::noise:
             break;
         }
         if (plant == Plant::fifo)
             ASSERT_EQ(mkfifo(qPrintable(planted), 0600), 0);
-        else if (plant == Plant::hardLinkToTheDatabase)
+        else if (plant == Plant::folder)
+            ASSERT_TRUE(QDir().mkdir(planted));
+        else if (plant == Plant::noise)
+            ASSERT_TRUE(writeFile(planted, QByteArray(4096, '\x5a')));
+        else if (plant == Plant::hardLinkToTheDatabase || plant == Plant::hardLinkToFile)
             ASSERT_EQ(link(qPrintable(target), qPrintable(planted)), 0);
         else
             ASSERT_TRUE(QFile::link(target, planted));
@@ -235,7 +269,9 @@ TEST_F(ServiceTest, ALinkOrAForeignFileInTheDataFolderIsRefusedByNameAndWhatItLe
         }
         EXPECT_EQ(stateOf(target), before) << what;
         EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  plant == Plant::linkToFile || plant == Plant::linkToFolder ? QStringList{name} : QStringList{})
+                  plant == Plant::linkToFile || plant == Plant::linkToFolder || plant == Plant::hardLinkToFile
+                      ? QStringList{name}
+                      : QStringList{})
             << what;
     }
 }
@@ -259,6 +295,34 @@ TEST_F(ServiceTest, OnlyStoredFilesAreServed)
     for (const char* path :
          {"/files/..%2Fkey.pem", "/files/../key.pem", "/key.pem", "/files/abc.png", "/files/abcdef.pem"})
         EXPECT_EQ(get(service().url(path)).status, 404) << path;
+}
+
+TEST_F(ServiceTest, AStoredNameThatIsNoRegularFileIsNotFoundAndHoldsUpNoOtherRequest)
+{
+    service().storeFile("x", "txt");
+    const QString pipe = service().filePath("abcdef01.png");
+    ASSERT_EQ(mkfifo(qPrintable(pipe), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(service().filePath("abcdef02.png")));
+    // Should the service wait on the pipe for a writer, this one lets it go, so that the test ends.
+    const auto releasePipe = qScopeGuard([&] {
+        const int writer = ::open(qPrintable(pipe), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    });
+    const auto get = [this](const QByteArray& path) {
+        return std::make_unique<Wire>(service(), "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    };
+    std::vector<std::unique_ptr<Wire>> strange;
+    for (const char* path : {"/files/abcdef01.png", "/files/abcdef02.png"})
+        strange.push_back(get(path));
+    std::vector<std::unique_ptr<Wire>> others;
+    for (int count = 0; count < 3; ++count)
+        others.push_back(get("/base/support/location"));
+
+    for (const auto& other : others)
+        EXPECT_EQ(other->status(2s), 200);
+    for (const auto& wire : strange)
+        EXPECT_EQ(wire->status(2s), 404);
 }
 
 TEST_F(ServiceTest, AScriptChangesAStoredFileAsItWouldAnyReply)

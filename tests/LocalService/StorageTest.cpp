@@ -1,6 +1,7 @@
 #include "Platform/Core/Crypto.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
+#include "Platform/Core/ImageDownloader.h"
 #include "Platform/Core/ObjectStorage.h"
 #include "support/Service/ServiceFixture.h"
 #include "support/Service/Wire.h"
@@ -34,23 +35,27 @@ QByteArray rfc1123(const QDateTime& time)
 
 class StorageTest : public ServiceFixture {
 protected:
-    StorageTest()
+    StorageTest() { grant("a.png"); }
+
+    /// Asks the store for a grant to upload a file of this name, as a guest, and keeps it for `upload`.
+    void grant(const QString& fileName)
     {
         Http::Request request{.method = Http::Method::Post, .url = service().url("/app/glimmer/authorizations/oss")};
         request.setHeader("Authorization", "Bearer " + issueToken().toUtf8());
-        request.setJsonBody({{"filename", QJsonArray{"a.png"}}});
+        request.setJsonBody({{"filename", QJsonArray{fileName}}});
         const QJsonObject data = send(request).json()["data"].toObject();
         const QJsonObject credential = data["credential"].toObject();
         client = {service().url(),
                   {credential["access_key_id"].toString(), credential["access_key_secret"].toString(),
                    credential["security_token"].toString()}};
         bucket = data["bucket"].toString();
-        objectKey = data["objects"]["a.png"].toString();
+        objectKey = data["objects"][fileName].toString();
+        grantedName = fileName;
     }
 
     Http::Request upload(const QByteArray& content)
     {
-        return client.request({bucket, objectKey, content, {{"callbackBody", "x:filename=a.png"}}});
+        return client.request({bucket, objectKey, content, {{"callbackBody", "x:filename=" + grantedName}}});
     }
 
     /// Signed anew by the store's scheme, with this Date or none.
@@ -80,6 +85,7 @@ protected:
     ObjectStorage::Client client;
     QString bucket;
     QString objectKey;
+    QString grantedName;
 };
 
 TEST_F(StorageTest, AnUploadIsTakenOnlyWithAnRfc1123DateWithinFifteenMinutesOfTheClock)
@@ -232,4 +238,39 @@ TEST_F(StorageTest, ALargeUploadIsStoredFromTheFileThatItArrivedIn)
     scripting().forgetRequests();
     EXPECT_TRUE(QDir(service().dataPath("incoming")).isEmpty());
     EXPECT_TRUE(readFile(service().filePath(file)).valueOr({}) == content) << "The stored file outlives the spool";
+}
+
+TEST_F(StorageTest, AStoredPageIsServedAsItsBytesAndTypeButNeverRunsOnTheServicesOrigin)
+{
+    const QByteArray script = "<script>fetch('/base/support/location')</script>";
+    const struct {
+        const char* name;
+        QByteArray content;
+        QByteArray type;
+    } cases[] = {
+        {"x.html", "<html><body>" + script + "</body></html>", "text/html"},
+        {"x.xhtml", "<html xmlns=\"http://www.w3.org/1999/xhtml\">" + script + "</html>", "application/xhtml+xml"},
+        {"x.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">" + script + "</svg>", "image/svg+xml"},
+        {"x.js", "fetch('/base/support/location')", "javascript"},
+        // Bytes that a browser would sniff as a page, under a name that says otherwise.
+        {"x.png", "<html>" + script, "image/png"},
+    };
+    for (const auto& each : cases) {
+        grant(each.name);
+        const Http::Response stored = send(upload(each.content));
+        ASSERT_EQ(stored.status, 200) << each.name;
+        const QUrl url(stored.json()["data"].toObject()["url"].toString());
+        Wire page(service(), "GET " + url.path().toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+
+        EXPECT_EQ(page.status(), 200) << each.name;
+        EXPECT_TRUE(page.header("Content-Type").contains(each.type))
+            << each.name << ": " << page.header("Content-Type").toStdString();
+        EXPECT_EQ(page.header("X-Content-Type-Options"), "nosniff") << each.name;
+        EXPECT_EQ(page.header("Content-Security-Policy"), "sandbox") << each.name;
+        EXPECT_EQ(page.body(), each.content) << each.name;
+        // As the app reads back what it stored, such as a cut-out's mask.
+        const Result<QByteArray> downloaded =
+            resultOf<Result<QByteArray>>([&](auto done) { ImageDownloader::shared().download(url, {}, done); });
+        EXPECT_EQ(downloaded.valueOr({}), each.content) << each.name;
+    }
 }

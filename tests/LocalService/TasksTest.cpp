@@ -1,12 +1,20 @@
 #include "LocalService/Database.h"
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/Resources.h"
+#include "Platform/Core/Folders.h"
 #include "Platform/Core/Http.h"
 #include "Platform/Core/ImageCodec.h"
 #include "support/Pictures.h"
 #include "support/Service/ServiceFixture.h"
+#include "support/Service/Wire.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QScopeGuard>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 
@@ -202,6 +210,46 @@ TEST_F(TasksTest, APictureThatCannotBeWorkedOnEndsTheTaskWithTheReason)
     const QJsonObject done = runTask(owner, "tasks/scale", {{"source_resource_id", upload(owner, jpeg)}});
     EXPECT_EQ(done["state"], 1);
     EXPECT_FALSE(done.contains("reason"));
+}
+
+TEST_F(TasksTest, APictureWhoseFileIsNoLongerARegularOneEndsItsTaskAtOnceAndHoldsUpNoOtherRequest)
+{
+    const QByteArray jpeg = ImageCodec::encodeJpeg(subjectPhoto({80, 60}), 0.9);
+    ASSERT_TRUE(writeFile(homePath("elsewhere.jpg"), jpeg));
+    const LocalService::Resource piped = addResource(service(), owner.owner(), "a.jpg", jpeg);
+    const LocalService::Resource linked = addResource(service(), owner.owner(), "b.jpg", jpeg);
+    const QString pipe = service().filePath(piped.file);
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(mkfifo(qPrintable(pipe), 0600), 0);
+    ASSERT_TRUE(QFile::remove(service().filePath(linked.file)));
+    ASSERT_TRUE(QFile::link(homePath("elsewhere.jpg"), service().filePath(linked.file)));
+    // Should the service wait on the pipe for a writer, this one lets it go, so that the test ends.
+    const auto releasePipe = qScopeGuard([&] {
+        const int writer = ::open(qPrintable(pipe), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    });
+    std::vector<std::unique_ptr<Wire>> tasks;
+    for (const LocalService::Resource& input : {piped, linked}) {
+        const QByteArray body = QJsonDocument(QJsonObject{{"source_resource_id", input.id}}).toJson();
+        tasks.push_back(std::make_unique<Wire>(service(), headOf("POST /app/glimmer/tasks/segmentation", body.size(),
+                                                                 "Authorization: Bearer " + issueToken(owner).toUtf8() +
+                                                                     "\r\nContent-Type: application/json\r\n") +
+                                                              body));
+    }
+    std::vector<std::unique_ptr<Wire>> others;
+    for (int count = 0; count < 3; ++count)
+        others.push_back(
+            std::make_unique<Wire>(service(), "GET /base/support/location HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+
+    for (const auto& other : others)
+        EXPECT_EQ(other->status(2s), 200);
+    for (const auto& task : tasks) {
+        ASSERT_EQ(task->status(2s), 200);
+        const QJsonObject polled = poll(owner, QJsonDocument::fromJson(task->body())["data"]["task_id"].toInt());
+        EXPECT_EQ(polled["state"], -1);
+        EXPECT_EQ(polled["reason"], "not_a_picture");
+    }
 }
 
 TEST_F(TasksTest, AStampIsCutOutOnlyFromAPictureThatHoldsOne)

@@ -20,7 +20,9 @@ refused() {
     fi
 }
 
-for arguments in "--size 199" "--size 8001" "--size abc" "--size 2000x" "--size=-5" "--size" "--size ''"; do
+# A bad one after a good one is refused as well, whichever form each takes.
+for arguments in "--size 199" "--size 8001" "--size abc" "--size 2000x" "--size=-5" "--size" "--size ''" \
+    "--size 300 --size 100" "--size=300 --size=abc" "--size 300 --size"; do
     # shellcheck disable=SC2086
     refused "--size takes a side of 200 to 8000 pixels" $arguments
 done

@@ -389,6 +389,7 @@ int main(int argc, char** argv)
         {"wait-backlog", "Wait for the backlog to end, too."},
         {"poll", "Milliseconds between the polls of a task.", "MS", "50"},
         {"watch", "Seconds to go on reading the service's memory once the clients have ended, every 5 s.", "S", "0"},
+        {"port", "The port that the service listens on; 0 lets it choose.", "N", "0"},
     });
     parser.process(application);
 
@@ -406,8 +407,9 @@ int main(int argc, char** argv)
     QTemporaryDir data;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(parser.value("service"), {"--data", data.path()});
+    process.start(parser.value("service"), {"--data", data.path(), "--port", parser.value("port")});
     if (!process.waitForStarted() || !process.waitForReadyRead(30'000)) {
+        // The service has said why on the error channel, which is this one's.
         std::cerr << "The service did not start\n";
         return EXIT_FAILURE;
     }

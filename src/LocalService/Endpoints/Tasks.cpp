@@ -90,8 +90,10 @@ struct Job {
         if (const Scripting* scripting = service.scripting())
             scripting->beginTask(kind.path);
         QList<QImage> pictures;
-        for (const Resource& input : inputs)
-            pictures << ImageCodec::decodeFile(service.filePath(input.file));
+        for (const Resource& input : inputs) {
+            const std::shared_ptr<const OpenFile> file = OpenFile::open(service.filePath(input.file));
+            pictures << (file ? ImageCodec::decodeFile(file->path()) : QImage());
+        }
         if (std::ranges::any_of(pictures, &QImage::isNull))
             return Refusal::damaged;
         const Outcome outcome = kind.work(pictures, type);
@@ -140,7 +142,9 @@ Reply create(Service& service, const Kind& kind, const Request& request, const C
     qint64 bytes = 0;
     std::optional<Refusal> refusal;
     for (const Resource& input : inputs) {
-        const Result<QSize, Refusal> size = taskPictureSize(service.filePath(input.file));
+        // Opened as a stored file is served: a pipe in its place would hold the request up.
+        const std::shared_ptr<const OpenFile> file = OpenFile::open(service.filePath(input.file));
+        const Result<QSize, Refusal> size = file ? taskPictureSize(file->path()) : Refusal::notAPicture;
         if (!size) {
             refusal = size.error();
             break;
