@@ -47,6 +47,7 @@ std::optional<CroppedResult> croppedToSubject(const QFEraserManager::CutoutResul
                           .cropRect = subject,
                           .photoSize = result.cutoutImage.size(),
                           .source = {.grayImage = result.maskImage.convertToFormat(QImage::Format_Grayscale8),
+                                     .subjectRect = subject,
                                      .file_id = result.fileId(),
                                      .cutout_type = int(*result.cutoutType())}},
                          ImageCodec::encodePng(picture)};

@@ -21,6 +21,8 @@ struct LayerSource {
     /// The whole photo and its mask.
     QImage originalImage;
     QImage grayImage;
+    /// Where the layer's picture lies in the photo, in its pixels.
+    QRect subjectRect;
     /// The temporary file of the cut-out.
     QString imagePath;
     /// The photo's resource id at the service.
