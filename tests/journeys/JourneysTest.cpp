@@ -128,8 +128,10 @@ TEST_F(Journey, AnEditorOpenedFromTemplatesSaysThatItGoesBackThere)
     EXPECT_TRUE(phone.shows("Back to Templates"));
     phone.clickText("Close");
 
+    // Nothing has changed since the save, so nothing is lost.
     tap("back");
-    EXPECT_TRUE(phone.shows("You will go back to Templates, and unsaved changes will be lost."));
+    EXPECT_TRUE(phone.shows("Your picture is saved. You will go back to Templates."));
+    EXPECT_FALSE(phone.shows("Discard your edits?"));
     phone.screenshot("editor-give-up-templates");
     tap("alertAction1");
     const auto* tabs = dynamic_cast<TabController*>(phone.window().rootScreen());

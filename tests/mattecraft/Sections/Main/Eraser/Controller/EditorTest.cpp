@@ -496,6 +496,33 @@ TEST_F(EditorTest, LeavingAsksFirst)
     EXPECT_THAT(QFEraserManager::shared().mutableEraserImageFilePaths, IsEmpty());
 }
 
+TEST_F(EditorTest, LeavingRightAfterASaveLosesNothingAndSaysSo)
+{
+    open();
+    const QString home = phone.top<QFPhotoPreViewController>()->rootName();
+    const QString kept = QFLang("key_alert_savedgotohome").arg(home);
+    const QString lost = QFLang("key_alert_givupeditgotohome").arg(home);
+    const auto leaveAndCancel = [&](const QString& says, const char* when) {
+        tap("back");
+        EXPECT_TRUE(phone.shows(says)) << when;
+        EXPECT_EQ(phone.shows(QFLang("key_alert_givupedit")), says == lost) << when;
+        phone.clickText(QFLang("key_text_cancel"));
+    };
+    leaveAndCancel(lost, "before any save");
+    save();
+    leaveAndCancel(kept, "after the save");
+    phone.drag(pointOf({350, 400}), pointOf({450, 450}));
+    settle();
+    leaveAndCancel(lost, "moved since");
+    save();
+    tap("back");
+    phone.screenshot("editor-leave-saved");
+    EXPECT_TRUE(phone.shows(kept));
+    phone.clickText(QFLang("key_alert_suer"));
+    runFor(1s);
+    EXPECT_TRUE(isHome());
+}
+
 TEST_F(EditorTest, AFailedSaveSaysSoAndKeepsTheWork)
 {
     open();
