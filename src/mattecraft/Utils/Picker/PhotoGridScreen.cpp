@@ -58,7 +58,9 @@ void PhotoGridScreen::hideHeaderView()
 void PhotoGridScreen::showNoPhotos()
 {
     if (!isGranted(PhotoLibrary::shared().authorizationStatus()))
-        showEmptyView({.text = QFLang("key_no_album_access")});
+        showEmptyView({.text = QFLang("key_no_album_access"),
+                       .buttonTitle = QFLang("key_go_to_setting"),
+                       .action = [this] { QFAppSetting::openSystemSettings(this); }});
     else
         showEmptyView({.text = QFLang("key_noPhoto"), .detail = QFLang("key_noPhotoOperation")});
     m_headerView->raise();

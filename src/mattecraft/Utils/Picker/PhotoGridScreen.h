@@ -27,6 +27,7 @@ protected:
     void showHeaderView();
     void hideHeaderView();
     const QWidget* headerView() const { return m_headerView; }
+    /// Where access is refused, it says so and leads to the settings.
     void showNoPhotos();
     /// Tells the user, and answers true, when the photo is known to be no picture.
     bool refuseUnreadable(const PhotoAsset& asset);

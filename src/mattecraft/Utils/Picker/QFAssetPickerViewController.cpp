@@ -156,8 +156,10 @@ void QFAssetPickerViewController::hideAccessHeader()
 
 void QFAssetPickerViewController::refreshAccess()
 {
-    isLimited = PhotoLibrary::shared().authorizationStatus() == PhotoAccess::limited;
-    const bool needsHeader = isLimited || (m_album && m_album->assets.isEmpty());
+    const PhotoAccess access = PhotoLibrary::shared().authorizationStatus();
+    isLimited = access == PhotoAccess::limited;
+    // Where access is refused, neither the note on some photos nor the choice of more of them applies.
+    const bool needsHeader = isGranted(access) && (isLimited || (m_album && m_album->assets.isEmpty()));
     if (needsHeader == headerView()->isHidden())
         needsHeader ? showAccessHeader() : hideAccessHeader();
 }
@@ -230,8 +232,7 @@ void QFAssetPickerViewController::reloadCurrentAlbum(const Album& album)
     grid().reload();
     refreshSelection();
     scrollToLatest(true);
-    if (!album.assets.isEmpty())
-        hideEmptyView();
+    album.assets.isEmpty() ? showNoPhotos() : hideEmptyView();
     refreshAccess();
 }
 
