@@ -91,16 +91,14 @@ void QFAssetPickerViewController::showMoreEditTip()
         return;
     PopupStyle style = QFLeftTitleTipsView::defaultStyle();
     style.distance = 4;
-    // Below the note on limited access, which it would otherwise cover.
-    if (const QWidget* header = headerView(); !header->isHidden()) {
-        const QPoint buttonBottom = mapFromGlobal(m_moreEditButton->mapToGlobal(QPoint(0, m_moreEditButton->height())));
-        style.distance = std::max(style.distance, header->geometry().bottom() + 1 - buttonBottom.y());
-    }
     style.backdrop.cornerRadius = 0;
     delete m_popupView;
     m_popupView = new QFLeftTitleTipsView(this, kTipSize, style);
     m_popupView->titleLabel()->setText(QFLang("bulk_tip"));
     m_popupView->showFrom(m_moreEditButton);
+    // Pointing at Select, it lies where the note on limited access is, which makes room for it.
+    if (!headerView()->isHidden())
+        makeRoomInHeaderFor(m_popupView);
     UserDefaults::shared().set(kTipShownKey, true);
 }
 
