@@ -46,8 +46,6 @@ public:
     /// In the composition's points, before scale and rotation.
     QRectF frame() const;
     void setFrame(const QRectF& frame);
-    /// Keeps the frame's origin.
-    void setPictureSize(const QSizeF& size);
     /// Where the picture is drawn, in the layer's own coordinates.
     QRectF pictureRect() const;
     void resetScaleAndRotation();

@@ -95,9 +95,10 @@ void ManualErase::applyManualCutout(const Refined& refined)
     const QRect after = refined.subject;
     QPointF shift;
     if (!before.isEmpty()) {
-        const int left =
+        // A mirrored picture begins at the right of its part of the photo.
+        const int dx =
             m_layer->isMirrored() ? before.x() + before.width() - after.x() - after.width() : after.x() - before.x();
-        shift = QPointF(left, after.y() - before.y()) * pointsPerPixel;
+        shift = QPointF(dx, after.y() - before.y()) * pointsPerPixel;
     }
     const QRectF picture(shown.topLeft() + shift, QSizeF(after.size()) * pointsPerPixel);
     QRectF frame = EditorGeometry::frameAround(picture);
