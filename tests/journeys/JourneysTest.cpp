@@ -409,6 +409,7 @@ TEST_P(AccessRefusedWhileOpen, EmptiesTheGridAndLeadsBackToTheSettings)
     EXPECT_FALSE(phone.find("accessHeader")) << "the note says that some photos can be seen";
     EXPECT_FALSE(phone.find("morePhotos"));
     EXPECT_FALSE(phone.find("gridRight"));
+    EXPECT_FALSE(phone.find("titleView")) << "there are no albums to choose among";
     EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
 
     tapThrough({"emptyAction", "alertAction1", "limitedGrid_1", "limitedDone"});

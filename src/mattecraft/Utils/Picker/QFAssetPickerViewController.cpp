@@ -149,7 +149,8 @@ void QFAssetPickerViewController::hideAccessHeader()
         navigationBar().setRightItems({m_moreEditButton});
     else
         navigationBar().setRightItems({});
-    titleView().show();
+    // Where access is refused there are no albums to choose among.
+    titleView().setVisible(isGranted(PhotoLibrary::shared().authorizationStatus()));
 }
 
 void QFAssetPickerViewController::refreshAccess()
@@ -179,9 +180,11 @@ void QFAssetPickerViewController::selectAlbum(const Album& album)
     scrollToLatest(false);
     if (album.assets.isEmpty()) {
         showNoPhotos();
-        // Choosing more photos needs some access to begin with.
+        // Choosing more photos, or another album, needs some access to begin with.
         if (isGranted(PhotoLibrary::shared().authorizationStatus()))
             showAccessHeader();
+        else
+            titleView().hide();
     }
 }
 

@@ -185,6 +185,7 @@ TEST_F(ProfileTest, WithAccessDeniedTheAvatarChoiceOpensThePickerThatSaysSo)
     EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
     EXPECT_FALSE(phone.find("alert")) << "the picker opens in place of the alert that offers the settings";
     EXPECT_TRUE(phone.find("emptyAction")) << "it offers them itself";
+    EXPECT_FALSE(phone.find("titleView")) << "there are no albums to choose among";
     EXPECT_FALSE(phone.find("accessHeader"));
 }
 
