@@ -3,6 +3,7 @@
 #include "LocalService/VerificationCodes.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
+#include "Platform/Core/OpenUrl.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/Zip.h"
 #include "Platform/UI/Tabs.h"
@@ -128,8 +129,10 @@ TEST_F(Journey, AnEditorOpenedFromTemplatesSaysThatItGoesBackThere)
     EXPECT_TRUE(phone.shows("Back to Templates"));
     phone.clickText("Close");
 
+    // Nothing has changed since the save, so nothing is lost.
     tap("back");
-    EXPECT_TRUE(phone.shows("You will go back to Templates, and unsaved changes will be lost."));
+    EXPECT_TRUE(phone.shows("Your picture is saved. You will go back to Templates."));
+    EXPECT_FALSE(phone.shows("Discard your edits?"));
     phone.screenshot("editor-give-up-templates");
     tap("alertAction1");
     const auto* tabs = dynamic_cast<TabController*>(phone.window().rootScreen());
@@ -365,3 +368,56 @@ TEST_P(DamagedPhoto, CannotBeOpenedOnAnyRoad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DamagedPhoto, testing::ValuesIn(kPhotoRoads), testing::PrintToStringParamName());
+
+namespace {
+
+/// From the tabs to the first question for photo access, on a road whose grid stays open.
+const PhotoRoad kGridRoads[] = {
+    {"Picker", taps({"cell_0"})},
+    {"TemplateFigure",
+     [](JourneyFixture& app) {
+         app.tapThrough({"template", "templates_0"});
+         app.replaceFigure();
+     }},
+};
+
+class AccessRefusedWhileOpen : public JourneyFixture, public testing::WithParamInterface<PhotoRoad> {};
+
+} // namespace
+
+TEST_P(AccessRefusedWhileOpen, EmptiesTheGridAndLeadsBackToTheSettings)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        photos.add(name, subjectPhoto(kPhotoSize));
+    photos.setAccess(PhotoAccess::notDetermined);
+    // The app's own settings page, where a user who was asked before changes the answer.
+    OpenUrl::setOpener([](const QUrl& url, const Action& didFail) {
+        return url == OpenUrl::settingsUrl() && OpenUrl::desktopOpener()(url, didFail);
+    });
+    launchSignedIn();
+    ASSERT_NO_FATAL_FAILURE(GetParam().approach(*this));
+    // Some photos only, and then none, in the settings that the note on limited access opens.
+    tapThrough({"alertAction1", "limitedGrid_0", "limitedDone"});
+    if (phone.find("leftTitleTip"))
+        tap("tipClose");
+    ASSERT_TRUE(phone.find("photoGrid_0"));
+    tapThrough({"accessHeader", "alertAction2"});
+    runFor(1s);
+    phone.screenshot(QString::fromStdString("access-refused-" + GetParam().name));
+
+    EXPECT_FALSE(phone.find("photoGrid_0")) << "the grid shows what access no longer reaches";
+    EXPECT_FALSE(phone.find("accessHeader")) << "the note says that some photos can be seen";
+    EXPECT_FALSE(phone.find("morePhotos"));
+    EXPECT_FALSE(phone.find("gridRight"));
+    EXPECT_FALSE(phone.find("titleView")) << "there are no albums to choose among";
+    EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
+
+    tapThrough({"emptyAction", "alertAction1", "limitedGrid_1", "limitedDone"});
+    runFor(1s);
+    EXPECT_TRUE(phone.find("accessHeader"));
+    EXPECT_TRUE(phone.find("photoGrid_1"));
+    EXPECT_FALSE(phone.shows(QFLang("key_no_album_access")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AccessRefusedWhileOpen, testing::ValuesIn(kGridRoads),
+                         testing::PrintToStringParamName());

@@ -20,8 +20,8 @@ struct Segmentation {
     QImage mask;
     /// What the photo was treated as; never `automatic`.
     Subject subject = Subject::object;
-    /// False where the photo holds nothing of the kind asked for, which so far only a stamp is tried for. The mask is
-    /// then empty.
+    /// False where the photo holds nothing of the kind asked for, which only a stamp and people are tried for. The mask
+    /// is then empty.
     bool isFound = true;
 };
 

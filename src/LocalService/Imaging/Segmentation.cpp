@@ -289,6 +289,10 @@ Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind, const TimeLimit
 
     limit.check();
     const std::optional<cv::Rect> face = findFace(reduced);
+    // Asked for, people are where the network or a face shows them; elsewhere, such as in a landscape, the colours
+    // would only cut out whatever stands out. Without the network the colours are all there is to go by.
+    if (kind == Subject::person && !face && personNetwork())
+        return {imageOf(cv::Mat1b::zeros(photo.size())), Subject::person, false};
     if (backdrop) {
         const bool reachesBottom = cv::mean(backdrop->likelySubject.row(reduced.rows - 1))[0] > 255 / 5.0;
         if (kind == Subject::automatic)

@@ -215,6 +215,26 @@ TEST(ImagingTest, TheNetworkTakesPeopleAndAnimalsAndLeavesThingsToTheColours)
     }
 }
 
+TEST(ImagingTest, PeopleAskedForAreFoundWhereThereAreSomeAndSaidToBeMissingElsewhere)
+{
+    if (photoNamed("rocket.jpg").isNull())
+        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    for (const auto& [name, hasPerson] : {std::pair{"rocket.jpg", false},
+                                          {"cup.jpg", false},
+                                          {"portrait.jpg", true},
+                                          {"cameraman.png", true},
+                                          {"cat.jpg", true}}) {
+        const QImage photo = photoNamed(name);
+        const auto [mask, subject, isFound] = segment(photo, Subject::person);
+        EXPECT_EQ(isFound, hasPerson) << name;
+        EXPECT_EQ(subject, Subject::person) << name;
+        EXPECT_EQ(mask.size(), photo.size()) << name;
+        if (!hasPerson) {
+            EXPECT_EQ(largestDifference(mask, solidPicture(mask.size(), Qt::black)), 0) << name;
+        }
+    }
+}
+
 TEST(ImagingTest, WithoutTheNetworkPeopleAreCutOutByColourAndThatIsSaidOnce)
 {
     QTemporaryDir folder;

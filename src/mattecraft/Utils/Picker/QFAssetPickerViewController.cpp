@@ -91,16 +91,14 @@ void QFAssetPickerViewController::showMoreEditTip()
         return;
     PopupStyle style = QFLeftTitleTipsView::defaultStyle();
     style.distance = 4;
-    // Below the note on limited access, which it would otherwise cover.
-    if (const QWidget* header = headerView(); !header->isHidden()) {
-        const QPoint buttonBottom = mapFromGlobal(m_moreEditButton->mapToGlobal(QPoint(0, m_moreEditButton->height())));
-        style.distance = std::max(style.distance, header->geometry().bottom() + 1 - buttonBottom.y());
-    }
     style.backdrop.cornerRadius = 0;
     delete m_popupView;
     m_popupView = new QFLeftTitleTipsView(this, kTipSize, style);
     m_popupView->titleLabel()->setText(QFLang("bulk_tip"));
     m_popupView->showFrom(m_moreEditButton);
+    // Pointing at Select, it lies where the note on limited access is, which makes room for it.
+    if (!headerView()->isHidden())
+        makeRoomInHeaderFor(m_popupView);
     UserDefaults::shared().set(kTipShownKey, true);
 }
 
@@ -151,13 +149,16 @@ void QFAssetPickerViewController::hideAccessHeader()
         navigationBar().setRightItems({m_moreEditButton});
     else
         navigationBar().setRightItems({});
-    titleView().show();
+    // Where access is refused there are no albums to choose among.
+    titleView().setVisible(isGranted(PhotoLibrary::shared().authorizationStatus()));
 }
 
 void QFAssetPickerViewController::refreshAccess()
 {
-    isLimited = PhotoLibrary::shared().authorizationStatus() == PhotoAccess::limited;
-    const bool needsHeader = isLimited || (m_album && m_album->assets.isEmpty());
+    const PhotoAccess access = PhotoLibrary::shared().authorizationStatus();
+    isLimited = access == PhotoAccess::limited;
+    // Where access is refused, neither the note on some photos nor the choice of more of them applies.
+    const bool needsHeader = isGranted(access) && (isLimited || (m_album && m_album->assets.isEmpty()));
     if (needsHeader == headerView()->isHidden())
         needsHeader ? showAccessHeader() : hideAccessHeader();
 }
@@ -179,9 +180,11 @@ void QFAssetPickerViewController::selectAlbum(const Album& album)
     scrollToLatest(false);
     if (album.assets.isEmpty()) {
         showNoPhotos();
-        // Choosing more photos needs some access to begin with.
+        // Choosing more photos, or another album, needs some access to begin with.
         if (isGranted(PhotoLibrary::shared().authorizationStatus()))
             showAccessHeader();
+        else
+            titleView().hide();
     }
 }
 
@@ -230,8 +233,7 @@ void QFAssetPickerViewController::reloadCurrentAlbum(const Album& album)
     grid().reload();
     refreshSelection();
     scrollToLatest(true);
-    if (!album.assets.isEmpty())
-        hideEmptyView();
+    album.assets.isEmpty() ? showNoPhotos() : hideEmptyView();
     refreshAccess();
 }
 

@@ -66,10 +66,10 @@ void QFPhotoViewController::showAlbumName()
 void QFPhotoViewController::showAccess()
 {
     isLimited ? showHeaderView() : hideHeaderView();
-    if (!hidesRightBtn)
-        navigationBar().setRightItems(
-            {makeBarButton("gridRight", isLimited ? QFLang("key_morePhotos") : QFLang("key_photo_album"),
-                           [this] { rightItemAction(); })});
+    if (hidesRightBtn || !isGranted(PhotoLibrary::shared().authorizationStatus()))
+        return navigationBar().setRightItems({});
+    navigationBar().setRightItems({makeBarButton(
+        "gridRight", isLimited ? QFLang("key_morePhotos") : QFLang("key_photo_album"), [this] { rightItemAction(); })});
 }
 
 void QFPhotoViewController::setupViews()
@@ -111,12 +111,18 @@ void QFPhotoViewController::rightItemAction()
 
 void QFPhotoViewController::photoLibraryDidChange()
 {
+    // Access refused while the grid is open takes its photos away; the album is looked for again once it is granted.
+    if (!isGranted(PhotoLibrary::shared().authorizationStatus())) {
+        isLimited = false;
+        showAccess();
+        m_photoModeArray.clear();
+        grid().reload();
+        return showNoPhotos();
+    }
     QFPhotoLibraryManager::shared().requestAuthorization(guarded(this, [this](const QFAlbumList& albums, bool limited) {
-        // Access granted in full while the grid is open ends the note and the choice of more photos.
-        if (limited != isLimited) {
-            isLimited = limited;
-            showAccess();
-        }
+        // Access granted in full, or again, while the grid is open changes the note and the button beside it.
+        isLimited = limited;
+        showAccess();
         const auto same = std::ranges::find_if(
             albums, [this](const auto& album) { return albumModel && album->identifier == albumModel->identifier; });
         albumModel = same != albums.end() ? *same : albums.value(0);

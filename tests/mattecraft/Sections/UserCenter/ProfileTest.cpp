@@ -183,7 +183,9 @@ TEST_F(ProfileTest, WithAccessDeniedTheAvatarChoiceOpensThePickerThatSaysSo)
 
     EXPECT_TRUE(phone.find("photoGrid"));
     EXPECT_TRUE(phone.shows(QFLang("key_no_album_access")));
-    EXPECT_FALSE(phone.shows(QFLang("key_go_to_setting")));
+    EXPECT_FALSE(phone.find("alert")) << "the picker opens in place of the alert that offers the settings";
+    EXPECT_TRUE(phone.find("emptyAction")) << "it offers them itself";
+    EXPECT_FALSE(phone.find("titleView")) << "there are no albums to choose among";
     EXPECT_FALSE(phone.find("accessHeader"));
 }
 

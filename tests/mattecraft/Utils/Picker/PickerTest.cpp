@@ -284,12 +284,21 @@ TEST_F(AssetPickerTest, TheNoteOnLimitedAccessStaysInSightAndGoesWithFullAccess)
     m_phone.screenshot("picker-limited-tip");
     const QWidget* header = m_phone.find("accessHeader");
     ASSERT_TRUE(header);
-    const QRect note(header->mapTo(&m_phone.window(), QPoint()), header->size());
     const QWidget* tip = m_phone.find("leftTitleTip");
     ASSERT_TRUE(tip);
-    EXPECT_GE(tip->mapTo(&m_phone.window(), QPoint()).y(), note.bottom());
+    // It points at Select from just below it, and the note's text keeps clear of it.
+    const QRect select = m_phone.frameOf(m_phone.find("multipleChoice"));
+    const QRect bubble = m_phone.frameOf(tip);
+    EXPECT_EQ(bubble.top() - select.bottom() - 1, 4);
+    EXPECT_GT(select.center().x(), bubble.left());
+    const QRect text = header->contentsRect().translated(m_phone.frameOf(header).topLeft());
+    EXPECT_LE(text.right(), bubble.left() - 16);
+    EXPECT_GE(m_phone.frameOf(header).bottom(), bubble.bottom() - 12);
     EXPECT_FALSE(m_phone.find("photoGrid_2"));
+    const int withTip = header->height();
     tap("tipClose");
+    EXPECT_EQ(header->contentsRect().right(), header->width() - 17) << "the whole width again";
+    EXPECT_LT(header->height(), withTip);
 
     m_photos.setAccess(PhotoAccess::authorized);
     PhotoLibrary::shared().setLimitedSelection({});

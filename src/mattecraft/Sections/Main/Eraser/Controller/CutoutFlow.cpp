@@ -47,6 +47,7 @@ std::optional<CroppedResult> croppedToSubject(const QFEraserManager::CutoutResul
                           .cropRect = subject,
                           .photoSize = result.cutoutImage.size(),
                           .source = {.grayImage = result.maskImage.convertToFormat(QImage::Format_Grayscale8),
+                                     .subjectRect = subject,
                                      .file_id = result.fileId(),
                                      .cutout_type = int(*result.cutoutType())}},
                          ImageCodec::encodePng(picture)};
@@ -249,11 +250,14 @@ void CutoutFlow::showCutoutFailure(CutoutPurpose purpose, const QString& service
     hideWaiting();
     // Trying again cannot help with a photo that is too large, or that holds nothing of the type asked for, so those
     // are said apart.
-    const bool isStamp = purpose == CutoutPurpose::recut && m_recutType == int(QFEraserManager::CutOutType::Stamp);
-    const std::optional<QString> lasting =
-        serviceReason == "too_large"    ? QFLang("key_cutoutFailed_tooLarge")
-        : serviceReason == "no_subject" ? QFLang(isStamp ? "key_cutoutFailed_noStamp" : "key_cutoutFailed_noSubject")
-                                        : std::optional<QString>();
+    using enum QFEraserManager::CutOutType;
+    const int asked = purpose == CutoutPurpose::recut ? m_recutType : 0;
+    const char* const nothingFound = asked == int(Stamp)    ? "key_cutoutFailed_noStamp"
+                                     : asked == int(PerSon) ? "key_cutoutFailed_noPerson"
+                                                            : "key_cutoutFailed_noSubject";
+    const std::optional<QString> lasting = serviceReason == "too_large"    ? QFLang("key_cutoutFailed_tooLarge")
+                                           : serviceReason == "no_subject" ? QFLang(nothingFound)
+                                                                           : std::optional<QString>();
     if (purpose == CutoutPurpose::recut)
         Toast::showInfo(lasting.value_or(QFLang("cutout_failed_tip")), &m_views.screen, kFailureNoticeTime);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/Composition.h"
 #include "mattecraft/Utils/Events/SelectBackgroundPhotoType.h"
 #include "mattecraft/Utils/Routes/QFEreaserPageEditOption.h"
 
@@ -32,6 +33,8 @@ struct EditorState {
     bool isNewEraser = false;
     /// Whether a save may be enlarged to the photo's resolution. A crop turns it off.
     bool needHighQulitySave = true;
+    /// What was last saved to the album, to tell whether leaving loses anything.
+    std::optional<Composition> savedComposition;
 
     // What the usage events tell of a saved picture.
     SelectBackgroundPhotoType selectBackgroundPhotoType = SelectBackgroundPhotoType::transparent;

@@ -130,9 +130,14 @@ void QFPhotoPreViewController::actionForClose()
         QFCommonBridge::behavior::put("notSave", {{"_isLogin_", UserCenter::shared().isLogin ? "1" : "0"}});
         popBackMethod();
     };
-    // It names where `popBackMethod` leads, which is Templates for an editor opened there.
-    QFKTAlertView::showAlert(this, QFLang("key_alert_givupedit"), QFLang("key_alert_givupeditgotohome").arg(rootName()),
-                             QFLang("key_text_cancel"), QFLang("key_alert_suer"), guarded(this, giveUp));
+    // It names where `popBackMethod` leads, which is Templates for an editor opened there, and warns only of what has
+    // changed since the last save.
+    const std::optional<Composition>& saved = m_workshop->state.savedComposition;
+    const bool losesNothing = saved && *saved == m_workshop->views.containerView->snapshotComposition();
+    QFKTAlertView::showAlert(
+        this, QFLang(losesNothing ? "key_alert_leavesaved" : "key_alert_givupedit"),
+        QFLang(losesNothing ? "key_alert_savedgotohome" : "key_alert_givupeditgotohome").arg(rootName()),
+        QFLang("key_text_cancel"), QFLang("key_alert_suer"), guarded(this, giveUp));
 }
 
 void QFPhotoPreViewController::popBackMethod()

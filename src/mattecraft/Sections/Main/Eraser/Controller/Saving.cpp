@@ -103,7 +103,8 @@ void Saving::renderComposition()
     OutputRules rules{.isPng = composition.background.isTransparent()};
     if (m_state.needHighQulitySave && !m_state.isColorOpening())
         rules.enlargeTo = m_state.originalImage.size();
-    saveComposedImage(composition, outputSize(composition, rules), std::bind_front(&Saving::albumSaveCompleted, this));
+    saveComposedImage(composition, outputSize(composition, rules),
+                      [this, composition](const Result<PhotoAsset>& saved) { albumSaveCompleted(saved, composition); });
 
     QFEraserBehaviorLog::logPassportSize(m_state.selectedCutdentidier);
     QFEraserBehaviorLog::logBackgroundType(backgroundEvent(), m_state.selectBackgroundPhotoType,
@@ -129,10 +130,12 @@ void Saving::saveComposedImage(const Composition& composition, QSize size, Photo
         });
 }
 
-void Saving::albumSaveCompleted(const Result<PhotoAsset>& saved)
+void Saving::albumSaveCompleted(const Result<PhotoAsset>& saved, const Composition& composition)
 {
-    if (saved)
+    if (saved) {
+        m_state.savedComposition = composition;
         QFEraserBehaviorLog::log(Event::saveSucess);
+    }
     reportAlbumSave(saved);
 }
 

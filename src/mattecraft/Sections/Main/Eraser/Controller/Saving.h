@@ -7,7 +7,7 @@
 /// Writes the composition to the photo album: a PNG when its background is transparent, else a JPEG.
 class Saving : public QObject {
 public:
-    Saving(EditorViews& views, const EditorState& state) : m_views(views), m_state(state) {}
+    Saving(EditorViews& views, EditorState& state) : m_views(views), m_state(state) {}
 
     /// Has the user log in first, if need be.
     void actionForSaveImage();
@@ -19,10 +19,10 @@ private:
     QString backgroundName() const;
     void renderComposition();
     void saveComposedImage(const Composition& composition, QSize size, PhotoLibrary::SaveCompletion completion);
-    void albumSaveCompleted(const Result<PhotoAsset>& saved);
+    void albumSaveCompleted(const Result<PhotoAsset>& saved, const Composition& composition);
     void reportAlbumSave(const Result<PhotoAsset>& saved);
     void showSavedAlert();
 
     EditorViews& m_views;
-    const EditorState& m_state;
+    EditorState& m_state;
 };

@@ -24,6 +24,23 @@ constexpr char kMask[] = "^GET /files/";
 const QVariantMap kNameless{{"", ""}};
 const QVariantMap kNamed{{"fileName", ""}};
 
+/// The subject with a face on it, where a cut-out asked for people finds one.
+QImage faceOnSubject(QSize size)
+{
+    QImage photo = subjectPhoto(size);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF face(size.width() * 0.42, size.height() * 0.3, size.width() * 0.16, size.height() * 0.3);
+    painter.setBrush(QColor(225, 180, 150));
+    painter.drawEllipse(face);
+    painter.setBrush(QColor(40, 30, 30));
+    for (const double x : {0.3, 0.7})
+        painter.drawEllipse(QPointF(face.left() + face.width() * x, face.top() + face.height() * 0.4),
+                            face.width() * 0.08, face.width() * 0.08);
+    return photo;
+}
+
 Script answer(const QJsonObject& data)
 {
     return Script::reply(Reply::success(data));
@@ -103,11 +120,12 @@ TEST_F(CutoutTest, APhotoComesBackWithTheServedMaskAsItsAlpha)
 
 TEST_F(CutoutTest, AnotherTypeIsCutWithoutAnotherUpload)
 {
-    const QString resourceId = cutOut(photo).fileId().value();
+    const QByteArray figure = ImageCodec::encodePng(faceOnSubject({480, 360}));
+    const QString resourceId = cutOut(figure).fileId().value();
 
-    // A person, since the photo holds no stamp and is taken for an object.
+    // A person, since the photo holds no stamp, and is taken for an object where the figure does not reach the bottom.
     QFNetwork::shared().request(MatteCraftApi::CutoutTask(resourceId, int(CutOutType::PerSon)), [&](const auto& reply) {
-        QFEraserManager::didCreateCutoutTask(reply, {}, recordResult(), photo, resourceId, Clock::uptime());
+        QFEraserManager::didCreateCutoutTask(reply, {}, recordResult(), figure, resourceId, Clock::uptime());
     });
 
     ASSERT_TRUE(runUntil([&] { return results.size() == 2; }));

@@ -214,28 +214,39 @@ TEST_F(EditorTest, APhotoTooLargeForTheServiceIsSaidToBeSo)
 
 TEST_F(EditorTest, AReCutThatFindsNothingOfItsTypeSaysSoAndKeepsTheLayer)
 {
-    open();
-    const QImage cutout = layer().image();
     const Script nothingFound = Script::reply(Reply::success(QJsonObject{{"state", -1}, {"reason", "no_subject"}}));
-    for (const auto& [item, text] :
-         {std::pair{"cutoutType_3", "key_cutoutFailed_noStamp"}, {"cutoutType_2", "key_cutoutFailed_noSubject"}}) {
+    const struct {
+        int layerType;
+        const char* item;
+        const char* text;
+    } cases[] = {{1, "cutoutType_3", "key_cutoutFailed_noStamp"},
+                 {1, "cutoutType_2", "key_cutoutFailed_noSubject"},
+                 {2, "cutoutType_1", "key_cutoutFailed_noPerson"}};
+    for (const auto& [layerType, item, text] : cases) {
         SCOPED_TRACE(item);
+        serveMask(kSubject, kPhotoSize, layerType);
+        open();
+        const QImage cutout = layer().image();
         script("GET .*segmentation/", nothingFound, 1);
         tap("cutoutType");
         tap(item);
         runFor(1400ms);
-        if (QString(item) == "cutoutType_3")
-            phone.screenshot("recut-no-stamp");
+        phone.screenshot(QString("recut-nothing-found-%1").arg(item));
         EXPECT_TRUE(phone.shows(QFLang(text)));
         EXPECT_FALSE(phone.shows(QFLang("cutout_failed_tip")));
         runFor(200ms);
         EXPECT_THAT(layer().image(), LooksLike(cutout));
+        EXPECT_EQ(phone.find("whiteningBtn") != nullptr, layerType == 1) << "Beauty is for people alone";
         tap("cutoutType");
-        EXPECT_TRUE(phone.find<Button>("cutoutType_1")->isSelected()) << "the type stays that of the layer";
+        EXPECT_TRUE(phone.find<Button>(QString("cutoutType_%1").arg(layerType))->isSelected())
+            << "the type stays that of the layer";
         phone.key(Qt::Key_Escape);
         settle();
+        EXPECT_EQ(lastRequest(kCreateTask).json()["type"], QString(item).back().digitValue());
+        phone.top<QFPhotoPreViewController>()->popBackMethod();
+        settle();
+        pick(quadrantPicture(kPhotoSize));
     }
-    EXPECT_EQ(lastRequest(kCreateTask).json()["type"], 2);
 }
 
 TEST_F(EditorTest, NoUnusableResultTrapsTheUser)
@@ -483,6 +494,33 @@ TEST_F(EditorTest, LeavingAsksFirst)
     EXPECT_EQ(usageEvents("notSave").at(0)["_isLogin_"], "0");
     EXPECT_TRUE(isHome());
     EXPECT_THAT(QFEraserManager::shared().mutableEraserImageFilePaths, IsEmpty());
+}
+
+TEST_F(EditorTest, LeavingRightAfterASaveLosesNothingAndSaysSo)
+{
+    open();
+    const QString home = phone.top<QFPhotoPreViewController>()->rootName();
+    const QString kept = QFLang("key_alert_savedgotohome").arg(home);
+    const QString lost = QFLang("key_alert_givupeditgotohome").arg(home);
+    const auto leaveAndCancel = [&](const QString& says, const char* when) {
+        tap("back");
+        EXPECT_TRUE(phone.shows(says)) << when;
+        EXPECT_EQ(phone.shows(QFLang("key_alert_givupedit")), says == lost) << when;
+        phone.clickText(QFLang("key_text_cancel"));
+    };
+    leaveAndCancel(lost, "before any save");
+    save();
+    leaveAndCancel(kept, "after the save");
+    phone.drag(pointOf({350, 400}), pointOf({450, 450}));
+    settle();
+    leaveAndCancel(lost, "moved since");
+    save();
+    tap("back");
+    phone.screenshot("editor-leave-saved");
+    EXPECT_TRUE(phone.shows(kept));
+    phone.clickText(QFLang("key_alert_suer"));
+    runFor(1s);
+    EXPECT_TRUE(isHome());
 }
 
 TEST_F(EditorTest, AFailedSaveSaysSoAndKeepsTheWork)

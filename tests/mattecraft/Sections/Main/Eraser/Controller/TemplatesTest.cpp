@@ -132,8 +132,9 @@ TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
     tap("cutSizeConfirm");
     EXPECT_THAT(save().pixelColor(300, 450), IsColor(Qt::white));
 
+    // With the user's photo in it, back asks first, though here nothing has changed since the save.
     tap("back");
-    EXPECT_TRUE(phone.shows(QFLang("key_alert_givupedit")));
+    EXPECT_TRUE(phone.shows(QFLang("key_alert_leavesaved")));
 }
 
 TEST_F(EditorTemplatesTest, TheCoupleTipFindsTheManualButtonInTheWhiteBackgroundsBarToo)

@@ -494,6 +494,55 @@ TEST_F(EditorToolsTest, StrokesReachTheFileAndTheNextEdit)
     EXPECT_THAT(usageEvents("click_optimizePage_brush"), SizeIs(3));
 }
 
+TEST_F(EditorToolsTest, WhatARefineKeepsStaysWhereItWasHoweverTheLayerLies)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"as placed", [] {}},
+        {"mirrored", [this] { tap("reverseImageBtn"); }},
+        {"scaled and turned",
+         [this] {
+             phone.wheel(pointOf({900, 100}), 2);
+             phone.wheel(pointOf({900, 100}), 6, Qt::ShiftModifier);
+             runFor(1s);
+         }},
+    };
+    for (const auto& [name, arrange] : cases) {
+        SCOPED_TRACE(name);
+        open();
+        phone.clickAt(pointOf({350, 400}));
+        arrange();
+        const QImage before = save();
+
+        // The subject's whole left side goes, so that what is left of it is cropped anew.
+        tap("manualBtn");
+        for (const double x : {110, 150, 190, 230})
+            stroke({x, 150}, {x, 650});
+        tap("manualConfirm");
+        const QImage after = save();
+
+        ASSERT_EQ(after.size(), before.size());
+        int erased = 0;
+        int moved = 0;
+        for (int y = 0; y < after.height(); y += 4) {
+            for (int x = 0; x < after.width(); x += 4) {
+                const QColor now = after.pixelColor(x, y);
+                if (now.alpha() == 0)
+                    erased += before.pixelColor(x, y).alpha() == 255;
+                else if (now.alpha() == 255 && !IsColor(before.pixelColor(x, y), 8).Matches(now))
+                    ++moved;
+            }
+        }
+        EXPECT_GT(erased, 1000);
+        EXPECT_LT(moved, 40) << "of the pixels that were kept";
+        phone.top<QFPhotoPreViewController>()->popBackMethod();
+        settle();
+        pick(quadrantPicture(kPhotoSize));
+    }
+}
+
 TEST_F(EditorToolsTest, TheLoupeDodgesTheFingerAndTheBrushKeepsItsSizeOnTheScreen)
 {
     pick(quadrantPicture({1000, 1600}));

@@ -20,6 +20,8 @@ struct Background {
     /// A part of it, stretched to `newSize`. None when either is empty or too large to be drawn.
     std::optional<Background> cropped(const QRect& pixels, QSize newSize) const;
 
+    bool operator==(const Background&) const = default;
+
     QSize size{0, 0};
     QColor color = Qt::transparent;
     /// Null for a plain colour.
@@ -33,6 +35,8 @@ struct PlacedPicture {
     QRectF rect;
     /// From `rect` to the composition's points.
     QTransform transform;
+
+    bool operator==(const PlacedPicture&) const = default;
 };
 
 struct Composition {
@@ -44,6 +48,9 @@ struct Composition {
     QSizeF shownSize;
     /// Back to front.
     std::vector<PlacedPicture> layers;
+
+    /// What a saved picture would show alike; pictures that share their pixels are told alike at once.
+    bool operator==(const Composition&) const = default;
 };
 
 /// Draws the composition at that size. Null when no such picture can be made.

@@ -38,11 +38,6 @@ void QFPhotoEditContentView::setFrame(const QRectF& frame)
     emit placementChanged();
 }
 
-void QFPhotoEditContentView::setPictureSize(const QSizeF& size)
-{
-    setFrame({frame().topLeft(), EditorGeometry::frameAround({{}, size}).size()});
-}
-
 QRectF QFPhotoEditContentView::pictureRect() const
 {
     return contentRect(m_image.size(), EditorGeometry::pictureArea(boundingRect()), ContentMode::aspectFit);

@@ -21,6 +21,8 @@ struct LayerSource {
     /// The whole photo and its mask.
     QImage originalImage;
     QImage grayImage;
+    /// Where the layer's picture lies in the photo, in its pixels.
+    QRect subjectRect;
     /// The temporary file of the cut-out.
     QString imagePath;
     /// The photo's resource id at the service.
@@ -44,8 +46,6 @@ public:
     /// In the composition's points, before scale and rotation.
     QRectF frame() const;
     void setFrame(const QRectF& frame);
-    /// Keeps the frame's origin.
-    void setPictureSize(const QSizeF& size);
     /// Where the picture is drawn, in the layer's own coordinates.
     QRectF pictureRect() const;
     void resetScaleAndRotation();

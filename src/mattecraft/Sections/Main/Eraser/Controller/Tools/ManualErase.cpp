@@ -6,6 +6,7 @@
 #include "QFRenderLib/QFCutImageAlpha.h"
 #include "QFRenderLib/QFPhotoRenderTools.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
+#include "mattecraft/Sections/Main/Eraser/Controller/Composition/EditorGeometry.h"
 #include "mattecraft/Utils/CustomUI/GestureGuide.h"
 #include "mattecraft/Utils/Events/QFEraserBehaviorLog.h"
 
@@ -14,6 +15,8 @@ using QFEraserBehaviorLog::Event;
 struct ManualErase::Refined {
     QImage image;
     QByteArray png;
+    /// Where it lies in the photo, in its pixels.
+    QRect subject;
 };
 
 ManualErase::ManualErase(EditorViews& views)
@@ -75,7 +78,8 @@ std::optional<ManualErase::Refined> ManualErase::renderManualCutout(const QImage
     if (subject.isEmpty())
         return std::nullopt;
     const QImage picture = merged.copy(subject);
-    return Refined{picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), ImageCodec::encodePng(picture)};
+    return Refined{picture.convertToFormat(QImage::Format_ARGB32_Premultiplied), ImageCodec::encodePng(picture),
+                   subject};
 }
 
 void ManualErase::applyManualCutout(const Refined& refined)
@@ -83,9 +87,26 @@ void ManualErase::applyManualCutout(const Refined& refined)
     QFEraserManager::shared().mutableEraserImageFilePaths.removeAll(m_layer->source.imagePath);
     m_layer->source.imagePath = QFEraserManager::saveTempPNG(refined.png);
 
-    const double pointsPerPixel = m_layer->pictureRect().width() / m_layer->image().width();
+    // What is kept of the subject stays where it was on the screen, however the layer is scaled, turned or mirrored,
+    // while its picture is cropped anew to what is left.
+    const QRectF shown = m_layer->pictureRect();
+    const double pointsPerPixel = shown.width() / m_layer->image().width();
+    const QRect before = m_layer->source.subjectRect;
+    const QRect after = refined.subject;
+    QPointF shift;
+    if (!before.isEmpty()) {
+        // A mirrored picture begins at the right of its part of the photo.
+        const int dx =
+            m_layer->isMirrored() ? before.x() + before.width() - after.x() - after.width() : after.x() - before.x();
+        shift = QPointF(dx, after.y() - before.y()) * pointsPerPixel;
+    }
+    const QRectF picture(shown.topLeft() + shift, QSizeF(after.size()) * pointsPerPixel);
+    QRectF frame = EditorGeometry::frameAround(picture);
+    // The layer is scaled and turned about its frame's centre, which moves with the picture.
+    frame.moveCenter(m_layer->mapToParent(frame.center()));
     m_layer->setImage(refined.image);
-    m_layer->setPictureSize(QSizeF(refined.image.size()) * pointsPerPixel);
+    m_layer->source.subjectRect = after;
+    m_layer->setFrame(frame);
 }
 
 void ManualErase::close()
