@@ -271,10 +271,17 @@ TEST_F(TasksTest, AStampIsCutOutOnlyFromAPictureThatHoldsOne)
     const QJsonObject found = runTask(owner, "tasks/segmentation", {{"source_resource_id", stampId}, {"type", 3}});
     EXPECT_EQ(found["state"], 1);
     EXPECT_EQ(found["type"], 3);
-    // The other types keep cutting out whatever stands out.
-    for (const int type : {0, 1, 2})
+    // The automatic and object types keep cutting out whatever stands out; people are looked for as a stamp is.
+    for (const int type : {0, 2})
         EXPECT_EQ(runTask(owner, "tasks/segmentation", {{"source_resource_id", photoId}, {"type", type}})["state"], 1)
             << type;
+    const QJsonObject people = runTask(owner, "tasks/segmentation", {{"source_resource_id", photoId}, {"type", 1}});
+    if (Imaging::hasPersonNetwork()) {
+        EXPECT_EQ(people["state"], -1);
+        EXPECT_EQ(people["reason"], "no_subject");
+    } else {
+        EXPECT_EQ(people["state"], 1);
+    }
 }
 
 TEST_F(TasksTest, ATaskThatRunsOutOfTimeSaysSo)

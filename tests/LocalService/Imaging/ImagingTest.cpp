@@ -219,6 +219,9 @@ TEST(ImagingTest, PeopleAskedForAreFoundWhereThereAreSomeAndSaidToBeMissingElsew
 {
     if (photoNamed("rocket.jpg").isNull())
         GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    // Without the network people are cut out by colour, and found in every photo.
+    if (!hasPersonNetwork())
+        GTEST_SKIP() << "No person network";
     for (const auto& [name, hasPerson] : {std::pair{"rocket.jpg", false},
                                           {"cup.jpg", false},
                                           {"portrait.jpg", true},
