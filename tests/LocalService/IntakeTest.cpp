@@ -329,7 +329,8 @@ TEST_F(IntakeTest, AFormsFieldsAreTakenWholeOrTheFormIsRefusedWhereverTheyCome)
     for (const auto& each : cases) {
         const QDir feedback(service().dataPath("feedback"));
         const qsizetype before = feedback.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-        const QJsonObject reply = postForm("/base/support/v2/feedbacks", each.form).json();
+        const Http::Response response = postForm("/base/support/v2/feedbacks", each.form);
+        const QJsonObject reply = response.json();
         const QStringList kept = feedback.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
 
         if (each.isTaken) {
@@ -339,6 +340,7 @@ TEST_F(IntakeTest, AFormsFieldsAreTakenWholeOrTheFormIsRefusedWhereverTheyCome)
                 QJsonDocument::fromJson(*readFile(feedback.filePath(kept[0] + "/form.json"))).object();
             EXPECT_EQ(form["description"].toString(), QString("39").leftJustified(20'000, 'd')) << each.name;
         } else {
+            EXPECT_EQ(response.status, 400) << each.name;
             EXPECT_EQ(reply["status"], 400) << each.name;
             EXPECT_EQ(reply["message"], "A form's fields have at most 1048576 bytes together") << each.name;
             EXPECT_EQ(kept.size(), before) << each.name;
