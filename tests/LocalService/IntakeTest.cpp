@@ -369,6 +369,40 @@ TEST_F(IntakeTest, FeedbackWithoutAnAccountIsLimitedInCountForEachMinute)
     EXPECT_EQ(QDir(service().dataPath("tickets")).entryList(QDir::Files).size(), 6);
 }
 
+TEST_F(IntakeTest, OnlyFeedbackThatArrivedWholeCountsTowardsTheLimit)
+{
+    const QByteArray head =
+        headOf("POST /base/support/v2/feedbacks", 4 << 20, "Content-Type: multipart/form-data; boundary=b\r\n");
+    const QByteArray archive =
+        "--b\r\nContent-Disposition: form-data; name=\"files\"; filename=\"logs.zip\"\r\n\r\nPK" +
+        QByteArray(2 << 20, 'z');
+    // The files that bodies in flight are spooled to, which have no names.
+    const auto spooledBodies = [incoming = service().dataPath("incoming")] {
+        const QFileInfoList descriptors = QDir("/proc/self/fd").entryInfoList(QDir::Files);
+        return std::ranges::count_if(descriptors,
+                                     [&](const QFileInfo& link) { return link.symLinkTarget().startsWith(incoming); });
+    };
+    {
+        // Each abandoned once its archive is on its way to a file: well past its head.
+        std::vector<std::unique_ptr<BlockingWire>> abandoned;
+        for (int count = 0; count < 5; ++count) {
+            abandoned.push_back(
+                std::make_unique<BlockingWire>(service().dataPath("certificate.pem"), QUrl(service().url()).port()));
+            ASSERT_TRUE(abandoned.back()->send(head + archive));
+        }
+        ASSERT_TRUE(waitFor([&] { return spooledBodies() == 5; }));
+    }
+    ASSERT_TRUE(writeFile(homePath("logs.zip"), "PK"));
+    const Http::Form feedback{{"description", "It hums"}, {"files", Http::File{homePath("logs.zip")}}};
+    for (int count = 0; count < 5; ++count)
+        EXPECT_EQ(postForm("/base/support/v2/feedbacks", feedback).status, 200);
+
+    // Once none is left, a large one is still refused before its body is sent.
+    Wire late(service(), head);
+    EXPECT_EQ(late.status(), 429);
+    EXPECT_EQ(QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 5);
+}
+
 class ConnectionsTest : public IntakeTest {
 protected:
     /// A service of its own, whose deadlines are short enough to wait out.

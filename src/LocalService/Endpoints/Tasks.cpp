@@ -219,8 +219,10 @@ Reply deleteResults(Service& service, const Request& request, const Caller& call
             service.database().row("SELECT *" + kResultsOfOwner + " AND result_id = ?", {caller.owner(), id});
         if (!row)
             continue;
-        service.database().execute("DELETE FROM tasks WHERE result_id = ?", {id});
-        service.database().execute("DELETE FROM resources WHERE id = ?", {id});
+        service.database().transaction([&] {
+            service.database().execute("DELETE FROM tasks WHERE result_id = ?", {id});
+            service.database().execute("DELETE FROM resources WHERE id = ?", {id});
+        });
         for (const char* column : {"file", "answer", "thumbnail"})
             QFile::remove(service.filePath(row->value(column).toString()));
     }
