@@ -32,8 +32,9 @@ QString gistOf(const QByteArray& reply)
     return match.hasMatch() ? match.captured(1) : QJsonDocument::fromJson(reply)["message"].toString();
 }
 
-/// Resident memory says little under the address sanitizer, which keeps what was freed in quarantine for a while.
-#if defined(__SANITIZE_ADDRESS__)
+/// Resident memory says little under the address sanitizer, which keeps what was freed in quarantine for a while, or
+/// the thread sanitizer, whose shadow of each page touched grows with it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kIsMemoryMeasured = false;
 #else
 constexpr bool kIsMemoryMeasured = true;
