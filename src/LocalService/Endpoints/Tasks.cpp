@@ -114,8 +114,10 @@ struct Job {
                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QString answerFile = service.storeFile(answer, "png");
         const QString thumbnailFile = service.storeFile(ImageCodec::encodePng(thumbnail), "png");
+        const QString resultFile = service.storeFile(png, "png");
         service.database().transaction([&] {
-            const Resource result = addResource(service, inputs[0].owner, QString("result-%1.png").arg(id), png);
+            const Resource result =
+                addStoredResource(service, inputs[0].owner, QString("result-%1.png").arg(id), resultFile, png.size());
             service.database().execute(
                 "UPDATE tasks SET state = ?, type = ?, answer = ?, result_id = ?, thumbnail = ? WHERE id = ?",
                 {done, resultType, answerFile, result.id, thumbnailFile, id});
