@@ -11,12 +11,23 @@ void Attempts::createTable(Database& database)
 
 bool Attempts::take()
 {
-    const qint64 now = Clock::now().toSecsSinceEpoch();
-    m_database.execute("DELETE FROM attempts WHERE expires <= ?", {now});
-    if (m_database.rows("SELECT 1 FROM attempts WHERE subject = ?", {m_subject}).size() >= m_limit.count)
-        return false;
-    m_database.execute("INSERT INTO attempts VALUES (?, ?)", {m_subject, now + m_limit.window.count()});
-    return true;
+    bool isTaken = false;
+    m_database.transaction([&] {
+        const qint64 now = Clock::now().toSecsSinceEpoch();
+        m_database.execute("DELETE FROM attempts WHERE expires <= ?", {now});
+        if (!isLeft())
+            return;
+        m_database.execute("INSERT INTO attempts VALUES (?, ?)", {m_subject, now + m_limit.window.count()});
+        isTaken = true;
+    });
+    return isTaken;
+}
+
+bool Attempts::isLeft() const
+{
+    const auto counted = m_database.row("SELECT COUNT(*) AS count FROM attempts WHERE subject = ? AND expires > ?",
+                                        {m_subject, Clock::now().toSecsSinceEpoch()});
+    return counted->value("count").toInt() < m_limit.count;
 }
 
 void Attempts::forget()

@@ -25,8 +25,10 @@ public:
 
     static void createTable(Database& database);
 
-    /// Counts one more, unless none is left.
+    /// Counts one more, unless none is left: of attempts at once, no more than the limit are taken.
     bool take();
+    /// Whether one could be taken now, without counting it.
+    bool isLeft() const;
     /// For when the owner has proved themselves.
     void forget();
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -75,58 +76,120 @@ void makeOwnerOnly(const QString& path)
     }
 }
 
+/// Of each database whose transaction this thread is in, the connection that the transaction has.
+thread_local std::vector<std::pair<const Database*, sqlite3*>> t_transactions;
+
+sqlite3* transactionOf(const Database* database)
+{
+    const auto found = std::ranges::find(t_transactions, database, &std::pair<const Database*, sqlite3*>::first);
+    return found == t_transactions.end() ? nullptr : found->second;
+}
+
+/// Lets the statements of this thread's transaction find its connection while it lasts.
+class InTransaction {
+public:
+    InTransaction(const Database* database, sqlite3* connection) { t_transactions.emplace_back(database, connection); }
+    ~InTransaction() { t_transactions.pop_back(); }
+    InTransaction(const InTransaction&) = delete;
+    InTransaction& operator=(const InTransaction&) = delete;
+};
+
+/// How long a statement waits for a lock that SQLite finds taken, as while a log is recovered; in this process,
+/// writers take turns before they ask SQLite.
+constexpr int kBusyMilliseconds = 5000;
+
 } // namespace
 
-Database::Database(const QString& path) : m_connection(nullptr, sqlite3_close)
+/// A connection for one statement or one transaction: the transaction's own where this thread is in one, else one
+/// that no other thread uses meanwhile.
+class Database::Lease {
+public:
+    explicit Lease(Database& database) : m_database(database), m_connection(transactionOf(&database))
+    {
+        if (m_connection)
+            return;
+        {
+            const std::lock_guard lock(database.m_idleMutex);
+            if (!database.m_idle.empty()) {
+                m_owned = std::move(database.m_idle.back());
+                database.m_idle.pop_back();
+            }
+        }
+        if (!m_owned)
+            m_owned = database.open();
+        m_connection = m_owned.get();
+    }
+
+    ~Lease()
+    {
+        // One left inside a transaction that could not be ended would hold the database's write lock for ever.
+        if (!m_owned || !sqlite3_get_autocommit(m_owned.get()))
+            return;
+        try {
+            const std::lock_guard lock(m_database.m_idleMutex);
+            m_database.m_idle.push_back(std::move(m_owned));
+        } catch (const std::exception&) {
+            // Closed, and opened again when next needed.
+        }
+    }
+
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    sqlite3* get() const { return m_connection; }
+    bool isInTransaction() const { return !m_owned; }
+
+private:
+    Database& m_database;
+    Connection m_owned{nullptr, sqlite3_close};
+    sqlite3* m_connection;
+};
+
+Database::Database(const QString& path) : m_path(path)
 {
     makeOwnerOnly(path);
-    sqlite3* connection = nullptr;
-    const int status = sqlite3_open_v2(qUtf8Printable(path), &connection,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    m_connection.reset(connection);
     try {
-        check(status == SQLITE_OK);
+        m_idle.push_back(open());
         execute("PRAGMA journal_mode = WAL");
-        execute("PRAGMA synchronous = NORMAL");
-    } catch (const std::runtime_error&) {
+    } catch (const std::runtime_error& error) {
         // A statement's error is of the statement; this one is of the file.
-        throw std::runtime_error("Cannot open the database " + path.toStdString() + ": " +
-                                 sqlite3_errmsg(m_connection.get()));
+        throw std::runtime_error("Cannot open the database " + path.toStdString() + ": " + error.what());
     }
+}
+
+Database::~Database() = default;
+
+Database::Connection Database::open() const
+{
+    sqlite3* connection = nullptr;
+    const int status = sqlite3_open_v2(qUtf8Printable(m_path), &connection,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    Connection owner(connection, sqlite3_close);
+    check(connection, status == SQLITE_OK);
+    sqlite3_busy_timeout(connection, kBusyMilliseconds);
+    // For each connection; the log's mode is the file's own, and stays.
+    check(connection, sqlite3_exec(connection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK);
+    return owner;
 }
 
 int Database::execute(const QString& sql, const QVariantList& values)
 {
-    const std::lock_guard lock(m_mutex);
-    rows(sql, values);
-    return sqlite3_changes(m_connection.get());
+    const Lease connection(*this);
+    run(connection.get(), connection.isInTransaction(), sql, values);
+    return sqlite3_changes(connection.get());
 }
 
 qint64 Database::insert(const QString& sql, const QVariantList& values)
 {
-    const std::lock_guard lock(m_mutex);
-    rows(sql, values);
-    return sqlite3_last_insert_rowid(m_connection.get());
+    const Lease connection(*this);
+    run(connection.get(), connection.isInTransaction(), sql, values);
+    return sqlite3_last_insert_rowid(connection.get());
 }
 
 QList<Database::Row> Database::rows(const QString& sql, const QVariantList& values)
 {
-    const std::lock_guard lock(m_mutex);
-    sqlite3_stmt* statement = nullptr;
-    check(sqlite3_prepare_v2(m_connection.get(), qUtf8Printable(sql), -1, &statement, nullptr) == SQLITE_OK);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
-    for (int index = 0; index < values.size(); ++index)
-        check(bindValue(statement, index + 1, values[index]) == SQLITE_OK);
-
-    QList<Row> result;
-    int status = SQLITE_OK;
-    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
-        Row& row = result.emplace_back();
-        for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            row[sqlite3_column_name(statement, column)] = columnValue(statement, column);
-    }
-    check(status == SQLITE_DONE);
-    return result;
+    const Lease connection(*this);
+    return run(connection.get(), connection.isInTransaction(), sql, values);
 }
 
 std::optional<Database::Row> Database::row(const QString& sql, const QVariantList& values)
@@ -137,21 +200,54 @@ std::optional<Database::Row> Database::row(const QString& sql, const QVariantLis
 
 void Database::transaction(const std::function<void()>& work)
 {
-    const std::lock_guard lock(m_mutex);
-    execute("BEGIN IMMEDIATE");
+    if (transactionOf(this)) {
+        work();
+        return;
+    }
+    const Lease connection(*this);
+    const std::lock_guard writing(m_writing);
+    const InTransaction entered(this, connection.get());
+    run(connection.get(), true, "BEGIN IMMEDIATE", {});
     try {
         work();
+        run(connection.get(), true, "COMMIT", {});
     } catch (...) {
-        execute("ROLLBACK");
+        try {
+            run(connection.get(), true, "ROLLBACK", {});
+        } catch (const std::exception&) {
+            // The lease drops a connection that is still in the transaction.
+        }
         throw;
     }
-    execute("COMMIT");
 }
 
-void Database::check(bool succeeded) const
+QList<Database::Row> Database::run(sqlite3* connection, bool isInTransaction, const QString& sql,
+                                   const QVariantList& values)
+{
+    sqlite3_stmt* statement = nullptr;
+    check(connection, sqlite3_prepare_v2(connection, qUtf8Printable(sql), -1, &statement, nullptr) == SQLITE_OK);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+    for (int index = 0; index < values.size(); ++index)
+        check(connection, bindValue(statement, index + 1, values[index]) == SQLITE_OK);
+
+    std::unique_lock writing(m_writing, std::defer_lock);
+    if (!isInTransaction && !sqlite3_stmt_readonly(statement))
+        writing.lock();
+    QList<Row> result;
+    int status = SQLITE_OK;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        Row& row = result.emplace_back();
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            row[sqlite3_column_name(statement, column)] = columnValue(statement, column);
+    }
+    check(connection, status == SQLITE_DONE);
+    return result;
+}
+
+void Database::check(sqlite3* connection, bool succeeded)
 {
     if (!succeeded)
-        throw std::runtime_error(std::string("Database: ") + sqlite3_errmsg(m_connection.get()));
+        throw std::runtime_error(std::string("Database: ") + sqlite3_errmsg(connection));
 }
 
 } // namespace LocalService

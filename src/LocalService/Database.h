@@ -6,12 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 
 namespace LocalService {
 
-/// The service's state. Any thread may use it. `values` are bound to the statement's "?" in order.
+/// The service's state. Any thread may use it, and threads read side by side, each statement on a connection of its
+/// own; statements that write take turns. `values` are bound to the statement's "?" in order.
 /// A failing statement throws `std::runtime_error`, which the service answers with HTTP status 500.
 class Database {
 public:
@@ -19,6 +21,7 @@ public:
     using Row = QVariantMap;
 
     explicit Database(const QString& path);
+    ~Database();
 
     /// Returns the number of rows changed.
     int execute(const QString& sql, const QVariantList& values = {});
@@ -27,14 +30,25 @@ public:
     QList<Row> rows(const QString& sql, const QVariantList& values = {});
     std::optional<Row> row(const QString& sql, const QVariantList& values = {});
     /// Runs the statements of `work` as one: all of them take effect, or none where it throws or the process dies.
-    /// Other threads' statements wait for it.
+    /// What they read is not changed meanwhile, as other threads' writes wait for it; their reads do not. One begun
+    /// within another on the same thread is part of it. Keep slow work, such as hashing, out of it.
     void transaction(const std::function<void()>& work);
 
 private:
-    void check(bool succeeded) const;
+    using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+    class Lease;
 
-    std::recursive_mutex m_mutex;
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> m_connection;
+    Connection open() const;
+    /// The statement's rows, on `connection`; `isInTransaction` where this thread already has its turn to write.
+    QList<Row> run(sqlite3* connection, bool isInTransaction, const QString& sql, const QVariantList& values);
+    static void check(sqlite3* connection, bool succeeded);
+
+    const QString m_path;
+    std::mutex m_idleMutex;
+    /// Those that no statement uses now, kept for the next.
+    std::vector<Connection> m_idle;
+    /// Writers wait here, in turn, rather than in SQLite's busy handler, which sleeps and retries.
+    std::mutex m_writing;
 };
 
 } // namespace LocalService

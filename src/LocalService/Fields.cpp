@@ -113,9 +113,11 @@ std::optional<Reply> refuseLongFields(const Request& request)
             return check.refusal();
         if (part.fileName.isEmpty())
             fieldBytes += part.file ? part.file->size() : part.content.size();
+        // Refused as the form itself is, as one that could not be read: no field alone is too long.
         if (fieldBytes > TlsServer::kLargestKeptInMemory)
             return Reply::failure(
-                400, QString("A form's fields have at most %1 bytes together").arg(TlsServer::kLargestKeptInMemory));
+                400, QString("A form's fields have at most %1 bytes together").arg(TlsServer::kLargestKeptInMemory),
+                400);
     }
     // A larger body is a picture; the routes that take one read no JSON from it.
     if (request.body.size() <= kLargestForm && !check.take({}, {}, request.json()))

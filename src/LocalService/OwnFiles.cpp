@@ -19,11 +19,11 @@ namespace {
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
-/// Leaves the folders that are there as they are.
+/// Leaves the folders that are there as they are, and those that another thread makes meanwhile.
 bool makeMissingFolders(const QFileInfo& folder)
 {
-    return folder.isDir() ||
-           (makeMissingFolders(QFileInfo(folder.absolutePath())) && QDir().mkdir(folder.filePath(), kOwnerOnly));
+    return folder.isDir() || (makeMissingFolders(QFileInfo(folder.absolutePath())) &&
+                              (QDir().mkdir(folder.filePath(), kOwnerOnly) || QFileInfo(folder.filePath()).isDir()));
 }
 
 Error linkFound(const QString& path)

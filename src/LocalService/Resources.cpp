@@ -15,8 +15,14 @@ void createResourcesTable(Service& service)
 
 Resource addResource(Service& service, const QString& owner, const QString& name, const Content& content)
 {
-    const QString file = service.storeFile(content, QFileInfo(name).suffix());
-    const Resource resource{randomHex(), owner, file, name, content.size(), Clock::now()};
+    return addStoredResource(service, owner, name, service.storeFile(content, QFileInfo(name).suffix()),
+                             content.size());
+}
+
+Resource addStoredResource(Service& service, const QString& owner, const QString& name, const QString& file,
+                           qint64 size)
+{
+    const Resource resource{randomHex(), owner, file, name, size, Clock::now()};
     service.database().execute("INSERT INTO resources VALUES (?, ?, ?, ?, ?, ?)",
                                {resource.id, owner, file, name, resource.size, resource.createdAt.toSecsSinceEpoch()});
     return resource;

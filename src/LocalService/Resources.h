@@ -23,6 +23,10 @@ struct Resource {
 void createResourcesTable(Service& service);
 /// The stored file takes the extension of `name`.
 Resource addResource(Service& service, const QString& owner, const QString& name, const Content& content);
+/// The same for a file that `Service::storeFile` has stored already, as before a transaction, which need not wait
+/// for it to be written.
+Resource addStoredResource(Service& service, const QString& owner, const QString& name, const QString& file,
+                           qint64 size);
 std::optional<Resource> findResource(Service& service, const QString& id);
 
 } // namespace LocalService

@@ -61,6 +61,14 @@ public:
 
     /// Records the request, holds it as long as its script says, and returns that script.
     Script admit(const Request& request);
+    /// Calls a script's handler or tamperer. Scripts run one at a time, whatever the service's handlers do, so that a
+    /// test's scripts share what they capture freely.
+    template <typename Function, typename... Arguments>
+    auto run(const Function& function, Arguments&&... arguments)
+    {
+        const std::lock_guard turn(m_scriptsTurn);
+        return function(std::forward<Arguments>(arguments)...);
+    }
     /// Drops every request that is being held or still arrives, until `open`.
     void close();
     void open();
@@ -87,6 +95,7 @@ private:
     QList<Request> m_requests;
     bool m_isClosed = false;
     TaskScript m_taskScript;
+    std::mutex m_scriptsTurn;
 };
 
 } // namespace LocalService

@@ -244,13 +244,8 @@ TlsServer::Admission Service::admit(const Request& head, std::optional<qint64> l
         // Known from the head, so that no body is read that could not be taken apart.
         if (!admission.refusal && route->intake.takesForm)
             admission.refusal = refuseFormBoundary(head.header("Content-Type"));
-        if (!admission.refusal && route->intake.callsPerMinute > 0) {
-            const std::lock_guard lock(m_admissionMutex);
-            Attempts calls(m_database, "calls:" + route->method + ' ' + route->pattern.pattern() + ' ' + head.address,
-                           {route->intake.callsPerMinute, 1min});
-            if (!calls.take())
-                admission.refusal = Reply::failure(429, "Too many requests: try again in a minute", 429);
-        }
+        if (!admission.refusal)
+            admission.refusal = refuseCall(*route, head, false);
     } catch (const std::exception& error) {
         admission.refusal = internalError(head, error);
     }
@@ -265,21 +260,31 @@ std::optional<Reply> Service::refuseHead(const Route& route, const Request& head
     return route.intake.refuseHead ? route.intake.refuseHead(head) : std::nullopt;
 }
 
+std::optional<Reply> Service::refuseCall(const Route& route, const Request& request, bool isCounted)
+{
+    if (route.intake.callsPerMinute == 0)
+        return std::nullopt;
+    Attempts calls(m_database, "calls:" + route.method + ' ' + route.pattern.pattern() + ' ' + request.address,
+                   {route.intake.callsPerMinute, 1min});
+    if (isCounted ? calls.take() : calls.isLeft())
+        return std::nullopt;
+    return Reply::failure(429, "Too many requests: try again in a minute", 429);
+}
+
 std::optional<Reply> Service::respond(Request request)
 {
     const Script script = m_options.scripting ? m_options.scripting->admit(request) : Script();
     if (script.dropsConnection)
         return std::nullopt;
     try {
-        const std::lock_guard lock(m_handlerMutex);
-        Reply reply = script.handler ? script.handler(request) : dispatch(request);
+        Reply reply = script.handler ? m_options.scripting->run(script.handler, request) : dispatch(request);
         if (script.tamper) {
             // A script changes a stored file's bytes as it would any other body's.
             if (reply.file) {
                 const std::optional<QByteArray> bytes = reply.file->bytes();
                 reply = bytes ? Reply::content(*bytes, reply.contentType) : Reply::notFound();
             }
-            script.tamper(request, reply);
+            m_options.scripting->run(script.tamper, request, reply);
         }
         return reply;
     } catch (const std::exception& error) {
@@ -295,6 +300,8 @@ Reply Service::dispatch(Request& request)
         return refuseMethod(request).value_or(Reply::notFound());
     addCaptures(request, match);
     if (const std::optional<Reply> refusal = refuseHead(*route, request))
+        return *refusal;
+    if (const std::optional<Reply> refusal = refuseCall(*route, request, true))
         return *refusal;
     return route->handler(request);
 }

@@ -29,7 +29,8 @@ template <typename Check>
 struct IntakeOf {
     /// A longer body is refused with 413 before it is read.
     qint64 largestBody = kLargestForm;
-    /// From one address; 0 for no limit.
+    /// From one address; 0 for no limit. A request counts once it has arrived whole and passed its checks, so that
+    /// one cut off counts for nothing; once none is left, a request is refused from its head.
     int callsPerMinute = 0;
     /// Whether a multipart form is read into `Request::parts`. Elsewhere a body is what was sent, whatever its
     /// Content-Type says, so that an upload so typed is not taken apart.
@@ -73,7 +74,9 @@ public:
     Scripting* scripting() const { return m_options.scripting; }
 
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
-    /// Handlers run off the main thread, one at a time, so they share state freely and leave slow work to `runTask`.
+    /// Handlers run off the main thread, many at once, so that none waits behind another's slow work: what they share
+    /// lies in the database, whose `transaction` makes steps of several statements one, or has a lock of its own. They
+    /// do slow work, such as hashing, outside any transaction, and leave the slowest to `runTask`.
     /// A request whose fields are longer than `refuseLongFields` allows is answered with 400 before its head check and
     /// handler. A GET route answers HEAD too, as a GET whose body is left out. A request for a path whose routes take
     /// other methods is answered 405, with the methods that they take, and one with a method that HTTP lacks 501.
@@ -117,6 +120,8 @@ private:
     std::optional<Reply> refuseMethod(const Request& request) const;
     TlsServer::Admission admit(const Request& head, std::optional<qint64> length);
     std::optional<Reply> refuseHead(const Route& route, const Request& head) const;
+    /// Counts the call on a route of limited calls, where `isCounted`, else only looks; the refusal where none is left.
+    std::optional<Reply> refuseCall(const Route& route, const Request& request, bool isCounted);
     std::optional<Reply> respond(Request request);
     Reply dispatch(Request& request);
 
@@ -129,8 +134,6 @@ private:
     QString m_host;
     QMap<QString, QString> m_settings;
     std::vector<Route> m_routes;
-    std::mutex m_handlerMutex;
-    std::mutex m_admissionMutex;
     TaskQueue m_tasks;
 };
 

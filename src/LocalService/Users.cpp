@@ -80,9 +80,12 @@ void Users::createTables()
 qint64 Users::create(const Profile& profile)
 {
     const qint64 now = Clock::now().toSecsSinceEpoch();
-    const qint64 id =
-        m_service.database().insert("INSERT INTO users (created_at, last_login_time) VALUES (?, ?)", {now, now});
-    update(id, profile);
+    qint64 id = 0;
+    // Found by its address only once it has one.
+    m_service.database().transaction([&] {
+        id = m_service.database().insert("INSERT INTO users (created_at, last_login_time) VALUES (?, ?)", {now, now});
+        update(id, profile);
+    });
     return id;
 }
 
@@ -129,31 +132,48 @@ void Users::remove(qint64 id)
     const Caller caller{.id = id};
     const QString files = R"(SELECT file FROM resources WHERE owner = ?1 UNION SELECT answer FROM tasks WHERE owner = ?1
                              UNION SELECT thumbnail FROM tasks WHERE owner = ?1)";
-    for (const Database::Row& row : database.rows(files, {caller.owner()}))
+    QList<Database::Row> owned;
+    database.transaction([&] {
+        owned = database.rows(files, {caller.owner()});
+        database.execute("DELETE FROM resources WHERE owner = ?", {caller.owner()});
+        database.execute("DELETE FROM tasks WHERE owner = ?", {caller.owner()});
+        database.execute("DELETE FROM identities WHERE user_id = ?", {id});
+        database.execute("DELETE FROM users WHERE id = ?", {id});
+        m_service.tokens().revokeAll(caller);
+    });
+    // Once no row names them; any that a crash leaves go at the next start.
+    for (const Database::Row& row : owned)
         QFile::remove(m_service.filePath(row["file"].toString()));
-    database.execute("DELETE FROM resources WHERE owner = ?", {caller.owner()});
-    database.execute("DELETE FROM tasks WHERE owner = ?", {caller.owner()});
-    database.execute("DELETE FROM identities WHERE user_id = ?", {id});
-    database.execute("DELETE FROM users WHERE id = ?", {id});
-    m_service.tokens().revokeAll(caller);
 }
 
 qint64 Users::findOrCreate(const QString& platform, const QString& subject, const Profile& profile)
 {
     Database& database = m_service.database();
-    if (const auto row =
-            database.row("SELECT * FROM identities WHERE platform = ? AND subject = ?", {platform, subject}))
-        return row->value("user_id").toLongLong();
-    const qint64 id = create(profile);
-    database.execute("INSERT INTO identities VALUES (?, ?, ?)", {platform, subject, id});
+    qint64 id = 0;
+    // Two first logins at once make one account.
+    database.transaction([&] {
+        if (const auto row =
+                database.row("SELECT * FROM identities WHERE platform = ? AND subject = ?", {platform, subject})) {
+            id = row->value("user_id").toLongLong();
+            return;
+        }
+        id = create(profile);
+        database.execute("INSERT INTO identities VALUES (?, ?, ?)", {platform, subject, id});
+    });
     return id;
 }
 
-void Users::setPassword(qint64 id, const QString& password)
+Users::PasswordHash Users::hash(const QString& password)
 {
-    m_service.database().execute("UPDATE users SET password_hash = ? WHERE id = ?",
-                                 {hashOf(password, randomHex()), id});
-    passwordAttempts(m_service.database(), id).forget();
+    return {hashOf(password, randomHex())};
+}
+
+void Users::setPassword(qint64 id, const PasswordHash& hash)
+{
+    m_service.database().transaction([&] {
+        m_service.database().execute("UPDATE users SET password_hash = ? WHERE id = ?", {hash.text, id});
+        passwordAttempts(m_service.database(), id).forget();
+    });
 }
 
 bool Users::hasPassword(qint64 id) const

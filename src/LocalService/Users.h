@@ -74,10 +74,18 @@ public:
     /// The account of that user of a social platform, which is made at the first login.
     qint64 findOrCreate(const QString& platform, const QString& subject, const Profile& profile);
 
+    /// A password's salted hash, "salt:digest", as it is kept. It takes a while, so it is made before a transaction.
+    struct PasswordHash {
+        QString text;
+    };
+    static PasswordHash hash(const QString& password);
+
     /// Only a salted hash is kept.
-    void setPassword(qint64 id, const QString& password);
+    void setPassword(qint64 id, const PasswordHash& hash);
+    void setPassword(qint64 id, const QString& password) { setPassword(id, hash(password)); }
     bool hasPassword(qint64 id) const;
-    /// None for the right one. After too many wrong ones, any is refused for a while.
+    /// None for the right one. After too many wrong ones, any is refused for a while. Not in a transaction, as it
+    /// hashes.
     std::optional<Reply> refusePassword(qint64 id, const QString& password);
 
     /// What a successful login answers: a new token, and the account as it was before this login.

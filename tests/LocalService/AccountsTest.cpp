@@ -77,3 +77,21 @@ TEST_F(AccountsTest, ANewAccountIsNamedInTheLanguageOfTheApp)
         EXPECT_EQ(send(request).json().value("data")["user"]["nickname"], each.nickname) << each.language;
     }
 }
+
+TEST_F(AccountsTest, APasswordKeptByAnEarlierVersionStillLogsIn)
+{
+    LocalService::Users users(service());
+    const qint64 id = users.create({.telephone = "13800138000"});
+    // "salt:digest", the digest being PBKDF2 with SHA-256 of 100,000 rounds, as every version has kept it.
+    service().database().execute(
+        "UPDATE users SET password_hash = ? WHERE id = ?",
+        {"0123456789abcdef0123456789abcdef:014d9231219e5223647d89517dc9416a9ab99505f9d5147d2d20e198fe78fd21", id});
+    const auto logIn = [&](const QString& password) {
+        Http::Request request{.method = Http::Method::Post, .url = service().url("/base/passport/v1/api/login")};
+        request.setJsonBody({{"type", 2}, {"telephone", "13800138000"}, {"password", password}});
+        return send(request).json().value("status").toInt();
+    };
+
+    EXPECT_EQ(logIn("secret2"), LocalService::AccountStatus::wrongPassword);
+    EXPECT_EQ(logIn("secret1"), 200);
+}

@@ -32,8 +32,9 @@ QString gistOf(const QByteArray& reply)
     return match.hasMatch() ? match.captured(1) : QJsonDocument::fromJson(reply)["message"].toString();
 }
 
-/// Resident memory says little under the address sanitizer, which keeps what was freed in quarantine for a while.
-#if defined(__SANITIZE_ADDRESS__)
+/// Resident memory says little under the address sanitizer, which keeps what was freed in quarantine for a while, or
+/// the thread sanitizer, whose shadow of each page touched grows with it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kIsMemoryMeasured = false;
 #else
 constexpr bool kIsMemoryMeasured = true;
@@ -329,7 +330,8 @@ TEST_F(IntakeTest, AFormsFieldsAreTakenWholeOrTheFormIsRefusedWhereverTheyCome)
     for (const auto& each : cases) {
         const QDir feedback(service().dataPath("feedback"));
         const qsizetype before = feedback.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-        const QJsonObject reply = postForm("/base/support/v2/feedbacks", each.form).json();
+        const Http::Response response = postForm("/base/support/v2/feedbacks", each.form);
+        const QJsonObject reply = response.json();
         const QStringList kept = feedback.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Time);
 
         if (each.isTaken) {
@@ -339,6 +341,7 @@ TEST_F(IntakeTest, AFormsFieldsAreTakenWholeOrTheFormIsRefusedWhereverTheyCome)
                 QJsonDocument::fromJson(*readFile(feedback.filePath(kept[0] + "/form.json"))).object();
             EXPECT_EQ(form["description"].toString(), QString("39").leftJustified(20'000, 'd')) << each.name;
         } else {
+            EXPECT_EQ(response.status, 400) << each.name;
             EXPECT_EQ(reply["status"], 400) << each.name;
             EXPECT_EQ(reply["message"], "A form's fields have at most 1048576 bytes together") << each.name;
             EXPECT_EQ(kept.size(), before) << each.name;
@@ -365,6 +368,40 @@ TEST_F(IntakeTest, FeedbackWithoutAnAccountIsLimitedInCountForEachMinute)
     }
     EXPECT_EQ(QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 6);
     EXPECT_EQ(QDir(service().dataPath("tickets")).entryList(QDir::Files).size(), 6);
+}
+
+TEST_F(IntakeTest, OnlyFeedbackThatArrivedWholeCountsTowardsTheLimit)
+{
+    const QByteArray head =
+        headOf("POST /base/support/v2/feedbacks", 4 << 20, "Content-Type: multipart/form-data; boundary=b\r\n");
+    const QByteArray archive =
+        "--b\r\nContent-Disposition: form-data; name=\"files\"; filename=\"logs.zip\"\r\n\r\nPK" +
+        QByteArray(2 << 20, 'z');
+    // The files that bodies in flight are spooled to, which have no names.
+    const auto spooledBodies = [incoming = service().dataPath("incoming")] {
+        const QFileInfoList descriptors = QDir("/proc/self/fd").entryInfoList(QDir::Files);
+        return std::ranges::count_if(descriptors,
+                                     [&](const QFileInfo& link) { return link.symLinkTarget().startsWith(incoming); });
+    };
+    {
+        // Each abandoned once its archive is on its way to a file: well past its head.
+        std::vector<std::unique_ptr<BlockingWire>> abandoned;
+        for (int count = 0; count < 5; ++count) {
+            abandoned.push_back(
+                std::make_unique<BlockingWire>(service().dataPath("certificate.pem"), QUrl(service().url()).port()));
+            ASSERT_TRUE(abandoned.back()->send(head + archive));
+        }
+        ASSERT_TRUE(waitFor([&] { return spooledBodies() == 5; }));
+    }
+    ASSERT_TRUE(writeFile(homePath("logs.zip"), "PK"));
+    const Http::Form feedback{{"description", "It hums"}, {"files", Http::File{homePath("logs.zip")}}};
+    for (int count = 0; count < 5; ++count)
+        EXPECT_EQ(postForm("/base/support/v2/feedbacks", feedback).status, 200);
+
+    // Once none is left, a large one is still refused before its body is sent.
+    Wire late(service(), head);
+    EXPECT_EQ(late.status(), 429);
+    EXPECT_EQ(QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 5);
 }
 
 class ConnectionsTest : public IntakeTest {

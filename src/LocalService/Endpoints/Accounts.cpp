@@ -33,24 +33,29 @@ Reply bindContact(Service& service, const Request& request, const Caller& caller
     const Contact contact = Contact::of(request);
     if (!contact.isWellFormed())
         return contact.malformed();
-    if (const std::optional<qint64> owner = users.find(contact)) {
-        return Reply::failure(owner == caller.id ? AccountStatus::alreadyBound : AccountStatus::boundElsewhere,
-                              "The address belongs to an account");
-    }
-    // A token alone must not take away the owner's way to reset the password.
-    if (!users.record(caller.id)
-             .value_or(QJsonObject())
-             .value(contact.isEmail ? "email" : "telephone")
-             .toString()
-             .isEmpty())
-        return Reply::failure(AccountStatus::alreadyBound, "The account has one already");
-    if (!contact.isEmail) {
-        if (const auto refusal =
-                VerificationCodes(service.database()).redeem(contact, "bind", request.value("captcha")))
-            return *refusal;
-    }
-    users.update(caller.id, profileOf(request, contact));
-    return fetchUser(service, request, caller);
+    std::optional<Reply> refusal;
+    // So that no two accounts bind one address at once.
+    service.database().transaction([&] {
+        if (const std::optional<qint64> owner = users.find(contact)) {
+            refusal = Reply::failure(owner == caller.id ? AccountStatus::alreadyBound : AccountStatus::boundElsewhere,
+                                     "The address belongs to an account");
+            return;
+        }
+        // A token alone must not take away the owner's way to reset the password.
+        if (!users.record(caller.id)
+                 .value_or(QJsonObject())
+                 .value(contact.isEmail ? "email" : "telephone")
+                 .toString()
+                 .isEmpty()) {
+            refusal = Reply::failure(AccountStatus::alreadyBound, "The account has one already");
+            return;
+        }
+        if (!contact.isEmail)
+            refusal = VerificationCodes(service.database()).redeem(contact, "bind", request.value("captcha"));
+        if (!refusal)
+            users.update(caller.id, profileOf(request, contact));
+    });
+    return refusal ? *refusal : fetchUser(service, request, caller);
 }
 
 Reply uploadAvatar(Service& service, const Request& request, const Caller& caller)

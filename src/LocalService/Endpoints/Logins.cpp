@@ -67,10 +67,16 @@ qint64 createAccount(Users& users, const Request& request, const Contact& contac
 Reply signInAs(Service& service, const Request& request, const Contact& contact)
 {
     Users users(service);
-    if (users.isOfAnotherCountry(contact))
-        return accountNotFound();
-    const std::optional<qint64> id = users.find(contact);
-    return Reply::success(users.signIn(id ? *id : createAccount(users, request, contact), Users::Proof::ownsAddress));
+    std::optional<qint64> id;
+    // Two first logins at once make one account.
+    service.database().transaction([&] {
+        if (users.isOfAnotherCountry(contact))
+            return;
+        id = users.find(contact);
+        if (!id)
+            id = createAccount(users, request, contact);
+    });
+    return id ? Reply::success(users.signIn(*id, Users::Proof::ownsAddress)) : accountNotFound();
 }
 
 std::optional<Reply> refuseNewPassword(const QString& password)
@@ -92,11 +98,20 @@ Reply registerAccount(Service& service, const Request& request)
         return *refusal;
     if (password != request.value("password_confirm"))
         return Reply::failure(AccountStatus::passwordsDiffer, "The passwords differ");
+    const Reply exists = Reply::failure(AccountStatus::alreadyRegistered, "The account exists");
     if (users.find(contact))
-        return Reply::failure(AccountStatus::alreadyRegistered, "The account exists");
-    const qint64 id = createAccount(users, request, contact);
-    users.setPassword(id, password);
-    return Reply::success(users.signIn(id));
+        return exists;
+    // Beside other requests, and before the account is made, so that none waits for it.
+    const Users::PasswordHash hash = Users::hash(password);
+    std::optional<qint64> id;
+    service.database().transaction([&] {
+        // Another registration may have made it meanwhile.
+        if (users.find(contact))
+            return;
+        id = createAccount(users, request, contact);
+        users.setPassword(*id, hash);
+    });
+    return id ? Reply::success(users.signIn(*id)) : exists;
 }
 
 Reply resetPassword(Service& service, const Request& request)
@@ -111,9 +126,12 @@ Reply resetPassword(Service& service, const Request& request)
     if (const auto refusal =
             VerificationCodes(service.database()).redeem(contact, "resetpwd", request.value("captcha")))
         return *refusal;
-    users.setPassword(*id, request.value("password"));
-    // Whoever knew the old password is signed out.
-    service.tokens().revokeAll({.id = *id});
+    const Users::PasswordHash hash = Users::hash(request.value("password"));
+    service.database().transaction([&] {
+        users.setPassword(*id, hash);
+        // Whoever knew the old password is signed out.
+        service.tokens().revokeAll({.id = *id});
+    });
     return Reply::success(users.signIn(*id));
 }
 

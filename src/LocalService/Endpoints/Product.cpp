@@ -45,8 +45,12 @@ Reply recordInstall(Service& service, const QJsonObject& report)
     const QByteArray stored = QJsonDocument(report).toJson(QJsonDocument::Compact);
     if (stored.size() > kLongestReport)
         return Reply::failure(400, QString("A report has at most %1 bytes").arg(kLongestReport));
-    const bool isKnown = service.database().row("SELECT 1 FROM installs WHERE device = ?", {device}).has_value();
-    service.database().execute("INSERT OR REPLACE INTO installs VALUES (?, ?)", {device, QString(stored)});
+    bool isKnown = false;
+    // A device is new once, however many of its reports come at once.
+    service.database().transaction([&] {
+        isKnown = service.database().row("SELECT 1 FROM installs WHERE device = ?", {device}).has_value();
+        service.database().execute("INSERT OR REPLACE INTO installs VALUES (?, ?)", {device, QString(stored)});
+    });
     return Reply::success(QJsonObject{{"type", isKnown ? kKnownDevice : kNewDevice}});
 }
 

@@ -116,8 +116,10 @@ struct Job {
                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QString answerFile = service.storeFile(answer, "png");
         const QString thumbnailFile = service.storeFile(ImageCodec::encodePng(thumbnail), "png");
+        const QString resultFile = service.storeFile(png, "png");
         service.database().transaction([&] {
-            const Resource result = addResource(service, inputs[0].owner, QString("result-%1.png").arg(id), png);
+            const Resource result =
+                addStoredResource(service, inputs[0].owner, QString("result-%1.png").arg(id), resultFile, png.size());
             service.database().execute(
                 "UPDATE tasks SET state = ?, type = ?, answer = ?, result_id = ?, thumbnail = ? WHERE id = ?",
                 {done, resultType, answerFile, result.id, thumbnailFile, id});
@@ -223,8 +225,10 @@ Reply deleteResults(Service& service, const Request& request, const Caller& call
             service.database().row("SELECT *" + kResultsOfOwner + " AND result_id = ?", {caller.owner(), id});
         if (!row)
             continue;
-        service.database().execute("DELETE FROM tasks WHERE result_id = ?", {id});
-        service.database().execute("DELETE FROM resources WHERE id = ?", {id});
+        service.database().transaction([&] {
+            service.database().execute("DELETE FROM tasks WHERE result_id = ?", {id});
+            service.database().execute("DELETE FROM resources WHERE id = ?", {id});
+        });
         for (const char* column : {"file", "answer", "thumbnail"})
             QFile::remove(service.filePath(row->value(column).toString()));
     }

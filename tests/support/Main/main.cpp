@@ -6,6 +6,21 @@
 
 #include <iostream>
 
+#if defined(__SANITIZE_THREAD__)
+/// Libraries built without the thread sanitizer, Qt and GLib among them, synchronise where it cannot see: what they
+/// allocate or write from their own code is not watched.
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+
+/// TBB's workers run OpenCV's loops in templates compiled into our code, but synchronise in TBB's library.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:tbb::detail::\n";
+}
+#endif
+
 namespace {
 
 /// CTest names one test per process. Anything wider is split up here, because the app's managers live as long as
