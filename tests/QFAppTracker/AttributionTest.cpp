@@ -1,6 +1,7 @@
 #include "Platform/Sdk/SdkJournal.h"
 #include "QFAppTracker/Conversion.h"
 #include "QFAppTracker/QFMyFlyerTracker.h"
+#include "support/FakeWebEngine.h"
 #include "support/Tools/ToolsFixture.h"
 
 using testing::ElementsAre;
@@ -62,8 +63,8 @@ TEST_F(AttributionTest, AnAttributedInstallIsActivatedAndRegisteredUnderItsId)
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0].body + actions[1].body, R"({"action":"activate"}{"action":"register"})");
     EXPECT_EQ(sentIdentifier(), kNoIdentifier);
-    EXPECT_TRUE(
-        lastRequest(kActivation).json().value("identifier")["ua"].toString().endsWith("MobileMatte Craft1.0.0"));
+    EXPECT_EQ(lastRequest(kActivation).json().value("identifier")["ua"],
+              QString(FakeWebEngine::kUserAgent) + "Matte Craft1.0.0");
     EXPECT_THAT(usageEvents("attribution_request"), ElementsAre(QJsonObject{{"type", 1}}));
     EXPECT_THAT(usageEvents("attribution_response"), ElementsAre(QJsonObject{{"type", "1"},
                                                                              {"status", 1},

@@ -73,8 +73,12 @@ public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
-    /// Puts another engine in the real one's place, as tests do. An empty factory brings the real one back.
-    static void setEngineFactory(EngineFactory factory);
+    /// Puts another engine in the real one's place, as tests do, whose pages give that user agent. An empty factory
+    /// brings the real one back.
+    static void setEngineFactory(EngineFactory factory, const QString& userAgent = {});
+    /// What `navigator.userAgent` gives in a page; empty when the engine cannot be loaded. Asking starts the engine,
+    /// unless a page has done so: it comes in a later turn of the main loop, unless `context` is gone by then.
+    static void userAgent(const QObject* context, std::function<void(const QString& userAgent)> completion);
 
     void load(const WebRequest& request);
     void reload();
