@@ -43,8 +43,8 @@ std::optional<QFApiProtocol> myFlyerAction(const QString& trackerId, const QJson
 
 } // namespace QFAppTrackerApi
 
-/// The body of the activation report. It waits for the web engine's user agent, whose asking starts the engine: a
-/// turn of the main loop after the caller's, as the launch itself never does.
+/// The body of the activation report. It waits for the web engine's user agent, whose asking starts the engine, which
+/// the launch itself never does.
 void collectUploadInfo(const QString& productId, std::function<void(const QJsonObject&)> completion)
 {
     WebView::userAgent(qApp, [productId, completion = std::move(completion)](const QString& userAgent) {

@@ -1,4 +1,5 @@
 #include "Platform/Sdk/SdkJournal.h"
+#include "Platform/UI/WebView.h"
 #include "QFAppTracker/Conversion.h"
 #include "QFAppTracker/QFMyFlyerTracker.h"
 #include "support/FakeWebEngine.h"
@@ -142,7 +143,7 @@ TEST_F(AttributionTest, ASuccessWithoutARecordFailsQuietlyAndKeepsWhatWasHandedO
     EXPECT_EQ(conversions.size(), 1);
 }
 
-TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvert)
+TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvertOnceTheLaunchIsOver)
 {
     Settings::set("device/system_version", "13.5");
     Settings::set("device/search_ads", "attributed");
@@ -150,7 +151,13 @@ TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvert)
     Settings::set("device/install_channel", "outranked");
     answer({{"state", 0}, {"retry", 2}});
 
+    // The report waits for the web engine, which the launch does not start.
     start(0s);
+    EXPECT_TRUE(requests(kActivation).isEmpty());
+    runFor(WebView::kUserAgentNotBefore - Clock::uptime() - 1ms);
+    EXPECT_TRUE(requests(kActivation).isEmpty());
+    runFor(1ms);
+    settle();
 
     ASSERT_EQ(conversions.size(), 1);
     EXPECT_EQ(conversions[0].appType, "ads-apple-flyer");

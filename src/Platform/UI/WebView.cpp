@@ -76,9 +76,9 @@ void WebView::setEngineFactory(EngineFactory factory, const QString& userAgent)
     substituteUserAgent = userAgent;
 }
 
-void WebView::userAgent(const QObject* context, std::function<void(const QString&)> completion)
+void WebView::userAgent(QObject* context, std::function<void(const QString&)> completion)
 {
-    postToMain(context, [completion = std::move(completion)] {
+    after(std::max(0ms, kUserAgentNotBefore - Clock::uptime()), context, [completion = std::move(completion)] {
         if (substituteFactory)
             return notify(completion, substituteUserAgent);
         notify(completion, plugin().userAgent ? plugin().userAgent() : QString());

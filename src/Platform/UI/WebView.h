@@ -77,8 +77,11 @@ public:
     /// brings the real one back.
     static void setEngineFactory(EngineFactory factory, const QString& userAgent = {});
     /// What `navigator.userAgent` gives in a page; empty when the engine cannot be loaded. Asking starts the engine,
-    /// unless a page has done so: it comes in a later turn of the main loop, unless `context` is gone by then.
-    static void userAgent(const QObject* context, std::function<void(const QString& userAgent)> completion);
+    /// unless a page has done so, which holds the main loop for a while: it comes in a later turn of the main loop, and
+    /// not before the program has run `kUserAgentNotBefore`, unless `context` is gone by then.
+    static void userAgent(QObject* context, std::function<void(const QString& userAgent)> completion);
+    /// The launch, with its first frames, is over by then.
+    static constexpr Duration kUserAgentNotBefore = 2s;
 
     void load(const WebRequest& request);
     void reload();

@@ -101,7 +101,7 @@ TEST_F(RealWebEngine, TheUserAgentIsWhatItsPagesSay)
     std::optional<QString> userAgent;
     WebView::userAgent(view, [&](const QString& agent) { userAgent = agent; });
     EXPECT_FALSE(userAgent);
-    ASSERT_TRUE(waitFor([&] { return userAgent.has_value(); }));
+    ASSERT_TRUE(runUntil([&] { return userAgent.has_value(); }, WebView::kUserAgentNotBefore));
     EXPECT_TRUE(userAgent->startsWith("Mozilla/5.0") && userAgent->endsWith(" Mobile")) << userAgent->toStdString();
 
     ASSERT_TRUE(open(serve("/agent", "<title>Agent</title>")));
