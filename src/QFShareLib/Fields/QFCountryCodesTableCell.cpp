@@ -4,6 +4,8 @@
 #include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/LoginMetrics.h"
 
+#include <QEvent>
+
 namespace {
 
 constexpr QColor kChosenColor(0x4A, 0x88, 0xFF);

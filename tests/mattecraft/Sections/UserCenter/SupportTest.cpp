@@ -12,6 +12,7 @@
 #include "support/WidePhone.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QStyleHints>
 
 using testing::ElementsAre;
