@@ -16,6 +16,9 @@ ctest --preset "$preset" --parallel "$(nproc)" --no-label-summary | tee "$summar
 without_photos=$(grep -cE '^[[:space:]]*[0-9]+ - ImagingTest\..*\(Skipped\)$' "$summary" || true)
 if ((without_photos)); then
     printf '\n%s\n%s\n' "$without_photos imaging tests were skipped: they need real photos in the folder that MATTECRAFT_PHOTOS" \
-        "names. README.md, \"Tests with real photos\", says which and how."
+        "names. README.md, \"Tests with real photos\", says which and how. They said:"
+    # Each skipped test names the photos that it lacks in its own output, which ctest keeps in its log.
+    build_folder=build$([[ $preset == default ]] || echo "-$preset")
+    grep -hE '^Without .+ in ' "$build_folder/Testing/Temporary/LastTest.log" | sort | uniq -c || true
 fi
 grep -E '^[0-9]+% tests passed' "$summary"

@@ -4,6 +4,7 @@
 #include "Platform/Core/InfoList.h"
 #include "Platform/Core/Settings.h"
 #include "Platform/Sdk/AppTracking.h"
+#include "Platform/UI/WebView.h"
 #include "QFCommonTools/QFCommonTools.h"
 #include "QFCommonTools/QFNetwork.h"
 
@@ -42,25 +43,25 @@ std::optional<QFApiProtocol> myFlyerAction(const QString& trackerId, const QJson
 
 } // namespace QFAppTrackerApi
 
-/// Put together here, because asking a web view would start the whole web engine at launch.
-QString browserUserAgent()
+/// The body of the activation report. It waits for the web engine's user agent, whose asking starts the engine, which
+/// the launch itself never does.
+void collectUploadInfo(const QString& productId, std::function<void(const QJsonObject&)> completion)
 {
-    return QString("Mozilla/5.0 (%1; CPU OS %2 like Mac OS X) Mobile")
-        .arg(deviceModel(), systemVersion().replace('.', '_'));
-}
-
-QJsonObject collectUploadInfo(const QString& productId)
-{
-    QJsonObject info{
-        {"apptype", kStoreAppType},
-        {"proid", productId},
-        {"identifier", QJsonObject{{"idfa", AppTracking::advertisingIdentifier()},
-                                   {"ua", browserUserAgent() + appName() + appVersion()}}},
-        {"os", QJsonObject{{"version", systemVersion()}, {"lang", DeviceProfile::languageTag()}, {"type", "2"}}},
-        {"device", QJsonObject{{"hash", deviceUUID()}, {"brand", DeviceProfile::family()}, {"model", deviceModel()}}}};
-    if (const Result<QString> token = AppTracking::searchAdsToken())
-        info["apple_ads_token"] = *token;
-    return info;
+    WebView::userAgent(qApp, [productId, completion = std::move(completion)](const QString& userAgent) {
+        QJsonObject identifier{{"idfa", AppTracking::advertisingIdentifier()}};
+        if (!userAgent.isEmpty())
+            identifier["ua"] = userAgent + appName() + appVersion();
+        QJsonObject info{
+            {"apptype", kStoreAppType},
+            {"proid", productId},
+            {"identifier", identifier},
+            {"os", QJsonObject{{"version", systemVersion()}, {"lang", DeviceProfile::languageTag()}, {"type", "2"}}},
+            {"device",
+             QJsonObject{{"hash", deviceUUID()}, {"brand", DeviceProfile::family()}, {"model", deviceModel()}}}};
+        if (const Result<QString> token = AppTracking::searchAdsToken())
+            info["apple_ads_token"] = *token;
+        notify(completion, info);
+    });
 }
 
 QUrl fingerprintUrl()
@@ -106,8 +107,10 @@ QFMyFlyerTracker& QFMyFlyerTracker::shared()
 
 void QFMyFlyerTracker::startActivationReport(const QString& productId, Action completion)
 {
-    putBehavior(rawValue(ProductInitKey::attributionRequest), {{"type", 1}});
-    requestAttribution(collectUploadInfo(productId), 0, completion);
+    collectUploadInfo(productId, [this, completion](const QJsonObject& info) {
+        putBehavior(rawValue(ProductInitKey::attributionRequest), {{"type", 1}});
+        requestAttribution(info, 0, completion);
+    });
 }
 
 void QFMyFlyerTracker::track(QFMyFlyerAction action, const std::function<void(const QFMyFlyerEvent&)>& observer) const

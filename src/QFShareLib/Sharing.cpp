@@ -6,6 +6,8 @@
 #include "QFShareLib/Login/MainlandManagers.h"
 #include "QFShareLib/Login/OverseasManagers.h"
 
+#include <cstdio>
+
 namespace QFShareLib {
 
 void shareQQNews(const QUrl& url, const QString& title, const QString& description, const QByteArray& previewImage)
@@ -75,8 +77,13 @@ void shareSystem(const std::optional<QString>& text, const QUrl& url, const QIma
     std::optional<QPoint> anchor;
     if (DeviceProfile::isPad())
         anchor = QPointF(sourceRect.width() * 0.5, sourceRect.height() * 0.5).toPoint();
+    const auto report = [completion](bool isDone, const std::optional<Error>& error) {
+        std::puts(qUtf8Printable("shareError：" + (error ? error->message : "none")));
+        std::fflush(stdout);
+        notify(completion, isDone);
+    };
     if (Screen* screen = presenter ? presenter : PhoneWindow::shared().rootScreen())
-        presentShareSheet(*screen, items, std::move(completion), anchor);
+        presentShareSheet(*screen, items, report, anchor);
 }
 
 bool isWeChatInstalled()

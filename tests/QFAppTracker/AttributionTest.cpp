@@ -1,6 +1,8 @@
 #include "Platform/Sdk/SdkJournal.h"
+#include "Platform/UI/WebView.h"
 #include "QFAppTracker/Conversion.h"
 #include "QFAppTracker/QFMyFlyerTracker.h"
+#include "support/FakeWebEngine.h"
 #include "support/Tools/ToolsFixture.h"
 
 using testing::ElementsAre;
@@ -62,8 +64,8 @@ TEST_F(AttributionTest, AnAttributedInstallIsActivatedAndRegisteredUnderItsId)
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0].body + actions[1].body, R"({"action":"activate"}{"action":"register"})");
     EXPECT_EQ(sentIdentifier(), kNoIdentifier);
-    EXPECT_TRUE(
-        lastRequest(kActivation).json().value("identifier")["ua"].toString().endsWith("MobileMatte Craft1.0.0"));
+    EXPECT_EQ(lastRequest(kActivation).json().value("identifier")["ua"],
+              QString(FakeWebEngine::kUserAgent) + "Matte Craft1.0.0");
     EXPECT_THAT(usageEvents("attribution_request"), ElementsAre(QJsonObject{{"type", 1}}));
     EXPECT_THAT(usageEvents("attribution_response"), ElementsAre(QJsonObject{{"type", "1"},
                                                                              {"status", 1},
@@ -141,7 +143,7 @@ TEST_F(AttributionTest, ASuccessWithoutARecordFailsQuietlyAndKeepsWhatWasHandedO
     EXPECT_EQ(conversions.size(), 1);
 }
 
-TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvert)
+TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvertOnceTheLaunchIsOver)
 {
     Settings::set("device/system_version", "13.5");
     Settings::set("device/search_ads", "attributed");
@@ -149,7 +151,13 @@ TEST_F(AttributionTest, AnOldSystemAsksNoConsentAndTakesTheSearchAdvert)
     Settings::set("device/install_channel", "outranked");
     answer({{"state", 0}, {"retry", 2}});
 
+    // The report waits for the web engine, which the launch does not start.
     start(0s);
+    EXPECT_TRUE(requests(kActivation).isEmpty());
+    runFor(WebView::kUserAgentNotBefore - Clock::uptime() - 1ms);
+    EXPECT_TRUE(requests(kActivation).isEmpty());
+    runFor(1ms);
+    settle();
 
     ASSERT_EQ(conversions.size(), 1);
     EXPECT_EQ(conversions[0].appType, "ads-apple-flyer");

@@ -1,3 +1,4 @@
+#include "Platform/Core/Folders.h"
 #include "Platform/Core/OpenUrl.h"
 #include "Platform/Core/Reachability.h"
 #include "Platform/Core/Strings.h"
@@ -351,16 +352,33 @@ TEST_F(SocialLoginTest, SharesReachTheirPlatformAndAreNoLogins)
     EXPECT_TRUE(usageEvents("cn_account_fail").isEmpty());
 }
 
-TEST_F(SocialLoginTest, TheSystemSheetOffersAllItemsTogether)
+TEST_F(SocialLoginTest, TheSystemSheetOffersAllItemsTogetherAndPrintsItsErrorBeforeItCompletes)
 {
     launch();
-    QFShareLib::shareSystem("Look", QUrl("https://example.com"), quadrantPicture({8, 8}), phone.top(), {},
-                            [&](bool isDone) { outcomes << isDone; });
+    QStringList printed;
+    const auto share = [&] {
+        testing::internal::CaptureStdout();
+        QFShareLib::shareSystem("Look", QUrl("https://example.com"), quadrantPicture({8, 8}), phone.top(), {},
+                                [&](bool isDone) {
+                                    outcomes << isDone;
+                                    printed << QString::fromStdString(testing::internal::GetCapturedStdout());
+                                });
+    };
+    share();
     phone.click("alertAction0");
-
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Look\nhttps://example.com");
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
-    EXPECT_EQ(outcomes, QList{true});
+
+    // Where the picture cannot be saved: the Downloads folder is a file.
+    ASSERT_TRUE(writeFile(homePath("Downloads"), "not a folder"));
+    share();
+    phone.clickText(platformText("share_save"));
+    ASSERT_TRUE(waitFor([&] { return outcomes.size() == 2; }));
+    EXPECT_EQ(outcomes, (QList{true, false}));
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(printed[0], "shareError：none\n");
+    EXPECT_TRUE(printed[1].startsWith("shareError：") && printed[1] != printed[0] && printed[1].size() > 13)
+        << printed[1].toStdString();
 }
 
 TEST_F(SocialLoginTest, OnATabletTheSystemSheetPointsRightAtTheSourcesMiddle)

@@ -7,6 +7,8 @@ class FakeWebEngine : public WebEngine {
 public:
     explicit FakeWebEngine(const WebDecisions& decisions);
 
+    static constexpr char kUserAgent[] = "Mozilla/5.0 (X11; Linux x86_64) FakeEngine/1.0 Mobile";
+
     /// The engine of the web view that began loading last; null when none is left.
     static FakeWebEngine* latest();
 

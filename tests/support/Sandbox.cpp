@@ -25,7 +25,8 @@ Sandbox::Sandbox(int& argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     m_application = std::make_unique<QApplication>(argc, argv);
-    WebView::setEngineFactory([](const WebDecisions& decisions) { return new FakeWebEngine(decisions); });
+    WebView::setEngineFactory([](const WebDecisions& decisions) { return new FakeWebEngine(decisions); },
+                              FakeWebEngine::kUserAgent);
     OpenUrl::setOpener([](const QUrl& url, const Action&) {
         openedUrls().append(url);
         return true;

@@ -3,14 +3,18 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Strings.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleHints>
 
 namespace {
 
 constexpr double kSmallestTitleScale = 0.7;
 constexpr int kTrackHeight = 4;
+constexpr int kCaretWidth = 2;
+constexpr double kSelectionOpacity = 0.3;
 
 void makeTransparent(QWidget& input)
 {
@@ -374,6 +378,57 @@ TextView::TextView(QWidget* parent, const QString& objectName, const QString& pl
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     makeTransparent(*this);
+}
+
+void TextView::setTintColor(const QColor& color)
+{
+    m_tintColor = color;
+    QPalette colors = palette();
+    QColor selection = color;
+    selection.setAlphaF(kSelectionOpacity);
+    colors.setColor(QPalette::Highlight, selection);
+    colors.setColor(QPalette::HighlightedText, colors.color(QPalette::Text));
+    setPalette(colors);
+    setCursorWidth(0);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextView::restartBlinking, Qt::UniqueConnection);
+    restartBlinking();
+}
+
+void TextView::paintEvent(QPaintEvent* event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!m_tintColor.isValid() || !m_isCaretShown || !hasFocus() || textCursor().hasSelection())
+        return;
+    const QRect caret = cursorRect();
+    QPainter(viewport())
+        .fillRect(caret.center().x() - kCaretWidth / 2, caret.top(), kCaretWidth, caret.height(), m_tintColor);
+}
+
+void TextView::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    restartBlinking();
+}
+
+void TextView::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    m_blink.stop();
+}
+
+void TextView::restartBlinking()
+{
+    if (!m_tintColor.isValid())
+        return;
+    m_isCaretShown = true;
+    viewport()->update();
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (!hasFocus() || flashTime <= 0)
+        return m_blink.stop();
+    m_blink.startRepeating(Duration(flashTime / 2), [this] {
+        m_isCaretShown = !m_isCaretShown;
+        viewport()->update(cursorRect().adjusted(-kCaretWidth, 0, kCaretWidth, 0));
+    });
 }
 
 Slider::Slider(QWidget* parent, const QString& objectName, const QString& label, const SliderLook& look)

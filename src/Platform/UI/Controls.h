@@ -134,6 +134,22 @@ class TextView : public QPlainTextEdit {
     Q_OBJECT
 public:
     TextView(QWidget* parent, const QString& objectName, const QString& placeholder = {});
+
+    /// The caret and the selection take this colour. Qt's own caret inverts what lies beneath it.
+    void setTintColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    /// Shows the caret steadily for a while, as after each keystroke, then lets it blink.
+    void restartBlinking();
+
+    QColor m_tintColor;
+    bool m_isCaretShown = false;
+    Timer m_blink;
 };
 
 struct SliderLook {

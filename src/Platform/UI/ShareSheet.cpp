@@ -76,12 +76,12 @@ Result<QString> save(const ShareItem& item)
 
 } // namespace
 
-void presentShareSheet(Screen& presenter, const ShareItem& item, std::function<void(bool)> completion)
+void presentShareSheet(Screen& presenter, const ShareItem& item, ShareSheetCompletion completion)
 {
     presentShareSheet(presenter, QList{item}, std::move(completion));
 }
 
-void presentShareSheet(Screen& presenter, const QList<ShareItem>& items, std::function<void(bool)> completion,
+void presentShareSheet(Screen& presenter, const QList<ShareItem>& items, ShareSheetCompletion completion,
                        std::optional<QPoint> popoverAnchor)
 {
     const auto savable = std::ranges::find_if(items, isSavable);
@@ -102,12 +102,12 @@ void presentShareSheet(Screen& presenter, const QList<ShareItem>& items, std::fu
     const auto copyItem = [=] {
         copy(items, item);
         Toast::showSuccess(platformText("share_copied"));
-        notify(completion, true);
+        notify(completion, true, std::nullopt);
     };
     const auto report = [completion](const Result<QString>& name) {
         name ? Toast::showSuccess(platformText("share_saved").arg(*name))
              : Toast::showError(platformText("share_save_failed"));
-        notify(completion, bool(name));
+        notify(completion, bool(name), name ? std::nullopt : std::optional(name.error()));
     };
     sheet->addAction({platformText("share_copy"), copyItem});
     if (isSavable(item))
@@ -115,6 +115,7 @@ void presentShareSheet(Screen& presenter, const QList<ShareItem>& items, std::fu
                               runInBackground(
                                   qApp, [item] { return save(item); }, report);
                           }});
-    sheet->addAction({platformText("cancel"), [completion] { notify(completion, false); }, AlertAction::Style::cancel});
+    sheet->addAction({platformText("cancel"), [completion] { notify(completion, false, std::nullopt); },
+                      AlertAction::Style::cancel});
     presenter.present(std::move(sheet));
 }

@@ -27,5 +27,7 @@ signals:
     void failed(int code, const QString& message);
 };
 
-/// The plug-in's entry point. `decisions` outlives the engine.
+/// The plug-in's entry points. `decisions` outlives the engine.
 extern "C" WebEngine* createWebEngine(const WebDecisions& decisions);
+/// What `navigator.userAgent` gives in the engine's pages.
+extern "C" QString engineUserAgent();

@@ -13,23 +13,39 @@
 namespace {
 
 WebView::EngineFactory substituteFactory;
+QString substituteUserAgent;
 
-WebEngine* engineFromPlugin(const WebDecisions& decisions)
+/// The plug-in's entry points, both null when it cannot be loaded.
+struct Plugin {
+    decltype(&createWebEngine) create = nullptr;
+    decltype(&engineUserAgent) userAgent = nullptr;
+};
+
+const Plugin& plugin()
 {
-    static const auto create = [] {
+    static const Plugin loaded = [] {
         // Drawn in software, a page is a widget like any other: sheets can cover it, and it needs no display.
         qputenv("QT_QUICK_BACKEND", "software");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu");
         // The engine refuses to run its sandbox as root.
         if (geteuid() == 0)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QLibrary plugin(QCoreApplication::applicationDirPath() + "/../lib/libPlatformWebEngine.so");
-        const QFunctionPointer entry = plugin.resolve("createWebEngine");
-        if (!entry)
-            qWarning("Web pages cannot be shown: %s", qUtf8Printable(plugin.errorString()));
-        return reinterpret_cast<decltype(&createWebEngine)>(entry);
+        QLibrary library(QCoreApplication::applicationDirPath() + "/../lib/libPlatformWebEngine.so");
+        const QFunctionPointer create = library.resolve("createWebEngine");
+        const QFunctionPointer userAgent = library.resolve("engineUserAgent");
+        if (!create || !userAgent) {
+            qWarning("Web pages cannot be shown: %s", qUtf8Printable(library.errorString()));
+            return Plugin();
+        }
+        return Plugin{reinterpret_cast<decltype(&createWebEngine)>(create),
+                      reinterpret_cast<decltype(&engineUserAgent)>(userAgent)};
     }();
-    return create ? create(decisions) : nullptr;
+    return loaded;
+}
+
+WebEngine* engineFromPlugin(const WebDecisions& decisions)
+{
+    return plugin().create ? plugin().create(decisions) : nullptr;
 }
 
 } // namespace
@@ -54,9 +70,19 @@ WebView::~WebView()
     delete m_engine;
 }
 
-void WebView::setEngineFactory(EngineFactory factory)
+void WebView::setEngineFactory(EngineFactory factory, const QString& userAgent)
 {
     substituteFactory = std::move(factory);
+    substituteUserAgent = userAgent;
+}
+
+void WebView::userAgent(QObject* context, std::function<void(const QString&)> completion)
+{
+    after(std::max(0ms, kUserAgentNotBefore - Clock::uptime()), context, [completion = std::move(completion)] {
+        if (substituteFactory)
+            return notify(completion, substituteUserAgent);
+        notify(completion, plugin().userAgent ? plugin().userAgent() : QString());
+    });
 }
 
 void WebView::load(const WebRequest& request)

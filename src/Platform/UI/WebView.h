@@ -73,8 +73,15 @@ public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
-    /// Puts another engine in the real one's place, as tests do. An empty factory brings the real one back.
-    static void setEngineFactory(EngineFactory factory);
+    /// Puts another engine in the real one's place, as tests do, whose pages give that user agent. An empty factory
+    /// brings the real one back.
+    static void setEngineFactory(EngineFactory factory, const QString& userAgent = {});
+    /// What `navigator.userAgent` gives in a page; empty when the engine cannot be loaded. Asking starts the engine,
+    /// unless a page has done so, which holds the main loop for a while: it comes in a later turn of the main loop, and
+    /// not before the program has run `kUserAgentNotBefore`, unless `context` is gone by then.
+    static void userAgent(QObject* context, std::function<void(const QString& userAgent)> completion);
+    /// The launch, with its first frames, is over by then.
+    static constexpr Duration kUserAgentNotBefore = 2s;
 
     void load(const WebRequest& request);
     void reload();

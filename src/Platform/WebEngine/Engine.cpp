@@ -257,3 +257,9 @@ WebEngine* createWebEngine(const WebDecisions& decisions)
     provideShareContext();
     return new Engine(decisions);
 }
+
+QString engineUserAgent()
+{
+    provideShareContext();
+    return sharedProfile()->httpUserAgent();
+}

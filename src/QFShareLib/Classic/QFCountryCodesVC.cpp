@@ -57,6 +57,7 @@ void QFCountryCodesVC::setUpTable()
                              .cells = cellsOf<QFCountryCodesTableCell>(
                                  [this](auto& cell, int row) { cell.configure(m_countries[row], m_isEmailType); }),
                              .onSelect = [this](int row) { selectRow(row); }});
+    m_noCountry = new NoCountryNote(m_tableView, m_isEmailType);
     if (const std::optional<qsizetype> selected = selectedCountryCodeIndex())
         m_tableView->scrollToItem(*selected, ScrollPosition::center);
 }
@@ -67,6 +68,7 @@ void QFCountryCodesVC::searchTextChanged(const QString& text)
     std::puts(qUtf8Printable("sortString " + text));
     m_tableView->reload();
     m_tableView->setOffset(0);
+    m_noCountry->update(text, m_countries.size());
 }
 
 void QFCountryCodesVC::selectRow(int row)

@@ -4,6 +4,7 @@
 #include "QFShareLib/Account/CountryCodes.h"
 
 class ListView;
+class NoCountryNote;
 
 /// The classic country picker. A tap stores the choice in the hub and closes it.
 class QFCountryCodesVC : public Screen {
@@ -30,4 +31,5 @@ private:
     const SelectedClosure m_selectedClosure;
     CountryCodeList m_countries;
     ListView* m_tableView = nullptr;
+    NoCountryNote* m_noCountry = nullptr;
 };

@@ -31,7 +31,7 @@ public:
 } // namespace
 
 QFConutryMacCodePane::QFConutryMacCodePane(QWidget* parent, bool isEmailType, Action selectedClosure)
-    : ListView(parent), m_isEmailType(isEmailType)
+    : ListView(parent), m_isEmailType(isEmailType), m_noCountry(new NoCountryNote(this, isEmailType))
 {
     setObjectName("countries");
     const auto fill = [this](auto& cell, int index) { cell.configure(m_countries[index], m_isEmailType); };
@@ -50,6 +50,7 @@ void QFConutryMacCodePane::search(const QString& text)
 {
     m_countries = countriesMatching(text, m_isEmailType);
     reload();
+    m_noCountry->update(text, m_countries.size());
     const auto chosen = std::find_if(m_countries.rbegin(), m_countries.rend(), isSelectedCountry);
     if (text.isEmpty() && chosen != m_countries.rend())
         scrollToItem(m_countries.rend() - chosen - 1, ScrollPosition::start);

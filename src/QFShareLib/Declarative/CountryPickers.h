@@ -4,6 +4,8 @@
 #include "Platform/UI/Screen.h"
 #include "QFShareLib/Account/CountryCodes.h"
 
+class NoCountryNote;
+
 /// The hub's countries with the chosen one marked, named "countries". A tap makes a country the hub's choice.
 class QFConutryMacCodePane : public ListView {
 public:
@@ -15,6 +17,7 @@ public:
 private:
     const bool m_isEmailType;
     CountryCodeList m_countries;
+    NoCountryNote* m_noCountry;
 };
 
 /// The sheet with that list below a search field.

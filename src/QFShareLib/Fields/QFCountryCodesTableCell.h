@@ -18,3 +18,20 @@ private:
     Label* m_codeLabel;
     ImageView* m_selectedIcon;
 };
+
+/// Says, over a country list that a search has emptied, that nothing matches what was typed. Named "noCountry".
+class NoCountryNote : public Label {
+public:
+    NoCountryNote(QWidget* list, bool isEmailType);
+
+    /// Shown while a text is searched for and nothing matches it.
+    void update(const QString& search, qsizetype matches);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    const bool m_isEmailType;
+};

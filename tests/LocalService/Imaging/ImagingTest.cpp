@@ -57,6 +57,19 @@ QImage photoNamed(const QString& name)
     return ImageCodec::decodeFile(PHOTOS_FOLDER "/" + name);
 }
 
+/// Those of the real photos that cannot be read here.
+QStringList missingPhotos(const QStringList& names)
+{
+    QStringList missing = names;
+    missing.removeIf([](const QString& name) { return !photoNamed(name).isNull(); });
+    return missing;
+}
+
+/// Skips the test, naming what it lacks, unless every one of the real photos can be read.
+#define SKIP_WITHOUT_PHOTOS(...)                                                                                       \
+    if (const QStringList missing = missingPhotos({__VA_ARGS__}); !missing.isEmpty())                                  \
+    GTEST_SKIP() << "Without " << qPrintable(missing.join(", ")) << " in " PHOTOS_FOLDER
+
 /// A person in a suit, holding a helmet, before a flag and a model rocket: outlined by hand, clockwise from the top of
 /// the hair, in the pixels of the 512 × 512 photo.
 QImage portraitMask()
@@ -139,23 +152,10 @@ TEST(ImagingTest, TheSamplesAreRecognisedAndCutOut)
     }
 }
 
-TEST(ImagingTest, AStampIsCutOutOnlyWhereThereIsOne)
+/// A stamp's cut-out of each photo, which has one or has none.
+void expectStampsWhereThereAreSome(const QList<std::tuple<QString, QImage, bool>>& cases)
 {
-    const QImage stamp = ImageCodec::decodeFile(SAMPLES_FOLDER "/stamp.jpg");
-    const struct {
-        QString name;
-        QImage photo;
-        bool hasStamp;
-    } cases[] = {{"stamp", stamp, true},
-                 {"stamp in black ink", stamp.convertToFormat(QImage::Format_Grayscale8), true},
-                 {"product", ImageCodec::decodeFile(SAMPLES_FOLDER "/product.jpg"), false},
-                 {"portrait", ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg"), false},
-                 {"cup", photoNamed("cup.jpg"), false},
-                 {"cat", photoNamed("cat.jpg"), false},
-                 {"cameraman", photoNamed("cameraman.png"), false}};
     for (const auto& [name, photo, hasStamp] : cases) {
-        if (photo.isNull())
-            continue;
         const auto [mask, subject, isFound] = segment(photo, Subject::stamp);
         EXPECT_EQ(isFound, hasStamp) << qPrintable(name);
         EXPECT_EQ(subject, Subject::stamp) << qPrintable(name);
@@ -167,11 +167,27 @@ TEST(ImagingTest, AStampIsCutOutOnlyWhereThereIsOne)
     }
 }
 
+TEST(ImagingTest, AStampIsCutOutOnlyWhereThereIsOne)
+{
+    const QImage stamp = ImageCodec::decodeFile(SAMPLES_FOLDER "/stamp.jpg");
+    expectStampsWhereThereAreSome({{"stamp", stamp, true},
+                                   {"stamp in black ink", stamp.convertToFormat(QImage::Format_Grayscale8), true},
+                                   {"product", ImageCodec::decodeFile(SAMPLES_FOLDER "/product.jpg"), false},
+                                   {"portrait", ImageCodec::decodeFile(SAMPLES_FOLDER "/portrait.jpg"), false}});
+}
+
+TEST(ImagingTest, RealPhotosHaveNoStamp)
+{
+    SKIP_WITHOUT_PHOTOS("cup.jpg", "cat.jpg", "cameraman.png");
+    expectStampsWhereThereAreSome({{"cup", photoNamed("cup.jpg"), false},
+                                   {"cat", photoNamed("cat.jpg"), false},
+                                   {"cameraman", photoNamed("cameraman.png"), false}});
+}
+
 TEST(ImagingTest, APersonInABusySceneIsFoundByTheNetwork)
 {
+    SKIP_WITHOUT_PHOTOS("portrait.jpg");
     const QImage photo = photoNamed("portrait.jpg");
-    if (photo.isNull())
-        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
 
     for (const Subject asked : {Subject::automatic, Subject::person}) {
         const auto [mask, subject, isFound] = segment(photo, asked);
@@ -194,8 +210,7 @@ TEST(ImagingTest, APersonInABusySceneIsFoundByTheNetwork)
 
 TEST(ImagingTest, TheNetworkTakesPeopleAndAnimalsAndLeavesThingsToTheColours)
 {
-    if (photoNamed("cat.jpg").isNull())
-        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    SKIP_WITHOUT_PHOTOS("cameraman.png", "cat.jpg", "cup.jpg", "rocket.jpg");
     struct Case {
         QString name;
         Subject subject;
@@ -217,8 +232,7 @@ TEST(ImagingTest, TheNetworkTakesPeopleAndAnimalsAndLeavesThingsToTheColours)
 
 TEST(ImagingTest, PeopleAskedForAreFoundWhereThereAreSomeAndSaidToBeMissingElsewhere)
 {
-    if (photoNamed("rocket.jpg").isNull())
-        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    SKIP_WITHOUT_PHOTOS("rocket.jpg", "cup.jpg", "portrait.jpg", "cameraman.png", "cat.jpg");
     // Without the network people are cut out by colour, and found in every photo.
     if (!hasPersonNetwork())
         GTEST_SKIP() << "No person network";
@@ -403,8 +417,7 @@ QImage diffusedMarks(const QImage& photo, const QImage& marks)
 
 TEST(ImagingTest, RemovedMarksComeCloserToTheTruthThanDiffusion)
 {
-    if (photoNamed("cat.jpg").isNull())
-        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
+    SKIP_WITHOUT_PHOTOS("cup.jpg", "rocket.jpg", "cameraman.png", "cat.jpg", "portrait.jpg");
     struct Case {
         QString name;
         QRect patch;
@@ -440,9 +453,8 @@ TEST(ImagingTest, RemovedMarksComeCloserToTheTruthThanDiffusion)
 
 TEST(ImagingTest, PaintedTextOnAShirtLeavesNoTrace)
 {
+    SKIP_WITHOUT_PHOTOS("portrait.jpg");
     const QImage photo = photoNamed("portrait.jpg").convertToFormat(QImage::Format_RGB32);
-    if (photo.isNull())
-        GTEST_SKIP() << "No photos in " PHOTOS_FOLDER;
     // White letters printed across the suit's sleeve, and a brush's stroke over them.
     QImage printed = photo;
     QImage marks = solidPicture(photo.size(), Qt::black);

@@ -35,7 +35,10 @@ TEST_F(Sheets, SharingSavesPicturesWithoutOverwriting)
 {
     QList<bool> outcomes;
     for (const char* answer : {"Save to Downloads", "Save to Downloads", "Cancel"}) {
-        presentShareSheet(*screen, quadrantPicture({40, 40}), [&](bool isDone) { outcomes << isDone; });
+        presentShareSheet(*screen, quadrantPicture({40, 40}), [&](bool isDone, const std::optional<Error>& error) {
+            outcomes << isDone;
+            EXPECT_FALSE(error);
+        });
         phone.clickText(answer);
         settle();
     }

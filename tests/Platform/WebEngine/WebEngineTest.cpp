@@ -95,4 +95,17 @@ TEST_F(RealWebEngine, RefusesLocalFilesAndCertificatesThatDoNotVerify)
     EXPECT_THAT(requests(), IsEmpty());
 }
 
+TEST_F(RealWebEngine, TheUserAgentIsWhatItsPagesSay)
+{
+    // Asked before any page has started the engine, as at launch.
+    std::optional<QString> userAgent;
+    WebView::userAgent(view, [&](const QString& agent) { userAgent = agent; });
+    EXPECT_FALSE(userAgent);
+    ASSERT_TRUE(runUntil([&] { return userAgent.has_value(); }, WebView::kUserAgentNotBefore));
+    EXPECT_TRUE(userAgent->startsWith("Mozilla/5.0") && userAgent->endsWith(" Mobile")) << userAgent->toStdString();
+
+    ASSERT_TRUE(open(serve("/agent", "<title>Agent</title>")));
+    EXPECT_EQ(evaluate("navigator.userAgent"), *userAgent);
+}
+
 } // namespace

@@ -257,6 +257,24 @@ TEST_F(MainlandScreensTest, ThePickerChangesTheCallingCodeAndTheLengthRule)
     EXPECT_TRUE(isEnabled("sendCode"));
 }
 
+TEST_F(MainlandScreensTest, APickerSearchThatFindsNothingSaysSo)
+{
+    beInMainland("en-CN");
+    openLogin("phoneCode");
+    phone.click("callingCode");
+    phone.type("searchField", "Macau");
+    phone.screenshot("classic-picker-no-match");
+    EXPECT_TRUE(phone.find<ListView>("countries")->visibleItems().isEmpty());
+    ASSERT_TRUE(phone.find("noCountry"));
+    EXPECT_EQ(textOf("noCountry"), "No country or region matches “Macau”.\nTry another spelling, or the calling code.");
+    EXPECT_TRUE(phone.frameOf(phone.find("countries")).contains(phone.frameOf(phone.find("noCountry"))));
+
+    phone.type("searchField", "Maca");
+    EXPECT_FALSE(phone.find("noCountry"));
+    phone.clickText("Macao SAR China +853");
+    EXPECT_EQ(textOf("callingCode"), "+ 853");
+}
+
 TEST_F(MainlandScreensTest, TheStripsGuestLinkKeepsItsSizeOnAWidePhone)
 {
     Settings::set("device/width", "414");

@@ -154,6 +154,20 @@ TEST_F(MainlandLogin, PicksACountry)
     EXPECT_TRUE(requests().isEmpty());
 }
 
+TEST_F(MainlandLogin, ACountrySearchThatFindsNothingSaysSoInTheInterfacesLanguage)
+{
+    openLogin();
+    phone.click("callingCode");
+    phone.type("searchField", "Macau");
+    phone.screenshot("login-countries-no-match-zh");
+    EXPECT_TRUE(phone.find<ListView>("countries")->visibleItems().isEmpty());
+    ASSERT_TRUE(phone.find("noCountry"));
+    EXPECT_EQ(textOf("noCountry"), "没有与“Macau”相符的国家或地区\n请换个写法，或搜索区号");
+    phone.type("searchField", "");
+    EXPECT_FALSE(phone.find("noCountry"));
+    EXPECT_FALSE(phone.find<ListView>("countries")->visibleItems().isEmpty());
+}
+
 TEST_F(MainlandLogin, AFailedGuestLoginSaysWhyInTheInterfacesLanguage)
 {
     openLogin();

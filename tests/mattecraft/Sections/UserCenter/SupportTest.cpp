@@ -12,6 +12,8 @@
 #include "support/WidePhone.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
+#include <QStyleHints>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -290,4 +292,35 @@ TEST_F(SupportTest, TheRatingDialogReportsItsCommentUpToTheLimit)
     phone.find<TextView>("comment")->insertPlainText("c");
     phone.type("comment", "");
     EXPECT_EQ(reports, (decltype(reports){{false, ""}, {true, text}, {true, text + 'b'}, {false, ""}}));
+}
+
+TEST_F(SupportTest, TheRatingDialogsCommentHasAGreyCaretAndATapBesideItEndsTheComment)
+{
+    RatingViewController* shown = phone.push(std::make_unique<RatingViewController>());
+    shown->ratingMode = QFRatingMode::lowScoreWithCommentMode;
+    shown->applyRatingMode();
+    auto* comment = phone.find<TextView>("comment");
+    const auto caretColor = [&] {
+        const QRect caret = comment->cursorRect().translated(comment->viewport()->mapTo(&phone.window(), QPoint()));
+        return phone.screenshot().pixelColor(caret.center());
+    };
+    phone.click(comment);
+    ASSERT_TRUE(comment->hasFocus());
+    EXPECT_EQ(caretColor(), QColor(0x666666));
+    phone.type("comment", "Nice");
+    EXPECT_EQ(caretColor(), QColor(0x666666));
+    phone.screenshot("rating-comment");
+    // It blinks, and shows steadily again at the next keystroke.
+    advance(Duration(QGuiApplication::styleHints()->cursorFlashTime() / 2));
+    EXPECT_EQ(caretColor(), QColor(0xF6F6F6));
+    phone.key(Qt::Key_Left);
+    EXPECT_EQ(caretColor(), QColor(0x666666));
+
+    for (const QPoint beside :
+         {phone.centerOf(phone.find("stars")), phone.frameOf(shown).bottomLeft() + QPoint(10, -10)}) {
+        phone.click(comment);
+        ASSERT_TRUE(comment->hasFocus());
+        phone.clickAt(beside);
+        EXPECT_FALSE(comment->hasFocus()) << beside.x() << "," << beside.y();
+    }
 }

@@ -1,5 +1,7 @@
 #include "mattecraft/Sections/UserCenter/Controller/RatingViewController.h"
 
+#include "Platform/UI/Gestures.h"
+#include "Platform/UI/PhoneWindow.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/UserCenter/View/Elements.h"
 #include "mattecraft/Sections/UserCenter/View/QFMaxCountTextView.h"
@@ -38,6 +40,7 @@ void RatingViewController::viewDidLoad()
     m_commentTextField = new LimitedTextView(m_commentBox, "comment", kLongestComment);
     m_commentTextField->setPlaceholderText(QFLang("key_inputFeedback"));
     m_commentTextField->setAccessibleName(QFLang("key_inputFeedback"));
+    m_commentTextField->setTintColor(QColor(0x666666));
     m_commentTextField->didChange = [this] { reportComment(); };
     makeColumn(m_commentBox, 0, {6, 6, 6, 6})->addWidget(m_commentTextField);
 
@@ -49,6 +52,12 @@ void RatingViewController::viewDidLoad()
     column->addWidget(makeStars(this), 0, Qt::AlignHCenter);
     column->addWidget(m_commentBox);
     column->addStretch();
+
+    // Also a tap on the stars, which take their own, ends the comment.
+    addTapGesture(this, [this](QPointF point) {
+        if (!m_commentBox->isVisible() || !m_commentBox->geometry().contains(point.toPoint()))
+            PhoneWindow::shared().resetFocus();
+    });
 
     ratingMode = QFRatingMode::defaultMode;
     applyRatingMode();

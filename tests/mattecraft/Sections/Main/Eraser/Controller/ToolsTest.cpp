@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "Platform/Core/ImageCodec.h"
 #include "Platform/UI/Controls.h"
 #include "Platform/UI/Toast.h"
 #include "mattecraft/Sections/Main/Eraser/View/QFCutSizeSelectedView.h"
@@ -169,6 +170,27 @@ TEST_F(EditorToolsTest, AnOwnPhotoStaysTheBackgroundWhicheverTabIsConfirmedAndTh
     const QImage saved = save();
     EXPECT_EQ(saved.size(), QSize(600, 600));
     EXPECT_THAT(saved.pixelColor(590, 590), IsColor(Qt::darkCyan, 2));
+}
+
+TEST_F(EditorToolsTest, AnOwnPhotoWiderThan2000IsTakenAsAJpegOfItself)
+{
+    open();
+    for (const int width : {2000, 2400}) {
+        const QImage picture = noisePicture({width, 300}, width);
+        photos.add(QString("background%1.png").arg(width), picture);
+        tap("backgroundBtn");
+        tap("backgroundTabs_1");
+        tap("addPhoto");
+        tap("photoGrid_0");
+        tap("pickerDone");
+        ASSERT_TRUE(waitFor([&] { return view().background().size.width() == width; })) << width;
+        const QImage shown = view().background().picture;
+        if (width > 2000)
+            EXPECT_THAT(shown, LooksLike(ImageCodec::decode(ImageCodec::encodeJpeg(picture, 0.85))));
+        else
+            EXPECT_THAT(shown.convertToFormat(picture.format()), LooksLike(picture));
+        tap("backgroundConfirm");
+    }
 }
 
 TEST_F(EditorToolsTest, AnOwnPhotoGlidesIntoItsFrameInThreeTenthsOfASecond)

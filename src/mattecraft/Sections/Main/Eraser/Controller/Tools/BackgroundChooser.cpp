@@ -9,6 +9,14 @@
 
 using Layer = QFPhotoEditContentView;
 
+namespace {
+
+/// A photo of the library wider than this, in points, becomes the background as a JPEG of that quality.
+constexpr int kWidestPlainBackground = 2000;
+constexpr double kWideBackgroundQuality = 0.85;
+
+} // namespace
+
 BackgroundChooser::BackgroundChooser(EditorViews& views, EditorState& state, Templates& templates, ManualTips& tips)
     : m_views(views), m_state(state), m_templates(templates), m_tips(tips),
       m_imageSelctedView(views.addPanel(new QFImageBackgroundSelectedView(&views.screen, state.isColorOpening())))
@@ -50,7 +58,13 @@ void BackgroundChooser::backgroundPhotoPicked(const QFMediaModel& photo)
         const auto showOrSayWhy = [this, show](const Result<QImage, PhotoRequestFailure>& picture) {
             if (!picture && picture.error().reason != PhotoRequestFailure::Reason::cancelled)
                 Toast::showError(picture.error().message(), &m_views.screen);
-            show(picture.valueOr({}));
+            const QImage shown = picture.valueOr({});
+            if (shown.width() <= kWidestPlainBackground)
+                return show(shown);
+            // Its size stays; only its pixels become those of the JPEG.
+            runInBackground(
+                m_photoRequest.get(),
+                [shown] { return ImageCodec::decode(ImageCodec::encodeJpeg(shown, kWideBackgroundQuality)); }, show);
         };
         PhotoImageManager::shared().requestFullImage(*photo.asset, guarded(m_photoRequest.get(), showOrSayWhy));
     } else if (photo.fileURL) {
