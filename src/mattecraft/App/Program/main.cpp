@@ -13,6 +13,15 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+/// The web engine, loaded for its user agent, keeps what its own threads allocated until the process ends, and so
+/// does the font configuration that it reads (whose stacks end in that library).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+}
+#endif
+
 namespace {
 
 /// EX_TEMPFAIL, as the local service ends when another holds its folder.
