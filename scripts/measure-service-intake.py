@@ -3,7 +3,8 @@
 
     scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms |
                                                                        --places | --uploads | --give-back |
-                                                                       --slow-bodies | --full-bound | --full-disk]
+                                                                       --slow-bodies | --full-bound | --full-disk |
+                                                                       --framing]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -54,6 +55,12 @@ readers that take a stored 8 MiB file at 16 KiB/s, beside small requests (within
 With --full-disk it puts the service's folder on a 256 MB tmpfs, which 40 guests' bodies that declare 245 MiB each
 fill at 300 KiB/s, each sent again once it ends, and uploads an honest 1 MiB picture five times beside them as the disk
 fills, reading each back (some 60 s; it unmounts the tmpfs after).
+
+With --framing it measures what one connection with no account can make the service hold through a chunked body's
+framing: a chunk's line, and a trailer, of 256 MiB with no line end; then what a lingering close reads and drops after
+a 413: of a login that declares 512 MiB, sent as fast as taken, how long one stranger that sends at 80 KiB/s stays
+open, and, at a bound of 500, whether four small requests are answered within 60 s beside 500 such strangers (some
+3 min).
 """
 
 import base64
@@ -1486,6 +1493,114 @@ def measure_full_disk(service, strangers=40, rate=300 << 10, seconds=50, honest=
           f"{left} files in incoming/")
 
 
+def endless_framing(service, name, prefix, size=256 * MIB):
+    """One connection with no account: a chunked login body that begins with `prefix` and then sends `size` bytes
+    with no line end, as fast as the service takes them; prints what the service answered, when, and how much it
+    grew."""
+    resident = service.memory_mb("VmRSS")
+    service.reset_peak_memory()
+    lines = ["POST /base/passport/v1/api/login HTTP/1.1", "Host: 127.0.0.1", "Content-Type: application/json",
+             "Transfer-Encoding: chunked"]
+    start = time.monotonic()
+    connection = service.connect()
+    piece, sent, early = b"a" * MIB, 0, None
+    try:
+        connection.sendall(("\r\n".join(lines) + "\r\n\r\n").encode() + prefix)
+        while sent < size and (early := early_reply(connection)) is None:
+            connection.sendall(piece)
+            sent += len(piece)
+        ending = "all sent" if sent >= size else "a reply came"
+    except (ConnectionError, ssl.SSLError, socket.timeout) as error:
+        ending = f"cut off ({type(error).__name__})"
+    status, _ = read_reply(connection, early or b"")
+    print(f"{name}, then {size / MIB:.0f} MiB with no line end: HTTP {status} after {time.monotonic() - start:.1f} s, "
+          f"{ending} after {sent / MIB:.0f} MiB; the service grew by {service.memory_mb('VmHWM') - resident:.0f} MB")
+
+
+def measure_lingering_drop(service, declared=512 * MIB, limit=60):
+    """A login that declares `declared` bytes, refused from its head with 413, whose client then sends as fast as the
+    service takes it, below TLS: how much the service reads and drops before it ends the connection."""
+    connection = service.connect()
+    connection.sendall(head("POST", "/base/passport/v1/api/login", declared, [("Content-Type", "application/json")]))
+    start, sent = time.monotonic(), 0
+    piece = b"a" * MIB
+    plain = socket.socket(fileno=os.dup(connection.fileno()))
+    plain.settimeout(limit)
+    try:
+        while sent < declared and time.monotonic() - start < limit:
+            plain.sendall(piece)
+            sent += len(piece)
+        ending = "still read"
+    except OSError as error:
+        ending = f"ended ({type(error).__name__})"
+    finally:
+        plain.close()
+    print(f"a login declaring {declared / MIB:.0f} MiB, 413 from its head, then sent as fast as taken: {ending} after "
+          f"{sent / MIB:.0f} MiB and {time.monotonic() - start:.1f} s")
+
+
+def linger_at(host, port, certificate, count, rate, stopping, news):
+    """In a process of its own: keeps `count` strangers that each send a login declaring 512 MiB, refused from its
+    head, and then send the rest below TLS at `rate` bytes a second, each opened again once closed, until `stopping`
+    is set; then puts how many it opened and the seconds that the longest lasted."""
+    import asyncio
+    context = ssl.create_default_context(cafile=certificate)
+    opened, longest = 0, 0.0
+
+    async def hold():
+        nonlocal opened, longest
+        reader, writer = await asyncio.open_connection(host, port)
+        opened += 1
+        start = time.monotonic()
+        try:
+            send = await tls_over(reader, writer, context, host)
+            send(head("POST", "/base/passport/v1/api/login", 512 * MIB, [("Content-Type", "application/json")]))
+            # The service closes its side after the reply, and reads on: the connection ends when a write fails.
+            while not stopping.is_set() and not writer.is_closing():
+                writer.write(b"a" * (rate // 10))
+                await writer.drain()
+                await asyncio.sleep(0.1)
+        finally:
+            longest = max(longest, time.monotonic() - start)
+            writer.close()
+
+    keep_until(stopping, count, hold)
+    news.put((opened, longest))
+
+
+def measure_lingering(service, count, rate=80 << 10, seconds=60, probes=4, processes=4):
+    """`count` strangers lingering after a 413 at `rate`, each replaced once closed; with `probes`, that many small
+    requests at once, 5 s in, each given `seconds` to be answered."""
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    holders = [multiprocessing.Process(target=linger_at, args=(*service.address(), share, rate, stopping, news))
+               for share in shares(count, min(count, processes))]
+    start = time.monotonic()
+    for holder in holders:
+        holder.start()
+    answered = []
+    if probes:
+        time.sleep(5)
+
+        def ask(_):
+            begun = time.monotonic()
+            try:
+                status, _ = call(service, "GET", "/base/support/location", timeout=seconds)
+            except OSError:
+                status = None
+            return f"{time.monotonic() - begun:.1f} s" if status == 200 else "none"
+        answered = in_parallel(ask, list(range(probes)), probes)
+    else:
+        time.sleep(seconds + 5)
+    stopping.set()
+    results = [news.get() for _ in holders]
+    for holder in holders:
+        holder.join()
+    opened, longest = sum(result[0] for result in results), max(result[1] for result in results)
+    beside = f"; {probes} small requests 5 s in, each given {seconds} s: {', '.join(answered)}" if probes else ""
+    print(f"{count} lingering after a 413 at {rate >> 10} KiB/s for {time.monotonic() - start:.0f} s ({opened} opened): "
+          f"the longest open {longest:.1f} s{beside}")
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
@@ -1504,6 +1619,16 @@ def main():
                 # A bound of 500 connections, and of 50 for the mixed load.
                 service = service.restarted(descriptors=356 if kind == "mixed" else 1256)
                 {"churn": measure_churn, "mixed": measure_mixed, "readers": measure_slow_readers}[kind](service)
+        elif "--framing" in sys.argv:
+            endless_framing(service, "a chunk's line '1;'", b"1;")
+            service = service.restarted()
+            endless_framing(service, "a last chunk '0' and a trailer", b"0\r\nX-Trailer: ")
+            service = service.restarted()
+            measure_lingering_drop(service)
+            measure_lingering(service, 1, probes=0)
+            # A bound of 500 connections.
+            service = service.restarted(descriptors=1256)
+            measure_lingering(service, 500)
         elif "--full-disk" in sys.argv:
             service = service.restarted(disk=256 * MB)
             measure_full_disk(service)

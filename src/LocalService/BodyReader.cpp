@@ -19,16 +19,6 @@ constexpr qsizetype kLargestGrowth = 64 << 10;
 /// MIME's longest.
 constexpr qsizetype kLongestBoundary = 70;
 
-/// Closes the files of bodies that were not taken, whose names are gone already, on a thread of its own: where the
-/// filesystem discards a file's blocks as they are freed, at its last close, that waits for the disk, and would hold up
-/// every connection that the closing thread serves while thousands of refused bodies go at once. Those left are closed
-/// before the process ends.
-TaskQueue& removals()
-{
-    static TaskQueue queue({.workers = 1});
-    return queue;
-}
-
 /// The parameters of a header's value, such as `form-data; name="a"; filename="b;c.png"`, by lower-case name. Quoted
 /// values may hold ";" and escaped quotes.
 QMap<QByteArray, QByteArray> parametersOf(QByteArrayView value)
@@ -93,6 +83,15 @@ Reply unstored()
 
 } // namespace
 
+// Closing on a thread of its own: where the filesystem discards a file's blocks as they are freed, at its last close,
+// that waits for the disk, and would hold up every connection that the closing thread serves while thousands of refused
+// bodies go at once. Those left are closed before the process ends.
+TaskQueue& fileClosings()
+{
+    static TaskQueue queue({.workers = 1});
+    return queue;
+}
+
 bool MemoryBudget::charge(qint64 bytes)
 {
     qint64 charged = m_charged.load();
@@ -122,10 +121,20 @@ Spooler::~Spooler()
     // Its name goes at once, which costs nothing while it is open; its blocks go as it is closed, on the worker.
     ::unlink(QFile::encodeName(m_file->fileName()).constData());
     m_file->setAutoRemove(false);
-    // Where it cannot be handed on, the file is closed here all the same, with the spooler or with its task.
+    // Where it cannot be handed on, or too many wait, the file is closed here all the same, with the spooler or with
+    // its task.
+    static std::atomic<int> waiting = 0;
+    if (waiting.fetch_add(1) >= kMostFilesClosing) {
+        --waiting;
+        return;
+    }
     try {
-        removals().add({{}, 0, [file = std::shared_ptr(std::move(m_file))]() mutable { file.reset(); }});
+        fileClosings().add({{}, 0, [file = std::shared_ptr(std::move(m_file))]() mutable {
+                                file.reset();
+                                --waiting;
+                            }});
     } catch (const std::exception&) {
+        --waiting;
     }
 }
 

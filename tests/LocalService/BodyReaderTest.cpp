@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <numeric>
 #include <random>
 
@@ -374,4 +376,23 @@ TEST_F(BodyReaderTest, AHeadOrTheBlanksAfterABoundaryThatComeAByteAtATimeAreRead
     const double longTime = millisecondsToRead(16000);
 
     EXPECT_LT(longTime, 24 * shortTime) << "8 times as long: " << longTime << " ms against " << shortTime << " ms";
+}
+
+TEST_F(BodyReaderTest, TheFilesOfBodiesNotTakenThatWaitToBeClosedAreBounded)
+{
+    // The worker that closes them is held, as by a disk that is slow to discard their blocks.
+    std::promise<void> release;
+    LocalService::fileClosings().add({{}, 0, [held = release.get_future().share()] { held.wait(); }});
+    const auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = descriptors();
+    for (int count = 0; count < 300; ++count) {
+        BodyReader reader("application/json", false, spool, 0, inFlight);
+        feed(reader, QByteArray(100, 'a'));
+    }
+    EXPECT_LE(descriptors() - before, LocalService::kMostFilesClosing);
+    EXPECT_TRUE(QDir(spool).isEmpty());
+    release.set_value();
 }
