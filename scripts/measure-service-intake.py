@@ -1443,8 +1443,15 @@ def measure_slow_readers(service, count=800, processes=4, size=8 * MIB, rate=16 
     opened, taken = map(sum, zip(*(news.get() for _ in readers)))
     for reader in readers:
         reader.join()
+    # Each small request follows the one before by 0.1 s.
+    first, rest, at = [], [], 0.0
+    for latency in sampler.latencies:
+        (first if at < 10 else rest).append(latency)
+        at += 0.1 + min(latency, 20)
+    split = "; slowest in the first 10 s, then after: " + ", ".join(
+        f"{max(part) * 1000:.0f} ms" if part else "none" for part in (first, rest))
     print(f"{count} readers taking {rate >> 10} KiB/s of a stored {size / MIB:.0f} MiB file ({opened} connections "
-          f"in all, {taken / MIB:.0f} MiB taken): {sampler.latency_text(within=1)}; the service's peak "
+          f"in all, {taken / MIB:.0f} MiB taken): {sampler.latency_text(within=1)}{split}; the service's peak "
           f"{sampler.peak_text()}")
 
 

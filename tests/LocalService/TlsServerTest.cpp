@@ -735,6 +735,17 @@ TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBody
     }
     EXPECT_EQ(statusOf(headOf("POST /head", 0, "X-Pad: " + QByteArray(40'000, 'p') + "\r\n")), 400)
         << "A head longer than is taken";
+
+    // Each field costs the server far more than its bytes while the head is kept: of a field with no value, some 80.
+    const auto fields = [](int count) {
+        QByteArray lines;
+        for (int index = 0; index < count; ++index)
+            lines += "X-" + QByteArray::number(index) + ":\r\n";
+        return lines;
+    };
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(98))), 200) << "A hundred fields, with Host and Content-Length";
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(99))), 431) << "A field more";
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(5000))), 431) << "As many as the longest head holds";
 }
 
 TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnce)

@@ -171,6 +171,10 @@ asio::awaitable<bool> Connection::readHead()
     }
     m_isHead = parser.get().method() == http::verb::head;
     enter(Stage::answer);
+    if (std::distance(parser.get().begin(), parser.get().end()) > kMostFields) {
+        m_reply = Reply::failure(431, QString("A request's head has at most %1 fields").arg(kMostFields), 431);
+        co_return false;
+    }
     m_reply = framingFault(parser.get());
     co_return !m_reply;
 }

@@ -34,6 +34,9 @@ bool isMalformed(const boost::system::error_code& error);
 /// The whole head, request line and fields: what common web servers take by default. A connection keeps it while its
 /// body arrives, so at the bound of connections this is some 100 MB.
 inline constexpr uint32_t kLargestHead = 32 << 10;
+/// The fields of a head, as common servers take them: each costs some 80 bytes beyond its own while the head is kept,
+/// so a head of the most fields that fit would cost twenty times its length.
+inline constexpr ptrdiff_t kMostFields = 100;
 /// What a chunked body's line may hold, its size and extensions, and what its trailer may, with its line ends: as
 /// common servers take them, and the trailer no more than the head.
 inline constexpr size_t kLongestChunkLine = 4 << 10;
