@@ -339,6 +339,10 @@ bool BodyReader::beginPart(QByteArrayView head)
 {
     if (m_parts.size() == kMostParts)
         return refuse(Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts), 400));
+    m_partHeads += head.size();
+    if (m_partHeads > kLongestPartHeads)
+        return refuse(Reply::failure(
+            400, QString("A form's parts' heads hold at most %1 KiB together").arg(kLongestPartHeads >> 10), 400));
     FormPart part;
     for (const QByteArrayView line : head.toByteArray().split('\n')) {
         const qsizetype colon = line.indexOf(':');

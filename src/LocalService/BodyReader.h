@@ -65,6 +65,9 @@ public:
     /// A part's head that is longer is refused: it holds a name, a file name and a type. So is a longer line after a
     /// boundary, which holds blanks alone.
     static constexpr qsizetype kLongestPartHead = 16 << 10;
+    /// What the parts' heads hold together at most: what is kept of them stays until the form is answered, beside
+    /// the content's budget.
+    static constexpr qsizetype kLongestPartHeads = 64 << 10;
 
     /// `contentType` is the request's; a form needs its boundary. Unless `takesForm`, a body typed as a form is kept
     /// whole, as any other. The body, or a form's parts together, keep at most `largestInMemory` bytes in memory, and
@@ -107,6 +110,7 @@ private:
     MemoryBudget m_budget;
     Spooler m_content;
     QList<FormPart> m_parts;
+    qsizetype m_partHeads = 0;
     std::optional<Reply> m_refusal;
 };
 

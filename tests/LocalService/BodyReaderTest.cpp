@@ -173,6 +173,15 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
     for (int index = 0; index <= BodyReader::kMostParts; ++index)
         crowded.append({"Content-Disposition: form-data; name=\"p" + QByteArray::number(index) + '"', "x"});
     const QByteArray large(5000, 'z');
+    // Heads of 700 bytes, 94 of them: 64.3 KiB.
+    QList<std::pair<QByteArray, QByteArray>> longHeads;
+    const auto headOf = [](int index, qsizetype size) {
+        const QByteArray start =
+            "Content-Disposition: form-data; name=\"p" + QByteArray::number(index) + "\"; filename=\"";
+        return start + QByteArray(size - start.size() - 1, 'n') + '"';
+    };
+    for (int index = 0; index < 94; ++index)
+        longHeads.append({headOf(index, 700), "x"});
     const struct {
         const char* name;
         QString type;
@@ -186,6 +195,8 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
         {"text after a boundary", kFormType, "--XyZ nonsense\r\n\r\nx\r\n--XyZ--", "The body could not be read"},
         {"a head without its end", kFormType, "--XyZ\r\n" + QByteArray(20'000, 'h'), "The body could not be read"},
         {"too many parts", kFormType, formOf(crowded), "A form has at most 100 parts"},
+        {"parts whose heads together are longer than taken", kFormType, formOf(longHeads),
+         "A form's parts' heads hold at most 64 KiB together"},
         {"a boundary longer than MIME allows", "multipart/form-data; boundary=" + QString(71, 'b'),
          formOf({{R"(Content-Disposition: form-data; name="a")", "x"}}, QByteArray(71, 'b')),
          "A form's boundary has at most 70 characters"},
@@ -200,6 +211,13 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
             << each.name;
     }
     EXPECT_TRUE(QDir(spool).isEmpty());
+
+    // As long as they may be together.
+    longHeads.removeLast();
+    longHeads.append({headOf(93, (64 << 10) - 93 * 700), "x"});
+    Request request;
+    EXPECT_EQ(read(kFormType, formOf(longHeads), request, 1000), std::nullopt);
+    EXPECT_EQ(request.parts.size(), 94);
 }
 
 TEST_F(BodyReaderTest, APartsHeadAndTheBlanksAfterABoundaryMeetOneLimitWhereverAPieceEnds)
