@@ -57,10 +57,10 @@ fill at 300 KiB/s, each sent again once it ends, and uploads an honest 1 MiB pic
 fills, reading each back (some 60 s; it unmounts the tmpfs after).
 
 With --framing it measures what one connection with no account can make the service hold through a chunked body's
-framing: a chunk's line, and a trailer, of 256 MiB with no line end; then what a lingering close reads and drops after
-a 413: of a login that declares 512 MiB, sent as fast as taken, how long one stranger that sends at 80 KiB/s stays
-open, and, at a bound of 500, whether four small requests are answered within 60 s beside 500 such strangers (some
-3 min).
+framing: a chunk's line, and a trailer, of 256 MiB with no line end; then what a lingering close reads and drops: of a
+login that declares 512 MiB, refused with 413 and sent as fast as taken; how long one stranger that sends at 80 KiB/s
+stays open after that 413 and after an unsigned upload's refusal; and, at a bound of 500, whether four small requests
+are answered within 60 s beside 500 such strangers (some 4 min).
 """
 
 import base64
@@ -1546,10 +1546,15 @@ def measure_lingering_drop(service, declared=512 * MIB, limit=60):
           f"{sent / MIB:.0f} MiB and {time.monotonic() - start:.1f} s")
 
 
-def linger_at(host, port, certificate, count, rate, stopping, news):
-    """In a process of its own: keeps `count` strangers that each send a login declaring 512 MiB, refused from its
-    head, and then send the rest below TLS at `rate` bytes a second, each opened again once closed, until `stopping`
-    is set; then puts how many it opened and the seconds that the longest lasted."""
+LINGERING_LOGIN = head("POST", "/base/passport/v1/api/login", 512 * MIB, [("Content-Type", "application/json")])
+LINGERING_UPLOAD = head("PUT", "/mattecraft/nobody/x.jpg", 240 * MIB,
+                        [("Authorization", "OSS nope:nope"), ("Date", "x"), ("Content-Type", "image/jpeg")])
+
+
+def linger_at(host, port, certificate, count, rate, request, stopping, news):
+    """In a process of its own: keeps `count` strangers that each send the head `request`, refused from its head,
+    and then send the rest below TLS at `rate` bytes a second, each opened again once closed, until `stopping` is set;
+    then puts how many it opened and the seconds that the longest lasted."""
     import asyncio
     context = ssl.create_default_context(cafile=certificate)
     opened, longest = 0, 0.0
@@ -1561,7 +1566,7 @@ def linger_at(host, port, certificate, count, rate, stopping, news):
         start = time.monotonic()
         try:
             send = await tls_over(reader, writer, context, host)
-            send(head("POST", "/base/passport/v1/api/login", 512 * MIB, [("Content-Type", "application/json")]))
+            send(request)
             # The service closes its side after the reply, and reads on: the connection ends when a write fails.
             while not stopping.is_set() and not writer.is_closing():
                 writer.write(b"a" * (rate // 10))
@@ -1575,11 +1580,13 @@ def linger_at(host, port, certificate, count, rate, stopping, news):
     news.put((opened, longest))
 
 
-def measure_lingering(service, count, rate=80 << 10, seconds=60, probes=4, processes=4):
-    """`count` strangers lingering after a 413 at `rate`, each replaced once closed; with `probes`, that many small
-    requests at once, 5 s in, each given `seconds` to be answered."""
+def measure_lingering(service, count, rate=80 << 10, seconds=60, probes=4, processes=4, upload=False):
+    """`count` strangers lingering at `rate` after a login's 413, or an unsigned upload's refusal, each replaced once
+    closed; with `probes`, that many small requests at once, 5 s in, each given `seconds` to be answered."""
     stopping, news = multiprocessing.Event(), multiprocessing.Queue()
-    holders = [multiprocessing.Process(target=linger_at, args=(*service.address(), share, rate, stopping, news))
+    request = LINGERING_UPLOAD if upload else LINGERING_LOGIN
+    holders = [multiprocessing.Process(target=linger_at, args=(*service.address(), share, rate, request, stopping,
+                                                               news))
                for share in shares(count, min(count, processes))]
     start = time.monotonic()
     for holder in holders:
@@ -1604,8 +1611,9 @@ def measure_lingering(service, count, rate=80 << 10, seconds=60, probes=4, proce
         holder.join()
     opened, longest = sum(result[0] for result in results), max(result[1] for result in results)
     beside = f"; {probes} small requests 5 s in, each given {seconds} s: {', '.join(answered)}" if probes else ""
-    print(f"{count} lingering after a 413 at {rate >> 10} KiB/s for {time.monotonic() - start:.0f} s ({opened} opened): "
-          f"the longest open {longest:.1f} s{beside}")
+    what = "an unsigned upload's refusal (240 MiB declared)" if upload else "a login's 413 (512 MiB declared)"
+    print(f"{count} lingering after {what} at {rate >> 10} KiB/s for {time.monotonic() - start:.0f} s ({opened} "
+          f"opened): the longest open {longest:.1f} s{beside}")
 
 
 def main():
@@ -1633,6 +1641,7 @@ def main():
             service = service.restarted()
             measure_lingering_drop(service)
             measure_lingering(service, 1, probes=0)
+            measure_lingering(service, 1, probes=0, upload=True)
             # A bound of 500 connections.
             service = service.restarted(descriptors=1256)
             measure_lingering(service, 500)

@@ -321,8 +321,9 @@ asio::awaitable<boost::system::error_code> Connection::readSome(size_t& parsed)
             if (parser.chunked() && isChunkFramingTooLong(textOf(m_buffer)))
                 co_return make_error_code(http::error::bad_chunk);
         }
-        m_buffer.commit(co_await m_stream.async_read_some(m_buffer.prepare(beast::read_size(m_buffer, kLargestRead)),
-                                                          noting(error)));
+        const size_t read = co_await m_stream.async_read_some(
+            m_buffer.prepare(beast::read_size(m_buffer, kLargestRead)), noting(error));
+        m_buffer.commit(read);
         // The end of the stream ends the body where its framing says that it may end, as in Beast's read.
         if (error == asio::error::eof) {
             error = {};

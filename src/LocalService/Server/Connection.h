@@ -102,9 +102,10 @@ private:
 
     // Used on the connection's strand alone.
     beast::flat_buffer m_buffer;
-    std::optional<Parser> m_parser;
-    /// Refuses a chunk's line, or the last one's trailer, that came whole but longer than is taken.
+    /// Refuses a chunk's line, or the last one's trailer, that came whole but longer than is taken. Before the parser,
+    /// which holds it.
     std::function<void(uint64_t, beast::string_view, boost::system::error_code&)> m_onChunkLine;
+    std::optional<Parser> m_parser;
     /// While the body arrives the head is kept as it came, out of the parser, whose trailers then go nowhere, and its
     /// Request, with text twice the size, is made again after: a connection holds one copy of the head.
     http::request_header<> m_head;
