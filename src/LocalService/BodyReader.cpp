@@ -19,6 +19,9 @@ constexpr qsizetype kLargestGrowth = 64 << 10;
 /// MIME's longest.
 constexpr qsizetype kLongestBoundary = 70;
 
+/// Those handed to the closing worker that it has not yet closed.
+std::atomic<int> filesWaiting = 0;
+
 /// The parameters of a header's value, such as `form-data; name="a"; filename="b;c.png"`, by lower-case name. Quoted
 /// values may hold ";" and escaped quotes.
 QMap<QByteArray, QByteArray> parametersOf(QByteArrayView value)
@@ -92,6 +95,11 @@ TaskQueue& fileClosings()
     return queue;
 }
 
+int filesWaitingToClose()
+{
+    return filesWaiting;
+}
+
 bool MemoryBudget::charge(qint64 bytes)
 {
     qint64 charged = m_charged.load();
@@ -121,20 +129,15 @@ Spooler::~Spooler()
     // Its name goes at once, which costs nothing while it is open; its blocks go as it is closed, on the worker.
     ::unlink(QFile::encodeName(m_file->fileName()).constData());
     m_file->setAutoRemove(false);
-    // Where it cannot be handed on, or too many wait, the file is closed here all the same, with the spooler or with
-    // its task.
-    static std::atomic<int> waiting = 0;
-    if (waiting.fetch_add(1) >= kMostFilesClosing) {
-        --waiting;
-        return;
-    }
+    // Where it cannot be handed on, the file is closed here all the same, with the spooler or with its task.
+    ++filesWaiting;
     try {
         fileClosings().add({{}, 0, [file = std::shared_ptr(std::move(m_file))]() mutable {
                                 file.reset();
-                                --waiting;
+                                --filesWaiting;
                             }});
     } catch (const std::exception&) {
-        --waiting;
+        --filesWaiting;
     }
 }
 

@@ -119,10 +119,9 @@ private:
 std::optional<Reply> refuseFormBoundary(const QString& contentType);
 
 /// The files of bodies that were not taken, whose names are gone already, wait here to be closed on a thread of its
-/// own, at most `kMostFilesClosing` of them: past those a body's file is closed where it is let go, so that what they
-/// hold stays within the descriptors kept for the service beside its connections.
+/// own; `filesWaitingToClose` counts them, so that the connections that they outlive count them in their descriptors.
 TaskQueue& fileClosings();
-inline constexpr int kMostFilesClosing = 64;
+int filesWaitingToClose();
 
 /// Reads back into memory what went to files for want of budget though it is small, as handlers read it from memory:
 /// the body, or a form's fields that are no files, up to `largest` bytes in all. The refusal when a file cannot be

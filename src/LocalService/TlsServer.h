@@ -113,7 +113,8 @@ public:
     void setProbes(Probes probes);
     /// Before `start`. Else it is `kMostConnections`, or fewer where the descriptors would not suffice. To make room,
     /// the soft limit of descriptors is raised to the hard one; a few hundred are kept for the rest of the service,
-    /// and each connection counts two: its socket, and a file that it may hold (a spooled body, or one being sent).
+    /// and each connection counts two: its socket, and a file that it may hold (a spooled body, or one being sent);
+    /// the file of a body that it let go counts one until it is closed, which may wait for the disk.
     void setMostConnections(int most);
 
     QString certificatePath() const { return m_certificatePath; }

@@ -12,6 +12,7 @@
 #include <future>
 #include <numeric>
 #include <random>
+#include <thread>
 
 using LocalService::BodyReader;
 using LocalService::FormPart;
@@ -396,7 +397,7 @@ TEST_F(BodyReaderTest, AHeadOrTheBlanksAfterABoundaryThatComeAByteAtATimeAreRead
     EXPECT_LT(longTime, 24 * shortTime) << "8 times as long: " << longTime << " ms against " << shortTime << " ms";
 }
 
-TEST_F(BodyReaderTest, TheFilesOfBodiesNotTakenThatWaitToBeClosedAreBounded)
+TEST_F(BodyReaderTest, TheFilesOfBodiesNotTakenAreCountedUntilTheyAreClosed)
 {
     // The worker that closes them is held, as by a disk that is slow to discard their blocks.
     std::promise<void> release;
@@ -406,11 +407,16 @@ TEST_F(BodyReaderTest, TheFilesOfBodiesNotTakenThatWaitToBeClosedAreBounded)
                              std::filesystem::directory_iterator());
     };
     const auto before = descriptors();
-    for (int count = 0; count < 300; ++count) {
+    for (int count = 0; count < 30; ++count) {
         BodyReader reader("application/json", false, spool, 0, inFlight);
         feed(reader, QByteArray(100, 'a'));
     }
-    EXPECT_LE(descriptors() - before, LocalService::kMostFilesClosing);
-    EXPECT_TRUE(QDir(spool).isEmpty());
+    EXPECT_EQ(LocalService::filesWaitingToClose(), 30);
+    EXPECT_EQ(descriptors() - before, 30);
+    EXPECT_TRUE(QDir(spool).isEmpty()) << "Their names go at once";
     release.set_value();
+    for (int wait = 0; wait < 100 && LocalService::filesWaitingToClose() > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(LocalService::filesWaitingToClose(), 0);
+    EXPECT_EQ(descriptors(), before);
 }

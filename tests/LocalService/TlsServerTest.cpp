@@ -1,4 +1,5 @@
 #include "LocalService/TlsServer.h"
+#include "LocalService/BodyReader.h"
 #include "LocalService/Server/Room.h"
 #include "Platform/Core/Folders.h"
 #include "support/Fixture.h"
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -772,4 +774,22 @@ TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnc
         wire->send(head + each.body);
         EXPECT_EQ(wire->status(1s), each.status) << each.name;
     }
+}
+
+TEST_F(TlsServerTest, TheFileOfABodyThatWasLetGoHoldsAPlaceUntilItIsClosed)
+{
+    // Its closing is held, as by a disk that is slow to discard its blocks.
+    std::promise<void> release;
+    LocalService::fileClosings().add({{}, 0, [held = release.get_future().share()] { held.wait(); }});
+    start({}, {}, 1);
+    {
+        // More than is kept in memory, so that it goes to a file; then the client goes, and the file waits.
+        BlockingWire wire(m_server->certificatePath(), m_port);
+        ASSERT_TRUE(wire.send(headOf("POST /echo", 2 << 20) + QByteArray(3 << 19, 'a')));
+        std::this_thread::sleep_for(200ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(isAnsweredWithin(500ms)) << "Taken while the file held the place's descriptors";
+    release.set_value();
+    EXPECT_TRUE(isAnsweredWithin(2s));
 }

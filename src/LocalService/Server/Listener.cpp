@@ -24,10 +24,8 @@ constexpr auto kFailurePause = 1s;
 /// it, and its pace shows, where the kernel would else take megabytes of it at once.
 constexpr int kUnsent = int(kPieceSize);
 /// Descriptors kept for all but the connections: the database and its journal, tasks' pictures, the person network,
-/// the listening socket, the threads' and Qt's own, and the files of refused bodies that wait to be closed (at most
-/// `kMostFilesClosing`).
+/// the listening socket, and the threads' and Qt's own.
 constexpr rlim_t kReservedDescriptors = 256;
-static_assert(rlim_t(kMostFilesClosing) * 2 <= kReservedDescriptors);
 
 /// Raises the soft limit of descriptors to the hard one, and returns the connections that it leaves room for: each
 /// holds its socket and may hold one file, a spooled body or one being sent.
@@ -206,8 +204,9 @@ asio::awaitable<void> Listener::serve(std::shared_ptr<Connection> connection)
 
 int Listener::held()
 {
+    // A connection counts two descriptors, and the file of a body that it let go still holds one until it is closed.
     const std::lock_guard lock(m_mutex);
-    return int(m_connections.size());
+    return int(m_connections.size()) + (filesWaitingToClose() + 1) / 2;
 }
 
 bool Listener::isBoundNewlyReached()

@@ -29,6 +29,8 @@ private:
     asio::awaitable<void> acceptAll();
     /// The connection's work, which gives its place back when it ends.
     asio::awaitable<void> serve(std::shared_ptr<Connection> connection);
+    /// The places taken: the connections, and the files of bodies that they let go, two to a place, until those are
+    /// closed.
     int held();
     /// Whether the bound is reached for the first time since the connections were below half of it.
     bool isBoundNewlyReached();
