@@ -34,6 +34,7 @@ With --places (or --places=drip,heads for some) it fills the bound of 3,000 conn
 connections that never start TLS, connections idle after TLS, and refused requests that go on sending after their
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
+--places=fields holds them behind heads of as many empty fields as fit.
 With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
 
 With --give-back it measures what the service keeps once such a burst has ended: its memory every 10 s for a minute
@@ -50,7 +51,7 @@ second, beside eight honest 4 MiB uploads at 240 KiB/s (stored whole, or cut wit
 clients wait 0.4 s between their handshake and their head (answered?); at a bound of 50, 48 honest clients of every
 pace, fast and at 128 KiB/s, beside 80 strangers that hold places, and how many honest requests are lost; and 800
 readers that take a stored 8 MiB file at 16 KiB/s, beside small requests (within 1 s?) and an honest reader at 1 MiB/s
-(whole?) (some 3 min).
+(whole?) (some 3 min). --full-bound=wave sends small requests from the moment that those 800 readers arrive at once.
 
 With --full-disk it puts the service's folder on a 256 MB tmpfs, which 40 guests' bodies that declare 245 MiB each
 fill at 300 KiB/s, each sent again once it ends, and uploads an honest 1 MiB picture five times beside them as the disk
@@ -1001,6 +1002,12 @@ def largest_head_field():
     return ("X-Pad", "p" * (LARGEST_HEAD - rest - 16))
 
 
+def most_head_fields():
+    """As many fields of no value as the held bodies' head takes: each costs the service far more than its bytes."""
+    rest = len(head("POST", "/base/passport/v1/api/login", MIB, [("Content-Type", "application/json")]))
+    return [("a", "")] * ((LARGEST_HEAD - rest - 64) // len("a: \r\n"))
+
+
 async def tls_over(reader, writer, context, host):
     """TLS over a plain connection, so that the caller sends what it likes below it too, and never reads the reply."""
     incoming, outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
@@ -1455,6 +1462,28 @@ def measure_slow_readers(service, count=800, processes=4, size=8 * MIB, rate=16 
           f"{sampler.peak_text()}")
 
 
+def measure_wave(service, count=800, processes=4, size=8 * MIB, rate=16 << 10, seconds=20):
+    """At a bound of 500, small requests from the moment that `count` readers at `rate` arrive at once: how long the
+    one sent as they arrive waits, and the others."""
+    name = store_file(service, size)
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    readers = [multiprocessing.Process(target=read_slowly, args=(*service.address(), name, share, rate, stopping, news))
+               for share in shares(count, processes)]
+    sampler = Sampler(service)
+    for reader in readers:
+        reader.start()
+    time.sleep(seconds)
+    sampler.stop()
+    stopping.set()
+    opened, _ = map(sum, zip(*(news.get() for _ in readers)))
+    for reader in readers:
+        reader.join()
+    first, rest = sampler.latencies[0], sampler.latencies[1:]
+    print(f"{count} readers taking {rate >> 10} KiB/s arriving at once ({opened} connections in all): the small request "
+          f"sent as they arrive took {first * 1000:.0f} ms; the {len(rest)} after it, slowest "
+          f"{max(rest) * 1000:.0f} ms")
+
+
 def measure_full_disk(service, strangers=40, rate=300 << 10, seconds=50, honest=5):
     """On a service whose folder is a small tmpfs: guests' bodies that declare the largest picture, sent at `rate` and
     each sent again once it ends, fill the disk; beside them honest uploads of 1 MiB, each read back."""
@@ -1633,7 +1662,8 @@ def main():
             for kind in kinds:
                 # A bound of 500 connections, and of 50 for the mixed load.
                 service = service.restarted(descriptors=356 if kind == "mixed" else 1256)
-                {"churn": measure_churn, "mixed": measure_mixed, "readers": measure_slow_readers}[kind](service)
+                {"churn": measure_churn, "mixed": measure_mixed, "readers": measure_slow_readers,
+                 "wave": measure_wave}[kind](service)
         elif "--framing" in sys.argv:
             endless_framing(service, "a chunk's line '1;'", b"1;")
             service = service.restarted()
@@ -1658,6 +1688,8 @@ def main():
                     measure_held_bodies(service, 3000)
                 elif kind == "heads":
                     measure_held_bodies(service, 3000, headers=[largest_head_field()])
+                elif kind == "fields":
+                    measure_held_bodies(service, 3000, headers=most_head_fields())
                 else:
                     measure_places(service, kind)
         elif "--budgets" in sys.argv:
