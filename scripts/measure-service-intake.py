@@ -4,7 +4,7 @@
     scripts/measure-service-intake.py [build/bin/mattecraft-service] [--connections | --budgets | --replies | --forms |
                                                                        --places | --uploads | --give-back |
                                                                        --slow-bodies | --full-bound | --full-disk |
-                                                                       --planted]
+                                                                       --planted | --framing]
 
 It starts the service in a temporary folder, and prints what a huge device_hash does to the database, how long a
 small request waits while a 250 MB login is sent, how soon a signed-in route refuses a large body with a bad token,
@@ -34,6 +34,7 @@ With --places (or --places=drip,heads for some) it fills the bound of 3,000 conn
 connections that never start TLS, connections idle after TLS, and refused requests that go on sending after their
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
+--places=fields holds them behind heads of as many empty fields as fit.
 With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
 
 With --planted it plants a pipe among the stored files of a running service, asks for it, and measures how many
@@ -53,11 +54,17 @@ second, beside eight honest 4 MiB uploads at 240 KiB/s (stored whole, or cut wit
 clients wait 0.4 s between their handshake and their head (answered?); at a bound of 50, 48 honest clients of every
 pace, fast and at 128 KiB/s, beside 80 strangers that hold places, and how many honest requests are lost; and 800
 readers that take a stored 8 MiB file at 16 KiB/s, beside small requests (within 1 s?) and an honest reader at 1 MiB/s
-(whole?) (some 3 min).
+(whole?) (some 3 min). --full-bound=wave sends small requests from the moment that those 800 readers arrive at once.
 
 With --full-disk it puts the service's folder on a 256 MB tmpfs, which 40 guests' bodies that declare 245 MiB each
 fill at 300 KiB/s, each sent again once it ends, and uploads an honest 1 MiB picture five times beside them as the disk
 fills, reading each back (some 60 s; it unmounts the tmpfs after).
+
+With --framing it measures what one connection with no account can make the service hold through a chunked body's
+framing: a chunk's line, and a trailer, of 256 MiB with no line end; then what a lingering close reads and drops: of a
+login that declares 512 MiB, refused with 413 and sent as fast as taken; how long one stranger that sends at 80 KiB/s
+stays open after that 413 and after an unsigned upload's refusal; and, at a bound of 500, whether four small requests
+are answered within 60 s beside 500 such strangers (some 4 min).
 """
 
 import base64
@@ -1030,6 +1037,12 @@ def largest_head_field():
     return ("X-Pad", "p" * (LARGEST_HEAD - rest - 16))
 
 
+def most_head_fields():
+    """As many fields of no value as the held bodies' head takes: each costs the service far more than its bytes."""
+    rest = len(head("POST", "/base/passport/v1/api/login", MIB, [("Content-Type", "application/json")]))
+    return [("a", "")] * ((LARGEST_HEAD - rest - 64) // len("a: \r\n"))
+
+
 async def tls_over(reader, writer, context, host):
     """TLS over a plain connection, so that the caller sends what it likes below it too, and never reads the reply."""
     incoming, outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
@@ -1472,9 +1485,38 @@ def measure_slow_readers(service, count=800, processes=4, size=8 * MIB, rate=16 
     opened, taken = map(sum, zip(*(news.get() for _ in readers)))
     for reader in readers:
         reader.join()
+    # Each small request follows the one before by 0.1 s.
+    first, rest, at = [], [], 0.0
+    for latency in sampler.latencies:
+        (first if at < 10 else rest).append(latency)
+        at += 0.1 + min(latency, 20)
+    split = "; slowest in the first 10 s, then after: " + ", ".join(
+        f"{max(part) * 1000:.0f} ms" if part else "none" for part in (first, rest))
     print(f"{count} readers taking {rate >> 10} KiB/s of a stored {size / MIB:.0f} MiB file ({opened} connections "
-          f"in all, {taken / MIB:.0f} MiB taken): {sampler.latency_text(within=1)}; the service's peak "
+          f"in all, {taken / MIB:.0f} MiB taken): {sampler.latency_text(within=1)}{split}; the service's peak "
           f"{sampler.peak_text()}")
+
+
+def measure_wave(service, count=800, processes=4, size=8 * MIB, rate=16 << 10, seconds=20):
+    """At a bound of 500, small requests from the moment that `count` readers at `rate` arrive at once: how long the
+    one sent as they arrive waits, and the others."""
+    name = store_file(service, size)
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    readers = [multiprocessing.Process(target=read_slowly, args=(*service.address(), name, share, rate, stopping, news))
+               for share in shares(count, processes)]
+    sampler = Sampler(service)
+    for reader in readers:
+        reader.start()
+    time.sleep(seconds)
+    sampler.stop()
+    stopping.set()
+    opened, _ = map(sum, zip(*(news.get() for _ in readers)))
+    for reader in readers:
+        reader.join()
+    first, rest = sampler.latencies[0], sampler.latencies[1:]
+    print(f"{count} readers taking {rate >> 10} KiB/s arriving at once ({opened} connections in all): the small request "
+          f"sent as they arrive took {first * 1000:.0f} ms; the {len(rest)} after it, slowest "
+          f"{max(rest) * 1000:.0f} ms")
 
 
 def measure_full_disk(service, strangers=40, rate=300 << 10, seconds=50, honest=5):
@@ -1522,6 +1564,122 @@ def measure_full_disk(service, strangers=40, rate=300 << 10, seconds=50, honest=
           f"{left} files in incoming/")
 
 
+def endless_framing(service, name, prefix, size=256 * MIB):
+    """One connection with no account: a chunked login body that begins with `prefix` and then sends `size` bytes
+    with no line end, as fast as the service takes them; prints what the service answered, when, and how much it
+    grew."""
+    resident = service.memory_mb("VmRSS")
+    service.reset_peak_memory()
+    lines = ["POST /base/passport/v1/api/login HTTP/1.1", "Host: 127.0.0.1", "Content-Type: application/json",
+             "Transfer-Encoding: chunked"]
+    start = time.monotonic()
+    connection = service.connect()
+    piece, sent, early = b"a" * MIB, 0, None
+    try:
+        connection.sendall(("\r\n".join(lines) + "\r\n\r\n").encode() + prefix)
+        while sent < size and (early := early_reply(connection)) is None:
+            connection.sendall(piece)
+            sent += len(piece)
+        ending = "all sent" if sent >= size else "a reply came"
+    except (ConnectionError, ssl.SSLError, socket.timeout) as error:
+        ending = f"cut off ({type(error).__name__})"
+    status, _ = read_reply(connection, early or b"")
+    print(f"{name}, then {size / MIB:.0f} MiB with no line end: HTTP {status} after {time.monotonic() - start:.1f} s, "
+          f"{ending} after {sent / MIB:.0f} MiB; the service grew by {service.memory_mb('VmHWM') - resident:.0f} MB")
+
+
+def measure_lingering_drop(service, declared=512 * MIB, limit=60):
+    """A login that declares `declared` bytes, refused from its head with 413, whose client then sends as fast as the
+    service takes it, below TLS: how much the service reads and drops before it ends the connection."""
+    connection = service.connect()
+    connection.sendall(head("POST", "/base/passport/v1/api/login", declared, [("Content-Type", "application/json")]))
+    start, sent = time.monotonic(), 0
+    piece = b"a" * MIB
+    plain = socket.socket(fileno=os.dup(connection.fileno()))
+    plain.settimeout(limit)
+    try:
+        while sent < declared and time.monotonic() - start < limit:
+            plain.sendall(piece)
+            sent += len(piece)
+        ending = "still read"
+    except OSError as error:
+        ending = f"ended ({type(error).__name__})"
+    finally:
+        plain.close()
+    print(f"a login declaring {declared / MIB:.0f} MiB, 413 from its head, then sent as fast as taken: {ending} after "
+          f"{sent / MIB:.0f} MiB and {time.monotonic() - start:.1f} s")
+
+
+LINGERING_LOGIN = head("POST", "/base/passport/v1/api/login", 512 * MIB, [("Content-Type", "application/json")])
+LINGERING_UPLOAD = head("PUT", "/mattecraft/nobody/x.jpg", 240 * MIB,
+                        [("Authorization", "OSS nope:nope"), ("Date", "x"), ("Content-Type", "image/jpeg")])
+
+
+def linger_at(host, port, certificate, count, rate, request, stopping, news):
+    """In a process of its own: keeps `count` strangers that each send the head `request`, refused from its head,
+    and then send the rest below TLS at `rate` bytes a second, each opened again once closed, until `stopping` is set;
+    then puts how many it opened and the seconds that the longest lasted."""
+    import asyncio
+    context = ssl.create_default_context(cafile=certificate)
+    opened, longest = 0, 0.0
+
+    async def hold():
+        nonlocal opened, longest
+        reader, writer = await asyncio.open_connection(host, port)
+        opened += 1
+        start = time.monotonic()
+        try:
+            send = await tls_over(reader, writer, context, host)
+            send(request)
+            # The service closes its side after the reply, and reads on: the connection ends when a write fails.
+            while not stopping.is_set() and not writer.is_closing():
+                writer.write(b"a" * (rate // 10))
+                await writer.drain()
+                await asyncio.sleep(0.1)
+        finally:
+            longest = max(longest, time.monotonic() - start)
+            writer.close()
+
+    keep_until(stopping, count, hold)
+    news.put((opened, longest))
+
+
+def measure_lingering(service, count, rate=80 << 10, seconds=60, probes=4, processes=4, upload=False):
+    """`count` strangers lingering at `rate` after a login's 413, or an unsigned upload's refusal, each replaced once
+    closed; with `probes`, that many small requests at once, 5 s in, each given `seconds` to be answered."""
+    stopping, news = multiprocessing.Event(), multiprocessing.Queue()
+    request = LINGERING_UPLOAD if upload else LINGERING_LOGIN
+    holders = [multiprocessing.Process(target=linger_at, args=(*service.address(), share, rate, request, stopping,
+                                                               news))
+               for share in shares(count, min(count, processes))]
+    start = time.monotonic()
+    for holder in holders:
+        holder.start()
+    answered = []
+    if probes:
+        time.sleep(5)
+
+        def ask(_):
+            begun = time.monotonic()
+            try:
+                status, _ = call(service, "GET", "/base/support/location", timeout=seconds)
+            except OSError:
+                status = None
+            return f"{time.monotonic() - begun:.1f} s" if status == 200 else "none"
+        answered = in_parallel(ask, list(range(probes)), probes)
+    else:
+        time.sleep(seconds + 5)
+    stopping.set()
+    results = [news.get() for _ in holders]
+    for holder in holders:
+        holder.join()
+    opened, longest = sum(result[0] for result in results), max(result[1] for result in results)
+    beside = f"; {probes} small requests 5 s in, each given {seconds} s: {', '.join(answered)}" if probes else ""
+    what = "an unsigned upload's refusal (240 MiB declared)" if upload else "a login's 413 (512 MiB declared)"
+    print(f"{count} lingering after {what} at {rate >> 10} KiB/s for {time.monotonic() - start:.0f} s ({opened} "
+          f"opened): the longest open {longest:.1f} s{beside}")
+
+
 def main():
     arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
@@ -1541,7 +1699,19 @@ def main():
             for kind in kinds:
                 # A bound of 500 connections, and of 50 for the mixed load.
                 service = service.restarted(descriptors=356 if kind == "mixed" else 1256)
-                {"churn": measure_churn, "mixed": measure_mixed, "readers": measure_slow_readers}[kind](service)
+                {"churn": measure_churn, "mixed": measure_mixed, "readers": measure_slow_readers,
+                 "wave": measure_wave}[kind](service)
+        elif "--framing" in sys.argv:
+            endless_framing(service, "a chunk's line '1;'", b"1;")
+            service = service.restarted()
+            endless_framing(service, "a last chunk '0' and a trailer", b"0\r\nX-Trailer: ")
+            service = service.restarted()
+            measure_lingering_drop(service)
+            measure_lingering(service, 1, probes=0)
+            measure_lingering(service, 1, probes=0, upload=True)
+            # A bound of 500 connections.
+            service = service.restarted(descriptors=1256)
+            measure_lingering(service, 500)
         elif "--full-disk" in sys.argv:
             service = service.restarted(disk=256 * MB)
             measure_full_disk(service)
@@ -1555,6 +1725,8 @@ def main():
                     measure_held_bodies(service, 3000)
                 elif kind == "heads":
                     measure_held_bodies(service, 3000, headers=[largest_head_field()])
+                elif kind == "fields":
+                    measure_held_bodies(service, 3000, headers=most_head_fields())
                 else:
                     measure_places(service, kind)
         elif "--budgets" in sys.argv:

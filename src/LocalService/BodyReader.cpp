@@ -19,15 +19,8 @@ constexpr qsizetype kLargestGrowth = 64 << 10;
 /// MIME's longest.
 constexpr qsizetype kLongestBoundary = 70;
 
-/// Closes the files of bodies that were not taken, whose names are gone already, on a thread of its own: where the
-/// filesystem discards a file's blocks as they are freed, at its last close, that waits for the disk, and would hold up
-/// every connection that the closing thread serves while thousands of refused bodies go at once. Those left are closed
-/// before the process ends.
-TaskQueue& removals()
-{
-    static TaskQueue queue({.workers = 1});
-    return queue;
-}
+/// Those handed to the closing worker that it has not yet closed.
+std::atomic<int> filesWaiting = 0;
 
 /// The parameters of a header's value, such as `form-data; name="a"; filename="b;c.png"`, by lower-case name. Quoted
 /// values may hold ";" and escaped quotes.
@@ -93,6 +86,20 @@ Reply unstored()
 
 } // namespace
 
+// Closing on a thread of its own: where the filesystem discards a file's blocks as they are freed, at its last close,
+// that waits for the disk, and would hold up every connection that the closing thread serves while thousands of refused
+// bodies go at once. Those left are closed before the process ends.
+TaskQueue& fileClosings()
+{
+    static TaskQueue queue({.workers = 1});
+    return queue;
+}
+
+int filesWaitingToClose()
+{
+    return filesWaiting;
+}
+
 bool MemoryBudget::charge(qint64 bytes)
 {
     qint64 charged = m_charged.load();
@@ -123,9 +130,14 @@ Spooler::~Spooler()
     ::unlink(QFile::encodeName(m_file->fileName()).constData());
     m_file->setAutoRemove(false);
     // Where it cannot be handed on, the file is closed here all the same, with the spooler or with its task.
+    ++filesWaiting;
     try {
-        removals().add({{}, 0, [file = std::shared_ptr(std::move(m_file))]() mutable { file.reset(); }});
+        fileClosings().add({{}, 0, [file = std::shared_ptr(std::move(m_file))]() mutable {
+                                file.reset();
+                                --filesWaiting;
+                            }});
     } catch (const std::exception&) {
+        --filesWaiting;
     }
 }
 
@@ -330,6 +342,10 @@ bool BodyReader::beginPart(QByteArrayView head)
 {
     if (m_parts.size() == kMostParts)
         return refuse(Reply::failure(400, QString("A form has at most %1 parts").arg(kMostParts), 400));
+    m_partHeads += head.size();
+    if (m_partHeads > kLongestPartHeads)
+        return refuse(Reply::failure(
+            400, QString("A form's parts' heads hold at most %1 KiB together").arg(kLongestPartHeads >> 10), 400));
     FormPart part;
     for (const QByteArrayView line : head.toByteArray().split('\n')) {
         const qsizetype colon = line.indexOf(':');

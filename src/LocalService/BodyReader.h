@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalService/Messages.h"
+#include "LocalService/TaskQueue.h"
 
 #include <QTemporaryFile>
 
@@ -64,6 +65,9 @@ public:
     /// A part's head that is longer is refused: it holds a name, a file name and a type. So is a longer line after a
     /// boundary, which holds blanks alone.
     static constexpr qsizetype kLongestPartHead = 16 << 10;
+    /// What the parts' heads hold together at most: what is kept of them stays until the form is answered, beside
+    /// the content's budget.
+    static constexpr qsizetype kLongestPartHeads = 64 << 10;
 
     /// `contentType` is the request's; a form needs its boundary. Unless `takesForm`, a body typed as a form is kept
     /// whole, as any other. The body, or a form's parts together, keep at most `largestInMemory` bytes in memory, and
@@ -106,12 +110,18 @@ private:
     MemoryBudget m_budget;
     Spooler m_content;
     QList<FormPart> m_parts;
+    qsizetype m_partHeads = 0;
     std::optional<Reply> m_refusal;
 };
 
 /// The refusal of a multipart form whose boundary is missing or longer than MIME allows, known from its head; none for
 /// any other Content-Type.
 std::optional<Reply> refuseFormBoundary(const QString& contentType);
+
+/// The files of bodies that were not taken, whose names are gone already, wait here to be closed on a thread of its
+/// own; `filesWaitingToClose` counts them, so that the connections that they outlive count them in their descriptors.
+TaskQueue& fileClosings();
+int filesWaitingToClose();
 
 /// Reads back into memory what went to files for want of budget though it is small, as handlers read it from memory:
 /// the body, or a form's fields that are no files, up to `largest` bytes in all. The refusal when a file cannot be

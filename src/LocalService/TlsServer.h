@@ -21,12 +21,12 @@ class Listener;
 /// memory or descriptors. When the bound is full and a new client connects, the connection that gives least is closed
 /// to make room, as the new one may be honest. A connection is never closed while it is being answered, in the first
 /// second of its stage (its handshake, head, body, reply or lingering close), while its bytes may be on their way, nor
-/// while its body, reply or lingering close moves 64 KiB a second or more. Of the others, the one of the least pace
-/// goes first (one that waits for its handshake or head moves nothing), and of those alike the one longest in its
-/// stage (see Server/Room.h). Where none may be closed, a new client waits in the kernel's listen queue, in order, its
-/// handshake unanswered, until a connection ends or may be closed: a stranger can hold a place only by moving bytes at
-/// an honest pace, within its route's limits and the deadlines. Reaching the bound is logged, and again only once the
-/// connections have fallen below half of it.
+/// while its body or reply moves 64 KiB a second or more. Of the others, a lingering close goes first, whatever its
+/// pace, as nothing that it sends is kept; then the one of the least pace (one that waits for its handshake or head
+/// moves nothing), and of those alike the one longest in its stage (see Server/Room.h). Where none may be closed, a new
+/// client waits in the kernel's listen queue, in order, its handshake unanswered, until a connection ends or may be
+/// closed: a stranger can hold a place only by moving bytes at an honest pace, within its route's limits and the
+/// deadlines. Reaching the bound is logged, and again only once the connections have fallen below half of it.
 class TlsServer {
 public:
     static constexpr auto kAddress = "127.0.0.1";
@@ -54,9 +54,10 @@ public:
         std::chrono::milliseconds reply = std::chrono::seconds(20);
         /// After the reply, for what the client still sends to stop, which is read and dropped: a connection closed on
         /// unread data is reset, and a client that is still sending its body would lose the reply.
-        std::chrono::milliseconds lingerSilence = std::chrono::seconds(2);
-        /// The same in all; but the rest of a body that the reply refused is read however long it takes, while it
-        /// comes, as a client may read nothing until it has sent all that it declared.
+        std::chrono::milliseconds lingerSilence = std::chrono::seconds(5);
+        /// The same in all, however much of a refused body the client still owes, as with common servers: a client
+        /// that reads nothing until it has sent a body of minutes may lose its refusal. It drops no more than the
+        /// route's largest body.
         std::chrono::milliseconds linger = std::chrono::seconds(30);
         /// Once `stop` is called, for the replies under way to be taken whole before they are cut off.
         std::chrono::milliseconds stopping = std::chrono::seconds(3);
@@ -112,7 +113,8 @@ public:
     void setProbes(Probes probes);
     /// Before `start`. Else it is `kMostConnections`, or fewer where the descriptors would not suffice. To make room,
     /// the soft limit of descriptors is raised to the hard one; a few hundred are kept for the rest of the service,
-    /// and each connection counts two: its socket, and a file that it may hold (a spooled body, or one being sent).
+    /// and each connection counts two: its socket, and a file that it may hold (a spooled body, or one being sent);
+    /// the file of a body that it let go counts one until it is closed, which may wait for the disk.
     void setMostConnections(int most);
 
     QString certificatePath() const { return m_certificatePath; }

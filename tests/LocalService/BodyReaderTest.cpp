@@ -8,8 +8,11 @@
 #include <QJsonDocument>
 
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <numeric>
 #include <random>
+#include <thread>
 
 using LocalService::BodyReader;
 using LocalService::FormPart;
@@ -171,6 +174,15 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
     for (int index = 0; index <= BodyReader::kMostParts; ++index)
         crowded.append({"Content-Disposition: form-data; name=\"p" + QByteArray::number(index) + '"', "x"});
     const QByteArray large(5000, 'z');
+    // Heads of 700 bytes, 94 of them: 64.3 KiB.
+    QList<std::pair<QByteArray, QByteArray>> longHeads;
+    const auto headOf = [](int index, qsizetype size) {
+        const QByteArray start =
+            "Content-Disposition: form-data; name=\"p" + QByteArray::number(index) + "\"; filename=\"";
+        return start + QByteArray(size - start.size() - 1, 'n') + '"';
+    };
+    for (int index = 0; index < 94; ++index)
+        longHeads.append({headOf(index, 700), "x"});
     const struct {
         const char* name;
         QString type;
@@ -184,6 +196,8 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
         {"text after a boundary", kFormType, "--XyZ nonsense\r\n\r\nx\r\n--XyZ--", "The body could not be read"},
         {"a head without its end", kFormType, "--XyZ\r\n" + QByteArray(20'000, 'h'), "The body could not be read"},
         {"too many parts", kFormType, formOf(crowded), "A form has at most 100 parts"},
+        {"parts whose heads together are longer than taken", kFormType, formOf(longHeads),
+         "A form's parts' heads hold at most 64 KiB together"},
         {"a boundary longer than MIME allows", "multipart/form-data; boundary=" + QString(71, 'b'),
          formOf({{R"(Content-Disposition: form-data; name="a")", "x"}}, QByteArray(71, 'b')),
          "A form's boundary has at most 70 characters"},
@@ -198,6 +212,13 @@ TEST_F(BodyReaderTest, AFormThatBreaksTheRulesIsRefusedAndLeavesNoFile)
             << each.name;
     }
     EXPECT_TRUE(QDir(spool).isEmpty());
+
+    // As long as they may be together.
+    longHeads.removeLast();
+    longHeads.append({headOf(93, (64 << 10) - 93 * 700), "x"});
+    Request request;
+    EXPECT_EQ(read(kFormType, formOf(longHeads), request, 1000), std::nullopt);
+    EXPECT_EQ(request.parts.size(), 94);
 }
 
 TEST_F(BodyReaderTest, APartsHeadAndTheBlanksAfterABoundaryMeetOneLimitWhereverAPieceEnds)
@@ -374,4 +395,28 @@ TEST_F(BodyReaderTest, AHeadOrTheBlanksAfterABoundaryThatComeAByteAtATimeAreRead
     const double longTime = millisecondsToRead(16000);
 
     EXPECT_LT(longTime, 24 * shortTime) << "8 times as long: " << longTime << " ms against " << shortTime << " ms";
+}
+
+TEST_F(BodyReaderTest, TheFilesOfBodiesNotTakenAreCountedUntilTheyAreClosed)
+{
+    // The worker that closes them is held, as by a disk that is slow to discard their blocks.
+    std::promise<void> release;
+    LocalService::fileClosings().add({{}, 0, [held = release.get_future().share()] { held.wait(); }});
+    const auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = descriptors();
+    for (int count = 0; count < 30; ++count) {
+        BodyReader reader("application/json", false, spool, 0, inFlight);
+        feed(reader, QByteArray(100, 'a'));
+    }
+    EXPECT_EQ(LocalService::filesWaitingToClose(), 30);
+    EXPECT_EQ(descriptors() - before, 30);
+    EXPECT_TRUE(QDir(spool).isEmpty()) << "Their names go at once";
+    release.set_value();
+    for (int wait = 0; wait < 100 && LocalService::filesWaitingToClose() > 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(LocalService::filesWaitingToClose(), 0);
+    EXPECT_EQ(descriptors(), before);
 }

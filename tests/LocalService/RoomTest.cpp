@@ -23,7 +23,7 @@ Place placeOf(Stage stage, milliseconds age, qint64 moved = 0)
 
 } // namespace
 
-TEST(RoomTest, AConnectionIsClosedOnlyPastItsFirstSecondAndBelowAnHonestPace)
+TEST(RoomTest, AConnectionIsClosedOnlyPastItsFirstSecondAndBelowAnHonestPaceOrLingering)
 {
     const struct {
         const char* name;
@@ -46,7 +46,8 @@ TEST(RoomTest, AConnectionIsClosedOnlyPastItsFirstSecondAndBelowAnHonestPace)
         {"a body that drips 16 KiB every 5 s", placeOf(Stage::body, 20s, 64 << 10), true},
         {"a reply taken at 1 MiB/s", placeOf(Stage::reply, 5s, 5 << 20), false},
         {"a reply taken at 16 KiB/s", placeOf(Stage::reply, 5s, 80 << 10), true},
-        {"a lingering close that drops a fast client's rest", placeOf(Stage::linger, 3s, 3 << 20), false},
+        {"a lingering close in its first second", placeOf(Stage::linger, 900ms, 1 << 20), false},
+        {"a lingering close that drops a fast client's rest", placeOf(Stage::linger, 3s, 3 << 20), true},
         {"a lingering close that drops a KiB a second", placeOf(Stage::linger, 3s, 3 << 10), true},
     };
     for (const auto& each : cases) {
@@ -75,6 +76,9 @@ TEST(RoomTest, OfThoseThatMayBeClosedTheOneThatGivesLeastGoesFirst)
          1},
         {"a drip before a slow reader", {slowReader, drip}, 1},
         {"one in its first second is passed over though it gave nothing", {youngHandshake, slowReader}, 1},
+        {"a lingering close before any other, whatever its pace",
+         {drip, placeOf(Stage::head, 5s), placeOf(Stage::linger, 2s, 6 << 20), slowReader},
+         2},
     };
     for (const auto& each : cases)
         EXPECT_EQ(leastNeeded(each.places, kNow), each.closed) << each.name;

@@ -1,4 +1,5 @@
 #include "LocalService/TlsServer.h"
+#include "LocalService/BodyReader.h"
 #include "LocalService/Server/Room.h"
 #include "Platform/Core/Folders.h"
 #include "support/Fixture.h"
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -55,9 +57,10 @@ protected:
         ASSERT_GT(m_port, 0);
         m_server->start(
             [](const LocalService::Request& head, std::optional<qint64>) {
-                return head.path == "/refused" ? TlsServer::Admission{.refusal = Reply::failure(403, "Refused", 403),
-                                                                      .largestBody = 64 << 20}
-                                               : TlsServer::Admission{.largestBody = 64 << 20};
+                if (head.path == "/refused")
+                    return TlsServer::Admission{.refusal = Reply::failure(403, "Refused", 403),
+                                                .largestBody = 64 << 20};
+                return TlsServer::Admission{.largestBody = head.path == "/small" ? 1 << 20 : 64 << 20};
             },
             [served = servedPath()](LocalService::Request request) -> std::optional<Reply> {
                 if (request.path == "/file")
@@ -241,17 +244,34 @@ TEST_F(TlsServerTest, WhatFollowsAReplyIsReadForABoundedTime)
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(silent.sendPlain(more)) << "Still read after a silence longer than allowed";
 
-    // What follows a body that was read whole.
-    BlockingWire endless(m_server->certificatePath(), m_port);
-    const auto begun = steady_clock::now();
-    bool isOpen = endless.send(headOf("POST /echo", 0));
-    while (isOpen && steady_clock::now() - begun < 5s) {
-        isOpen = endless.sendPlain(more);
-        std::this_thread::sleep_for(10ms);
+    // A client that goes on sending, 6.4 MB/s, never falls silent: what follows a body that was read whole, and the
+    // rest of a body that was refused, which it still owes.
+    for (const QByteArray& head : {headOf("POST /echo", 0), headOf("POST /refused", 64 << 20)}) {
+        BlockingWire endless(m_server->certificatePath(), m_port);
+        const auto begun = steady_clock::now();
+        bool isOpen = endless.send(head);
+        while (isOpen && steady_clock::now() - begun < 5s) {
+            isOpen = endless.sendPlain(more);
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_FALSE(isOpen) << head.first(20).constData();
+        EXPECT_GT(steady_clock::now() - begun, 800ms) << head.first(20).constData() << ": cut off before its time";
+        EXPECT_LT(steady_clock::now() - begun, 2s) << head.first(20).constData();
     }
-    EXPECT_FALSE(isOpen) << "A client that goes on sending";
-    EXPECT_GT(steady_clock::now() - begun, 800ms) << "Cut off though it never fell silent";
-    EXPECT_LT(steady_clock::now() - begun, 2s);
+}
+
+TEST_F(TlsServerTest, ALingeringCloseDropsNoMoreThanTheRoutesLargestBody)
+{
+    // Refused from its head, 413, a body of 512 MiB for a route that takes 1 MiB, sent as fast as the sockets take it.
+    start();
+    BlockingWire wire(m_server->certificatePath(), m_port);
+    ASSERT_TRUE(wire.send(headOf("POST /small", qint64(512) << 20)));
+    const QByteArray piece(1 << 20, 'a');
+    qint64 sent = 0;
+    while (sent < (64 << 20) && wire.sendPlain(piece))
+        sent += piece.size();
+    // Beyond what the server dropped, the sockets' buffers on loopback hold some megabytes.
+    EXPECT_LT(sent, 24 << 20) << "Still read after " << (sent >> 20) << " MiB";
 }
 
 TEST_F(TlsServerTest, ConnectionsBeyondTheBoundWaitUntilAPlaceFrees)
@@ -335,6 +355,8 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullAConnectionThatWaitsLingersOrSendsItsBod
         std::vector<std::unique_ptr<QTcpSocket>> plain;
         std::vector<std::unique_ptr<Wire>> encrypted;
         std::vector<std::unique_ptr<BlockingWire>> lingering;
+        /// Ended before the lingering connections that they send on.
+        std::vector<std::jthread> senders;
     };
     const struct {
         const char* name;
@@ -362,6 +384,19 @@ TEST_F(TlsServerTest, WhenTheBoundIsFullAConnectionThatWaitsLingersOrSendsItsBod
              holders.lingering.push_back(std::make_unique<BlockingWire>(m_server->certificatePath(), m_port));
              ASSERT_TRUE(holders.lingering.back()->send(headOf("POST /refused", 1 << 20)));
              ASSERT_TRUE(holders.lingering.back()->receiveAll().startsWith("HTTP/1.1 403 "));
+         }},
+        {"connections that linger after their reply, sending the rest of their body at an honest pace",
+         [this](Holders& holders) {
+             holders.lingering.push_back(std::make_unique<BlockingWire>(m_server->certificatePath(), m_port));
+             BlockingWire& wire = *holders.lingering.back();
+             ASSERT_TRUE(wire.send(headOf("POST /refused", 64 << 20)));
+             ASSERT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 403 "));
+             // 320 KiB a second, while the connection lasts.
+             holders.senders.emplace_back([&wire](std::stop_token stop) {
+                 const QByteArray piece(16 << 10, 'a');
+                 while (!stop.stop_requested() && wire.sendPlain(piece))
+                     std::this_thread::sleep_for(50ms);
+             });
          }},
     };
     for (const auto& each : cases) {
@@ -553,9 +588,9 @@ TEST_F(TlsServerTest, ABodyAtAModestPaceIsTakenWholeHoweverLongItTakes)
 
 TEST_F(TlsServerTest, ABodyRefusedForItsPaceIsAnswered408ThatAClientStillSendingItReads)
 {
-    // Refused some 0.6 s in, at half the least rate; sending the rest at that pace takes much longer than a
-    // lingering close lasts in all, and the client reads nothing until it has sent it all.
-    start({.bodyRate = 64 << 10, .bodyGrace = 300ms, .lingerSilence = 500ms, .linger = 500ms});
+    // Refused some 0.6 s in, at half the least rate; the client sends the rest at that pace, which takes some 2.4 s,
+    // much longer than the silence allowed between reads, and reads nothing until it has sent it all.
+    start({.bodyRate = 64 << 10, .bodyGrace = 300ms, .lingerSilence = 500ms, .linger = 4s});
     const qint64 length = 96 << 10;
     BlockingWire wire(m_server->certificatePath(), m_port);
     ASSERT_TRUE(wire.send(headOf("POST /echo", length)));
@@ -702,4 +737,59 @@ TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBody
     }
     EXPECT_EQ(statusOf(headOf("POST /head", 0, "X-Pad: " + QByteArray(40'000, 'p') + "\r\n")), 400)
         << "A head longer than is taken";
+
+    // Each field costs the server far more than its bytes while the head is kept: of a field with no value, some 80.
+    const auto fields = [](int count) {
+        QByteArray lines;
+        for (int index = 0; index < count; ++index)
+            lines += "X-" + QByteArray::number(index) + ":\r\n";
+        return lines;
+    };
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(98))), 200) << "A hundred fields, with Host and Content-Length";
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(99))), 431) << "A field more";
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(5000))), 431) << "As many as the longest head holds";
+}
+
+TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnce)
+{
+    start();
+    const QByteArray head = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray endless(256 << 10, 'a');
+    const struct {
+        const char* name;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        {"a chunk's line that never ends", "1;" + endless, 400},
+        {"a chunk's line past 4 KiB", "1;" + QByteArray(4095, 'e') + "\r\na\r\n0\r\n\r\n", 400},
+        {"a trailer that never ends", "1\r\na\r\n0\r\nX-Endless: " + endless, 400},
+        {"a trailer past 32 KiB", "0\r\nX-Long: " + QByteArray(33 << 10, 't') + "\r\n\r\n", 400},
+        // Each at its most: the line's size and extensions, and the trailer's fields with their line ends.
+        {"a chunk's line of 4 KiB, then a trailer of 32",
+         "1;" + QByteArray(4094, 'e') + "\r\na\r\n0\r\nX-Long: " + QByteArray((32 << 10) - 12, 't') + "\r\n\r\n", 200},
+    };
+    for (const auto& each : cases) {
+        const auto wire = connect();
+        ASSERT_TRUE(wire->isEncrypted(5s));
+        wire->send(head + each.body);
+        EXPECT_EQ(wire->status(1s), each.status) << each.name;
+    }
+}
+
+TEST_F(TlsServerTest, TheFileOfABodyThatWasLetGoHoldsAPlaceUntilItIsClosed)
+{
+    // Its closing is held, as by a disk that is slow to discard its blocks.
+    std::promise<void> release;
+    LocalService::fileClosings().add({{}, 0, [held = release.get_future().share()] { held.wait(); }});
+    start({}, {}, 1);
+    {
+        // More than is kept in memory, so that it goes to a file; then the client goes, and the file waits.
+        BlockingWire wire(m_server->certificatePath(), m_port);
+        ASSERT_TRUE(wire.send(headOf("POST /echo", 2 << 20) + QByteArray(3 << 19, 'a')));
+        std::this_thread::sleep_for(200ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(isAnsweredWithin(500ms)) << "Taken while the file held the place's descriptors";
+    release.set_value();
+    EXPECT_TRUE(isAnsweredWithin(2s));
 }

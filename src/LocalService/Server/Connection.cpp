@@ -10,21 +10,28 @@ namespace LocalService::Server {
 
 namespace {
 
-/// The whole head, request line and fields: what common web servers take by default. A connection keeps it while its
-/// body arrives, so at the bound of connections this is some 100 MB.
-constexpr uint32_t kLargestHead = 32 << 10;
-/// What a lingering close reads and drops at most: more than the largest body that a route takes (a picture of some
-/// 245 MiB), so that a client refused from its head may send all of it.
+/// What a lingering close reads and drops at most: the route's largest body, so that a client refused from its head
+/// may send all that the route would have taken, within these; and a few megabytes after a head that could not be
+/// read, as from a client that sends all before it reads.
+constexpr qint64 kLeastLingered = TlsServer::kReadBeforeRefusal;
 constexpr qint64 kMostLingered = qint64(512) << 20;
+constexpr qint64 kLingeredWithoutRoute = 16 << 20;
 /// What it reads at a time: a TLS record's most.
 constexpr size_t kDiscardSize = 16 << 10;
+/// What a read of a body takes at most, as Beast's own does.
+constexpr size_t kLargestRead = 64 << 10;
+
+std::string_view textOf(const beast::flat_buffer& buffer)
+{
+    return {static_cast<const char*>(buffer.data().data()), buffer.size()};
+}
 
 /// HTTP has a server ignore empty lines before the request line, which the parser would take for a bad method.
 asio::awaitable<boost::system::error_code> skipEmptyLines(Stream& stream, beast::flat_buffer& buffer)
 {
     boost::system::error_code error;
     for (;;) {
-        const std::string_view data(static_cast<const char*>(buffer.data().data()), buffer.size());
+        const std::string_view data = textOf(buffer);
         if (data.starts_with('\n')) {
             buffer.consume(1);
         } else if (data.starts_with("\r\n")) {
@@ -90,7 +97,8 @@ http::response<Body> responseOf(const Reply& reply, typename Body::value_type bo
 } // namespace
 
 Connection::Connection(tcp::socket socket, asio::ssl::context& tls, Shared& shared)
-    : m_shared(shared), m_stream(std::move(socket), tls), m_bodyDeadline(m_stream.get_executor())
+    : m_shared(shared), m_stream(std::move(socket), tls), m_mostLingered(kLingeredWithoutRoute),
+      m_bodyDeadline(m_stream.get_executor())
 {
     SSL_set_ex_data(m_stream.native_handle(), connectionIndex(), this);
     SSL_set_info_callback(m_stream.native_handle(), &Connection::onTlsStep);
@@ -142,6 +150,12 @@ asio::awaitable<bool> Connection::readHead()
     lower().expires_at(m_connected + m_shared.deadlines.head);
     Parser& parser = m_parser.emplace();
     parser.header_limit(kLargestHead);
+    // The parser takes a chunk's line from the start of the buffer, which it consumes only after.
+    m_onChunkLine = [this](uint64_t, beast::string_view, boost::system::error_code& error) {
+        if (isChunkFramingTooLong(textOf(m_buffer)))
+            error = http::error::bad_chunk;
+    };
+    parser.on_chunk_header(m_onChunkLine);
     // Each route's limit applies once its head is known. (Beast 1.74 compares a length with no limit as above it.)
     parser.body_limit(std::numeric_limits<uint64_t>::max());
     boost::system::error_code error = co_await skipEmptyLines(m_stream, m_buffer);
@@ -157,6 +171,10 @@ asio::awaitable<bool> Connection::readHead()
     }
     m_isHead = parser.get().method() == http::verb::head;
     enter(Stage::answer);
+    if (std::distance(parser.get().begin(), parser.get().end()) > kMostFields) {
+        m_reply = Reply::failure(431, QString("A request's head has at most %1 fields").arg(kMostFields), 431);
+        co_return false;
+    }
     m_reply = framingFault(parser.get());
     co_return !m_reply;
 }
@@ -170,11 +188,12 @@ asio::awaitable<bool> Connection::admit()
     m_head = std::move(parser.get().base());
     m_version = m_head.version();
     m_request.emplace(requestOf(m_head, m_address));
-    const std::optional<qint64> length = m_length =
+    const std::optional<qint64> length =
         parser.chunked() ? std::nullopt
                          : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
                                                                    std::numeric_limits<qint64>::max())));
     m_admission = co_await m_shared.answering([this, &length] { return m_shared.admit(*m_request, length); });
+    m_mostLingered = std::clamp(m_admission.largestBody, kLeastLingered, kMostLingered);
     // HTTP/1.0 has no 100 (Continue), and its clients send their bodies unasked.
     const bool expectsContinue =
         m_version >= 11 && m_request->header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0;
@@ -213,7 +232,6 @@ asio::awaitable<bool> Connection::readBody()
     else if (isMalformed(error))
         m_reply = Reply::failure(400, "The body could not be read", 400);
     else if (!error) {
-        m_isBodyWhole = true;
         m_reply = m_body->finish(m_request.emplace(requestOf(m_head, m_address)));
     } else
         co_return false;
@@ -274,18 +292,46 @@ asio::awaitable<boost::system::error_code> Connection::receiveBody(HandedOnBody:
             m_buffer.shrink_to_fit();
         else
             m_buffer.reserve(kPieceSize);
-        const size_t read = co_await http::async_read_some(m_stream, m_buffer, parser, noting(error));
+        size_t read = 0;
+        error = co_await readSome(read);
         if (m_shared.probes.pieceRead)
             m_shared.probes.pieceRead();
         if (error)
             co_return m_isLate ? make_error_code(beast::error::timeout) : error;
-        m_received += qint64(read);
         move(qint64(read));
         // Its deadline's wait ran before this read was looked at, and ended; what came is looked at again.
         if (std::exchange(m_isLate, false))
             watchBody();
     }
     co_return error;
+}
+
+asio::awaitable<boost::system::error_code> Connection::readSome(size_t& parsed)
+{
+    Parser& parser = *m_parser;
+    boost::system::error_code error;
+    for (;;) {
+        if (m_buffer.size() > 0) {
+            const size_t used = parser.put(m_buffer.data(), error);
+            m_buffer.consume(used);
+            parsed += used;
+            if (error != http::error::need_more)
+                co_return error;
+            error = {};
+            if (parser.chunked() && isChunkFramingTooLong(textOf(m_buffer)))
+                co_return make_error_code(http::error::bad_chunk);
+        }
+        const size_t read = co_await m_stream.async_read_some(
+            m_buffer.prepare(beast::read_size(m_buffer, kLargestRead)), noting(error));
+        m_buffer.commit(read);
+        // The end of the stream ends the body where its framing says that it may end, as in Beast's read.
+        if (error == asio::error::eof) {
+            error = {};
+            parser.put_eof(error);
+        }
+        if (error)
+            co_return error;
+    }
 }
 
 void Connection::watchBody()
@@ -368,14 +414,13 @@ asio::awaitable<void> Connection::linger()
     co_await m_stream.async_shutdown(noting(error));
     if (!error)
         lower().socket().shutdown(tcp::socket::shutdown_send, error);
-    // A client may send all its body before it reads a refusal, at whatever pace it has: so what it still owes is
-    // read however long it takes, while it comes.
-    const bool isBodyOwed = m_length && !m_isBodyWhole && *m_length > m_received;
-    const auto end = isBodyOwed ? Steady::time_point::max() : Steady::now() + m_shared.deadlines.linger;
+    // A client may send all its body before it reads a refusal; but however much it still owes, and at whatever pace,
+    // it has the lingering's time in all, as with common servers, so that no stranger holds a place by sending.
+    const auto end = Steady::now() + m_shared.deadlines.linger;
     // Below TLS, as none of it is wanted: it costs no decryption, and a buffer that does not grow.
     std::array<char, kDiscardSize> discard;
     qint64 dropped = 0;
-    while (!error && dropped < kMostLingered && !m_shared.isStopping) {
+    while (!error && dropped < m_mostLingered && !m_shared.isStopping) {
         lower().expires_at(std::min(end, Steady::now() + m_shared.deadlines.lingerSilence));
         const size_t read = co_await lower().async_read_some(asio::buffer(discard), noting(error));
         dropped += qint64(read);

@@ -67,6 +67,10 @@ private:
 
     /// Reads the body into `take` until it refuses a piece, within the body's deadlines.
     asio::awaitable<boost::system::error_code> receiveBody(HandedOnBody::value_type take);
+    /// Reads until the parser takes a step, adding the bytes that it took to `parsed`, as Beast's read does; but a
+    /// chunked body whose line or trailer outgrows its bound is refused, where that would read into the buffer for as
+    /// long as the client sends.
+    asio::awaitable<boost::system::error_code> readSome(size_t& parsed);
     /// Waits for the body's deadline, as it moves with what arrives, and cuts the body off once it has passed.
     void watchBody();
     /// Writes the reply, then ends the connection as `linger` does.
@@ -76,8 +80,9 @@ private:
     template <typename Body>
     asio::awaitable<boost::system::error_code> write(http::response<Body>& response);
     /// Ends the connection after its reply as a client that is still sending can bear: TLS's close and TCP's, and then
-    /// what the client still sends read and dropped until it closes, falls silent, or has sent too much or too long.
-    /// (A connection closed on unread data is reset, and the client may lose the reply.)
+    /// what the client still sends read and dropped until it closes, falls silent, or has sent more than the route
+    /// takes or for longer than the lingering's deadline. (A connection closed on unread data is reset, and the client
+    /// may lose the reply.)
     asio::awaitable<void> linger();
     /// Gives back the head and the buffer, which a client that is slow to take its reply would else keep.
     void letGo();
@@ -97,6 +102,9 @@ private:
 
     // Used on the connection's strand alone.
     beast::flat_buffer m_buffer;
+    /// Refuses a chunk's line, or the last one's trailer, that came whole but longer than is taken. Before the parser,
+    /// which holds it.
+    std::function<void(uint64_t, beast::string_view, boost::system::error_code&)> m_onChunkLine;
     std::optional<Parser> m_parser;
     /// While the body arrives the head is kept as it came, out of the parser, whose trailers then go nowhere, and its
     /// Request, with text twice the size, is made again after: a connection holds one copy of the head.
@@ -105,11 +113,8 @@ private:
     QString m_address;
     std::optional<Request> m_request;
     TlsServer::Admission m_admission;
-    /// What the head declares of its body; none for a body sent in chunks.
-    std::optional<qint64> m_length;
-    /// Of the body, what has come so far, and whether that is all.
-    qint64 m_received = 0;
-    bool m_isBodyWhole = false;
+    /// What a lingering close drops at most, by the route's largest body once it is known.
+    qint64 m_mostLingered;
     /// Ended before the reply, which a client may be slow to take, so that the budget is not held for it.
     std::optional<BodyReader> m_body;
     std::optional<Reply> m_reply;

@@ -119,4 +119,23 @@ bool isMalformed(const boost::system::error_code& error)
            error != http::error::end_of_stream && error != http::error::partial_message;
 }
 
+bool isChunkFramingTooLong(std::string_view text)
+{
+    if (text.starts_with("\r\n"))
+        text.remove_prefix(2);
+    const size_t lineEnd = text.find("\r\n");
+    if (lineEnd == std::string_view::npos)
+        return text.size() > kLongestChunkLine;
+    if (lineEnd > kLongestChunkLine)
+        return true;
+    // The last chunk's size is all zeros, and its trailer ends at the first empty line.
+    const std::string_view size = text.substr(0, text.find_first_not_of("0123456789abcdefABCDEF"));
+    if (size.empty() || size.find_first_not_of('0') != std::string_view::npos)
+        return false;
+    const std::string_view trailer = text.substr(lineEnd + 2);
+    // An empty trailer is its line end alone.
+    const size_t end = trailer.starts_with("\r\n") ? 0 : trailer.find("\r\n\r\n");
+    return (end == std::string_view::npos ? trailer.size() : end + (end == 0 ? 2 : 4)) > kLargestTrailer;
+}
+
 } // namespace LocalService::Server

@@ -11,8 +11,8 @@ using namespace std::chrono_literals;
 
 /// They only move bytes and parse heads; TLS on loopback keeps one busy at a few gigabytes a second.
 constexpr int kConnectionThreads = 2;
-/// Handlers take turns under the service's lock, so more threads would only wait; these let a held or slow request
-/// leave the others their turns.
+/// Handlers run side by side, a password's hashing among them, and these are as many as run at once: enough that a
+/// held or slow request leaves the others theirs.
 constexpr int kAnsweringThreads = 24;
 /// How long the accepting waits for the place of a connection that it closed, or for one that it may close.
 constexpr auto kRoomPause = 50ms;
@@ -204,8 +204,9 @@ asio::awaitable<void> Listener::serve(std::shared_ptr<Connection> connection)
 
 int Listener::held()
 {
+    // A connection counts two descriptors, and the file of a body that it let go still holds one until it is closed.
     const std::lock_guard lock(m_mutex);
-    return int(m_connections.size());
+    return int(m_connections.size()) + (filesWaitingToClose() + 1) / 2;
 }
 
 bool Listener::isBoundNewlyReached()

@@ -29,6 +29,8 @@ private:
     asio::awaitable<void> acceptAll();
     /// The connection's work, which gives its place back when it ends.
     asio::awaitable<void> serve(std::shared_ptr<Connection> connection);
+    /// The places taken: the connections, and the files of bodies that they let go, two to a place, until those are
+    /// closed.
     int held();
     /// Whether the bound is reached for the first time since the connections were below half of it.
     bool isBoundNewlyReached();
@@ -39,15 +41,8 @@ private:
     void release(const std::shared_ptr<Connection>& connection) noexcept;
 
     Shared m_shared;
-    asio::io_context m_io;
-    asio::strand<asio::io_context::executor_type> m_acceptorStrand = asio::make_strand(m_io);
-    tcp::acceptor m_acceptor{m_acceptorStrand};
-    asio::steady_timer m_acceptPause{m_acceptorStrand};
-    /// Woken when a connection ends, while the accepting waits for a place.
-    asio::steady_timer m_placeFreed{m_acceptorStrand};
     int m_mostConnections;
     asio::ssl::context m_tls{asio::ssl::context::tls_server};
-    std::vector<std::thread> m_threads;
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -57,6 +52,16 @@ private:
     bool m_isBoundReached = false;
     OccasionalLog m_acceptFailures{"A connection could not be accepted"};
     OccasionalLog m_workFailures{"A connection's work failed"};
+
+    // After what its handlers use, so that those it destroys with it, as a connection's work gives its place back,
+    // find it all still there.
+    asio::io_context m_io;
+    asio::strand<asio::io_context::executor_type> m_acceptorStrand = asio::make_strand(m_io);
+    tcp::acceptor m_acceptor{m_acceptorStrand};
+    asio::steady_timer m_acceptPause{m_acceptorStrand};
+    /// Woken when a connection ends, while the accepting waits for a place.
+    asio::steady_timer m_placeFreed{m_acceptorStrand};
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace LocalService::Server

@@ -34,9 +34,10 @@ bool mayClose(const Place& place, Steady::time_point now)
         return now - place.lastMoved >= kFirstMoment;
     case Stage::head:
         return true;
+    case Stage::linger:
+        return true;
     case Stage::body:
     case Stage::reply:
-    case Stage::linger:
         return now - place.lastMoved >= kStillness || paceOf(place, now) < double(kHonestPace - kPaceShortfall);
     case Stage::answer:
         break;
@@ -52,6 +53,9 @@ std::optional<size_t> leastNeeded(std::span<const Place> places, Steady::time_po
         if (!mayClose(place, now))
             continue;
         const auto isBefore = [now](const Place& one, const Place& other) {
+            const bool isLingering = one.stage == Stage::linger;
+            if (isLingering != (other.stage == Stage::linger))
+                return isLingering;
             const double pace = paceOf(one, now);
             const double otherPace = paceOf(other, now);
             return pace < otherPace || (pace == otherPace && one.since < other.since);

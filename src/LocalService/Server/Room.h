@@ -51,8 +51,9 @@ struct Place {
 };
 
 /// A connection is never closed to make room in the first second of its stage, while its bytes may be on their way,
-/// nor a handshake in the second after any of its steps, as the server's own load may slow those, nor while its body,
-/// reply or lingering moves at least `kHonestPace`, in bytes a second: an honest client's pace.
+/// nor a handshake in the second after any of its steps, as the server's own load may slow those, nor while its body
+/// or reply moves at least `kHonestPace`, in bytes a second: an honest client's pace. A lingering close keeps nothing
+/// that its client sends, so past its first second it may be closed at any pace, and goes before the others.
 /// Its bytes move in bursts, as the client's TCP window opens: on the loopback interface half of its receive buffer at
 /// a time (128 KiB of a buffer of 256), some 2 s apart at an honest pace. So its pace is reckoned over `kPaceWindow`
 /// or more, a pace short of an honest one by less than `kPaceShortfall` is what such a window may miss of one, and
@@ -72,12 +73,12 @@ Place afterMove(Place place, Steady::time_point now, qint64 bytes);
 double paceOf(const Place& place, Steady::time_point now);
 
 /// Whether `place` may be closed to make room: one being answered never; else one that has spent its first moment and
-/// waits for its head, or for a handshake that has taken no step for as long, or moves slower than an honest pace, or
-/// has moved nothing for a while.
+/// lingers, or waits for its head, or for a handshake that has taken no step for as long, or moves slower than an
+/// honest pace, or has moved nothing for a while.
 bool mayClose(const Place& place, Steady::time_point now);
 
-/// Of `places`, the one to close to make room: of those that may be closed, the one of the least pace, and of those
-/// alike the one longest in its stage. None while each is needed.
+/// Of `places`, the one to close to make room: of those that may be closed, a lingering one first, then the one of the
+/// least pace, and of those alike the one longest in its stage. None while each is needed.
 std::optional<size_t> leastNeeded(std::span<const Place> places, Steady::time_point now);
 
 } // namespace LocalService::Server
