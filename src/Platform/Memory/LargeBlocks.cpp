@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <utility>
@@ -47,6 +49,8 @@ constexpr size_t kOpenedStep = size_t(64) << 20;
 /// Blocks start this far into their first page, or as far as a larger alignment asks.
 constexpr size_t kLeastOffset = 64;
 constexpr uint32_t kInUse = 0x4c42'4b55;
+/// An address space bounded below this leaves the range out.
+constexpr size_t kLeastBoundForRange = 4 * kRange;
 /// Parts of the range, each with its lock.
 constexpr size_t kShards = 8;
 constexpr size_t kShardRange = kRange / kShards;
@@ -481,12 +485,78 @@ size_t glibcUsableSize(void* block)
     return found(block);
 }
 
+/// Where memory is denied, asks the process's new-handler for room and tries once more, as `operator new` does: a
+/// program that keeps room for that case then has it for C's allocations too, which are most of a library's.
+template <typename Make>
+void* withRoomAsked(size_t size, const Make& make)
+{
+    if (void* block = make())
+        return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (!handler || size == 0 || size > size_t(PTRDIFF_MAX))
+        return nullptr;
+    try {
+        handler();
+    } catch (...) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return make();
+}
+
 void* alignedBlock(size_t alignment, size_t size)
 {
-    if (isLarge(size) && isPowerOfTwo(alignment) && alignment <= kPage)
-        if (void* block = take(size, alignment, false))
+    return withRoomAsked(size, [=] {
+        if (isLarge(size) && isPowerOfTwo(alignment) && alignment <= kPage)
+            if (void* block = take(size, alignment, false))
+                return block;
+        return __libc_memalign(alignment, size);
+    });
+}
+
+void* block(size_t size)
+{
+    if (isLarge(size))
+        if (void* block = take(size, 0, false))
             return block;
-    return __libc_memalign(alignment, size);
+    return __libc_malloc(size);
+}
+
+void* zeroedBlock(size_t count, size_t size)
+{
+    size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return withRoomAsked(total, [=] {
+        if (isLarge(total))
+            if (void* block = take(total, 0, true))
+                return block;
+        return __libc_calloc(count, size);
+    });
+}
+
+void* resized(void* block, size_t size)
+{
+    if (!isOurs(block)) {
+        if (!isLarge(size))
+            return __libc_realloc(block, size);
+        void* moved = take(size, 0, false);
+        if (!moved)
+            return __libc_realloc(block, size);
+        std::memcpy(moved, block, std::min(size, glibcUsableSize(block)));
+        __libc_free(block);
+        return moved;
+    }
+    if (isLarge(size) && resizeInPlace(block, size))
+        return block;
+    void* moved = LargeBlocks::block(size);
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, block, std::min(size, usableSize(block)));
+    give(block);
+    return moved;
 }
 
 } // namespace
@@ -499,10 +569,7 @@ extern "C" {
 
 void* malloc(size_t size) noexcept
 {
-    if (isLarge(size))
-        if (void* block = take(size, 0, false))
-            return block;
-    return __libc_malloc(size);
+    return withRoomAsked(size, [=] { return LargeBlocks::block(size); });
 }
 
 void free(void* block) noexcept
@@ -515,43 +582,18 @@ void free(void* block) noexcept
 
 void* calloc(size_t count, size_t size) noexcept
 {
-    size_t total = 0;
-    if (__builtin_mul_overflow(count, size, &total)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    if (isLarge(total))
-        if (void* block = take(total, 0, true))
-            return block;
-    return __libc_calloc(count, size);
+    return zeroedBlock(count, size);
 }
 
 void* realloc(void* block, size_t size) noexcept
 {
     if (!block)
         return malloc(size);
-    if (!isOurs(block)) {
-        if (!isLarge(size))
-            return __libc_realloc(block, size);
-        void* moved = take(size, 0, false);
-        if (!moved)
-            return __libc_realloc(block, size);
-        std::memcpy(moved, block, std::min(size, glibcUsableSize(block)));
-        __libc_free(block);
-        return moved;
-    }
-    if (size == 0) {
+    if (size == 0 && isOurs(block)) {
         give(block);
         return nullptr;
     }
-    if (isLarge(size) && resizeInPlace(block, size))
-        return block;
-    void* moved = malloc(size);
-    if (!moved)
-        return nullptr;
-    std::memcpy(moved, block, std::min(size, usableSize(block)));
-    give(block);
-    return moved;
+    return withRoomAsked(size, [=] { return resized(block, size); });
 }
 
 void* reallocarray(void* block, size_t count, size_t size) noexcept
@@ -619,6 +661,11 @@ bool setUp()
         Dl_info ours{};
         if (!dladdr(dlsym(RTLD_DEFAULT, "malloc"), &found) || !dladdr(reinterpret_cast<void*>(&setUp), &ours) ||
             found.dli_fbase != ours.dli_fbase)
+            return false;
+        // Addresses count against a bounded address space whether used or not: the range would take what the heaps
+        // need.
+        if (rlimit limit{}; getrlimit(RLIMIT_AS, &limit) != 0 ||
+                            (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kLeastBoundForRange))
             return false;
         void* range = mmap(nullptr, kRange, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range == MAP_FAILED)
