@@ -160,8 +160,9 @@ def starts_or_says_why(program, limit):
             return fail(f"under {limit / GB:g} GB the service neither listened nor ended within 20 s")
         took = time.monotonic() - start
         print(f"under {limit / GB:g} GB: ended with {service.process.returncode} in {took:.1f} s: {errors.strip()}")
-        if service.process.returncode == 0 or service.process.returncode < 0 or "memory" not in errors:
-            fail(f"under {limit / GB:g} GB it ended with {service.process.returncode}, saying: {errors[-2000:]}")
+        if service.process.returncode <= 0 or "memory" not in errors or took > 5:
+            fail(f"under {limit / GB:g} GB it ended with {service.process.returncode} in {took:.1f} s, saying: "
+                 f"{errors[-2000:]}")
         subprocess.run(["rm", "-rf", service.folder])
         return
     status = service.get()
@@ -180,7 +181,7 @@ def main():
         sys.exit(77)
     program = os.path.join(bin_folder, "mattecraft-service")
     squeezed(program)
-    for limit in (GB, 2 * GB):
+    for limit in (GB // 2, GB, 2 * GB):
         starts_or_says_why(program, limit)
     cut_outs_within(bin_folder, samples, 2 * GB)
     task_denied_within(bin_folder, samples, GB)
