@@ -123,6 +123,13 @@ Reply Reply::notFound()
     return failure(404, "Not found", 404);
 }
 
+Reply Reply::busy()
+{
+    Reply reply = failure(503, "The service is busy: try again in a moment", 503);
+    reply.headers["Retry-After"] = "1";
+    return reply;
+}
+
 Reply Reply::tooLarge(qint64 largest)
 {
     return failure(413, QString("The body is larger than %1 bytes").arg(largest), 413);

@@ -129,6 +129,8 @@ struct Reply {
     /// HTTP status 401, on which the app renews its token.
     static Reply unauthorized();
     static Reply notFound();
+    /// HTTP status 503, as when the system denies the service memory.
+    static Reply busy();
     /// HTTP status 413, for a body of more than `largest` bytes.
     static Reply tooLarge(qint64 largest);
     /// An object or an array, without an envelope.

@@ -34,11 +34,11 @@ void addCaptures(Request& request, const QRegularExpressionMatch& match)
         request.captures << match.captured(group);
 }
 
-/// The server's threads would end the program on an exception.
+/// The server's threads would end the program on an exception. Memory denied is the system's, not the request's.
 Reply internalError(const Request& request, const std::exception& error)
 {
     qWarning("%s %s failed: %s", qUtf8Printable(request.method), qUtf8Printable(request.path), error.what());
-    return Reply::failure(500, "Internal error", 500);
+    return dynamic_cast<const std::bad_alloc*>(&error) ? Reply::busy() : Reply::failure(500, "Internal error", 500);
 }
 
 } // namespace

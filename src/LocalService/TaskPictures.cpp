@@ -35,6 +35,8 @@ QString nameOf(Refusal refusal)
         return "too_long";
     case Refusal::noSubject:
         return "no_subject";
+    case Refusal::busy:
+        return "busy";
     }
     return {};
 }

@@ -14,6 +14,8 @@ enum class Refusal {
     tooLong,
     /// Nothing of the kind asked for is in the picture, such as a stamp in a photo of a cup.
     noSubject,
+    /// The system denied the task memory: the same task may succeed later.
+    busy,
 };
 
 /// The name on the wire, such as "too_large".

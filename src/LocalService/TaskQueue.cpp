@@ -1,11 +1,34 @@
 #include "LocalService/TaskQueue.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
 namespace LocalService {
+
+qint64 TaskQueue::mostBytesAtOnce()
+{
+    constexpr qint64 kMost = 2LL << 30;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMost;
+    qint64 mappedPages = 0;
+    std::ifstream("/proc/self/statm") >> mappedPages;
+    const qint64 left = qint64(std::min<rlim_t>(limit.rlim_cur, kMost * 4)) - mappedPages * sysconf(_SC_PAGESIZE);
+    return std::clamp<qint64>(left / 2, 0, kMost);
+}
 
 TaskQueue::TaskQueue(Limits limits) : m_limits(limits)
 {
-    for (int i = 0; i < m_limits.workers; ++i)
-        m_workers.emplace_back(&TaskQueue::serve, this);
+    // A worker that cannot start, as where memory is denied, fails the queue, once those started have ended.
+    try {
+        for (int i = 0; i < m_limits.workers; ++i)
+            m_workers.emplace_back(&TaskQueue::serve, this);
+    } catch (...) {
+        stop();
+        throw;
+    }
 }
 
 void TaskQueue::add(Task task)

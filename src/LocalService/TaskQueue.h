@@ -23,8 +23,12 @@ public:
         int workers = std::max(QThread::idealThreadCount(), 4);
         int tasksPerOwner = 2;
         /// What the tasks running at once may take together. A task that needs more runs alone.
-        qint64 bytes = 2LL << 30;
+        qint64 bytes = mostBytesAtOnce();
     };
+
+    /// 2 GiB, or where the address space is bounded, half of what it leaves beside what is mapped now, as the tasks
+    /// make and free their pictures in it.
+    static qint64 mostBytesAtOnce();
 
     struct Task {
         QString owner;

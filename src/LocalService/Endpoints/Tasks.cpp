@@ -1,4 +1,5 @@
 #include "LocalService/Imaging/Imaging.h"
+#include "LocalService/MemoryReserve.h"
 #include "LocalService/Resources.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/TaskPictures.h"
@@ -55,6 +56,13 @@ Outcome removeMarks(const QList<QImage>& pictures, int type)
     return {Imaging::removeMarks(pictures[0], pictures[1]), type};
 }
 
+/// Whether a picture as large as the stored one declares, twice over as a decoder may convert it, could be had now.
+bool hasRoomToDecode(const QString& path)
+{
+    const Result<QSize, Refusal> size = taskPictureSize(path);
+    return !size || !QImage(size->width(), size->height() * 2, QImage::Format_ARGB32).isNull();
+}
+
 QImage masked(const QImage& photo, const QImage& mask)
 {
     QImage cutout = photo.scaled(mask.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -77,6 +85,10 @@ struct Job {
             refusal = work();
         } catch (const Imaging::OutOfTime&) {
             refusal = Refusal::tooLong;
+        } catch (const std::bad_alloc&) {
+            refusal = Refusal::busy;
+            // The task's pictures are gone, and with them, most often, what denied memory.
+            MemoryReserve::restore();
         } catch (const std::exception& error) {
             qWarning("Task %lld failed: %s", id, error.what());
         }
@@ -91,17 +103,30 @@ struct Job {
             scripting->beginTask(kind.path);
         QList<QImage> pictures;
         for (const Resource& input : inputs) {
+            // Opened as a stored file is served: a pipe in its place would hold the task up.
             const std::shared_ptr<const OpenFile> file = OpenFile::open(service.filePath(input.file));
-            pictures << (file ? ImageCodec::decodeFile(file->path()) : QImage());
+            if (!file)
+                return Refusal::damaged;
+            const QString path = file->path();
+            QImage picture = ImageCodec::decodeFile(path);
+            // A decoder says no more when memory is denied it than when the data are damaged.
+            if (picture.isNull() && !hasRoomToDecode(path))
+                return Refusal::busy;
+            if (picture.isNull())
+                picture = ImageCodec::decodeFile(path);
+            if (picture.isNull())
+                return Refusal::damaged;
+            pictures << picture;
         }
-        if (std::ranges::any_of(pictures, &QImage::isNull))
-            return Refusal::damaged;
         const Outcome outcome = kind.work(pictures, type);
         if (outcome.refusal)
             return outcome.refusal;
+        if (outcome.answer.isNull())
+            return std::nullopt;
+        // A picture fails to encode only where memory is denied.
         const QByteArray answer = ImageCodec::encodePng(outcome.answer);
         if (answer.isEmpty())
-            return std::nullopt;
+            return Refusal::busy;
         keep(outcome.type, answer, kind.answersWithMask ? masked(pictures[0], outcome.answer) : outcome.answer);
         return std::nullopt;
     }
@@ -114,8 +139,12 @@ struct Job {
         const QSize reduced = result.size().scaled(kThumbnailBox, Qt::KeepAspectRatioByExpanding);
         const QImage thumbnail = result.scaled(reduced.expandedTo({1, 1}).boundedTo(result.size()),
                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QByteArray thumbnailPng = ImageCodec::encodePng(thumbnail);
+        // As for the answer: a picture fails to be made or encoded only where memory is denied.
+        if (png.isEmpty() || thumbnailPng.isEmpty())
+            throw std::bad_alloc();
         const QString answerFile = service.storeFile(answer, "png");
-        const QString thumbnailFile = service.storeFile(ImageCodec::encodePng(thumbnail), "png");
+        const QString thumbnailFile = service.storeFile(thumbnailPng, "png");
         const QString resultFile = service.storeFile(png, "png");
         service.database().transaction([&] {
             const Resource result =

@@ -28,35 +28,45 @@ cv::Mat1b partsHolding(const cv::Mat1b& region, const cv::Mat1b& counted, double
 
 } // namespace
 
+QImage allocated(QImage image)
+{
+    if (image.isNull())
+        throw std::bad_alloc();
+    return image;
+}
+
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind)
 {
     CV_Assert(!image.isNull());
-    QImage rgb(image.size(), QImage::Format_RGB32);
+    QImage rgb = allocated(QImage(image.size(), QImage::Format_RGB32));
     rgb.fill(behind);
     QPainter(&rgb).drawImage(rgb.rect(), image);
-    rgb.convertTo(QImage::Format_RGB888);
+    rgb = allocated(rgb.convertToFormat(QImage::Format_RGB888));
     return cv::Mat(rgb.height(), rgb.width(), CV_8UC3, rgb.bits(), rgb.bytesPerLine()).clone();
 }
 
 QImage imageOf(const cv::Mat& matrix)
 {
+    if (matrix.empty())
+        return {};
     const auto format = matrix.channels() == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-    return QImage(matrix.data, matrix.cols, matrix.rows, qsizetype(matrix.step), format).copy();
+    return allocated(QImage(matrix.data, matrix.cols, matrix.rows, qsizetype(matrix.step), format).copy());
 }
 
 QImage imageOf(const cv::Mat3b& colors, const cv::Mat1b& opacity)
 {
-    if (opacity.empty())
+    if (opacity.empty() || colors.empty())
         return imageOf(colors);
     cv::Mat4b pixels;
     cv::merge(std::vector<cv::Mat>{colors, opacity}, pixels);
-    return QImage(pixels.data, pixels.cols, pixels.rows, qsizetype(pixels.step), QImage::Format_RGBA8888).copy();
+    return allocated(
+        QImage(pixels.data, pixels.cols, pixels.rows, qsizetype(pixels.step), QImage::Format_RGBA8888).copy());
 }
 
 std::pair<cv::Mat3b, cv::Mat1b> colorsAndOpacityOf(const QImage& image)
 {
     CV_Assert(!image.isNull());
-    QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+    QImage straight = allocated(image.convertToFormat(QImage::Format_RGBA8888));
     const cv::Mat4b pixels(straight.height(), straight.width(), reinterpret_cast<cv::Vec4b*>(straight.bits()),
                            straight.bytesPerLine());
     cv::Mat3b colors(pixels.size());

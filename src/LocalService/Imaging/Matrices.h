@@ -11,14 +11,21 @@
 /// `Mat1b` of 0 and 255.
 namespace Imaging {
 
-/// The result of `work`, or an empty one when OpenCV throws, as it does for a missing picture or too little memory.
-/// Running out of time is for the caller to hear.
+/// The result of `work`, or an empty one when OpenCV throws, as it does for a missing picture. Running out of time
+/// or memory is for the caller to hear, memory as `std::bad_alloc`.
 template <typename Work>
 auto attempt(const Work& work) -> decltype(work())
 {
     try {
         return work();
     } catch (const OutOfTime&) {
+        throw;
+    } catch (const cv::Exception& error) {
+        if (error.code == cv::Error::StsNoMem)
+            throw std::bad_alloc();
+        qWarning("A picture could not be processed: %s", error.what());
+        return {};
+    } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
         qWarning("A picture could not be processed: %s", error.what());
@@ -57,6 +64,10 @@ private:
     std::atomic<qint64> m_chargedNanoseconds = 0;
     TimeLimit* m_outer;
 };
+
+/// `image`, which Qt makes null where the system denies it memory; thrown then as `std::bad_alloc`, as C++ and
+/// OpenCV say it. For a picture made from one that is not null.
+QImage allocated(QImage image);
 
 cv::Mat3b matrixOf(const QImage& image, const QColor& behind = Qt::white);
 QImage imageOf(const cv::Mat& matrix);

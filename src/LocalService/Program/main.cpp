@@ -1,13 +1,46 @@
+#include "LocalService/MemoryReserve.h"
 #include "LocalService/Service.h"
 #include "Platform/Memory/Allocator.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sysexits.h>
 
 #include <csignal>
 #include <iostream>
+
+namespace {
+
+/// A thread's stack where the address space is bounded: each reserves its addresses whole, and at the default 8 MiB
+/// the service's threads took some 450 MB of them. Its handlers and tasks keep their data on the heap.
+constexpr size_t kBoundedStack = 2 << 20;
+/// What the service maps as it starts in a bounded address space, its threads' stacks and glibc's heaps among them,
+/// with room for a few requests: below it, a thread would fail to start.
+constexpr rlim_t kLeastAddressSpace = rlim_t(768) << 20;
+
+/// Sets a bounded address space up for the threads to come. False where it is too small to start in.
+bool fitAddressSpace()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    if (limit.rlim_cur < kLeastAddressSpace) {
+        std::cerr << "Not enough memory: the address space is bounded to " << (limit.rlim_cur >> 20)
+                  << " MiB, and the local service needs " << (kLeastAddressSpace >> 20) << " MiB at least\n";
+        return false;
+    }
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kBoundedStack);
+    pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,7 +51,10 @@ int main(int argc, char** argv)
         sigaddset(&endSignals, signal);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
+    if (!fitAddressSpace())
+        return EX_OSERR;
     setUpAllocator();
+    LocalService::MemoryReserve::setUp();
 
     // Drawing templates needs fonts, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #include "LocalService/Server/Connection.h"
 
+#include "LocalService/MemoryReserve.h"
 #include "LocalService/Server/HttpRules.h"
 #include "Platform/Core/Clock.h"
 
@@ -106,6 +107,7 @@ Connection::Connection(tcp::socket socket, asio::ssl::context& tls, Shared& shar
 
 asio::awaitable<void> Connection::serve()
 {
+    bool isMemoryDenied = false;
     try {
         bool goesOn = co_await handshake();
         if (goesOn)
@@ -118,6 +120,20 @@ asio::awaitable<void> Connection::serve()
             co_await respond();
         if (m_reply)
             co_await answer(*m_reply);
+    } catch (const std::bad_alloc&) {
+        isMemoryDenied = true;
+    } catch (const std::exception& failure) {
+        qWarning("A connection failed: %s", failure.what());
+    }
+    // Its client hears why, where the handshake is done and nothing of a reply has gone out.
+    const Stage stage = place().stage;
+    if (!isMemoryDenied || stage == Stage::handshake || stage == Stage::reply || stage == Stage::linger)
+        co_return;
+    try {
+        m_request.reset();
+        m_body.reset();
+        letGo();
+        co_await answer(Reply::busy());
     } catch (const std::exception& failure) {
         qWarning("A connection failed: %s", failure.what());
     }
@@ -192,7 +208,11 @@ asio::awaitable<bool> Connection::admit()
         parser.chunked() ? std::nullopt
                          : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
                                                                    std::numeric_limits<qint64>::max())));
-    m_admission = co_await m_shared.answering([this, &length] { return m_shared.admit(*m_request, length); });
+    m_admission = co_await m_shared.answering([this, &length] {
+        // Where memory is denied, a handler may fail in ways that it cannot tell from its input's.
+        return MemoryReserve::restore() ? m_shared.admit(*m_request, length)
+                                        : TlsServer::Admission{.refusal = Reply::busy()};
+    });
     m_mostLingered = std::clamp(m_admission.largestBody, kLeastLingered, kMostLingered);
     // HTTP/1.0 has no 100 (Continue), and its clients send their bodies unasked.
     const bool expectsContinue =
@@ -250,6 +270,8 @@ asio::awaitable<void> Connection::respond()
     m_reply = co_await m_shared.answering([this] {
         // Here, so that no more are read back at once than there are answering threads.
         const std::optional<Reply> unread = readSmallContentBack(*m_request, TlsServer::kLargestKeptInMemory);
+        if (!MemoryReserve::restore())
+            return std::optional(Reply::busy());
         return unread ? unread : m_shared.respond(std::move(*m_request));
     });
     m_body.reset();

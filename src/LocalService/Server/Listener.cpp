@@ -1,7 +1,10 @@
 #include "LocalService/Server/Listener.h"
 
+#include "LocalService/MemoryReserve.h"
+
 #include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace LocalService::Server {
 
@@ -77,17 +80,25 @@ void Listener::start(const TlsServer::Admitter& admit, const TlsServer::Responde
     m_shared.admit = admit;
     m_shared.respond = respond;
     m_shared.answerers = std::make_unique<asio::thread_pool>(kAnsweringThreads);
+    m_isAccepting = true;
     asio::co_spawn(m_acceptorStrand, acceptAll(), asio::detached);
     for (int count = 0; count < kConnectionThreads; ++count) {
         m_threads.emplace_back([this] {
             // A handler that throws, as when memory runs out, is destroyed with the connection's work that waits on
-            // it, which ends that connection; the others go on.
+            // it, which ends that connection; the others go on. The accepting's own is destroyed with it, and
+            // starts again.
             for (;;) {
                 try {
                     m_io.run();
                     return;
                 } catch (const std::exception& failure) {
                     m_workFailures.log(failure.what());
+                }
+                try {
+                    if (!m_shared.isStopping && !m_isAccepting.exchange(true))
+                        asio::co_spawn(m_acceptorStrand, acceptAll(), asio::detached);
+                } catch (const std::exception&) {
+                    m_isAccepting = false;
                 }
             }
         });
@@ -133,11 +144,24 @@ void Listener::stop()
 
 asio::awaitable<void> Listener::acceptAll()
 {
+    // Also where a completion that failed destroys the coroutine.
+    struct Ended {
+        std::atomic<bool>& isAccepting;
+        ~Ended() { isAccepting = false; }
+    } const ended{m_isAccepting};
     while (m_acceptor.is_open()) {
         boost::system::error_code error;
         auto pause = 0ms;
         // Running detached, the loop would end for good on an exception, while the service seemed to run.
         try {
+            // While memory is denied, clients wait in the listen queue, and those being served end in the room
+            // kept for them.
+            if (!MemoryReserve::restore()) {
+                m_acceptFailures.log("the system denies memory, and clients wait until it is there again");
+                m_acceptPause.expires_after(kFailurePause);
+                co_await m_acceptPause.async_wait(noting(error));
+                continue;
+            }
             if (held() >= m_mostConnections) {
                 if (isBoundNewlyReached())
                     qWarning("Holding %d connections, the most at once: a new one takes the place of one that gives "
@@ -153,12 +177,23 @@ asio::awaitable<void> Listener::acceptAll()
                 }
                 continue;
             }
-            tcp::socket socket = co_await m_acceptor.async_accept(asio::make_strand(m_io), noting(error));
+            // With the acceptor's executor, which is copied without allocating as the accept completes: a failure
+            // there would end the accepting. The connection's strand is made here instead.
+            tcp::socket accepted = co_await m_acceptor.async_accept(noting(error));
             if (error) {
                 if (m_acceptor.is_open())
                     m_acceptFailures.log(error.message());
                 pause = kAcceptPause;
             } else {
+                tcp::socket socket(asio::make_strand(m_io));
+                const tcp protocol = accepted.local_endpoint().protocol();
+                const tcp::socket::native_handle_type descriptor = accepted.release();
+                try {
+                    socket.assign(protocol, descriptor);
+                } catch (...) {
+                    ::close(descriptor);
+                    throw;
+                }
                 if (m_shared.probes.accepted)
                     m_shared.probes.accepted();
                 socket.set_option(tcp::no_delay(true), error);

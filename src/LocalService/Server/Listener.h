@@ -3,6 +3,7 @@
 #include "LocalService/Server/Connection.h"
 #include "LocalService/Server/OccasionalLog.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -50,6 +51,8 @@ private:
     /// Logged when the bound is reached, and again only once the connections have fallen below half of it, so that
     /// connections that take each other's places at the bound log nothing more.
     bool m_isBoundReached = false;
+    /// While the accepting's coroutine runs.
+    std::atomic<bool> m_isAccepting = false;
     OccasionalLog m_acceptFailures{"A connection could not be accepted"};
     OccasionalLog m_workFailures{"A connection's work failed"};
 

@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,8 @@ constexpr auto kLookEvery = 1s;
 constexpr double kQuietSeconds = 0.25;
 /// Free memory worth the walk that gives it back.
 constexpr size_t kWorthGivingBack = 16 << 20;
+/// glibc's heaps where the address space is bounded, as the service had them before its large blocks.
+constexpr int kHeapsInBoundedSpace = 2;
 
 double processorSeconds()
 {
@@ -71,8 +74,12 @@ void setUpAllocator()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Large blocks keep their pages while work goes on: see LargeBlocks.h. Without them (under a sanitizer),
-        // glibc's moving threshold keeps blocks up to 32 MiB in the heaps.
+        // Each heap of glibc's reserves 64 MiB of addresses, and it makes one for each thread that allocates, up to
+        // eight for each core: in a bounded address space they would take a gigabyte before any work.
+        if (rlimit limit{}; getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            mallopt(M_ARENA_MAX, kHeapsInBoundedSpace);
+        // Large blocks keep their pages while work goes on: see LargeBlocks.h. Without them (under a sanitizer, or
+        // where their range does not fit), glibc's moving threshold keeps blocks up to 32 MiB in the heaps.
         LargeBlocks::setUp();
         std::thread(giveBackWhenQuiet).detach();
     });

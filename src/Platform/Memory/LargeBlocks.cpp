@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <utility>
@@ -47,8 +49,8 @@ constexpr size_t kOpenedStep = size_t(64) << 20;
 /// Blocks start this far into their first page, or as far as a larger alignment asks.
 constexpr size_t kLeastOffset = 64;
 constexpr uint32_t kInUse = 0x4c42'4b55;
-/// Free runs of pages that a part tells apart; a run beyond them is given back and its addresses left unused.
-constexpr size_t kMostRuns = 4096;
+/// An address space bounded below this leaves the range out.
+constexpr size_t kLeastBoundForRange = 4 * kRange;
 /// Parts of the range, each with its lock.
 constexpr size_t kShards = 8;
 constexpr size_t kShardRange = kRange / kShards;
@@ -69,16 +71,66 @@ struct Run {
     size_t length;
     /// Whether its pages may be resident: used since they were mapped or last given back.
     bool isKept;
+
+    size_t end() const { return start + length; }
+};
+
+/// Each run holds a page at least, so a part never has more. The table's addresses are reserved for that many, and
+/// opened as the runs need them.
+constexpr size_t kRunsOpenedStep = 64 << 10;
+constexpr size_t kRunsReserved =
+    (kShardRange / kPage * sizeof(Run) + kRunsOpenedStep - 1) / kRunsOpenedStep * kRunsOpenedStep;
+
+/// Where a block's kept pages lie, which `calloc` zeroes; pages that were given back read as zero already.
+struct KeptPieces {
+    static constexpr int kMost = 4;
+    struct Piece {
+        size_t from;
+        size_t length;
+    } pieces[kMost];
+    int count = 0;
+    /// More pieces than it notes: the whole block is zeroed.
+    bool isAll = false;
+
+    void add(size_t from, size_t length)
+    {
+        if (count < kMost)
+            pieces[count++] = {from, length};
+        else
+            isAll = true;
+    }
 };
 
 std::atomic<char*> g_base{nullptr};
 /// No block is large while the range is not set up.
 std::atomic<size_t> g_least{SIZE_MAX};
 
+/// Set on a thread that forks while it holds every part's lock, until the child and the parent go on: fork handlers
+/// registered before the range was set up run then, and a large block that they take must not wait for a lock that
+/// their own thread holds.
+thread_local __attribute__((tls_model("initial-exec"))) bool t_holdsAllLocks = false;
+
+void lock(pthread_mutex_t& mutex)
+{
+    if (!t_holdsAllLocks)
+        pthread_mutex_lock(&mutex);
+}
+
+bool tryLock(pthread_mutex_t& mutex)
+{
+    return t_holdsAllLocks || pthread_mutex_trylock(&mutex) == 0;
+}
+
+void unlock(pthread_mutex_t& mutex)
+{
+    if (!t_holdsAllLocks)
+        pthread_mutex_unlock(&mutex);
+}
+
 class Locked {
 public:
-    explicit Locked(pthread_mutex_t& lock) : m_lock(lock) { pthread_mutex_lock(&m_lock); }
-    ~Locked() { pthread_mutex_unlock(&m_lock); }
+    explicit Locked(pthread_mutex_t& mutex) : m_lock(mutex) { lock(m_lock); }
+    ~Locked() { unlock(m_lock); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
@@ -92,52 +144,55 @@ size_t roundedToPages(size_t size)
 }
 
 /// A part of the range with a lock of its own, as glibc gives threads heaps of their own: with one lock for all, the
-/// service's threads on 15 cores queued for it. Offsets are from the part's own start; all but `start` are guarded
-/// by `lock`.
+/// service's threads on 15 cores queued for it. Offsets are from the part's own start; all but `start` and `runs`
+/// are guarded by `lock`.
 struct Shard {
-    /// Adds pages to the free runs, joined to those beside them.
-    void addRun(size_t from, size_t length)
+    /// Adds pages to the free runs, joined to those beside them that are as kept as they are: a run is kept or given
+    /// back as a whole, and freed pages beside given-back ones would else count those as kept, for `calloc` to zero.
+    void addRun(size_t from, size_t length, bool isKept)
     {
-        figures.kept += length;
         Run* const last = runs + runCount;
         Run* next = runFrom(from);
-        const bool joinsBefore = next != runs && next[-1].start + next[-1].length == from;
-        const bool joinsAfter = next != last && from + length == next->start;
+        const bool joinsBefore = next != runs && next[-1].end() == from && next[-1].isKept == isKept;
+        const bool joinsAfter = next != last && from + length == next->start && next->isKept == isKept;
         if (joinsBefore && joinsAfter) {
-            keep(next[-1]);
-            keep(*next);
             next[-1].length += length + next->length;
-            std::copy(next + 1, last, next);
-            --runCount;
+            erase(next, 1);
         } else if (joinsBefore) {
-            keep(next[-1]);
             next[-1].length += length;
         } else if (joinsAfter) {
-            keep(*next);
             next->start = from;
             next->length += length;
-        } else if (runCount < kMostRuns) {
-            std::copy_backward(next, last, last + 1);
-            *next = {from, length, true};
-            ++runCount;
-        } else {
-            figures.kept -= length;
-            madvise(start + from, length, MADV_DONTNEED);
+        } else if (!insert(next, {from, length, isKept})) {
+            // The system denied the table its memory: the pages go back, and their addresses stay unused.
+            if (isKept)
+                madvise(start + from, length, MADV_DONTNEED);
+            return;
         }
+        if (isKept)
+            figures.kept += length;
     }
 
-    /// Takes `length` bytes of pages from the first free run that holds them. Sets `isKept` to whether they may hold
-    /// old bytes.
-    std::optional<size_t> takeRun(size_t length, bool& isKept)
+    /// Takes `length` bytes of pages from the first free ones that hold them, over runs that adjoin. Notes in `kept`
+    /// those that may hold old bytes.
+    std::optional<size_t> takeRun(size_t length, KeptPieces& kept)
     {
         Run* const last = runs + runCount;
-        Run* const run = std::find_if(runs, last, [length](const Run& run) { return run.length >= length; });
-        if (run == last)
-            return std::nullopt;
-        isKept = run->isKept;
-        const size_t from = run->start;
-        takeFront(run, length);
-        return from;
+        Run* first = runs;
+        size_t together = 0;
+        for (Run* run = runs; run != last; ++run) {
+            if (run == runs || run[-1].end() != run->start) {
+                first = run;
+                together = 0;
+            }
+            together += run->length;
+            if (together >= length) {
+                const size_t from = first->start;
+                takeFrom(first, length, &kept);
+                return from;
+            }
+        }
+        return std::nullopt;
     }
 
     /// Hands out `length` bytes of pages past all that was handed out, opening the part as far as needed.
@@ -155,19 +210,19 @@ struct Shard {
         return std::exchange(end, end + length);
     }
 
-    /// Fits a block at `from` of `length` bytes to `newLength`: its tail is freed, or the free run after it is taken.
-    /// False where that run is too short.
+    /// Fits a block at `from` of `length` bytes to `newLength`: its tail is freed, or the free pages after it are
+    /// taken. False where they are too few.
     bool resize(size_t from, size_t length, size_t newLength)
     {
         if (newLength < length) {
             figures.used -= length - newLength;
-            addRun(from + newLength, length - newLength);
+            addRun(from + newLength, length - newLength, true);
         } else if (newLength > length) {
             const size_t blockEnd = from + length;
             Run* const next = runFrom(blockEnd);
             const size_t more = newLength - length;
-            if (next != runs + runCount && next->start == blockEnd && next->length >= more)
-                takeFront(next, more);
+            if (next != runs + runCount && next->start == blockEnd && adjoiningFrom(next, more) >= more)
+                takeFrom(next, more, nullptr);
             else if (blockEnd != end || !takeAtEnd(more))
                 return false;
             figures.used += more;
@@ -175,19 +230,27 @@ struct Shard {
         return true;
     }
 
-    void giveBack()
+    /// Takes the first kept run at `from` or after it out of the free runs, so that its pages can be given back
+    /// without the lock.
+    std::optional<Run> takeKeptRun(size_t from)
     {
-        for (Run& run : std::span(runs, runCount))
-            if (std::exchange(run.isKept, false))
-                madvise(start + run.start, run.length, MADV_DONTNEED);
-        figures.kept = 0;
+        Run* const last = runs + runCount;
+        Run* const run = std::find_if(runFrom(from), last, [](const Run& run) { return run.isKept; });
+        if (run == last)
+            return std::nullopt;
+        const Run taken = *run;
+        figures.kept -= taken.length;
+        erase(run, 1);
+        return taken;
     }
 
     char* start = nullptr;
     pthread_mutex_t lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
-    /// In order of address, none adjoining another.
-    Run runs[kMostRuns];
+    /// In order of address; two adjoin only where one is kept and the other not. Reserved for `kRunsReserved` bytes.
+    Run* runs = nullptr;
     size_t runCount = 0;
+    /// The table of runs is readable and writable for this many bytes.
+    size_t runsOpened = 0;
     /// Nothing past it has been handed out.
     size_t end = 0;
     /// The part is readable and writable up to it.
@@ -195,31 +258,65 @@ struct Shard {
     Figures figures;
 
 private:
-    /// Marks a run's pages as kept, adding those that were not to the figures.
-    void keep(Run& run)
-    {
-        if (!run.isKept)
-            figures.kept += run.length;
-        run.isKept = true;
-    }
-
     /// The first free run that starts at `from` or after it.
     Run* runFrom(size_t from)
     {
         return std::lower_bound(runs, runs + runCount, from, [](const Run& run, size_t at) { return run.start < at; });
     }
 
-    /// Takes `length` bytes from the front of a free run, and the run with them when they are all of it.
-    void takeFront(Run* run, size_t length)
+    /// The bytes of the runs that adjoin from `run` on, counted until they reach `enough`.
+    size_t adjoiningFrom(const Run* run, size_t enough) const
     {
-        if (run->isKept)
-            figures.kept -= length;
-        run->start += length;
-        run->length -= length;
-        if (run->length == 0) {
-            std::copy(run + 1, runs + runCount, run);
-            --runCount;
+        const Run* const last = runs + runCount;
+        size_t together = run->length;
+        for (; together < enough && run + 1 != last && run->end() == run[1].start; ++run)
+            together += run[1].length;
+        return together;
+    }
+
+    /// Takes `length` bytes from the front of the runs that adjoin from `run` on, which hold them, and the runs
+    /// with them that are all taken.
+    void takeFrom(Run* run, size_t length, KeptPieces* kept)
+    {
+        Run* const first = run;
+        while (length > 0) {
+            const size_t part = std::min(length, run->length);
+            if (run->isKept) {
+                figures.kept -= part;
+                if (kept)
+                    kept->add(run->start, part);
+            }
+            length -= part;
+            if (part == run->length) {
+                ++run;
+            } else {
+                run->start += part;
+                run->length -= part;
+            }
         }
+        erase(first, size_t(run - first));
+    }
+
+    void erase(Run* at, size_t count)
+    {
+        std::copy(at + count, runs + runCount, at);
+        runCount -= count;
+    }
+
+    /// False where the table cannot be opened further.
+    bool insert(Run* at, Run run)
+    {
+        if ((runCount + 1) * sizeof(Run) > runsOpened) {
+            auto* const table = reinterpret_cast<char*>(runs);
+            if (runsOpened == kRunsReserved ||
+                mprotect(table + runsOpened, kRunsOpenedStep, PROT_READ | PROT_WRITE) != 0)
+                return false;
+            runsOpened += kRunsOpenedStep;
+        }
+        std::copy_backward(at, runs + runCount, runs + runCount + 1);
+        *at = run;
+        ++runCount;
+        return true;
     }
 };
 
@@ -260,6 +357,21 @@ void* blockAt(Shard& shard, size_t from, size_t length, size_t offset)
     return block;
 }
 
+/// Zeroes what the kept pieces of a block's pages hold of the block.
+void zeroKept(const Shard& shard, const KeptPieces& kept, char* block, size_t size)
+{
+    if (kept.isAll) {
+        std::memset(block, 0, size);
+        return;
+    }
+    for (const KeptPieces::Piece& piece : std::span(kept.pieces, size_t(kept.count))) {
+        char* const from = std::max(shard.start + piece.from, block);
+        char* const to = std::min(shard.start + piece.from + piece.length, block + size);
+        if (from < to)
+            std::memset(from, 0, size_t(to - from));
+    }
+}
+
 /// A large block, or null where no part has room, for the caller to ask glibc. Freed pages come first, the thread's
 /// own part's and then those of parts not busy at the moment, as a thread may free what another made; only then new
 /// pages, which are faulted in.
@@ -274,18 +386,18 @@ void* take(size_t size, size_t alignment, bool isZeroed)
     for (size_t turn = 0; turn < kShards; ++turn) {
         Shard& shard = inTurn(turn);
         if (turn == 0)
-            pthread_mutex_lock(&shard.lock);
-        else if (pthread_mutex_trylock(&shard.lock) != 0)
+            lock(shard.lock);
+        else if (!tryLock(shard.lock))
             continue;
-        bool isKept = false;
-        const std::optional<size_t> from = shard.takeRun(length, isKept);
+        KeptPieces kept;
+        const std::optional<size_t> from = shard.takeRun(length, kept);
         if (from)
             shard.figures.used += length;
-        pthread_mutex_unlock(&shard.lock);
+        unlock(shard.lock);
         if (from) {
             void* block = blockAt(shard, *from, length, offset);
-            if (isZeroed && isKept)
-                std::memset(block, 0, size);
+            if (isZeroed)
+                zeroKept(shard, kept, static_cast<char*>(block), size);
             return block;
         }
     }
@@ -324,7 +436,7 @@ void give(void* block)
     header.mark = 0;
     const Locked locked(shard.lock);
     shard.figures.used -= length;
-    shard.addRun(from, length);
+    shard.addRun(from, length, true);
 }
 
 size_t usableSize(void* block)
@@ -373,12 +485,78 @@ size_t glibcUsableSize(void* block)
     return found(block);
 }
 
+/// Where memory is denied, asks the process's new-handler for room and tries once more, as `operator new` does: a
+/// program that keeps room for that case then has it for C's allocations too, which are most of a library's.
+template <typename Make>
+void* withRoomAsked(size_t size, const Make& make)
+{
+    if (void* block = make())
+        return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (!handler || size == 0 || size > size_t(PTRDIFF_MAX))
+        return nullptr;
+    try {
+        handler();
+    } catch (...) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return make();
+}
+
 void* alignedBlock(size_t alignment, size_t size)
 {
-    if (isLarge(size) && isPowerOfTwo(alignment) && alignment <= kPage)
-        if (void* block = take(size, alignment, false))
+    return withRoomAsked(size, [=] {
+        if (isLarge(size) && isPowerOfTwo(alignment) && alignment <= kPage)
+            if (void* block = take(size, alignment, false))
+                return block;
+        return __libc_memalign(alignment, size);
+    });
+}
+
+void* block(size_t size)
+{
+    if (isLarge(size))
+        if (void* block = take(size, 0, false))
             return block;
-    return __libc_memalign(alignment, size);
+    return __libc_malloc(size);
+}
+
+void* zeroedBlock(size_t count, size_t size)
+{
+    size_t total = 0;
+    if (__builtin_mul_overflow(count, size, &total)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return withRoomAsked(total, [=] {
+        if (isLarge(total))
+            if (void* block = take(total, 0, true))
+                return block;
+        return __libc_calloc(count, size);
+    });
+}
+
+void* resized(void* block, size_t size)
+{
+    if (!isOurs(block)) {
+        if (!isLarge(size))
+            return __libc_realloc(block, size);
+        void* moved = take(size, 0, false);
+        if (!moved)
+            return __libc_realloc(block, size);
+        std::memcpy(moved, block, std::min(size, glibcUsableSize(block)));
+        __libc_free(block);
+        return moved;
+    }
+    if (isLarge(size) && resizeInPlace(block, size))
+        return block;
+    void* moved = LargeBlocks::block(size);
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, block, std::min(size, usableSize(block)));
+    give(block);
+    return moved;
 }
 
 } // namespace
@@ -391,10 +569,7 @@ extern "C" {
 
 void* malloc(size_t size) noexcept
 {
-    if (isLarge(size))
-        if (void* block = take(size, 0, false))
-            return block;
-    return __libc_malloc(size);
+    return withRoomAsked(size, [=] { return LargeBlocks::block(size); });
 }
 
 void free(void* block) noexcept
@@ -407,43 +582,18 @@ void free(void* block) noexcept
 
 void* calloc(size_t count, size_t size) noexcept
 {
-    size_t total = 0;
-    if (__builtin_mul_overflow(count, size, &total)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    if (isLarge(total))
-        if (void* block = take(total, 0, true))
-            return block;
-    return __libc_calloc(count, size);
+    return zeroedBlock(count, size);
 }
 
 void* realloc(void* block, size_t size) noexcept
 {
     if (!block)
         return malloc(size);
-    if (!isOurs(block)) {
-        if (!isLarge(size))
-            return __libc_realloc(block, size);
-        void* moved = take(size, 0, false);
-        if (!moved)
-            return __libc_realloc(block, size);
-        std::memcpy(moved, block, std::min(size, glibcUsableSize(block)));
-        __libc_free(block);
-        return moved;
-    }
-    if (size == 0) {
+    if (size == 0 && isOurs(block)) {
         give(block);
         return nullptr;
     }
-    if (isLarge(size) && resizeInPlace(block, size))
-        return block;
-    void* moved = malloc(size);
-    if (!moved)
-        return nullptr;
-    std::memcpy(moved, block, std::min(size, usableSize(block)));
-    give(block);
-    return moved;
+    return withRoomAsked(size, [=] { return resized(block, size); });
 }
 
 void* reallocarray(void* block, size_t count, size_t size) noexcept
@@ -484,6 +634,11 @@ void* valloc(size_t size) noexcept
 
 void* pvalloc(size_t size) noexcept
 {
+    // Rounded up to whole pages, the size would wrap to none.
+    if (size > SIZE_MAX - kPage + 1) {
+        errno = ENOMEM;
+        return nullptr;
+    }
     return alignedBlock(kPage, roundedToPages(size));
 }
 
@@ -507,11 +662,24 @@ bool setUp()
         if (!dladdr(dlsym(RTLD_DEFAULT, "malloc"), &found) || !dladdr(reinterpret_cast<void*>(&setUp), &ours) ||
             found.dli_fbase != ours.dli_fbase)
             return false;
+        // Addresses count against a bounded address space whether used or not: the range would take what the heaps
+        // need.
+        if (rlimit limit{}; getrlimit(RLIMIT_AS, &limit) != 0 ||
+                            (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < kLeastBoundForRange))
+            return false;
         void* range = mmap(nullptr, kRange, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (range == MAP_FAILED)
             return false;
-        // A child of fork() must not find the lock held by a thread that it does not have.
+        void* tables =
+            mmap(nullptr, kShards * kRunsReserved, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (tables == MAP_FAILED) {
+            munmap(range, kRange);
+            return false;
+        }
+        // A child of fork() must not find a lock held by a thread that it does not have. The forking thread holds
+        // them all from here on, and takes blocks without them, as fork handlers registered before these may.
         const auto unlockAll = [] {
+            t_holdsAllLocks = false;
             for (Shard& shard : g_shards)
                 pthread_mutex_unlock(&shard.lock);
         };
@@ -519,10 +687,13 @@ bool setUp()
             [] {
                 for (Shard& shard : g_shards)
                     pthread_mutex_lock(&shard.lock);
+                t_holdsAllLocks = true;
             },
             unlockAll, unlockAll);
-        for (size_t index = 0; index < kShards; ++index)
+        for (size_t index = 0; index < kShards; ++index) {
             g_shards[index].start = static_cast<char*>(range) + index * kShardRange;
+            g_shards[index].runs = reinterpret_cast<Run*>(static_cast<char*>(tables) + index * kRunsReserved);
+        }
         g_base.store(static_cast<char*>(range), std::memory_order_release);
         g_least.store(kLeast, std::memory_order_release);
         return true;
@@ -545,9 +716,22 @@ void giveBack()
 {
     if (!g_base.load(std::memory_order_acquire))
         return;
+    // A run at a time, each out of the free runs while its pages go back, so that no lock is held meanwhile: with a
+    // gigabyte kept, that takes a tenth of a second, for which every block of the part would wait.
     for (Shard& shard : g_shards) {
-        const Locked locked(shard.lock);
-        shard.giveBack();
+        for (size_t from = 0;;) {
+            std::optional<Run> run;
+            {
+                const Locked locked(shard.lock);
+                run = shard.takeKeptRun(from);
+            }
+            if (!run)
+                break;
+            madvise(shard.start + run->start, run->length, MADV_DONTNEED);
+            const Locked locked(shard.lock);
+            shard.addRun(run->start, run->length, false);
+            from = run->end();
+        }
     }
 }
 

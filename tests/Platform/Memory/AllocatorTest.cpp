@@ -4,18 +4,27 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <latch>
+#include <mutex>
+#include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -48,12 +57,18 @@ long pageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-/// Writes every byte, in a way that the compiler cannot leave out with the block, as it may a block that nothing reads.
+/// The block, which the compiler cannot then leave out, as it may a block that nothing reads.
+void* escaped(void* block)
+{
+    asm volatile("" : : "r"(block) : "memory");
+    return block;
+}
+
+/// Writes every byte, in a way that the compiler cannot leave out with the block.
 void* filled(void* block, size_t size, int value)
 {
     std::memset(block, value, size);
-    asm volatile("" : : "r"(block) : "memory");
-    return block;
+    return escaped(block);
 }
 
 bool holds(const void* block, size_t size, unsigned char value)
@@ -202,9 +217,212 @@ TEST(AllocatorTest, LargeBlocksKeepTheirBytesThroughReallocAndComeZeroedFromCall
     // Past what any allocator holds, from a variable so that the compiler does not refuse it. The sanitizers end the
     // process there.
     if (kIsHeapOurs) {
-        volatile size_t tooLarge = SIZE_MAX / 2;
-        EXPECT_EQ(std::calloc(tooLarge, 4), nullptr);
-        EXPECT_EQ(std::malloc(tooLarge), nullptr);
+        volatile size_t most = SIZE_MAX;
+        void* const small = std::malloc(100);
+        const struct {
+            const char* name;
+            std::function<void*()> make;
+        } tooLarge[] = {
+            {"calloc", [&] { return std::calloc(most / 2, 4); }},
+            {"malloc", [&] { return std::malloc(most / 2); }},
+            // Rounded up to whole pages, these sizes wrap to none.
+            {"pvalloc", [&] { return pvalloc(most); }},
+            {"pvalloc of a page less", [&] { return pvalloc(most - 4094); }},
+            {"valloc", [&] { return valloc(most); }},
+            {"memalign", [&] { return memalign(4096, most - 100); }},
+            {"aligned_alloc", [&] { return std::aligned_alloc(4096, most & ~size_t(4095)); }},
+            {"realloc", [&] { return std::realloc(small, most - 100); }},
+        };
+        for (const auto& [name, make] : tooLarge) {
+            errno = 0;
+            EXPECT_EQ(make(), nullptr) << name;
+            EXPECT_EQ(errno, ENOMEM) << name;
+        }
+        std::free(small);
     }
+    EXPECT_EQ(LargeBlocks::figures().used, start.used);
+}
+
+// A fork handler registered before the range was set up runs while the forking thread holds the range's locks.
+TEST(AllocatorTest, AForkWhoseEarlierHandlersTakeLargeBlocksGoesOn)
+{
+    static const auto takeLargeBlock = [] { std::free(filled(std::malloc(1 << 20), 1 << 20, 1)); };
+    pthread_atfork(takeLargeBlock, takeLargeBlock, takeLargeBlock);
+    setUpAllocator();
+    auto forked = std::async(std::launch::async, [] {
+        const pid_t child = fork();
+        if (child == 0) {
+            takeLargeBlock();
+            _exit(0);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        return status;
+    });
+    if (forked.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << "fork() has waited 10 s for a lock of the large blocks";
+        std::_Exit(1);
+    }
+    EXPECT_EQ(forked.get(), 0);
+}
+
+// Given-back pages read as zero, so calloc zeroes only the pages of a block that were kept since.
+TEST(AllocatorTest, ACallocBesideGivenBackPagesZeroesOnlyThoseThatWereKept)
+{
+    if (!kIsHeapOurs)
+        GTEST_SKIP() << "The sanitizer's allocator is not the service's";
+    ASSERT_TRUE(LargeBlocks::setUp());
+    std::free(escaped(std::malloc(600 << 20)));
+    LargeBlocks::giveBack();
+    // Kept, at the front of the pages just given back.
+    std::free(filled(std::malloc(1 << 20), 1 << 20, 0xa5));
+
+    const long before = residentBytes();
+    auto* const zeroed = static_cast<unsigned char*>(std::calloc(512 << 20, 1));
+    const long grown = residentBytes() - before;
+    ASSERT_NE(zeroed, nullptr);
+    EXPECT_TRUE(holds(zeroed, 2 << 20, 0));
+    EXPECT_LT(grown, 16 * kMegabyte);
+    std::free(zeroed);
+}
+
+// Giving a part's pages back takes long with many of them, and a block that a thread takes meanwhile must not wait.
+TEST(AllocatorTest, ABlockTakenWhilePagesGoBackDoesNotWaitForThem)
+{
+    if (!kIsHeapOurs)
+        GTEST_SKIP() << "The sanitizer's allocator is not the service's";
+    ASSERT_TRUE(LargeBlocks::setUp());
+    // In this thread's part, where its next block is taken first.
+    constexpr size_t kKept = size_t(1) << 30;
+    std::free(filled(std::malloc(kKept), kKept, 1));
+    std::atomic<bool> isGivingBack = false;
+    steady_clock::duration givingBack{};
+    std::jthread giver([&] {
+        const auto start = steady_clock::now();
+        isGivingBack = true;
+        LargeBlocks::giveBack();
+        givingBack = steady_clock::now() - start;
+    });
+    while (!isGivingBack)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(5ms);
+    const auto start = steady_clock::now();
+    std::free(filled(std::malloc(1 << 20), 1 << 20, 1));
+    const auto taking = steady_clock::now() - start;
+    giver.join();
+    EXPECT_LT(taking, givingBack / 4) << duration<double, std::milli>(taking).count() << " ms while the pages took "
+                                      << duration<double, std::milli>(givingBack).count() << " ms to go back";
+}
+
+// A part tells apart as many free runs as it has, however many, and takes its blocks from them first.
+TEST(AllocatorTest, FreedAddressesAreTakenAgainHoweverManyRunsAreFree)
+{
+    if (!kIsHeapOurs)
+        GTEST_SKIP() << "The sanitizer's allocator is not the service's";
+    ASSERT_TRUE(LargeBlocks::setUp());
+    constexpr size_t kSize = LargeBlocks::kLeast;
+    std::vector<void*> blocks(10'000);
+    for (void*& block : blocks)
+        block = escaped(std::malloc(kSize));
+    // Every other one, so that each leaves a run of its own between two in use.
+    std::set<void*> freed;
+    for (size_t index = 0; index < blocks.size(); index += 2) {
+        std::free(blocks[index]);
+        freed.insert(std::exchange(blocks[index], nullptr));
+    }
+    size_t taken = 0;
+    for (void*& block : blocks)
+        if (!block)
+            taken += freed.contains(block = std::malloc(kSize));
+    EXPECT_EQ(taken, freed.size());
+    for (void* block : blocks)
+        std::free(block);
+}
+
+// Threads take, grow, shrink and free blocks on both sides of the large blocks' least size, hand some to each other
+// to free, and check each block's bytes; meanwhile one forks, whose children take blocks of their own, and another
+// gives the kept pages back, as the quiet-time thread does.
+TEST(AllocatorTest, ThreadsForksAndGivingBackLeaveEveryBlockWhole)
+{
+    setUpAllocator();
+    const LargeBlocks::Figures start = LargeBlocks::figures();
+    const auto until = steady_clock::now() + 3s;
+    std::atomic<int> faults = 0;
+    const auto check = [&faults](bool isWhole) {
+        if (!isWhole)
+            ++faults;
+    };
+    // Blocks that one thread made and the next frees.
+    std::mutex handedMutex;
+    std::vector<std::pair<void*, size_t>> handed;
+    const auto work = [&](unsigned seed) {
+        std::minstd_rand random(seed);
+        const auto size = [&random] { return size_t(std::uniform_int_distribution<int>(1 << 10, 6 << 20)(random)); };
+        const auto value = static_cast<unsigned char>(seed);
+        while (steady_clock::now() < until) {
+            // A chain of reallocs, each keeping what the block held.
+            size_t held = size();
+            void* block = filled(std::malloc(held), held, value);
+            for (int step = 0; step < 6; ++step) {
+                const size_t next = size();
+                block = std::realloc(block, next);
+                check(block && holds(block, std::min(held, next), value));
+                held = next;
+                filled(block, held, value);
+            }
+            const size_t zeroedSize = size();
+            void* zeroed = std::calloc(zeroedSize, 1);
+            check(zeroed && holds(zeroed, zeroedSize, 0));
+            std::free(filled(zeroed, zeroedSize, 0xee));
+            const std::lock_guard lock(handedMutex);
+            if (!handed.empty()) {
+                const auto [other, otherSize] = handed.back();
+                handed.pop_back();
+                const auto otherValue = *static_cast<unsigned char*>(other);
+                check(holds(other, otherSize, otherValue));
+                std::free(other);
+            }
+            handed.emplace_back(block, held);
+        }
+    };
+    int forks = 0;
+    std::atomic<int> failedChildren = 0;
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned seed = 1; seed <= 6; ++seed)
+            threads.emplace_back(work, seed);
+        threads.emplace_back([&] {
+            while (steady_clock::now() < until) {
+                std::this_thread::sleep_for(20ms);
+                LargeBlocks::giveBack();
+            }
+        });
+        threads.emplace_back([&] {
+            for (; steady_clock::now() < until; ++forks) {
+                const pid_t child = fork();
+                if (child == 0) {
+                    void* zeroed = std::calloc(8 << 20, 1);
+                    const bool isWhole = zeroed && holds(zeroed, 8 << 20, 0);
+                    std::free(filled(zeroed, 8 << 20, 1));
+                    _exit(isWhole ? 0 : 1);
+                }
+                int status = -1;
+                const auto deadline = steady_clock::now() + 10s;
+                while (waitpid(child, &status, WNOHANG) == 0 && steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(1ms);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                    ++failedChildren;
+                    kill(child, SIGKILL);
+                    waitpid(child, &status, 0);
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        });
+    }
+    for (const auto& [block, size] : handed)
+        std::free(block);
+    EXPECT_EQ(faults, 0);
+    EXPECT_GT(forks, 10);
+    EXPECT_EQ(failedChildren, 0) << "of " << forks;
     EXPECT_EQ(LargeBlocks::figures().used, start.used);
 }
