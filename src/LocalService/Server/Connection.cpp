@@ -268,10 +268,11 @@ asio::awaitable<void> Connection::respond()
         co_return;
     m_isAnswering = true;
     m_reply = co_await m_shared.answering([this] {
-        // Here, so that no more are read back at once than there are answering threads.
-        const std::optional<Reply> unread = readSmallContentBack(*m_request, TlsServer::kLargestKeptInMemory);
+        // Before a body is read back into memory that the reply would not use.
         if (!MemoryReserve::restore())
             return std::optional(Reply::busy());
+        // Here, so that no more are read back at once than there are answering threads.
+        const std::optional<Reply> unread = readSmallContentBack(*m_request, TlsServer::kLargestKeptInMemory);
         return unread ? unread : m_shared.respond(std::move(*m_request));
     });
     m_body.reset();
