@@ -79,14 +79,14 @@ struct Backdrop {
     cv::Mat1f distance;
 };
 
-std::optional<Backdrop> findBackdrop(const cv::Mat3f& lab)
+/// The backdrop that fills at least the share `filled` of `border`.
+std::optional<Backdrop> findBackdrop(const cv::Mat3f& lab, const cv::Mat1b& border, double filled)
 {
     // Hair may touch the top edge, so the pixels that fit worst are left out of a second fit.
-    const cv::Mat1b border = upperBorderOf(lab.size());
     cv::Mat1f distance = lengthsOf(lab - fitSurface(lab, border, 1));
-    cv::Mat1b region = border & (distance <= std::max(kSameColor, quantile(distance, border, 0.7)));
+    cv::Mat1b region = border & (distance <= std::max(kSameColor, quantile(distance, border, filled)));
     distance = lengthsOf(lab - fitSurface(lab, region, 2));
-    const float noise = quantile(distance, border, 0.7);
+    const float noise = quantile(distance, border, filled);
     if (noise > kBackdropNoiseLimit)
         return std::nullopt;
 
@@ -131,7 +131,12 @@ cv::Mat1b torsoBelow(cv::Size size, const cv::Rect& face, float width, float dro
 
 std::optional<Seeds> seedsOnPlainBackdrop(const cv::Mat3b& photo)
 {
-    const std::optional<Backdrop> backdrop = findBackdrop(labOf(photo));
+    // Shoulders may fill the lower edges, so the upper ones tell the backdrop; but a thing may fill an upper corner, or
+    // run from the top nearly to the bottom, and then the whole frame's edge does.
+    const cv::Mat3f lab = labOf(photo);
+    std::optional<Backdrop> backdrop = findBackdrop(lab, upperBorderOf(photo.size()), 0.7);
+    if (!backdrop)
+        backdrop = findBackdrop(lab, borderOf(photo.size(), kBorder), 0.5);
     if (!backdrop)
         return std::nullopt;
 

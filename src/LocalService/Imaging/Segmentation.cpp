@@ -78,6 +78,13 @@ cv::Mat1b stampMask(const cv::Mat3b& photo, const cv::Mat3b& reduced)
     return mask;
 }
 
+/// A stamp's ink is what stands out from its paper. Around a light thing on a darker backdrop, the backdrop looks like
+/// ink on the thing's paper, and a stamp's cut-out would keep the backdrop and drop the thing.
+bool inksBackdrop(const cv::Mat3b& reduced, const std::optional<Seeds>& backdrop)
+{
+    return backdrop && shareOf(backdrop->likelySubject, stampMask(reduced, reduced) > 127) < 0.5;
+}
+
 /// In photos of people and animals, the network is sure of an eighth to three quarters of the frame, and unsure of
 /// far less; of cars, plants, cups or a teapot it is sure of little, or unsure of as much again.
 constexpr float kSureOfSubject = 0.9f;
@@ -274,7 +281,8 @@ Segmentation segmentMatrix(const cv::Mat3b& photo, Subject kind, const TimeLimit
     // Asked for, a stamp may be in black ink; but where there is none, its mask would be the photo's dark parts.
     if (kind == Subject::stamp && !looksLikeStamp(reduced, true))
         return {imageOf(cv::Mat1b::zeros(photo.size())), Subject::stamp, false};
-    if (kind == Subject::stamp || (kind == Subject::automatic && looksLikeStamp(reduced)))
+    if (kind == Subject::stamp ||
+        (kind == Subject::automatic && looksLikeStamp(reduced) && !inksBackdrop(reduced, backdrop)))
         return {imageOf(stampMask(photo, reduced)), Subject::stamp};
 
     if (kind == Subject::automatic || kind == Subject::person) {

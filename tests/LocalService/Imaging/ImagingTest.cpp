@@ -32,6 +32,18 @@ struct Scene {
         paint(mask, bounds, isSubject ? Qt::white : Qt::black);
     }
 
+    /// A shape, with what lies inside it of the backdrop (a handle's opening) left out of the mask.
+    void addPath(const QPainterPath& path, const QBrush& brush)
+    {
+        for (QImage* picture : {&photo, &mask}) {
+            QPainter painter(picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(picture == &photo ? brush : QBrush(Qt::white));
+            painter.drawPath(path);
+        }
+    }
+
     static void paint(QImage& picture, const QRect& bounds, const QBrush& brush)
     {
         QPainter painter(&picture);
@@ -110,6 +122,99 @@ TEST(ImagingTest, AProductLosesItsShadowAndKeepsItsOpening)
     scene.addEllipse({230, 150, 140, 140}, Qt::white, false);
 
     EXPECT_GT(overlapOf(scene), 0.97);
+}
+
+/// A mug seen from the side: a body with a rim and a handle whose opening shows the backdrop.
+QPainterPath mugAt(const QRectF& body)
+{
+    QPainterPath mug;
+    mug.addRoundedRect(body, body.width() / 12, body.width() / 12);
+    QPainterPath handle;
+    const QRectF ring(body.right() - body.width() * 0.1, body.top() + body.height() * 0.2, body.width() * 0.45,
+                      body.height() * 0.55);
+    handle.addEllipse(ring);
+    QPainterPath opening;
+    opening.addEllipse(
+        ring.adjusted(ring.width() * 0.22, ring.height() * 0.2, -ring.width() * 0.22, -ring.height() * 0.2));
+    return mug.united(handle.subtracted(opening));
+}
+
+QLinearGradient shadedAcross(const QRectF& bounds, const QColor& lit, const QColor& dark)
+{
+    QLinearGradient shade(bounds.topLeft(), bounds.topRight());
+    shade.setStops({{0, dark}, {0.35, lit}, {1, dark}});
+    return shade;
+}
+
+QBrush gradedDown(QSize size, const QColor& top, const QColor& bottom)
+{
+    QLinearGradient backdrop(0, 0, 0, size.height());
+    backdrop.setStops({{0, top}, {1, bottom}});
+    return backdrop;
+}
+
+TEST(ImagingTest, TheAutomaticCutOutTakesWhatStandsOnAPlainBackdrop)
+{
+    const QSize size(1200, 900);
+    const auto backdrop = [&](const QBrush& brush) {
+        QImage photo(size, QImage::Format_RGB32);
+        QPainter(&photo).fillRect(photo.rect(), brush);
+        return Scene{photo};
+    };
+    const QRectF body(380, 250, 360, 420);
+    struct Case {
+        const char* name;
+        Scene scene;
+    };
+    QList<Case> cases;
+
+    Scene mug = backdrop(QColor(139, 94, 60));
+    mug.addPath(mugAt(body), shadedAcross(body, QColor(250, 250, 248), QColor(214, 214, 210)));
+    cases.append({"a white mug on brown", mug});
+    // Its lighter shade took the mug for paper, and the backdrop around it for a stamp's ink.
+    Scene light = backdrop(QColor(205, 165, 125));
+    light.addPath(mugAt({450, 300, 300, 345}), QColor(252, 252, 252));
+    cases.append({"a white mug on light brown", light});
+
+    Scene bottle = backdrop(QColor(246, 246, 246));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(500, 160, 200, 620), 60, 60);
+    shape.addRect(QRectF(560, 90, 80, 100));
+    bottle.addPath(shape.simplified(), shadedAcross({500, 160, 200, 620}, QColor(40, 60, 110), QColor(20, 30, 60)));
+    cases.append({"a dark bottle on white", bottle});
+
+    Scene faint = backdrop(QColor(205, 195, 180));
+    faint.addPath(mugAt(body), QColor(232, 224, 210));
+    cases.append({"a cream mug on beige", faint});
+
+    Scene graded = backdrop(gradedDown(size, QColor(70, 80, 95), QColor(25, 30, 38)));
+    graded.addPath(mugAt(body), shadedAcross(body, QColor(255, 255, 255), QColor(205, 205, 210)));
+    cases.append({"a white mug on a dark gradient", graded});
+
+    Scene several = backdrop(gradedDown(size, QColor(120, 72, 40), QColor(90, 52, 28)));
+    several.addPath(mugAt({120, 300, 240, 300}), QColor(245, 245, 240));
+    several.addEllipse({520, 380, 220, 220}, QColor(230, 200, 60));
+    QPainterPath box;
+    box.addRect(QRectF(840, 260, 220, 360));
+    several.addPath(box, QColor(60, 140, 200));
+    cases.append({"several things on brown", several});
+
+    Scene atEdge = backdrop(QColor(45, 45, 48));
+    atEdge.addPath(mugAt({760, 420, 420, 520}),
+                   shadedAcross({760, 420, 420, 520}, QColor(248, 248, 250), QColor(210, 210, 214)));
+    cases.append({"a white mug cut by the frame", atEdge});
+
+    Scene atTop = backdrop(QColor(205, 165, 125));
+    atTop.addPath(mugAt({350, 0, 400, 500}), QColor(252, 252, 252));
+    cases.append({"a white mug at the top", atTop});
+
+    // The upper edges are mostly mug, so the whole frame's edge tells the backdrop.
+    Scene tall = backdrop(QColor(205, 165, 125));
+    tall.addPath(mugAt({113, 0, 750, 862}), QColor(252, 252, 252));
+    cases.append({"a white mug from the top nearly to the bottom", tall});
+
+    for (const Case& item : cases)
+        EXPECT_GE(overlapOf(item.scene), 0.95) << item.name;
 }
 
 TEST(ImagingTest, ShouldersMayTouchTheBottomAndAShirtMayMatchTheBackdrop)
