@@ -18,6 +18,16 @@ void segmentProductShot(benchmark::State& state)
 }
 BENCHMARK(segmentProductShot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+/// A thing before a busy pattern, where no edge of the frame shows a plain backdrop.
+void segmentBusyScene(benchmark::State& state)
+{
+    QImage photo = noisePicture({100, 75}).scaled(pictureSize());
+    QPainter(&photo).fillRect(QRect(QPoint(), pictureSize()).adjusted(800, 600, -800, -600), kSubjectColor);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Imaging::segment(photo, Imaging::Subject::object));
+}
+BENCHMARK(segmentBusyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 /// A person, 12 megapixels.
 QImage largePortrait()
 {
