@@ -59,6 +59,7 @@ void QFAssetPickerViewController::viewDidLayout()
 
 void QFAssetPickerViewController::viewDidAppear()
 {
+    m_hasAppeared = true;
     showMoreEditTip();
 }
 
@@ -81,13 +82,31 @@ void QFAssetPickerViewController::setupNavigationItems()
         return navigationBar().setLeftItem(
             makeBarButton("cancelPicking", QFLang("key_text_cancel"), [this] { dismiss(); }));
     usePopBackItem();
-    navigationBar().setRightItems({m_moreEditButton});
+    setRightItems({m_moreEditButton});
     m_offersMultipleChoice = true;
+}
+
+void QFAssetPickerViewController::setRightItems(const QList<QWidget*>& items)
+{
+    m_rightItems = items;
+    showRightItems();
+}
+
+void QFAssetPickerViewController::showRightItems()
+{
+    QList<QWidget*> items = m_rightItems;
+    // Select over no photos would lead to a choice of nothing.
+    if (itemCount() == 0)
+        items.removeAll(m_moreEditButton);
+    navigationBar().setRightItems(items);
+    if (!items.contains(m_moreEditButton) && m_popupView)
+        m_popupView->dismiss();
 }
 
 void QFAssetPickerViewController::showMoreEditTip()
 {
-    if (!m_offersMultipleChoice || m_moreEditButton->isHidden() || UserDefaults::shared().flag(kTipShownKey))
+    if (!m_hasAppeared || !m_offersMultipleChoice || !m_rightItems.contains(m_moreEditButton) || itemCount() == 0 ||
+        UserDefaults::shared().flag(kTipShownKey))
         return;
     PopupStyle style = QFLeftTitleTipsView::defaultStyle();
     style.distance = 4;
@@ -132,9 +151,9 @@ void QFAssetPickerViewController::showAccessHeader()
 {
     showHeaderView();
     if (m_offersMultipleChoice)
-        navigationBar().setRightItems({m_moreEditButton, m_morePhotosBarButton});
+        setRightItems({m_moreEditButton, m_morePhotosBarButton});
     else
-        navigationBar().setRightItems({m_morePhotosBarButton});
+        setRightItems({m_morePhotosBarButton});
     titleView().hide();
     if (m_popupView)
         m_popupView->raise();
@@ -144,11 +163,11 @@ void QFAssetPickerViewController::hideAccessHeader()
 {
     hideHeaderView();
     if (isMultipleChoice() && type != Type::consultAddPicture)
-        navigationBar().setRightItems({m_cancelEditButton});
+        setRightItems({m_cancelEditButton});
     else if (m_offersMultipleChoice)
-        navigationBar().setRightItems({m_moreEditButton});
+        setRightItems({m_moreEditButton});
     else
-        navigationBar().setRightItems({});
+        setRightItems({});
     // Where access is refused there are no albums to choose among.
     titleView().setVisible(isGranted(PhotoLibrary::shared().authorizationStatus()));
 }
@@ -186,6 +205,8 @@ void QFAssetPickerViewController::selectAlbum(const Album& album)
         else
             titleView().hide();
     }
+    showRightItems();
+    showMoreEditTip();
 }
 
 void QFAssetPickerViewController::applyAlbums(const QList<Album>& albums)
@@ -235,6 +256,8 @@ void QFAssetPickerViewController::reloadCurrentAlbum(const Album& album)
     scrollToLatest(true);
     album.assets.isEmpty() ? showNoPhotos() : hideEmptyView();
     refreshAccess();
+    showRightItems();
+    showMoreEditTip();
 }
 
 void QFAssetPickerViewController::scrollToLatest(bool animated)
@@ -327,7 +350,7 @@ void QFAssetPickerViewController::actionForMoreEdit()
     if (m_popupView)
         m_popupView->dismiss();
     if (type != Type::consultAddPicture)
-        navigationBar().setRightItems({m_cancelEditButton});
+        setRightItems({m_cancelEditButton});
     m_toolBar->show();
     setBottomReserve(PickerToolBar::kHeight);
     refreshSelection();
@@ -344,9 +367,9 @@ void QFAssetPickerViewController::actionForMoreEdit()
 void QFAssetPickerViewController::actionForCancel()
 {
     if (isLimited)
-        navigationBar().setRightItems({m_moreEditButton, m_morePhotosBarButton});
+        setRightItems({m_moreEditButton, m_morePhotosBarButton});
     else
-        navigationBar().setRightItems({m_moreEditButton});
+        setRightItems({m_moreEditButton});
     m_toolBar->hide();
     setBottomReserve(0);
     m_manager->removeAllSelectedAsset();

@@ -30,6 +30,9 @@ private:
     void setupNavigationItems();
     void setupPickerViews();
     int columnCount() const;
+    /// The bar's right items, but Select while there is no photo to select.
+    void setRightItems(const QList<QWidget*>& items);
+    void showRightItems();
     void showAccessHeader();
     void hideAccessHeader();
     /// Shows or hides the note as the access that the user has granted since, and the album, call for it.
@@ -69,6 +72,8 @@ private:
     /// Whether the bar has the multiple-choice item, which the one-time tip points at. Clarity and mark removal take
     /// one photo, and attachments are ticked from the start, so they have none, with limited access too.
     bool m_offersMultipleChoice = false;
+    bool m_hasAppeared = false;
+    QList<QWidget*> m_rightItems;
     QFLeftTitleTipsView* m_popupView = nullptr;
     PickerToolBar* m_toolBar;
     Button* m_moreEditButton;

@@ -1,6 +1,7 @@
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/OpenUrl.h"
+#include "Platform/Core/UserDefaults.h"
 #include "Platform/Photos/PhotoImageManager.h"
 #include "Platform/UI/Lists.h"
 #include "Platform/UI/Toast.h"
@@ -255,7 +256,6 @@ TEST_F(AssetPickerTest, AnEmptyLibraryShowsTheHeaderUntilAPhotoIsSaved)
     EXPECT_TRUE(m_phone.shows("No photos"));
     EXPECT_TRUE(m_phone.find("morePhotos"));
     EXPECT_FALSE(m_phone.find("titleView"));
-    tap("tipClose");
     tap("accessHeader");
     EXPECT_THAT(Sandbox::openedUrls(), ElementsAre(OpenUrl::settingsUrl()));
 
@@ -266,6 +266,33 @@ TEST_F(AssetPickerTest, AnEmptyLibraryShowsTheHeaderUntilAPhotoIsSaved)
     EXPECT_FALSE(m_phone.find("accessHeader"));
     EXPECT_FALSE(m_phone.find("morePhotos"));
     EXPECT_TRUE(m_phone.find("titleView"));
+}
+
+TEST_F(AssetPickerTest, WithNoPhotoToSelectNeitherSelectNorItsTipShowsUntilOneComes)
+{
+    const struct {
+        const char* name;
+        std::function<void()> access;
+        std::function<void()> photoComes;
+    } cases[] = {{"empty", [] {}, [] { PhotoLibrary::shared().saveImage(solidPicture({40, 30}, Qt::red), {}); }},
+                 {"none-chosen", [this] { m_photos.limitAccessTo({}); },
+                  [this] { m_photos.limitAccessTo(addPhotos(1)); }}};
+    for (const auto& [name, access, photoComes] : cases) {
+        UserDefaults::shared().remove("hasShowMoreEditTips");
+        access();
+        open(Type::removeBackground);
+        m_phone.screenshot(QString("picker-nothing-to-select-") + name);
+        EXPECT_TRUE(m_phone.shows("No photos")) << name;
+        EXPECT_FALSE(m_phone.find("multipleChoice")) << name;
+        EXPECT_FALSE(m_phone.find("leftTitleTip")) << name;
+
+        photoComes();
+        runFor(2s);
+        EXPECT_FALSE(m_phone.shows("No photos")) << name;
+        EXPECT_TRUE(m_phone.find("multipleChoice")) << name;
+        EXPECT_TRUE(m_phone.find("leftTitleTip")) << name;
+        m_phone.window().setRootScreen(std::make_unique<Screen>());
+    }
 }
 
 TEST_F(AssetPickerTest, TheChineseEmptyLibraryLeavesNoCharacterAloneOnALine)
