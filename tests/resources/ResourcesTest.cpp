@@ -2,6 +2,7 @@
 #include "Platform/Core/Json.h"
 #include "Platform/Core/Strings.h"
 #include "Platform/UI/Images.h"
+#include "Platform/UI/View.h"
 #include "support/Fixture.h"
 
 #include <QDirIterator>
@@ -69,6 +70,38 @@ TEST(ResourcesTest, EveryTextIsDefinedOnceInBothLanguages)
             EXPECT_THAT(those(keys, isUnusable), IsEmpty()) << locale;
         }
     }
+}
+
+TEST(ResourcesTest, ChineseTextsBreakByTheRulesOfChineseAndLeaveNoCharacterAlone)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    // Closing punctuation, which no line may begin with.
+    static const QString closing = QStringLiteral("，。、；：？！）》」』】〕〉”’…%,.;:?!)]}");
+    QStringList faults;
+    for (const QString& table : kTables) {
+        for (const QString& key : definedKeys(":/strings/" + table)) {
+            const QString text = Strings::find(table, key).value_or("");
+            // What fills in a placeholder decides how such a text breaks.
+            if (!text.contains(QRegularExpression("\\p{Han}")) || text.contains(QRegularExpression("%\\d|\\[#")))
+                continue;
+            for (const int size : {13, 15, 17}) {
+                for (int width = 150; width <= 340; width += 5) {
+                    for (const QString& paragraph : text.split('\n')) {
+                        const QStringList lines = wrappedLines(paragraph, systemFont(size), width);
+                        const auto starts = [&](const QString& line) { return closing.contains(line.front()); };
+                        const bool isAlone = lines.size() > 1 && lines.last().trimmed().size() <= 2;
+                        if (isAlone || std::ranges::any_of(lines.mid(1), starts))
+                            faults << QString("%1 at %2 in %3 pt: %4")
+                                          .arg(key)
+                                          .arg(width)
+                                          .arg(size)
+                                          .arg(lines.join(" / "));
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_THAT(faults, IsEmpty());
 }
 
 TEST(ResourcesTest, EveryKeyThatTheCodeUsesHasAText)

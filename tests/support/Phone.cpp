@@ -1,6 +1,7 @@
 #include "support/Phone.h"
 
 #include "Platform/UI/Transition.h"
+#include "Platform/UI/View.h"
 #include "support/ShortLines.h"
 
 #include <QApplication>
@@ -30,6 +31,14 @@ bool isShortAtEnd(const QTextDocument& document)
 /// Laid out as the label lays its text out.
 bool isShortAtEnd(const QLabel& label)
 {
+    // Ours draws wrapped plain text itself.
+    if (qobject_cast<const Label*>(&label) && label.textFormat() == Qt::PlainText) {
+        const double width = label.contentsRect().width() - 2 * std::max(label.margin(), 0);
+        return std::ranges::any_of(label.text().split('\n'), [&](const QString& paragraph) {
+            const QStringList lines = wrappedLines(paragraph, label.font(), width);
+            return lines.size() > 1 && lines.last().trimmed().size() <= 2;
+        });
+    }
     QTextDocument document;
     document.setDefaultFont(label.font());
     document.setDocumentMargin(0);

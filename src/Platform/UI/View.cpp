@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 namespace {
@@ -26,6 +27,47 @@ public:
 private:
     QWidget* m_child;
 };
+
+/// A line that holds no more characters than this, after others, stands alone.
+constexpr int kLoneCharacters = 2;
+
+bool standsAlone(const QString& text, const QTextLine& line)
+{
+    return text.mid(line.textStart(), line.textLength()).trimmed().size() <= kLoneCharacters;
+}
+
+/// The line count of `text` laid out `width` wide, and whether its last line stands alone.
+std::pair<int, bool> linesOf(const QString& text, const QFont& font, const QTextOption& option, double width)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int count = 0;
+    bool isAlone = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        isAlone = ++count > 1 && standsAlone(text, line);
+    }
+    layout.endLayout();
+    return {count, isAlone};
+}
+
+/// The width, at most `width`, in which a paragraph whose last line would stand alone keeps its number of lines with
+/// the least room to spare, so that its lines are as even as they can be. A character alone on the last line, such as
+/// "册，" after a long line of Chinese, reads as left behind.
+double balancedWidth(const QString& paragraph, const QFont& font, const QTextOption& option, double width)
+{
+    const auto [count, isAlone] = linesOf(paragraph, font, option, width);
+    if (!isAlone)
+        return width;
+    double fits = width;
+    double tooNarrow = width * (count - 1) / count;
+    while (fits - tooNarrow > 0.5) {
+        const double middle = (fits + tooNarrow) / 2;
+        (linesOf(paragraph, font, option, middle).first == count ? fits : tooNarrow) = middle;
+    }
+    return linesOf(paragraph, font, option, fits).second ? width : fits;
+}
 
 template <typename Layout>
 Layout* makeLayout(QWidget* parent, int spacing, const QMargins& margins)
@@ -113,23 +155,57 @@ void Label::setWrapping(LineBreak lineBreak, double lineSpacing)
 
 double Label::layOut(QTextLayout& layout, double width) const
 {
-    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(m_wrapping->lineBreak == LineBreak::characters ? QTextOption::WrapAnywhere
-                                                                      : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setText(QString(text()).replace('\n', QChar::LineSeparator));
-    layout.setFont(font());
+    const Wrapping wrapping = m_wrapping.value_or(Wrapping{LineBreak::words, 0});
+    return layOutWrapped(layout, text(), font(), alignment(), wrapping.lineBreak, width, wrapping.lineSpacing);
+}
+
+double layOutWrapped(QTextLayout& layout, const QString& text, const QFont& font, Qt::Alignment alignment,
+                     Label::LineBreak lineBreak, double width, double lineSpacing)
+{
+    // The lines are placed across the width by hand, as some are made narrower.
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(lineBreak == Label::LineBreak::characters ? QTextOption::WrapAnywhere
+                                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const Qt::Alignment horizontal = QStyle::visualAlignment(Qt::LeftToRight, alignment) & Qt::AlignHorizontal_Mask;
+    const double across = horizontal & Qt::AlignHCenter ? 0.5 : horizontal & Qt::AlignRight ? 1 : 0;
+
+    // Each paragraph's lines get their own width.
+    const QStringList paragraphs = text.split('\n');
+    QList<double> widths;
+    for (const QString& paragraph : paragraphs)
+        widths << balancedWidth(paragraph, font, option, width);
+
+    layout.setText(QString(text).replace('\n', QChar::LineSeparator));
+    layout.setFont(font);
     layout.setTextOption(option);
     layout.beginLayout();
     double y = 0;
+    qsizetype paragraph = 0;
+    qsizetype nextParagraph = paragraphs.first().size() + 1;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        while (line.textStart() >= nextParagraph && paragraph + 1 < paragraphs.size())
+            nextParagraph += paragraphs[++paragraph].size() + 1;
         if (line.lineNumber() > 0)
-            y += m_wrapping->lineSpacing;
-        line.setLineWidth(width);
-        line.setPosition({0, y});
+            y += lineSpacing;
+        line.setLineWidth(widths[paragraph]);
+        line.setPosition({(width - line.naturalTextWidth()) * across, y});
         y += line.height();
     }
     layout.endLayout();
     return y;
+}
+
+QStringList wrappedLines(const QString& text, const QFont& font, double width, Label::LineBreak lineBreak)
+{
+    QTextLayout layout;
+    layOutWrapped(layout, text, font, Qt::AlignLeft, lineBreak, width, 0);
+    QStringList lines;
+    const QString laidOut = layout.text();
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        lines << laidOut.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+    }
+    return lines;
 }
 
 QSize Label::sizeHint() const
@@ -170,11 +246,12 @@ void Label::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     m_backdrop.paint(painter, rect());
-    if (m_wrapping && textFormat() == Qt::PlainText) {
-        const QRectF room = contentsRect();
+    if ((m_wrapping || wordWrap()) && textFormat() == Qt::PlainText) {
+        const int inset = m_wrapping ? 0 : std::max(margin(), 0);
+        const QRectF room = contentsRect().adjusted(inset, inset, -inset, -inset);
         QTextLayout layout;
         const double height = layOut(layout, room.width());
-        // The lines are aligned across the room by the layout itself.
+        // The lines are placed across the room by the layout itself.
         const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
         painter.setPen(textColor());
         layout.draw(&painter, alignedIn(room, {room.width(), height}, Qt::AlignLeft | vertical).topLeft());

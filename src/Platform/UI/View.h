@@ -79,6 +79,16 @@ private:
     std::optional<Wrapping> m_wrapping;
 };
 
+/// Lays plain text out in lines `width` wide, as a wrapping `Label` draws it, and gives the height that they take.
+/// Lines are `lineSpacing` apart and placed across the width as `alignment` says. A paragraph whose last line would
+/// hold one or two characters alone is laid out narrower, as evenly as it goes in as many lines.
+double layOutWrapped(QTextLayout& layout, const QString& text, const QFont& font, Qt::Alignment alignment,
+                     Label::LineBreak lineBreak, double width, double lineSpacing);
+
+/// The lines of `text` laid out so, `width` wide.
+QStringList wrappedLines(const QString& text, const QFont& font, double width,
+                         Label::LineBreak lineBreak = Label::LineBreak::words);
+
 /// Shows an image, clipped to the backdrop's corners. The scaled copy is kept, so repainting a large photo is cheap.
 class ImageView : public View {
     Q_OBJECT

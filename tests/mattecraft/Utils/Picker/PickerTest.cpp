@@ -145,6 +145,16 @@ TEST_F(AssetPickerTest, RefusedAccessOffersTheSettings)
     EXPECT_TRUE(m_phone.shows("The settings couldn’t be opened.")) << m_phone.texts().join(" | ").toStdString();
 }
 
+TEST_F(AssetPickerTest, TheChineseNoteOnRefusedAccessLeavesNoCharacterAloneOnALine)
+{
+    Settings::set("device/locale", "zh-Hans-CN");
+    m_photos.setAccess(PhotoAccess::denied);
+    open(Type::removeBackground);
+    ASSERT_TRUE(m_phone.find("alert"));
+    m_phone.screenshot("picker-refused-zh");
+    EXPECT_THAT(m_phone.textsWithShortLastLines(), IsEmpty());
+}
+
 TEST_F(AssetPickerTest, AccessGrantedInTheSettingsOpensOnePickerAtOnce)
 {
     m_photos.setAccess(PhotoAccess::denied);
@@ -274,9 +284,12 @@ TEST_F(AssetPickerTest, WithNoPhotoToSelectNeitherSelectNorItsTipShowsUntilOneCo
         const char* name;
         std::function<void()> access;
         std::function<void()> photoComes;
-    } cases[] = {{"empty", [] {}, [] { PhotoLibrary::shared().saveImage(solidPicture({40, 30}, Qt::red), {}); }},
-                 {"none-chosen", [this] { m_photos.limitAccessTo({}); },
-                  [this] { m_photos.limitAccessTo(addPhotos(1)); }}};
+    } cases[] = {
+        {"empty", [] {},
+         [] {
+             PhotoLibrary::shared().saveImage(solidPicture({40, 30}, Qt::red), {});
+         }},
+        {"none-chosen", [this] { m_photos.limitAccessTo({}); }, [this] { m_photos.limitAccessTo(addPhotos(1)); }}};
     for (const auto& [name, access, photoComes] : cases) {
         UserDefaults::shared().remove("hasShowMoreEditTips");
         access();
