@@ -523,6 +523,43 @@ TEST_F(EditorTest, LeavingRightAfterASaveLosesNothingAndSaysSo)
     EXPECT_TRUE(isHome());
 }
 
+TEST_F(EditorTest, APanelCancelledAfterASaveChangesNothingToLose)
+{
+    const QSize size(1200, 900);
+    const struct {
+        const char* panel;
+        const char* opens;
+        std::function<void()> tries;
+    } panels[] = {{"background", "backgroundBtn", [] {}},
+                  {"background", "backgroundBtn", [this] { tap("color_000000"); }},
+                  {"adjust", "beautyBtn", [] {}},
+                  {"adjust", "beautyBtn",
+                   [this] {
+                       const QPoint knob = phone.centerOf(phone.find("adjustSlider"));
+                       phone.drag(knob, knob + QPoint(60, 0));
+                   }},
+                  {"cutSize", "cutSizeBtn", [] {}},
+                  {"manual", "manualBtn", [] {}}};
+    for (const QFEreaserPageEditOption& option : {QFEreaserPageEditOption{}, white}) {
+        serveMask({437, 213, 301, 487}, size);
+        pick(quadrantPicture(size));
+        open(option);
+        runFor(1s);
+        const QString kept = QFLang("key_alert_savedgotohome").arg(phone.top<QFPhotoPreViewController>()->rootName());
+        save();
+        for (const auto& [panel, opens, tries] : panels) {
+            tap(opens);
+            tries();
+            tap(QString(panel) + "Cancel");
+            runFor(1s);
+            tap("back");
+            EXPECT_TRUE(phone.shows(kept)) << panel << (option.defaultContainerColor ? " on white" : "");
+            phone.clickText(QFLang("key_text_cancel"));
+        }
+        phone.top<QFPhotoPreViewController>()->popBackMethod();
+    }
+}
+
 TEST_F(EditorTest, AFailedSaveSaysSoAndKeepsTheWork)
 {
     open();
