@@ -260,6 +260,32 @@ TEST_F(SupportTest, ATicketNeedsAContactAndSucceedsOnlyWithStatusOne)
     EXPECT_TRUE(phone.shows(QFLang("key_commit")));
 }
 
+TEST_F(SupportTest, ATicketIsFiledOnceHoweverOftenTheSameFormIsSent)
+{
+    phone.click("2");
+    phone.type("messageText", "Hello");
+    script("api/support", Script::stall());
+    phone.type("contactText", "a@b.com");
+    phone.click("submitTicket");
+    phone.click("submitTicket");
+    settle();
+    scripting().release();
+    settle();
+    EXPECT_EQ(takeToasts(), toastOf("key_commit_success"));
+    EXPECT_EQ(requests().size(), 1) << "a second tap while it was sent";
+
+    phone.click("submitTicket");
+    settle();
+    EXPECT_EQ(takeToasts(), toastOf("key_commit_success")) << "the form keeps its contents";
+    EXPECT_EQ(requests().size(), 1) << "the same form again";
+
+    phone.type("messageText", "Hello again");
+    phone.click("submitTicket");
+    settle();
+    ASSERT_EQ(requests().size(), 2) << "another message";
+    EXPECT_EQ(lastRequest().value("problem_content"), "Hello again");
+}
+
 TEST_F(SupportTest, TheTicketFormMovesOnWithReturnAndCopiesBareAddresses)
 {
     phone.click("2");

@@ -118,9 +118,17 @@ void QFBusinessCoorperationVC::submitTicket()
         Toast::showError(QFLang(*problem), this);
         return;
     }
+    // The form stays filled after it is sent; sending the same again would only file a second ticket.
+    const Ticket ticket{contact, message};
+    if (ticket == m_sentTicket) {
+        Toast::showSuccess(QFLang("key_commit_success"));
+        return;
+    }
     startQueryAnimate(m_submitButton);
-    Support::sendTicket(contact, message, guarded(this, [this](bool isSent) {
+    Support::sendTicket(contact, message, guarded(this, [this, ticket](bool isSent) {
                             stopQueryAnimate(m_submitButton);
+                            if (isSent)
+                                m_sentTicket = ticket;
                             if (isSent)
                                 Toast::showSuccess(QFLang("key_commit_success"));
                             else
