@@ -337,9 +337,14 @@ TEST_F(IDPhotoTest, AFailedWriteIsLoggedAndNotCalledSaved)
 
 TEST_F(IDPhotoTest, EntriesThatLeadNowhereSayWhy)
 {
+    const Duration start = Clock::uptime();
     tap("resizeFile");
     EXPECT_TRUE(phone.shows("This isn’t available yet"));
     EXPECT_THAT(usageEvents("click_filesize"), SizeIs(1));
+    runFor(start + 1900ms - Clock::uptime());
+    EXPECT_TRUE(phone.shows("This isn’t available yet")) << "for two seconds";
+    runFor(200ms);
+    EXPECT_FALSE(phone.shows("This isn’t available yet"));
 
     photos.setAccess(PhotoAccess::denied);
     tap("standards_1");
