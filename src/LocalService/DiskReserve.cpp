@@ -30,10 +30,30 @@ void setFreeDiskSpaceForTests(std::optional<qint64> bytes)
     toldFreeSpace = bytes.value_or(kDisksOwn);
 }
 
-bool leavesDiskReserve(const QString& folder, qint64 more)
+bool leavesDiskFree(const QString& folder, qint64 more, qint64 left)
 {
     const std::optional<qint64> free = freeDiskSpace(folder);
-    return !free || *free - more >= kDiskReserve;
+    return !free || *free - more >= left;
+}
+
+void keepDiskReserve(const QString& folder, qint64 more)
+{
+    if (!leavesDiskReserve(folder, more))
+        throw DiskFull("The disk that holds " + folder.toStdString() + " keeps its reserve");
+}
+
+Reply unstoredReply()
+{
+    return Reply::failure(500, "The body could not be stored", 500);
+}
+
+QString fullDiskAdvice(const QString& folder)
+{
+    const std::optional<qint64> free = freeDiskSpace(folder);
+    return QString("The disk that holds %1 is full (%2 MiB free): free some space on it, or start the service with "
+                   "--data in a folder on another disk")
+        .arg(folder)
+        .arg(free.value_or(0) >> 20);
 }
 
 } // namespace LocalService
