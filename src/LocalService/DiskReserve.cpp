@@ -49,11 +49,15 @@ Reply unstoredReply()
 
 QString fullDiskAdvice(const QString& folder)
 {
-    const std::optional<qint64> free = freeDiskSpace(folder);
-    return QString("The disk that holds %1 is full (%2 MiB free): free some space on it, or start the service with "
-                   "--data in a folder on another disk")
-        .arg(folder)
-        .arg(free.value_or(0) >> 20);
+    const qint64 free = freeDiskSpace(folder).value_or(0);
+    const QString what = free < kDiskFloor
+                             ? QString("The disk that holds %1 is full (%2 KiB free)").arg(folder).arg(free >> 10)
+                             : QString("The disk that holds %1 has %2 MiB free, less than the %3 MiB that "
+                                       "the service keeps free")
+                                   .arg(folder)
+                                   .arg(free >> 20)
+                                   .arg(kDiskReserve >> 20);
+    return what + ": free some space on it, or start the service with --data in a folder on another disk";
 }
 
 } // namespace LocalService

@@ -76,7 +76,8 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
         absolute.dataFolder = folder;
         std::unique_ptr<Service> service(new Service(std::move(absolute), std::move(*lock)));
         if (!leavesDiskReserve(folder, 0))
-            qWarning("%s. Until then nothing new is stored.", qUtf8Printable(fullDiskAdvice(folder)));
+            qWarning("%s. Until then it stores no new file, report or account.",
+                     qUtf8Printable(fullDiskAdvice(folder)));
         return service;
     } catch (const std::exception& error) {
         if (isFull || dynamic_cast<const DiskFull*>(&error))
