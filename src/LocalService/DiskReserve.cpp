@@ -1,8 +1,10 @@
 #include "LocalService/DiskReserve.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 
 #include <sys/statvfs.h>
 
@@ -19,10 +21,14 @@ std::optional<qint64> freeDiskSpace(const QString& folder)
 {
     if (const qint64 told = toldFreeSpace; told != kDisksOwn)
         return told;
-    struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
-        return std::nullopt;
-    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    // A folder not yet made will lie on the disk of the nearest that is.
+    for (QFileInfo at(folder);; at = QFileInfo(at.absolutePath())) {
+        struct statvfs disk {};
+        if (::statvfs(QFile::encodeName(at.absoluteFilePath()).constData(), &disk) == 0)
+            return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        if (errno != ENOENT || at.isRoot())
+            return std::nullopt;
+    }
 }
 
 void setFreeDiskSpaceForTests(std::optional<qint64> bytes)

@@ -55,6 +55,18 @@ EndpointGroup::EndpointGroup(void (*add)(Service&))
 Result<std::unique_ptr<Service>> Service::start(const Options& options)
 {
     const QString folder = QDir(options.dataFolder).absolutePath();
+    Result<std::unique_ptr<Service>> started = startIn(folder, options);
+    // What it writes as it starts is little, and bounded, so it may go below the floor; where even that finds no room,
+    // the user is told which disk to free.
+    if (!started && started.error().code != FolderLock::kHeld && !leavesDiskFree(folder, 0, kDiskFloor))
+        return Error{started.error().message + ". " + fullDiskAdvice(folder) + '.', started.error().code};
+    if (started && !leavesDiskReserve(folder, 0))
+        qWarning("%s. Until then it stores no new file, report or account.", qUtf8Printable(fullDiskAdvice(folder)));
+    return started;
+}
+
+Result<std::unique_ptr<Service>> Service::startIn(const QString& folder, const Options& options)
+{
     // The lock lies in the folder, which is made first if it is missing. A service that finds it held changes nothing
     // in it: the one that holds it has bodies in flight in its files.
     if (!QFileInfo(folder).isDir() && !makeOwnFolder(folder))
@@ -68,20 +80,11 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
     if (const Result<> plain = refuseForeignEntries(folder); !plain)
         return plain.error();
     Imaging::hasPersonNetwork();
-    // What it writes as it starts is little, and bounded, so it may go below the floor; where even that finds no room,
-    // the user is told which disk to free.
-    const bool isFull = !leavesDiskFree(folder, 0, kDiskFloor);
     try {
         Options absolute = options;
         absolute.dataFolder = folder;
-        std::unique_ptr<Service> service(new Service(std::move(absolute), std::move(*lock)));
-        if (!leavesDiskReserve(folder, 0))
-            qWarning("%s. Until then it stores no new file, report or account.",
-                     qUtf8Printable(fullDiskAdvice(folder)));
-        return service;
+        return std::unique_ptr<Service>(new Service(std::move(absolute), std::move(*lock)));
     } catch (const std::exception& error) {
-        if (isFull || dynamic_cast<const DiskFull*>(&error))
-            return Error{QString(error.what()) + ". " + fullDiskAdvice(folder) + '.'};
         return Error{error.what()};
     }
 }

@@ -113,6 +113,8 @@ private:
         Intake intake;
     };
 
+    /// `start`, in the folder made absolute.
+    static Result<std::unique_ptr<Service>> startIn(const QString& folder, const Options& options);
     Service(Options options, std::unique_ptr<FolderLock> lock);
     void bindPort();
     void writeSettings() const;
