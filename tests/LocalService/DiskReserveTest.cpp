@@ -1,4 +1,5 @@
 #include "LocalService/DiskReserve.h"
+#include "LocalService/Database.h"
 #include "LocalService/Resources.h"
 #include "LocalService/Users.h"
 #include "Platform/Core/Folders.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 using LocalService::kDiskReserve;
 
@@ -242,4 +244,42 @@ TEST_F(DiskReserveTest, ADiskAllButFullRefusesEveryWriteAsASpooledBodyButServesW
     EXPECT_EQ(answerOf(logInAsGuest("d")), refused);
     LocalService::setFreeDiskSpaceForTests(kDiskReserve);
     EXPECT_EQ(answerOf(logInAsGuest("d")).status, 200);
+}
+
+TEST_F(DiskReserveTest, ATaskWhoseResultsFindOnlyTheReserveFreeEndsBusyAndStoresNothing)
+{
+    const QMap<QString, qint64> filesBefore = storedFiles();
+    // The disk fills as the task is worked on, after it was taken.
+    scripting().scriptTasks([](const QString&) { LocalService::setFreeDiskSpaceForTests(kDiskReserve - 1); });
+
+    const QJsonObject created =
+        post("/app/glimmer/tasks/segmentation", {{"source_resource_id", photoId}, {"type", 0}}, ownerToken).json();
+    settle();
+    const QString poll = "/app/glimmer/tasks/segmentation/" + QString::number(created["data"]["task_id"].toInteger());
+    Http::Request request{.url = service().url(poll)};
+    request.setHeader("Authorization", "Bearer " + ownerToken.toUtf8());
+    const QJsonObject task = send(request).json()["data"].toObject();
+
+    EXPECT_EQ(task["state"], -1);
+    EXPECT_EQ(task["reason"], "busy");
+    EXPECT_EQ(storedFiles(), filesBefore);
+}
+
+TEST(DiskFullTest, TheDatabaseFindingItsDiskFullSaysSoApartFromOtherFailures)
+{
+    const QTemporaryDir folder;
+    LocalService::Database database(folder.filePath("service.sqlite3"));
+    database.execute("CREATE TABLE pictures (content BLOB)");
+    // As a disk would, on the one connection that this thread's statements take in turn.
+    database.execute("PRAGMA max_page_count = 2");
+
+    EXPECT_THROW(database.execute("INSERT INTO pictures VALUES (?)", {QByteArray(64 << 10, 'a')}),
+                 LocalService::DiskFull);
+    try {
+        database.execute("INSERT INTO nowhere VALUES (1)");
+        ADD_FAILURE() << "A missing table was taken";
+    } catch (const LocalService::DiskFull&) {
+        ADD_FAILURE() << "A missing table was called a full disk";
+    } catch (const std::runtime_error&) {
+    }
 }
