@@ -18,8 +18,8 @@ inline constexpr qint64 kDiskReserve = 96 << 20;
 /// disk full and the service starts again.
 inline constexpr qint64 kDiskFloor = 16 << 20;
 
-/// A write that would leave the disk with less free than it must, or that found it full. It is answered as a body
-/// that could not be spooled.
+/// A write that would leave the disk with less free than it must, or that found it full. It is answered as a spooled
+/// body that finds no room is.
 class DiskFull : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

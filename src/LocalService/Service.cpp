@@ -7,6 +7,7 @@
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
+#include "LocalService/Server/OccasionalLog.h"
 #include "LocalService/TlsServer.h"
 
 #include <QDir>
@@ -39,8 +40,11 @@ void addCaptures(Request& request, const QRegularExpressionMatch& match)
 /// is a disk that keeps its reserve, and that is answered as a body that could not be stored.
 Reply internalError(const Request& request, const std::exception& error)
 {
-    if (dynamic_cast<const DiskFull*>(&error))
+    if (dynamic_cast<const DiskFull*>(&error)) {
+        static Server::OccasionalLog refusals("A write was refused for the disk");
+        refusals.log(error.what());
         return unstoredReply();
+    }
     qWarning("%s %s failed: %s", qUtf8Printable(request.method), qUtf8Printable(request.path), error.what());
     return dynamic_cast<const std::bad_alloc*>(&error) ? Reply::busy() : Reply::failure(500, "Internal error", 500);
 }
