@@ -79,11 +79,6 @@ Reply unreadable()
     return Reply::failure(400, "The body could not be read", 400);
 }
 
-Reply unstored()
-{
-    return Reply::failure(500, "The body could not be stored", 500);
-}
-
 } // namespace
 
 // Closing on a thread of its own: where the filesystem discards a file's blocks as they are freed, at its last close,
@@ -227,7 +222,7 @@ bool BodyReader::take(QByteArrayView piece)
     if (m_refusal)
         return false;
     if (m_stage == Stage::plain)
-        return m_content.append(piece) || refuse(unstored());
+        return m_content.append(piece) || refuse(unstoredReply());
     if (m_stage == Stage::end)
         return true;
     m_pending.append(piece);
@@ -285,7 +280,7 @@ bool BodyReader::takeFormPiece()
             const qsizetype found = findDelimiter();
             const qsizetype complete = found >= 0 ? found : m_pending.size() - m_matched;
             if (complete > 0 && !m_content.append(QByteArrayView(m_pending).first(complete)))
-                return refuse(unstored());
+                return refuse(unstoredReply());
             if (found < 0) {
                 m_pending.remove(0, complete);
                 m_searched -= complete;
@@ -369,7 +364,7 @@ bool BodyReader::endPart()
 {
     std::optional<Content> content = m_content.take();
     if (!content)
-        return refuse(unstored());
+        return refuse(unstoredReply());
     m_parts.last().content = std::move(content->bytes);
     m_parts.last().file = std::move(content->file);
     return true;
@@ -389,7 +384,7 @@ std::optional<Reply> BodyReader::finish(Request& request)
     if (m_stage == Stage::plain) {
         std::optional<Content> content = m_content.take();
         if (!content)
-            return unstored();
+            return unstoredReply();
         request.body = std::move(content->bytes);
         request.bodyFile = std::move(content->file);
         return std::nullopt;
@@ -424,7 +419,7 @@ std::optional<Reply> readSmallContentBack(Request& request, qint64 largest)
         if (part.fileName.isEmpty())
             isRead = isRead && readBack(part.content, part.file);
     }
-    return isRead ? std::nullopt : std::optional(unstored());
+    return isRead ? std::nullopt : std::optional(unstoredReply());
 }
 
 } // namespace LocalService

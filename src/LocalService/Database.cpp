@@ -1,9 +1,13 @@
 #include "LocalService/Database.h"
 
+#include "LocalService/DiskReserve.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -145,7 +149,7 @@ private:
     sqlite3* m_connection;
 };
 
-Database::Database(const QString& path) : m_path(path)
+Database::Database(const QString& path) : m_path(path), m_folder(QFileInfo(path).absolutePath())
 {
     makeOwnerOnly(path);
     try {
@@ -204,6 +208,7 @@ void Database::transaction(const std::function<void()>& work)
         work();
         return;
     }
+    refuseUnlessRoom();
     const Lease connection(*this);
     const std::lock_guard writing(m_writing);
     const InTransaction entered(this, connection.get());
@@ -231,8 +236,10 @@ QList<Database::Row> Database::run(sqlite3* connection, bool isInTransaction, co
         check(connection, bindValue(statement, index + 1, values[index]) == SQLITE_OK);
 
     std::unique_lock writing(m_writing, std::defer_lock);
-    if (!isInTransaction && !sqlite3_stmt_readonly(statement))
+    if (!isInTransaction && !sqlite3_stmt_readonly(statement)) {
+        refuseUnlessRoom();
         writing.lock();
+    }
     QList<Row> result;
     int status = SQLITE_OK;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -244,10 +251,20 @@ QList<Database::Row> Database::run(sqlite3* connection, bool isInTransaction, co
     return result;
 }
 
-void Database::check(sqlite3* connection, bool succeeded)
+void Database::check(sqlite3* connection, bool succeeded) const
 {
-    if (!succeeded)
-        throw std::runtime_error(std::string("Database: ") + sqlite3_errmsg(connection));
+    if (succeeded)
+        return;
+    const std::string error = std::string("Database: ") + sqlite3_errmsg(connection);
+    if ((sqlite3_extended_errcode(connection) & 0xff) == SQLITE_FULL || sqlite3_system_errno(connection) == ENOSPC)
+        throw DiskFull(error + " (" + m_folder.toStdString() + ')');
+    throw std::runtime_error(error);
+}
+
+void Database::refuseUnlessRoom() const
+{
+    if (!leavesDiskFree(m_folder, 0, m_leftFree))
+        throw DiskFull("Database: the disk that holds " + m_folder.toStdString() + " keeps its last free space");
 }
 
 } // namespace LocalService

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,7 +15,8 @@ namespace LocalService {
 
 /// The service's state. Any thread may use it, and threads read side by side, each statement on a connection of its
 /// own; statements that write take turns. `values` are bound to the statement's "?" in order.
-/// A failing statement throws `std::runtime_error`, which the service answers with HTTP status 500.
+/// A failing statement throws `std::runtime_error`, which the service answers with HTTP status 500; one that found the
+/// disk full, or would leave it with less free than `leaveFree` asks, throws `DiskFull`.
 class Database {
 public:
     /// By column name.
@@ -33,6 +35,8 @@ public:
     /// What they read is not changed meanwhile, as other threads' writes wait for it; their reads do not. One begun
     /// within another on the same thread is part of it. Keep slow work, such as hashing, out of it.
     void transaction(const std::function<void()>& work);
+    /// What each write, or each transaction, must leave free on the database's disk from now on: none at first.
+    void leaveFree(qint64 bytes) { m_leftFree = bytes; }
 
 private:
     using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
@@ -41,9 +45,12 @@ private:
     Connection open() const;
     /// The statement's rows, on `connection`; `isInTransaction` where this thread already has its turn to write.
     QList<Row> run(sqlite3* connection, bool isInTransaction, const QString& sql, const QVariantList& values);
-    static void check(sqlite3* connection, bool succeeded);
+    void check(sqlite3* connection, bool succeeded) const;
+    void refuseUnlessRoom() const;
 
     const QString m_path;
+    const QString m_folder;
+    std::atomic<qint64> m_leftFree = 0;
     std::mutex m_idleMutex;
     /// Those that no statement uses now, kept for the next.
     std::vector<Connection> m_idle;

@@ -2,10 +2,12 @@
 
 #include "LocalService/Attempts.h"
 #include "LocalService/BodyReader.h"
+#include "LocalService/DiskReserve.h"
 #include "LocalService/Fields.h"
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
+#include "LocalService/Server/OccasionalLog.h"
 #include "LocalService/TlsServer.h"
 
 #include <QDir>
@@ -34,9 +36,15 @@ void addCaptures(Request& request, const QRegularExpressionMatch& match)
         request.captures << match.captured(group);
 }
 
-/// The server's threads would end the program on an exception. Memory denied is the system's, not the request's.
+/// The server's threads would end the program on an exception. Memory denied is the system's, not the request's; so
+/// is a disk that keeps its reserve, and that is answered as a body that could not be stored.
 Reply internalError(const Request& request, const std::exception& error)
 {
+    if (dynamic_cast<const DiskFull*>(&error)) {
+        static Server::OccasionalLog refusals("A write was refused for the disk");
+        refusals.log(error.what());
+        return unstoredReply();
+    }
     qWarning("%s %s failed: %s", qUtf8Printable(request.method), qUtf8Printable(request.path), error.what());
     return dynamic_cast<const std::bad_alloc*>(&error) ? Reply::busy() : Reply::failure(500, "Internal error", 500);
 }
@@ -51,6 +59,18 @@ EndpointGroup::EndpointGroup(void (*add)(Service&))
 Result<std::unique_ptr<Service>> Service::start(const Options& options)
 {
     const QString folder = QDir(options.dataFolder).absolutePath();
+    Result<std::unique_ptr<Service>> started = startIn(folder, options);
+    // What it writes as it starts is little, and bounded, so it may go below the floor; where even that finds no room,
+    // the user is told which disk to free.
+    if (!started && started.error().code != FolderLock::kHeld && !leavesDiskFree(folder, 0, kDiskFloor))
+        return Error{started.error().message + ". " + fullDiskAdvice(folder) + '.', started.error().code};
+    if (started && !leavesDiskReserve(folder, 0))
+        qWarning("%s. Until then it stores no new file, report or account.", qUtf8Printable(fullDiskAdvice(folder)));
+    return started;
+}
+
+Result<std::unique_ptr<Service>> Service::startIn(const QString& folder, const Options& options)
+{
     // The lock lies in the folder, which is made first if it is missing. A service that finds it held changes nothing
     // in it: the one that holds it has bodies in flight in its files.
     if (!QFileInfo(folder).isDir() && !makeOwnFolder(folder))
@@ -86,6 +106,7 @@ Service::Service(Options options, std::unique_ptr<FolderLock> lock)
     for (const auto add : endpointGroups())
         add(*this);
     writeSettings();
+    m_database.leaveFree(kDiskFloor);
     m_server->start([this](const Request& head, std::optional<qint64> length) { return admit(head, length); },
                     [this](Request request) { return respond(std::move(request)); });
 }
@@ -132,12 +153,24 @@ QString Service::secret(const QString& name, int digits)
     return m_database.row("SELECT value FROM properties WHERE name = ?", {key})->value("value").toString();
 }
 
+void Service::keepDiskReserve(qint64 more) const
+{
+    LocalService::keepDiskReserve(m_options.dataFolder, more);
+}
+
 QString Service::storeFile(const Content& content, const QString& extension)
 {
     static const QRegularExpression plainExtension(QRegularExpression::anchoredPattern("\\w{1,8}"));
+    // A spooled file is linked, and its blocks were counted as it arrived.
+    const qint64 more = content.file ? 0 : content.size();
+    keepDiskReserve(more);
     const QString name = randomHex() + '.' + (plainExtension.match(extension).hasMatch() ? extension : "bin");
-    if (const Result<> written = content.saveAs(filePath(name)); !written)
-        throw std::runtime_error("Cannot store a file: " + written.error().message.toStdString());
+    if (const Result<> written = content.saveAs(filePath(name)); !written) {
+        const std::string error = "Cannot store a file: " + written.error().message.toStdString();
+        if (!leavesDiskReserve(m_options.dataFolder, more))
+            throw DiskFull(error);
+        throw std::runtime_error(error);
+    }
     return name;
 }
 

@@ -91,8 +91,11 @@ public:
     /// Random hexadecimal digits that are made once for each name and data folder.
     QString secret(const QString& name, int digits = 32);
 
+    /// Throws `DiskFull` unless `more` bytes written to the data folder leave the disk's reserve, where a write would
+    /// grow the store without bound; the service answers it as a body that could not be stored.
+    void keepDiskReserve(qint64 more = 0) const;
     /// Stores a file under a name that cannot be guessed, and returns that name. One that no resource or task names is
-    /// removed at the next start, as what a crash cut off.
+    /// removed at the next start, as what a crash cut off. It keeps the disk's reserve.
     QString storeFile(const Content& content, const QString& extension);
     /// Where a stored file lies, and where anyone can fetch it.
     QString filePath(const QString& name) const { return dataPath("files/" + name); }
@@ -110,6 +113,8 @@ private:
         Intake intake;
     };
 
+    /// `start`, in the folder made absolute.
+    static Result<std::unique_ptr<Service>> startIn(const QString& folder, const Options& options);
     Service(Options options, std::unique_ptr<FolderLock> lock);
     void bindPort();
     void writeSettings() const;

@@ -18,6 +18,8 @@ Reply attribute(Service& service, const Request& request)
     const QString device = request.json().value("device")["hash"].toString();
     if (device.isEmpty())
         return Reply::failure(400, "The request names no device");
+    // Any stranger asks, for as many devices as it likes.
+    service.keepDiskReserve();
     service.database().execute("INSERT OR IGNORE INTO attributions VALUES (?, ?, NULL)", {device, randomHex()});
     const auto row = service.database().row("SELECT id FROM attributions WHERE device = ?", {device});
     return attribution(row->value("id").toString());

@@ -101,6 +101,8 @@ Reply registerAccount(Service& service, const Request& request)
     const Reply exists = Reply::failure(AccountStatus::alreadyRegistered, "The account exists");
     if (users.find(contact))
         return exists;
+    // Anyone makes as many as they like, with no code to prove an address; logins go on within the reserve.
+    service.keepDiskReserve();
     // Beside other requests, and before the account is made, so that none waits for it.
     const Users::PasswordHash hash = Users::hash(password);
     std::optional<qint64> id;

@@ -45,6 +45,8 @@ Reply recordInstall(Service& service, const QJsonObject& report)
     const QByteArray stored = QJsonDocument(report).toJson(QJsonDocument::Compact);
     if (stored.size() > kLongestReport)
         return Reply::failure(400, QString("A report has at most %1 bytes").arg(kLongestReport));
+    // Any stranger sends them, for as many devices as it likes.
+    service.keepDiskReserve(stored.size());
     bool isKnown = false;
     // A device is new once, however many of its reports come at once.
     service.database().transaction([&] {
@@ -88,9 +90,11 @@ Reply feedback(Service& service, const Request& request)
         if (part.fileName.isEmpty())
             form[part.name] = QString(part.content);
     }
+    const QByteArray formFile = QJsonDocument(form).toJson();
+    // A spooled archive is linked, and its blocks were counted as it arrived.
+    service.keepDiskReserve(formFile.size() + (archive->file ? 0 : archive->content.size()));
     const QString folder = service.dataPath("feedback/" + Clock::now().toString("yyyyMMdd-HHmmss-") + randomHex(8));
-    const bool isKept = writeOwnFile(folder + "/form.json", QJsonDocument(form).toJson()) &&
-                        archive->whole().saveAs(folder + "/files.zip");
+    const bool isKept = writeOwnFile(folder + "/form.json", formFile) && archive->whole().saveAs(folder + "/files.zip");
     return isKept ? Reply::success() : Reply::failure(500, "The feedback could not be stored");
 }
 

@@ -74,9 +74,12 @@ Reply submitTicket(Service& service, const Request& request)
         ticket[part.name] = QString(part.content);
     const bool isComplete = request.value("action") == "common-submit-ticket" && !request.value("email").isEmpty() &&
                             !request.value("problem_content").isEmpty();
+    const QByteArray file = QJsonDocument(ticket).toJson();
+    if (isComplete)
+        service.keepDiskReserve(file.size());
     const QString path =
         service.dataPath("tickets/" + Clock::now().toString("yyyyMMdd-HHmmss-") + randomHex(8) + ".json");
-    const bool isKept = isComplete && writeOwnFile(path, QJsonDocument(ticket).toJson());
+    const bool isKept = isComplete && writeOwnFile(path, file);
     return Reply::json(QJsonObject{{"status", isKept ? kTicketAccepted : kTicketRefused}});
 }
 

@@ -1,3 +1,4 @@
+#include "LocalService/DiskReserve.h"
 #include "LocalService/Imaging/Imaging.h"
 #include "LocalService/MemoryReserve.h"
 #include "LocalService/Resources.h"
@@ -85,6 +86,9 @@ struct Job {
             refusal = work();
         } catch (const Imaging::OutOfTime&) {
             refusal = Refusal::tooLong;
+        } catch (const DiskFull&) {
+            // Its result would take the disk's reserve: it may be kept once there is room again.
+            refusal = Refusal::busy;
         } catch (const std::bad_alloc&) {
             refusal = Refusal::busy;
             // The task's pictures are gone, and with them, most often, what denied memory.
@@ -183,6 +187,8 @@ Reply create(Service& service, const Kind& kind, const Request& request, const C
         const bool isSource = &input == &inputs.first();
         bytes += qint64(size->width()) * size->height() * (isSource ? kind.bytesPerPixel : kDecodedBytesPerPixel);
     }
+    // Its result is stored: refused now, rather than once it is worked out.
+    service.keepDiskReserve();
     const qint64 id = service.database().insert(
         "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
         {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
