@@ -15,7 +15,7 @@ QFPasswordLessLoginVC::QFPasswordLessLoginVC(ClassicLogin login)
 
 QFPasswordLessLoginVC::~QFPasswordLessLoginVC()
 {
-    std::puts("销毁VC --- QFPasswordLessLoginVC");
+    printLine("销毁VC --- QFPasswordLessLoginVC");
 }
 
 void QFPasswordLessLoginVC::setupUI()

@@ -47,7 +47,7 @@ bool offer(const QUrl& url, const Offer& how)
 bool offerOpenedUrl(const QUrl& url, const QVariantMap& facebookOptions, const QVariantMap& twitterOptions)
 {
     if (QQSdk::shared().canHandleUrl(url))
-        return QQSdk::shared().handleOpenUrl(url);
+        return QQSdk::shared().handleOpenUrl(url, &QFQQLoginManager::handleShareAnswer);
     return offer(url, {&WeChatSdk::handleOpenUrl, [&] { return FacebookSdk::shared().openUrl(url, facebookOptions); },
                        twitterOptions});
 }
@@ -175,7 +175,7 @@ bool QFLoginManagerCenter::handleOpenURLWithOptions(const QUrl& url, const QVari
 bool QFLoginManagerCenter::handleUserActivity(const QUrl& webpageURL)
 {
     if (QQSdk::shared().canHandleUniversalLink(webpageURL))
-        return QQSdk::shared().handleUniversalLink(webpageURL);
+        return QQSdk::shared().handleUniversalLink(webpageURL, &QFQQLoginManager::handleShareAnswer);
     return offer(webpageURL, {&WeChatSdk::handleUniversalLink,
                               [&] { return FacebookSdk::shared().continueUserActivity(webpageURL); }});
 }
