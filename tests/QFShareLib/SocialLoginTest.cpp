@@ -288,8 +288,10 @@ TEST_F(SocialLoginTest, AnAppleCredentialGivesTheNameOrEndsTheLogin)
     EXPECT_EQ(sentBody()["nickname"], "a@b.cn");
 
     Settings::set("device/system_version", "12.4");
+    testing::internal::CaptureStdout();
     logIn(appleId);
     EXPECT_TRUE(outcomes.isEmpty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "below 13 the hub does not ask the manager";
 }
 
 TEST_F(SocialLoginTest, HiddenLogsStayOutOfTheFileAndAreMaskedOnTheConsole)

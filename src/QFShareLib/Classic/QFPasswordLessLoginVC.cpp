@@ -23,6 +23,7 @@ void QFPasswordLessLoginVC::setupUI()
     addTitle("key_login_message");
     addAccountRow();
     addVerificationCodeRow();
+    setTypedTextColor(Qt::black);
     addLinks(makeLink(this, "passwordLogin", loginText("key_login_userpasswordlogin"),
                       [this] { push<QFPasswordLoginVC>(login()); }),
              nullptr);

@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include "Platform/Core/DeviceProfile.h"
 #include "QFCommonTools/QFCommonTools.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
 #include "QFShareLib/Kit/ToastNotice.h"
@@ -102,6 +103,8 @@ void QFLoginManagerCenter::login(QFLoginType type, Screen* presenter, std::funct
         return QFTwitterLoginManager::shared().login(completion, handOver);
     case QFLoginType::appleId:
         logI("开始AppleId登录");
+        if (!DeviceProfile::isSystemAtLeast(13))
+            return;
         QFAppleIDLoginManager::shared().setClosures(completion, handOver);
         return QFAppleIDLoginManager::shared().sendAuthRequest();
     case QFLoginType::sylogin:
