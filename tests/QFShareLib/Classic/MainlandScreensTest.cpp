@@ -345,9 +345,13 @@ TEST_F(MainlandScreensTest, TheCodeFormsTypeInBlackAndThePasswordFormInDarkGrey)
     settle();
 
     openLogin("phoneCode");
+    phone.type("account", kNumber);
+    phone.screenshot("classic-code-login-typed");
     EXPECT_EQ(textColor("account"), QColor(Qt::black));
     EXPECT_EQ(textColor("code"), QColor(Qt::black));
     tap("passwordLogin");
+    phone.type("account", kNumber);
+    phone.screenshot("classic-password-login-typed");
     EXPECT_EQ(textColor("account"), QColor(0x333333));
     EXPECT_EQ(textColor("password"), QColor(0x333333));
 }
