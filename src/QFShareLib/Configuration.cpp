@@ -68,7 +68,7 @@ void QFShareLibConfigMaker::twitterConfig(const Filler<QFTwitterConfigMaker>& fi
 
 void QFShareLibConfigMaker::syConfig(const Filler<QFSYConfigMaker>& fill)
 {
-    configure<QFLoginForSyCenter>(fill);
+    QFLoginForSyCenter::shared().installSettings(std::make_shared<QFSYConfigMaker>(filledBy(fill)));
 }
 
 void QFShareLibConfigMaker::qqConfig(const Filler<QFQQConfigMaker>& fill)

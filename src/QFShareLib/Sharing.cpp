@@ -3,10 +3,9 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/UI/PhoneWindow.h"
 #include "Platform/UI/ShareSheet.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Login/MainlandManagers.h"
 #include "QFShareLib/Login/OverseasManagers.h"
-
-#include <cstdio>
 
 namespace QFShareLib {
 
@@ -51,7 +50,7 @@ void shareWeChatImage(const QImage& thumbnail, const QByteArray& imageData, bool
 void shareFacebookLink(const QString& link)
 {
     if (const QUrl url(link, QUrl::StrictMode); url.isValid())
-        FacebookSdk::shared().showShareDialog(url);
+        FacebookSdk::shared().showShareDialog(url, QFFacebookLoginManager::shareDelegate());
 }
 
 void shareTwitter(const QString& text, const QString& url, const QImage& image, Screen* presenter)
@@ -78,8 +77,7 @@ void shareSystem(const std::optional<QString>& text, const QUrl& url, const QIma
     if (DeviceProfile::isPad())
         anchor = QPointF(sourceRect.width() * 0.5, sourceRect.height() * 0.5).toPoint();
     const auto report = [completion](bool isDone, const std::optional<Error>& error) {
-        std::puts(qUtf8Printable("shareError：" + (error ? error->message : "none")));
-        std::fflush(stdout);
+        printLine("shareError：" + (error ? error->message : "none"));
         notify(completion, isDone);
     };
     if (Screen* screen = presenter ? presenter : PhoneWindow::shared().rootScreen())

@@ -85,3 +85,24 @@ TEST_F(CountryCodesTest, EveryFailureYieldsTheStoredCopy)
     Reachability::shared().simulate(Reachability::Status::notReachable);
     EXPECT_EQ(download(), stored);
 }
+
+TEST_F(CountryCodesTest, AFailedDownloadYieldsTheCopyStoredWhenItBegan)
+{
+    launch();
+    const std::optional<CountryCodeList> storedAtStart = download();
+    Script slowFailure = Script::fail();
+    slowFailure.delay = 5s;
+    script("telephones.json", slowFailure, 1);
+    std::optional<std::optional<CountryCodeList>> first;
+    downloadCountryCodes(std::nullopt, [&](const std::optional<CountryCodeList>& codes) { first = codes; });
+    settle();
+
+    const std::optional<CountryCodeList> storedMeanwhile = download();
+    runFor(5s);
+
+    // Each download gives its records new ids.
+    const auto firstId = [](const std::optional<CountryCodeList>& codes) { return codes.value().first().id; };
+    ASSERT_TRUE(first && *first);
+    EXPECT_NE(firstId(storedMeanwhile), firstId(storedAtStart));
+    EXPECT_EQ(firstId(*first), firstId(storedAtStart));
+}

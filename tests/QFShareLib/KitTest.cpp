@@ -248,6 +248,22 @@ TEST_F(KitTest, TheSearchBarReportsEveryChange)
     EXPECT_FALSE(bar->textField()->hasFocus());
 }
 
+TEST_F(KitTest, TheSearchFieldIsTwentyHighBesideItsIcon)
+{
+    auto* bar = show(new QFSearchBarView);
+    bar->resize(359, 48);
+    bar->layout()->activate();
+    const QRect field = bar->textField()->geometry();
+    const QRect icon = bar->findChild<ImageView*>()->geometry();
+
+    EXPECT_EQ(field.height(), 20);
+    EXPECT_EQ(field.center().y(), bar->rect().center().y());
+    EXPECT_EQ(icon.left(), 9);
+    EXPECT_EQ(icon.size(), QSize(18, 18));
+    EXPECT_EQ(field.left(), icon.right() + 1 + 10);
+    EXPECT_EQ(field.right(), bar->rect().right() - 9);
+}
+
 TEST_F(KitTest, PhoneNumbersAreCheckedByRegion)
 {
     const QList<std::tuple<QString, bool, bool>> cases = {{"13800138000", true, true}, {"12800138000", false, true},

@@ -288,8 +288,10 @@ TEST_F(SocialLoginTest, AnAppleCredentialGivesTheNameOrEndsTheLogin)
     EXPECT_EQ(sentBody()["nickname"], "a@b.cn");
 
     Settings::set("device/system_version", "12.4");
+    testing::internal::CaptureStdout();
     logIn(appleId);
     EXPECT_TRUE(outcomes.isEmpty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "below 13 the hub does not ask the manager";
 }
 
 TEST_F(SocialLoginTest, HiddenLogsStayOutOfTheFileAndAreMaskedOnTheConsole)
@@ -404,4 +406,76 @@ TEST_F(SocialLoginTest, OnATabletTheSystemSheetPointsRightAtTheSourcesMiddle)
     phone.clickAt({anchor.x() + 40, anchor.y()});
     EXPECT_FALSE(phone.find("alert"));
     EXPECT_EQ(outcomes, QList{false});
+}
+
+TEST_F(SocialLoginTest, ShareAnswersArePrintedAndEndNoLogin)
+{
+    launch();
+    struct Share {
+        Action share;
+        QString button;
+        QString printed;
+    };
+    const QString link = "https://example.com/a";
+    const QList<Share> shares = {
+        {[&] { QFShareLib::shareFacebookLink(link); }, "alertAction0", "分享结果\n"},
+        {[&] { QFShareLib::shareFacebookLink(link); }, "alertAction1", "分享失败\n"},
+        {[&] { QFShareLib::shareFacebookLink(link); }, "alertAction2", "取消分享\n"},
+        {[&] { QFShareLib::shareTwitter("T", link, {}, nullptr); }, "alertAction0", "分享完成\n"},
+        {[&] { QFShareLib::shareTwitter("T", link, {}, nullptr); }, "alertAction2", "分享取消\n"},
+        {[&] { QFShareLib::shareQQNews(link, "T", "D", {}); }, "alertAction0", "resp 0\n"},
+        {[&] { QFShareLib::shareQQNews(link, "T", "D", {}); }, "alertAction2", "resp -2\n"},
+    };
+    for (const auto& [share, button, printed] : shares) {
+        share();
+        settle();
+        testing::internal::CaptureStdout();
+        phone.click(button);
+        settle();
+        const QString output = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(output.endsWith(printed)) << output.toStdString() << " for " << printed.toStdString();
+    }
+    EXPECT_TRUE(outcomes.isEmpty());
+    EXPECT_TRUE(usageEvents("cn_account_fail").isEmpty());
+    EXPECT_TRUE(usageEvents("overseas_account_fail").isEmpty());
+}
+
+TEST_F(SocialLoginTest, AFacebookShareThatCompletesPrintsItsResultsFirst)
+{
+    launch();
+    QFShareLib::shareFacebookLink("https://example.com/a");
+    settle();
+    testing::internal::CaptureStdout();
+    allowStandIn();
+    const QStringList lines = QString::fromStdString(testing::internal::GetCapturedStdout()).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 3].contains("postId")) << lines.join('|').toStdString();
+}
+
+TEST_F(SocialLoginTest, ATwitterLoginForgetsAndPrintsTheSavedUsersFirst)
+{
+    launch();
+    logIn(twitter);
+    allowStandIn();
+    testing::internal::CaptureStdout();
+    logIn(twitter);
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(phone.find("alertAction0")) << "the login asks anew";
+    allowStandIn();
+
+    EXPECT_EQ(printed.count("已保存的用户UserID : "), 1) << printed.toStdString();
+    EXPECT_EQ(outcomes, QList{true});
+}
+
+TEST_F(SocialLoginTest, TheAppleRequestAndTheQQAuthorisationArePrinted)
+{
+    launch();
+    testing::internal::CaptureStdout();
+    logIn(appleId);
+    cancelStandIn();
+    logIn(QQ);
+    cancelStandIn();
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(printed.contains("QFAppleIDLoginManager sendAuthRequest\n")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("QQ授权 true\n")) << printed.toStdString();
 }

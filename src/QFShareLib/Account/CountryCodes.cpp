@@ -60,9 +60,9 @@ CountryCodeList mergeCountryCodes(const Names& names, const Rows& rows)
 void downloadCountryCodes(const std::optional<QString>& language,
                           std::function<void(const std::optional<CountryCodeList>&)> completion)
 {
-    const auto fallBack = [completion] {
-        completion(Json::decode<CountryCodeList>(UserDefaults::shared().value(storageKey())));
-    };
+    // What was stored when the download began, whatever another download stores meanwhile.
+    const auto fallBack = [completion, stored = Json::decode<CountryCodeList>(
+                                           UserDefaults::shared().value(storageKey()))] { completion(stored); };
     const QString namesUrl =
         contentUrl("locales/country/" + language.value_or(QFCommonTools::languageCode()) + "/country.json");
     QFCommonTools::logI("国家区号 url" + namesUrl);

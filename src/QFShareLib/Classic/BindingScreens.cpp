@@ -21,6 +21,7 @@ void QFBindingPhoneViewController::setupUI()
     addAccountRow();
     // This button keeps its colours under any theme.
     SendCodeButton* send = addVerificationCodeRow();
+    setTypedTextColor(Qt::black);
     send->setTextColor(QFCustomUIMaker::kBlue);
     send->setDisabledLook({.font = send->look().font, .textColor = 0xCCCCCC});
     addLoginButton("key_binding_sure");
@@ -48,6 +49,7 @@ void QFBindingEmailViewController::setupUI()
     addTips("key_binding_emailtips");
     addRow(new CountryRow(this, systemFont(inputFontSize, QFont::Medium), loginTheme().countryPhoneCodeBtnTitleColor));
     addAccountField(loginText("key_login_email"));
+    setTypedTextColor(Qt::black);
     addLoginButton("key_binding_email");
 }
 

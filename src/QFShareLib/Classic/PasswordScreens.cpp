@@ -62,7 +62,7 @@ void PasswordFormVC::startLogin()
 
 QFPasswordLoginVC::~QFPasswordLoginVC()
 {
-    std::puts("销毁 --- QFPasswordLoginVC");
+    printLine("销毁 --- QFPasswordLoginVC");
 }
 
 void QFPasswordLoginVC::setupUI()

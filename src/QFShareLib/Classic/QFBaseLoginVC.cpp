@@ -23,6 +23,8 @@ constexpr int kLongestAccount = 50;
 constexpr int kSwipeDistance = 100;
 constexpr int kTipLeft = 16;
 constexpr QColor kAccountErrorLine(0xEC, 0x70, 0x70);
+constexpr QColor kTypedTextColor(0x33, 0x33, 0x33);
+constexpr QColor kPlaceholderColor(0xCC, 0xCC, 0xCC);
 
 bool isRightToLeftText()
 {
@@ -103,7 +105,7 @@ void QFBaseLoginVC::addTips(const QString& key)
 LoginField* QFBaseLoginVC::addField(const QString& name, const QString& placeholder)
 {
     auto* field = new LoginField(this, name, placeholder);
-    field->edit()->setColors(0x333333, 0xCCCCCC);
+    field->edit()->setColors(kTypedTextColor, kPlaceholderColor);
     field->addErrorLabel();
     connect(field->edit(), &QLineEdit::textEdited, field, [field] { field->clearError(); });
     addRow(field);
@@ -175,6 +177,12 @@ void QFBaseLoginVC::addThirdPartyLoginView(int offset, bool offersGuest)
 int QFBaseLoginVC::usualStripOffset()
 {
     return keyWindowSafeAreaBottom() == 0 ? -50 : -70;
+}
+
+void QFBaseLoginVC::setTypedTextColor(const QColor& color)
+{
+    for (LoginField* field : m_fields)
+        field->edit()->setColors(color, kPlaceholderColor);
 }
 
 QString QFBaseLoginVC::account() const

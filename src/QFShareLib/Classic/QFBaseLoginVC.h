@@ -64,6 +64,8 @@ protected:
     static int usualStripOffset();
 
     const QList<LoginField*>& fields() const { return m_fields; }
+    /// What is typed shows dark grey, or in this colour on the screens that ask for a code or a contact.
+    void setTypedTextColor(const QColor& color);
     QString account() const;
     const ClassicLogin& login() const { return m_login; }
 

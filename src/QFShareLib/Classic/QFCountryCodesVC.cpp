@@ -65,7 +65,7 @@ void QFCountryCodesVC::setUpTable()
 void QFCountryCodesVC::searchTextChanged(const QString& text)
 {
     m_countries = countriesMatching(text, m_isEmailType);
-    std::puts(qUtf8Printable("sortString " + text));
+    printLine("sortString " + text);
     m_tableView->reload();
     m_tableView->setOffset(0);
     m_noCountry->update(text, m_countries.size());

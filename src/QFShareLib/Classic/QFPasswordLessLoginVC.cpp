@@ -15,7 +15,7 @@ QFPasswordLessLoginVC::QFPasswordLessLoginVC(ClassicLogin login)
 
 QFPasswordLessLoginVC::~QFPasswordLessLoginVC()
 {
-    std::puts("销毁VC --- QFPasswordLessLoginVC");
+    printLine("销毁VC --- QFPasswordLessLoginVC");
 }
 
 void QFPasswordLessLoginVC::setupUI()
@@ -23,6 +23,7 @@ void QFPasswordLessLoginVC::setupUI()
     addTitle("key_login_message");
     addAccountRow();
     addVerificationCodeRow();
+    setTypedTextColor(Qt::black);
     addLinks(makeLink(this, "passwordLogin", loginText("key_login_userpasswordlogin"),
                       [this] { push<QFPasswordLoginVC>(login()); }),
              nullptr);

@@ -15,6 +15,9 @@ QString loginText(const QString& key);
 /// The text, a colon and the number.
 QString loginText(const QString& key, int number);
 
+/// Writes a line to standard output, for whoever watches the program run; it reaches no log file.
+void printLine(const QString& text);
+
 /// Characters as a user sees them.
 qsizetype characterCount(const QString& text);
 /// A mobile number of 11 digits in the mainland, and any whole number elsewhere.

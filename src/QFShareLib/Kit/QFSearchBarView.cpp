@@ -9,6 +9,7 @@ QFSearchBarView::QFSearchBarView(QWidget* parent)
 {
     auto* searchIcon = new ImageView(this, loginBundleImage("search"));
     searchIcon->setFixedSize(18, 18);
+    m_textField->setFixedHeight(20);
     QHBoxLayout* row = makeRow(this, 10, {9, 0, 9, 0});
     row->addWidget(searchIcon);
     row->addWidget(m_textField);

@@ -5,6 +5,7 @@
 #include "Platform/Core/Strings.h"
 #include "QFCommonTools/Log.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
+#include "QFShareLib/Kit/LoginHelpers.h"
 #include "QFShareLib/Kit/ToastNotice.h"
 
 #include <QUuid>
@@ -166,7 +167,12 @@ void QFQQLoginManager::login(ResultClosure result, ResultClosure handOver)
     componentLog("开始qq登录");
     if (!m_authorization)
         return fail();
-    m_authorization->authorize({"get_user_info", "get_simple_userinfo"});
+    printLine("QQ授权 " + QVariant(m_authorization->authorize({"get_user_info", "get_simple_userinfo"})).toString());
+}
+
+void QFQQLoginManager::handleShareAnswer(const SocialAnswer& answer)
+{
+    printLine("resp " + QString::number(answer.errorCode));
 }
 
 void QFQQLoginManager::didLogin()

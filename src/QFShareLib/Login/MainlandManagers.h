@@ -40,6 +40,8 @@ public:
     void registerSDK();
     void login(ResultClosure result, ResultClosure handOver);
 
+    /// QQ's answer to a share is only printed.
+    static void handleShareAnswer(const SocialAnswer& answer);
     static void shareImagesToQZone(const QList<QByteArray>& images, const QString& title);
     static void shareImage(const QByteArray& image, const std::optional<QByteArray>& previewImage, const QString& title,
                            const QString& description);

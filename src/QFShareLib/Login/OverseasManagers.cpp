@@ -1,6 +1,7 @@
 #include "QFShareLib/Login/OverseasManagers.h"
 
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/Json.h"
 #include "Platform/UI/PhoneWindow.h"
 #include "QFCommonTools/Log.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
@@ -60,6 +61,17 @@ void QFFacebookLoginManager::handleResult(const Result<FacebookSdk::LoginResult>
         reportSdkError(QString::number(SocialError::kCancelled));
         logI("Facebook 登录失败，Error Code : -2");
     }
+}
+
+FacebookSdk::ShareDelegate QFFacebookLoginManager::shareDelegate()
+{
+    return {.didComplete =
+                [](const QVariantMap& results) {
+                    printLine(Json::serialize(QJsonObject::fromVariantMap(results)));
+                    printLine("分享结果");
+                },
+            .didFail = [](const Error&) { printLine("分享失败"); },
+            .didCancel = [] { printLine("取消分享"); }};
 }
 
 QString QFFacebookLoginManager::accountName() const
@@ -137,8 +149,10 @@ void QFTwitterLoginManager::login(ResultClosure result, ResultClosure handOver)
 {
     setClosures(std::move(result), std::move(handOver));
     TwitterSdk& sdk = TwitterSdk::shared();
-    for (const QString& userId : sdk.savedUserIds())
+    for (const QString& userId : sdk.savedUserIds()) {
+        printLine("已保存的用户UserID : " + userId);
         sdk.logOut(userId);
+    }
     sdk.logIn(std::bind_front(&QFTwitterLoginManager::handleSession, this));
 }
 
@@ -165,7 +179,9 @@ void QFTwitterLoginManager::shareWithComposer(const QString& text, const QString
     const bool isAddress = QUrl(url, QUrl::StrictMode).isValid();
     TwitterSdk::shared().showComposer(
         {.kind = ShareMessage::Kind::text, .title = text, .url = isAddress ? url : QString(), .thumbnail = image},
-        presenter);
+        presenter, [](TwitterSdk::ComposerResult result) {
+            printLine(result == TwitterSdk::ComposerResult::done ? "分享完成" : "分享取消");
+        });
 }
 
 QFAppleIDLoginManager& QFAppleIDLoginManager::shared()
@@ -181,7 +197,7 @@ QFAppleIDLoginManager::QFAppleIDLoginManager()
 
 void QFAppleIDLoginManager::sendAuthRequest()
 {
-    qDebug("QFAppleIDLoginManager sendAuthRequest");
+    printLine("QFAppleIDLoginManager sendAuthRequest");
     if (!DeviceProfile::isSystemAtLeast(13))
         return;
     notify(thirdPartyLoginCloure, true);

@@ -11,6 +11,8 @@ public:
     /// Reports to the closures that have been set.
     void startFacebookLogin();
     QString accountName() const;
+    /// What a link share's dialog tells is only printed.
+    static FacebookSdk::ShareDelegate shareDelegate();
 
 private:
     QFFacebookLoginManager();

@@ -145,6 +145,19 @@ QFLoginForSyCenter& QFLoginForSyCenter::shared()
     return center;
 }
 
+void QFLoginForSyCenter::installSettings(const std::shared_ptr<QFBaseConfigMaker>& settings)
+{
+    configMaker = settings;
+    for (QFLoginBaseManager* sharer : std::as_const(m_settingsSharers))
+        sharer->configMaker = settings;
+}
+
+void QFLoginForSyCenter::shareSettingsWith(QFLoginBaseManager& manager)
+{
+    m_settingsSharers << &manager;
+    manager.configMaker = configMaker;
+}
+
 void QFLoginForSyCenter::registerSDK()
 {
     CarrierSdk::shared().clearPrefetch();

@@ -11,6 +11,11 @@ public:
     /// Runs when the user leaves the page for another way to log in, or when the page cannot open.
     Action otherLoginClosure;
 
+    /// Installs the page's settings here and in every manager that shares them.
+    void installSettings(const std::shared_ptr<QFBaseConfigMaker>& settings);
+    /// That manager holds this page's settings object from now on, as the compact style's page does.
+    void shareSettingsWith(QFLoginBaseManager& manager);
+
     /// Sets the SDK up, and tells the hub whether the page can be offered.
     void registerSDK();
     void showOneClickPage(Screen* presenter, Action otherWays);
@@ -28,6 +33,8 @@ public:
 
 private:
     void buildOtherWaysArea(View& area);
+
+    QList<QFLoginBaseManager*> m_settingsSharers;
     void handleAuthPageOpened(const CarrierSdk::Outcome& outcome);
     void handleOneClickResult(const CarrierSdk::Outcome& outcome);
 };

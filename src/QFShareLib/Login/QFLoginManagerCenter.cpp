@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include "Platform/Core/DeviceProfile.h"
 #include "QFCommonTools/QFCommonTools.h"
 #include "QFShareLib/Account/QFShareCenterApi.h"
 #include "QFShareLib/Kit/ToastNotice.h"
@@ -47,7 +48,7 @@ bool offer(const QUrl& url, const Offer& how)
 bool offerOpenedUrl(const QUrl& url, const QVariantMap& facebookOptions, const QVariantMap& twitterOptions)
 {
     if (QQSdk::shared().canHandleUrl(url))
-        return QQSdk::shared().handleOpenUrl(url);
+        return QQSdk::shared().handleOpenUrl(url, &QFQQLoginManager::handleShareAnswer);
     return offer(url, {&WeChatSdk::handleOpenUrl, [&] { return FacebookSdk::shared().openUrl(url, facebookOptions); },
                        twitterOptions});
 }
@@ -102,6 +103,8 @@ void QFLoginManagerCenter::login(QFLoginType type, Screen* presenter, std::funct
         return QFTwitterLoginManager::shared().login(completion, handOver);
     case QFLoginType::appleId:
         logI("开始AppleId登录");
+        if (!DeviceProfile::isSystemAtLeast(13))
+            return;
         QFAppleIDLoginManager::shared().setClosures(completion, handOver);
         return QFAppleIDLoginManager::shared().sendAuthRequest();
     case QFLoginType::sylogin:
@@ -175,7 +178,7 @@ bool QFLoginManagerCenter::handleOpenURLWithOptions(const QUrl& url, const QVari
 bool QFLoginManagerCenter::handleUserActivity(const QUrl& webpageURL)
 {
     if (QQSdk::shared().canHandleUniversalLink(webpageURL))
-        return QQSdk::shared().handleUniversalLink(webpageURL);
+        return QQSdk::shared().handleUniversalLink(webpageURL, &QFQQLoginManager::handleShareAnswer);
     return offer(webpageURL, {&WeChatSdk::handleUniversalLink,
                               [&] { return FacebookSdk::shared().continueUserActivity(webpageURL); }});
 }

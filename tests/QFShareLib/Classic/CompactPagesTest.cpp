@@ -1,6 +1,8 @@
 #include "ClassicFixture.h"
 #include "QFShareLib/Classic/Compact/QFCompactLoginVC.h"
+#include "QFShareLib/Classic/Compact/QFCompactSyCenter.h"
 #include "QFShareLib/Classic/QFPasswordLessLoginVC.h"
+#include "QFShareLib/Login/QFLoginForSyCenter.h"
 
 namespace {
 
@@ -190,4 +192,18 @@ TEST_F(CompactPagesTest, TheOneClickPageOffersTheOtherWays)
     allowStandIn();
     expectSignedIn("cn_account_success", "Apple", "Apple");
     EXPECT_EQ(ways("Click_Otherloginpages"), (QStringList{"_PhoneNumber_", "_AppleID_"}));
+}
+
+TEST_F(CompactPagesTest, BothOneClickPagesHoldTheOneSettingsObject)
+{
+    QFCompactSyCenter& compact = QFCompactSyCenter::shared();
+    launch();
+    ASSERT_TRUE(QFLoginForSyCenter::shared().configMaker);
+    EXPECT_EQ(compact.configMaker, QFLoginForSyCenter::shared().configMaker);
+
+    QFShareLibConfigMaker::shared().syConfig([](QFSYConfigMaker& carrier) { carrier.accountID = "another"; });
+    EXPECT_EQ(compact.configMaker, QFLoginForSyCenter::shared().configMaker);
+    compact.configMaker->appID = "changed";
+    EXPECT_EQ(QFLoginForSyCenter::shared().configMaker->appID, "changed");
+    EXPECT_EQ(QFLoginForSyCenter::shared().configMaker->accountID, "another");
 }

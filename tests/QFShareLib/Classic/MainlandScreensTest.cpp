@@ -335,6 +335,27 @@ TEST_F(MainlandScreensTest, AFailedGuestLoginSaysWhy)
     phone.screenshot("classic-guest-failed");
 }
 
+TEST_F(MainlandScreensTest, TheCodeFormsTypeInBlackAndThePasswordFormInDarkGrey)
+{
+    const auto textColor = [&](const QString& field) { return phone.find(field)->palette().color(QPalette::Text); };
+    ASSERT_NO_FATAL_FAILURE(reachBinding());
+    EXPECT_EQ(textColor("account"), QColor(Qt::black));
+    EXPECT_EQ(textColor("code"), QColor(Qt::black));
+    phone.top()->dismiss();
+    settle();
+
+    openLogin("phoneCode");
+    phone.type("account", kNumber);
+    phone.screenshot("classic-code-login-typed");
+    EXPECT_EQ(textColor("account"), QColor(Qt::black));
+    EXPECT_EQ(textColor("code"), QColor(Qt::black));
+    tap("passwordLogin");
+    phone.type("account", kNumber);
+    phone.screenshot("classic-password-login-typed");
+    EXPECT_EQ(textColor("account"), QColor(0x333333));
+    EXPECT_EQ(textColor("password"), QColor(0x333333));
+}
+
 TEST_F(MainlandScreensTest, BindingAPhoneShowsItsFailuresAndThenCompletesTheRecord)
 {
     ASSERT_NO_FATAL_FAILURE(reachBinding());

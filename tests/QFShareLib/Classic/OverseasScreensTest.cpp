@@ -118,6 +118,7 @@ TEST_F(OverseasScreensTest, ASocialAccountWithoutAnAddressCanBindOne)
     allowStandIn();
     runFor(kEndingPause);
     ASSERT_TRUE(phone.top<QFBindingEmailViewController>());
+    EXPECT_EQ(phone.find("account")->palette().color(QPalette::Text), QColor(Qt::black));
     phone.screenshot("classic-bind-email");
 
     phone.type("account", "nobody");

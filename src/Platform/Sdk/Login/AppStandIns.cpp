@@ -168,6 +168,7 @@ public:
 
     void setUniversalLink(const QString&) override {}
     QQSdk::Credentials credentials() const override { return m_credentials; }
+    const QString& appId() const { return m_appId; }
 
     bool authorize(const QStringList&) override
     {
@@ -216,7 +217,10 @@ public:
     bool isTimInstalled() const override { return StandIn::isInstalled("tim"); }
     bool canHandleUrl(const QUrl& url) const override { return url.host() == kQQ; }
     bool canHandleUniversalLink(const QUrl& url) const override { return canHandleUrl(url); }
-    bool handleUniversalLink(const QUrl& url) override { return handleOpenUrl(url); }
+    bool handleUniversalLink(const QUrl& url, const SocialAnswer::Handler& shareAnswers) override
+    {
+        return handleOpenUrl(url, shareAnswers);
+    }
 
     std::shared_ptr<Authorization> makeAuthorization(const QString& appId, Delegate delegate) override
     {
@@ -229,13 +233,22 @@ public:
 
     void sendMessage(const ShareMessage& message) override
     {
-        if (!m_authorization.expired() && (isQQInstalled() || isTimInstalled()))
-            StandIn::askToShare(kQQ, message, message.kind == ShareMessage::Kind::imageSet ? "qzone" : "chat");
+        const auto authorization = m_authorization.lock();
+        if (!authorization || !(isQQInstalled() || isTimInstalled()))
+            return;
+        StandIn::askToShare(kQQ, message, message.kind == ShareMessage::Kind::imageSet ? "qzone" : "chat",
+                            [appId = authorization->appId()](Choice choice) {
+                                returnToApp(kQQ, appId, answerTo(SocialAnswer::Kind::share, kQQ, choice));
+                            });
     }
 
-    bool handleOpenUrl(const QUrl& url) override
+    bool handleOpenUrl(const QUrl& url, const SocialAnswer::Handler& shareAnswers) override
     {
         const std::optional<SocialAnswer> answer = readAnswer(kQQ, url);
+        if (answer && answer->kind == SocialAnswer::Kind::share) {
+            notify(shareAnswers, *answer);
+            return true;
+        }
         const auto authorization = m_authorization.lock();
         return answer && authorization && authorization->receive(*answer);
     }

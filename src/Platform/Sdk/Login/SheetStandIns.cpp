@@ -3,6 +3,8 @@
 #include "Platform/Core/Crypto.h"
 #include "Platform/Sdk/Login/StandIn.h"
 
+#include <QUuid>
+
 namespace {
 
 using StandIn::Choice;
@@ -52,10 +54,19 @@ public:
                              });
     }
 
-    void showShareDialog(const QUrl& link) override
+    void showShareDialog(const QUrl& link, ShareDelegate delegate) override
     {
-        if (m_isSetUp)
-            StandIn::askToShare("facebook", {.url = link.toString()});
+        if (!m_isSetUp)
+            return;
+        StandIn::askToShare("facebook", {.url = link.toString()}, {}, [delegate](Choice choice) {
+            if (choice == Choice::allow)
+                notify(delegate.didComplete,
+                       QVariantMap{{"postId", Crypto::md5Hex(QUuid::createUuid().toByteArray())}});
+            else if (choice == Choice::fail)
+                notify(delegate.didFail, Error{"The share failed"});
+            else
+                notify(delegate.didCancel);
+        });
     }
 
 private:
@@ -75,25 +86,35 @@ class TwitterStandIn : public TwitterSdk {
 public:
     QString version() const override { return StandIn::kVersion; }
     void start(const QString& key, const QString& secret) override { m_isSetUp = !key.isEmpty() && !secret.isEmpty(); }
-    QStringList savedUserIds() const override { return {}; }
-    void logOut(const QString&) override {}
+    QStringList savedUserIds() const override { return m_savedUserIds; }
+    void logOut(const QString& userId) override { m_savedUserIds.removeAll(userId); }
     bool openUrl(const QUrl&, const QVariantMap&) override { return false; }
 
     void logIn(std::function<void(const Result<std::optional<Session>>&)> completion) override
     {
         const Session session{StandIn::credential("twitter"), StandIn::credential("twitter-secret"),
                               StandIn::userName(), userId()};
-        logInAs<std::optional<Session>>("twitter", m_isSetUp, session, completion);
+        logInAs<std::optional<Session>>("twitter", m_isSetUp, session,
+                                        [this, completion](const Result<std::optional<Session>>& result) {
+                                            if (result && *result && !m_savedUserIds.contains((*result)->userId))
+                                                m_savedUserIds << (*result)->userId;
+                                            completion(result);
+                                        });
     }
 
-    void showComposer(const ShareMessage& message, Screen*) override
+    void showComposer(const ShareMessage& message, Screen*, std::function<void(ComposerResult)> completion) override
     {
-        if (m_isSetUp)
-            StandIn::askToShare("twitter", message);
+        if (!m_isSetUp)
+            return;
+        StandIn::askToShare("twitter", message, {}, [completion](Choice choice) {
+            notify(completion, choice == Choice::allow ? ComposerResult::done : ComposerResult::cancelled);
+        });
     }
 
 private:
     bool m_isSetUp = false;
+    /// The sessions that the SDK keeps between logins.
+    QStringList m_savedUserIds;
 };
 
 class AppleIdStandIn : public AppleIdSdk {

@@ -123,9 +123,10 @@ public:
     virtual bool isTimInstalled() const = 0;
     virtual void sendMessage(const ShareMessage& message) = 0;
     virtual bool canHandleUrl(const QUrl& url) const = 0;
-    virtual bool handleOpenUrl(const QUrl& url) = 0;
+    /// The answers to shares go to `shareAnswers`; those to logins, to the authorisation's delegate.
+    virtual bool handleOpenUrl(const QUrl& url, const SocialAnswer::Handler& shareAnswers) = 0;
     virtual bool canHandleUniversalLink(const QUrl& url) const = 0;
-    virtual bool handleUniversalLink(const QUrl& url) = 0;
+    virtual bool handleUniversalLink(const QUrl& url, const SocialAnswer::Handler& shareAnswers) = 0;
 };
 
 class FacebookSdk : public SharedSdk<FacebookSdk> {
@@ -134,6 +135,12 @@ public:
         std::optional<QString> accessToken;
         bool isCancelled = false;
     };
+    /// Hears how a share dialog ended.
+    struct ShareDelegate {
+        std::function<void(const QVariantMap& results)> didComplete;
+        std::function<void(const Error& error)> didFail;
+        Action didCancel;
+    };
 
     static std::unique_ptr<FacebookSdk> makeStandIn();
 
@@ -141,7 +148,7 @@ public:
     virtual void logOut() = 0;
     virtual void logIn(const QStringList& permissions, Screen* presenter,
                        std::function<void(const Result<LoginResult>&)> completion) = 0;
-    virtual void showShareDialog(const QUrl& link) = 0;
+    virtual void showShareDialog(const QUrl& link, ShareDelegate delegate) = 0;
     virtual void didFinishLaunching(const QVariantMap& options) = 0;
     virtual bool openUrl(const QUrl& url, const QVariantMap& options) = 0;
     virtual bool continueUserActivity(const QUrl& webpageUrl) = 0;
@@ -170,6 +177,8 @@ public:
         QString userName;
         QString userId;
     };
+    /// What the composer's completion hears.
+    enum class ComposerResult { cancelled = 0, done = 1 };
 
     static std::unique_ptr<TwitterSdk> makeStandIn();
 
@@ -178,7 +187,8 @@ public:
     virtual QStringList savedUserIds() const = 0;
     virtual void logOut(const QString& userId) = 0;
     virtual void logIn(std::function<void(const Result<std::optional<Session>>&)> completion) = 0;
-    virtual void showComposer(const ShareMessage& message, Screen* presenter) = 0;
+    virtual void showComposer(const ShareMessage& message, Screen* presenter,
+                              std::function<void(ComposerResult)> completion) = 0;
     virtual bool openUrl(const QUrl& url, const QVariantMap& options) = 0;
 };
 

@@ -92,6 +92,11 @@ QFCompactSyCenter& QFCompactSyCenter::shared()
     return center;
 }
 
+QFCompactSyCenter::QFCompactSyCenter()
+{
+    QFLoginForSyCenter::shared().shareSettingsWith(*this);
+}
+
 void QFCompactSyCenter::showOneClickPage(Screen* presenter)
 {
     m_isSelectedPrivacy = false;

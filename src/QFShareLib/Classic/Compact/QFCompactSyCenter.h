@@ -13,6 +13,8 @@ public:
     void showOneClickPage(Screen* presenter);
 
 private:
+    QFCompactSyCenter();
+
     void buildCustomArea(View& area);
     void handlePageAction(CarrierSdk::PageAction action, int code);
     void handleOneClickResult(const CarrierSdk::Outcome& outcome);
