@@ -49,7 +49,8 @@ QUrl privacyUrl()
 
 bool preferredLanguageContains(const QString& text)
 {
-    return DeviceProfile::languageTag().contains(text);
+    const QStringList languages = DeviceProfile::preferredLanguages();
+    return !languages.isEmpty() && languages.first().contains(text);
 }
 
 bool isIndonesian()

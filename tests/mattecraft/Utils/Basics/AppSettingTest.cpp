@@ -28,6 +28,13 @@ TEST_F(AppSettingTest, EachLanguageTestKnowsItsOwnTagOnly)
     }
     Settings::set("device/locale", "ja-JP");
     EXPECT_TRUE(isChineseOrJapanese());
+
+    // The first of the preferred languages decides, whatever the locale, and none makes every test false.
+    Settings::set("device/languages", "de-CH, ja-JP");
+    EXPECT_TRUE(isGerman());
+    EXPECT_FALSE(isJapanese());
+    Settings::set("device/languages", "");
+    EXPECT_FALSE(isJapanese());
 }
 
 TEST_F(AppSettingTest, AddressesFollowTheRegionWhileTheFlagKeepsItsFirstValue)
