@@ -80,7 +80,7 @@ bool isThai()
 
 bool isTraditionalChinese()
 {
-    return preferredLanguageContains("-Hant");
+    return preferredLanguageContains("tw");
 }
 
 bool isEnglish()
@@ -100,18 +100,18 @@ bool isCzech()
 
 bool isKorean()
 {
-    return preferredLanguageContains("ko");
+    return preferredLanguageContains("kr");
 }
 
 bool isJapanese()
 {
-    return preferredLanguageContains("ja");
+    return preferredLanguageContains("jp");
 }
 
 bool isChineseOrJapanese()
 {
     const QString language = QFCommonTools::languageCode();
-    return language.contains("zh") || language == "tw" || language.contains("ja");
+    return language.contains("zh") || language == "tw" || language.contains("jp");
 }
 
 } // namespace QFAppSetting
