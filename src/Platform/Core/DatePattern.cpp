@@ -11,10 +11,10 @@ QString qtField(const QString& field, const QString& zone, std::optional<int> we
     const qsizetype width = field.size();
     switch (field.front().toLatin1()) {
     case 'Y':
-        if (weekYear)
-            return '\'' + (width == 2 ? QString::number(*weekYear % 100).rightJustified(2, '0')
-                                       : QString::number(*weekYear).rightJustified(width, '0')) +
-                   '\'';
+        if (weekYear) {
+            const int year = width == 2 ? *weekYear % 100 : *weekYear;
+            return '\'' + QString::number(year).rightJustified(width, '0') + '\'';
+        }
         [[fallthrough]];
     case 'y':
         return width == 2 ? "yy" : "yyyy";

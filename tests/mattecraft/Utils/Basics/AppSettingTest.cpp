@@ -25,11 +25,16 @@ TEST_F(AppSettingTest, EachLanguageTestLooksForItsLettersInTheFirstPreferredLang
         bool (*test)();
         bool expected;
     } cases[] = {
-        {"de-CH, ja-JP", isGerman, true},     {"en-GB, de-DE", isGerman, false},
-        {"ja-JP", isJapanese, false},         {"xx-jp", isJapanese, true},
-        {"ko-KR", isKorean, false},           {"xx-kr", isKorean, true},
-        {"zh-Hant-TW", isTraditionalChinese, false}, {"zh-tw", isTraditionalChinese, true},
-        {"id-ID", isIndonesian, true},        {"", isEnglish, false},
+        {"de-CH, ja-JP", isGerman, true},
+        {"en-GB, de-DE", isGerman, false},
+        {"ja-JP", isJapanese, false},
+        {"xx-jp", isJapanese, true},
+        {"ko-KR", isKorean, false},
+        {"xx-kr", isKorean, true},
+        {"zh-Hant-TW", isTraditionalChinese, false},
+        {"zh-tw", isTraditionalChinese, true},
+        {"id-ID", isIndonesian, true},
+        {"", isEnglish, false},
     };
     for (const auto& [languages, test, expected] : cases) {
         Settings::set("device/languages", languages);

@@ -22,7 +22,8 @@ TEST_F(EraserNetworkTest, OnlyComingOnlineIsAnnounced)
     Reachability::shared().simulate(Reachability::Status::cellular);
     QFEraserNetwork::shared().reachabilityChanged(-1);
     EXPECT_THAT(kinds, ElementsAre("wifi", "wwan"));
-    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()), "wifi网络\n没有网络\n蜂窝网络\n网络状态未知\n");
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()),
+              "wifi网络\n没有网络\n蜂窝网络\n网络状态未知\n");
 }
 
 TEST_F(EraserNetworkTest, EveryUploadResultCompletes)
