@@ -67,8 +67,10 @@ void UserCenter::saveUser(bool isSuccess, const std::optional<QFUserContent>& co
 void UserCenter::loginWithSavedAccount(const Completion& completion)
 {
     const std::optional<QString> userId = userIdIn(apiToken);
-    if (!userId)
+    if (!userId) {
+        notify(completion, false);
         return;
+    }
     QFNetwork::shared().request<QFUser>(UserCenterApi::getUserInfo(*userId),
                                         [this, token = apiToken, userId, completion](const QFResult<QFUser>& result) {
                                             // The reply says nothing about an account that has signed in since.

@@ -17,8 +17,7 @@ public:
 
     /// Makes a login's result the account, and hides all toasts. It completes before it returns.
     void saveUser(bool isSuccess, const std::optional<QFUserContent>& content, const Completion& completion = {});
-    /// Fetches the account of `apiToken` again and stores it. A failed request signs the user out; a token without
-    /// the user id sends nothing and never completes.
+    /// Fetches the account of `apiToken` again and stores it. A failed request signs the user out.
     void loginWithSavedAccount(const Completion& completion = {});
     /// Signs out and announces it. The completion tells whether a new guest token came.
     void clearUserInfo(const Completion& completion = {});

@@ -66,18 +66,14 @@ TEST_F(UserCenterTest, AGuestLoginIsAnAccountNamedAfterTheDevice)
     EXPECT_EQ(DBManager::shared().selectLoggedInUser().value().user.user_id, 1);
 }
 
-TEST_F(UserCenterTest, WithoutARecordItCompletesWithFalseAndWithoutAUsableTokenNotAtAll)
+TEST_F(UserCenterTest, WithoutARecordOrAUsableTokenItCompletesWithFalse)
 {
     EXPECT_FALSE(resultOf<bool>([&](auto done) { account.saveUser(true, std::nullopt, done); }));
     EXPECT_FALSE(resultOf<bool>([&](auto done) { account.saveUser(false, newAccount(), done); }));
-    int refreshes = 0;
-    for (const std::optional<QString>& token : {std::optional<QString>(), std::optional<QString>("no comma")}) {
-        account.apiToken = token;
-        account.loginWithSavedAccount([&](bool) { ++refreshes; });
-    }
-    settle();
+    EXPECT_FALSE(refresh());
+    account.apiToken = "no comma";
+    EXPECT_FALSE(refresh());
 
-    EXPECT_EQ(refreshes, 0);
     EXPECT_FALSE(account.isLogin);
     EXPECT_TRUE(requests().isEmpty());
 }
