@@ -210,8 +210,10 @@ void uploadFilesToOSSByModel(const QFBaseDomainType& domain, const QString& apiN
                              const QList<QFOSSFileConvertible>& files, const Options& options, Progress progressHandle,
                              Completion<QFOSSModel> completeHandle)
 {
-    if (fileNames.size() > kMaxFilesPerGrant || fileNames.size() != files.size())
-        return;
+    if (fileNames.size() > kMaxFilesPerGrant || fileNames.size() != files.size()) {
+        const QFOSSError error = fileError("OSS上传任务创建失败: 文件数量有误", {}, QFOSSErrorType::taskCreateFailed);
+        return postToMain([=] { notify(completeHandle, error); });
+    }
     isCanceledAll = false;
     ossAuthorization(domain, apiName, fileNames, [=](const QFOSSResult<QFOSSAuthModel>& grant) {
         if (!grant)

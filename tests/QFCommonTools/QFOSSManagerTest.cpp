@@ -98,11 +98,11 @@ TEST_F(QFOSSManagerTest, ARefusedGrantOrAStoppedPathFailsOnlyItsOwnFiles)
     EXPECT_EQ(takeOutcomes(), expected);
 }
 
-TEST_F(QFOSSManagerTest, ABatchOfWrongSizeIsIgnoredAndAnyOtherReports)
+TEST_F(QFOSSManagerTest, ABatchAlwaysReports)
 {
     startBatch(QStringList(11, "a.jpg"), QList<QFOSSFileConvertible>(11, kBytes));
     startBatch({"a.jpg", "b.jpg"}, {kBytes});
-    EXPECT_TRUE(takeOutcomes().empty());
+    EXPECT_THAT(takeOutcomes(), ElementsAre(taskCreateFailed, taskCreateFailed));
     EXPECT_TRUE(requests().isEmpty());
 
     startBatch({"a.jpg", "b.png"}, {homePath("missing"), QUrl::fromLocalFile(writePhotos(1).first())});

@@ -91,8 +91,7 @@ void ossAuthorization(const QFBaseDomainType& domain, const std::optional<QStrin
 void uploadSingleFile(const QFOSSAuthModel& grant, const QFOSSFileConvertible& file, const QString& fileName,
                       const Options& options, Progress progressHandle, Completion<QFOSSModel> completeHandle);
 
-/// Up to ten files; with more, or with unequal lists, nothing is sent and nothing reported. A refused grant gives one
-/// failure for the whole batch.
+/// Up to ten files. A refused grant, too many files or unequal lists give one failure for the whole batch.
 void uploadFilesToOSSByModel(const QFBaseDomainType& domain, const QString& apiName, const QStringList& fileNames,
                              const QList<QFOSSFileConvertible>& files, const Options& options, Progress progressHandle,
                              Completion<QFOSSModel> completeHandle);
