@@ -2,13 +2,15 @@
 
 #include "Platform/Core/Crypto.h"
 
+#include <QTextStream>
+
 namespace {
 
 std::optional<QByteArray> reported(const Result<QByteArray>& result)
 {
     if (result)
         return *result;
-    qInfo("%s", qUtf8Printable(result.error().message));
+    QTextStream(stdout) << result.error().message << Qt::endl;
     return std::nullopt;
 }
 
@@ -22,8 +24,9 @@ std::optional<QString> QFCommonTools::aesEncrypt(const QString& text, const QStr
 
 std::optional<QString> QFCommonTools::aesDecrypt(const QString& base64, const QString& key)
 {
+    // Standard Base64 comes in whole quartets; Qt alone would take a text without its padding.
     const auto cipher = QByteArray::fromBase64Encoding(base64.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!cipher)
+    if (!cipher || base64.size() % 4 != 0)
         return std::nullopt;
     const auto plain = reported(Crypto::aesDecrypt(*cipher, key.toUtf8(), key.toUtf8()));
     return plain && plain->isValidUtf8() ? std::optional(QString::fromUtf8(*plain)) : std::nullopt;

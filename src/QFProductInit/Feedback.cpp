@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QUuid>
 
 #include <filesystem>
@@ -58,8 +59,15 @@ void replaceAttachments(const QDir& logs, const QList<QUrl>& attachments)
 
 void replacePictures(const QDir& logs, const QList<QFOSSFileConvertible>& images)
 {
-    for (const QFileInfo& earlier : logs.entryInfoList({"*.jpg"}, QDir::Files | QDir::CaseSensitive))
-        deleteFile(earlier.filePath());
+    QStringList earlier;
+    for (QDirIterator item(logs.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+         item.hasNext();) {
+        if (const QString path = item.next(); logs.relativeFilePath(path).contains("jpg"))
+            earlier << path;
+    }
+    for (const QString& path : earlier)
+        deleteFile(path);
     for (const QFOSSFileConvertible& image : images) {
         const auto* bytes = std::get_if<QByteArray>(&image);
         if (const Result<QByteArray> content = bytes ? *bytes : readFile(pathOf(image)))

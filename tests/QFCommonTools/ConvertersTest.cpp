@@ -23,8 +23,30 @@ TEST_F(ConvertersTest, TheCipherUsesItsKeyAsTheVector)
 
     EXPECT_EQ(aesEncrypt("抠图", key), cipher);
     EXPECT_EQ(aesDecrypt(cipher, key), "抠图");
-    EXPECT_EQ(aesDecrypt(cipher + '\n', key), std::nullopt);
     EXPECT_EQ(aesEncrypt("x", key + key), std::nullopt);
+}
+
+TEST_F(ConvertersTest, OnlyAFailedCipherPrintsALine)
+{
+    const QString key = "0123456789abcdef";
+    const QString cipher = "fBSEoxqvWulEaY75AbWHxw==";
+    const struct {
+        const char* name;
+        std::function<std::optional<QString>()> call;
+        int lines;
+    } cases[] = {
+        {"a long key", [&] { return aesEncrypt("x", key + 'g'); }, 1},
+        {"a short key", [&] { return aesDecrypt(cipher, key.chopped(1)); }, 1},
+        {"a broken block", [&] { return aesDecrypt("QUJD", key); }, 1},
+        {"a line break", [&] { return aesDecrypt(cipher + '\n', key); }, 0},
+        {"no Base64", [&] { return aesDecrypt("抠图", key); }, 0},
+        {"no padding", [&] { return aesDecrypt("QUJ", key); }, 0},
+    };
+    for (const auto& [name, call, lines] : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(call(), std::nullopt) << name;
+        EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()).count('\n'), lines) << name;
+    }
 }
 
 TEST_F(ConvertersTest, ModelsConvertWholeOrNotAtAll)

@@ -79,8 +79,11 @@ TEST_F(LogTest, TheDecoderDecryptsWhatItCanAndCopiesTheRest)
     const QByteArray pieces = "abc-----" + aesEncrypt("def", "MockMockMockMock")->toUtf8() + "-----QUJD";
     ASSERT_TRUE(writeFile(homePath("in/NetLog/day.txt"), pieces) && writeFile(homePath("in/day.TXT"), pieces));
 
+    testing::internal::CaptureStdout();
     loadLogDecodeFile(homePath("in"), homePath("out"));
 
+    // Only the piece that is Base64 but no whole cipher says so.
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStdout()).count('\n'), 1);
     EXPECT_EQ(text(homePath("out/Log/NetLog/day.txt")), "abcdefQUJD");
     EXPECT_EQ(text(homePath("out/Log/day.TXT")), pieces);
     EXPECT_FALSE(QFile::exists(homePath("in")));

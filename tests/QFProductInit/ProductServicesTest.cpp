@@ -161,8 +161,9 @@ TEST_F(ProductServicesTest, AFeedbackHoldsTheLogsAndItsOwnAttachmentsButNoSecret
                              {QUrl::fromLocalFile(homePath("uploads/")), QUrl::fromLocalFile(homePath("missing"))}));
 
     const Files files = lastArchive();
-    EXPECT_EQ(files.size(), 5);
-    EXPECT_EQ(files.at("addFile/uploads/0.jpg"), "attached");
+    EXPECT_EQ(files.size(), 4);
+    // Whatever is named like a picture goes before the pictures are written, attached logs too.
+    EXPECT_THAT(files, Not(Contains(Key("addFile/uploads/0.jpg"))));
     EXPECT_THAT(files, Not(Contains(Key("addFile/picture.png"))));
     EXPECT_THAT(files, Contains(testing::Pair(testing::_, "by path")));
     EXPECT_TRUE(files.at("NetLog/" + QFCommonTools::currentTimeToString("yyyy-MM-dd") + ".txt").contains("api/login"));

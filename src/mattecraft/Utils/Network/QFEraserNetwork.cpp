@@ -3,11 +3,14 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Reachability.h"
 
-#include <QLoggingCategory>
+#include <QTextStream>
 
 namespace {
 
-Q_LOGGING_CATEGORY(network, "mattecraft.network", QtInfoMsg)
+void print(const QString& line)
+{
+    QTextStream(stdout) << line << Qt::endl;
+}
 
 void announce(const QString& kind)
 {
@@ -35,17 +38,17 @@ void QFEraserNetwork::reachabilityChanged(int status)
     netSatus = status;
     switch (Reachability::Status(status)) {
     case Reachability::Status::unknown:
-        qCDebug(network, "网络状态未知");
+        print("网络状态未知");
         break;
     case Reachability::Status::notReachable:
-        qCDebug(network, "没有网络");
+        print("没有网络");
         break;
     case Reachability::Status::cellular:
-        qCDebug(network, "蜂窝网络");
+        print("蜂窝网络");
         announce("wwan");
         break;
     case Reachability::Status::wifi:
-        qCDebug(network, "wifi网络");
+        print("wifi网络");
         announce("wifi");
         break;
     }

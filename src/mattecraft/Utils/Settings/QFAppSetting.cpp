@@ -49,7 +49,8 @@ QUrl privacyUrl()
 
 bool preferredLanguageContains(const QString& text)
 {
-    return DeviceProfile::languageTag().contains(text);
+    const QStringList languages = DeviceProfile::preferredLanguages();
+    return !languages.isEmpty() && languages.first().contains(text);
 }
 
 bool isIndonesian()
@@ -79,7 +80,7 @@ bool isThai()
 
 bool isTraditionalChinese()
 {
-    return preferredLanguageContains("-Hant");
+    return preferredLanguageContains("tw");
 }
 
 bool isEnglish()
@@ -99,18 +100,18 @@ bool isCzech()
 
 bool isKorean()
 {
-    return preferredLanguageContains("ko");
+    return preferredLanguageContains("kr");
 }
 
 bool isJapanese()
 {
-    return preferredLanguageContains("ja");
+    return preferredLanguageContains("jp");
 }
 
 bool isChineseOrJapanese()
 {
     const QString language = QFCommonTools::languageCode();
-    return language.contains("zh") || language == "tw" || language.contains("ja");
+    return language.contains("zh") || language == "tw" || language.contains("jp");
 }
 
 } // namespace QFAppSetting

@@ -26,7 +26,8 @@ int productId();
 QUrl termsUrl();
 QUrl privacyUrl();
 
-/// Whether the user's language tag contains the text, letter case included.
+/// Whether the first of the user's preferred languages contains the text, letter case included. The tests below
+/// look for "tw", "kr" and "jp" as written, which standard tags spell otherwise.
 bool preferredLanguageContains(const QString& text);
 bool isIndonesian();
 bool isGerman();

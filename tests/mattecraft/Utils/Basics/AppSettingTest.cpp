@@ -17,17 +17,33 @@ TEST_F(AppSettingTest, TheRatingRecordIsFilledButNeverReset)
     EXPECT_EQ(record.integer("showedTimes"), 2);
 }
 
-TEST_F(AppSettingTest, EachLanguageTestKnowsItsOwnTagOnly)
+TEST_F(AppSettingTest, EachLanguageTestLooksForItsLettersInTheFirstPreferredLanguage)
 {
-    const std::pair<QString, bool (*)()> languages[] = {
-        {"ja-JP", isJapanese}, {"ko-KR", isKorean}, {"zh-Hant-TW", isTraditionalChinese}, {"de-CH", isGerman}};
-    for (const auto& [tag, own] : languages) {
-        Settings::set("device/locale", tag);
-        for (const auto& [other, test] : languages)
-            EXPECT_EQ(test(), tag == other) << tag.toStdString();
+    // The letters are matched as they are written, so some tests never meet a standard tag.
+    const struct {
+        const char* languages;
+        bool (*test)();
+        bool expected;
+    } cases[] = {
+        {"de-CH, ja-JP", isGerman, true},
+        {"en-GB, de-DE", isGerman, false},
+        {"ja-JP", isJapanese, false},
+        {"xx-jp", isJapanese, true},
+        {"ko-KR", isKorean, false},
+        {"xx-kr", isKorean, true},
+        {"zh-Hant-TW", isTraditionalChinese, false},
+        {"zh-tw", isTraditionalChinese, true},
+        {"id-ID", isIndonesian, true},
+        {"", isEnglish, false},
+    };
+    for (const auto& [languages, test, expected] : cases) {
+        Settings::set("device/languages", languages);
+        EXPECT_EQ(test(), expected) << languages;
     }
-    Settings::set("device/locale", "ja-JP");
-    EXPECT_TRUE(isChineseOrJapanese());
+
+    // Japanese is known by "jp" in the language code, which is "ja".
+    Settings::set("device/languages", "ja-JP");
+    EXPECT_FALSE(isChineseOrJapanese());
 }
 
 TEST_F(AppSettingTest, AddressesFollowTheRegionWhileTheFlagKeepsItsFirstValue)

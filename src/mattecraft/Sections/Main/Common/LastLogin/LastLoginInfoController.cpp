@@ -11,6 +11,8 @@
 #include "mattecraft/Utils/Account/UserCenter.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
 
+#include <QTextStream>
+
 namespace {
 
 constexpr char kThirdPartyStatusNotification[] = "Notification.login.thirdPartyLoginStatusDidChange";
@@ -50,7 +52,10 @@ void LastLoginInfoController::viewDidLoad()
     navigationBar().setBackground(Qt::transparent);
     navigationBar().setHairlineColor(Qt::transparent);
     Toast::hideAll();
-    buildViews(UserCenter::cachedUser().value_or(QFUser()));
+    const std::optional<QFUser> user = UserCenter::cachedUser();
+    if (!user)
+        QTextStream(stdout) << "The remembered account cannot be read" << Qt::endl;
+    buildViews(user.value_or(QFUser()));
 }
 
 void LastLoginInfoController::buildViews(const QFUser& user)

@@ -123,3 +123,18 @@ TEST_F(MainlandLastLoginTest, AOneClickLoginThatCannotReachTheServiceSaysSo)
     EXPECT_TRUE(phone.shows("无法连接服务器，请检查网络后重试。")) << phone.texts().join(" | ").toStdString();
     EXPECT_EQ(continuations, 0);
 }
+
+TEST_F(LastLoginTest, ARememberedAccountThatCannotBeReadShowsNoName)
+{
+    ada = signIn();
+    UserDefaults::shared().set("kUserLoginType", "Twitter");
+    account.clearUserInfo();
+    settle();
+    UserCenter::forgetCachedUser();
+
+    testing::internal::CaptureStdout();
+    requestLogin(phone.push(std::make_unique<Screen>()), [] {});
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("The remembered account cannot be read"));
+    EXPECT_TRUE(phone.top<LastLoginInfoController>());
+    EXPECT_FALSE(phone.shows("Ada"));
+}
