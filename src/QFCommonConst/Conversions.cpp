@@ -49,7 +49,7 @@ std::optional<QJsonObject> dictionaryWithJsonString(const QString& text)
 
 QString QFCurrentTimeToString()
 {
-    return DatePattern::format(Clock::now(), "YYYY-MM-dd_HH:mm:ss");
+    return DatePattern::format(Clock::now(), "yyyy-MM-dd_HH:mm:ss");
 }
 
 QString timeStampToString(double timeStamp, const QString& format)

@@ -69,9 +69,9 @@ TEST_F(CommonConst, NumbersAddressesAndTimesBecomeText)
     for (const char* text : {"a@b.museum", "a@b.c1", "see a@b.cn", "a@b.cn\n"})
         EXPECT_FALSE(isValidateEmail(text)) << text;
 
-    // This day lies in the first week of 2025, whose year the time text shows.
+    // This day lies in the first week of 2025.
     Clock::freeze({{2024, 12, 30}, {8, 5, 9}});
-    EXPECT_EQ(QFCurrentTimeToString(), "2025-12-30_08:05:09");
+    EXPECT_EQ(QFCurrentTimeToString(), "2024-12-30_08:05:09");
     EXPECT_EQ(timeStampToString(Clock::now().toSecsSinceEpoch()), "2024-12-30");
 }
 

@@ -4,18 +4,11 @@
 
 namespace {
 
-/// Qt's spelling of one field: a run of the same letter. Qt has no week-based year, so that comes as quoted text,
-/// and is read as the calendar year.
-QString qtField(const QString& field, const QString& zone, std::optional<int> weekYear)
+/// Qt's spelling of one field: a run of the same letter.
+QString qtField(const QString& field, const QString& zone)
 {
     const qsizetype width = field.size();
     switch (field.front().toLatin1()) {
-    case 'Y':
-        if (weekYear) {
-            const int year = width == 2 ? *weekYear % 100 : *weekYear;
-            return '\'' + QString::number(year).rightJustified(width, '0') + '\'';
-        }
-        [[fallthrough]];
     case 'y':
         return width == 2 ? "yy" : "yyyy";
     case 'E':
@@ -38,13 +31,13 @@ QString qtField(const QString& field, const QString& zone, std::optional<int> we
     }
 }
 
-QString qtFormat(const QString& pattern, const QString& zone, std::optional<int> weekYear = std::nullopt)
+QString qtFormat(const QString& pattern, const QString& zone)
 {
     static const QRegularExpression pieces(R"('[^']*'|([A-Za-z])\1*|.)",
                                            QRegularExpression::DotMatchesEverythingOption);
     QString format;
     for (const QRegularExpressionMatch& piece : pieces.globalMatch(pattern))
-        format += piece.hasCaptured(1) ? qtField(piece.captured(), zone, weekYear) : piece.captured();
+        format += piece.hasCaptured(1) ? qtField(piece.captured(), zone) : piece.captured();
     return format;
 }
 
@@ -55,9 +48,7 @@ QString DatePattern::format(const QDateTime& moment, const QString& pattern)
     const QDateTime local = moment.toLocalTime();
     const int offset = local.offsetFromUtc();
     const QString zone = (offset < 0 ? '-' : '+') + QTime(0, 0).addSecs(std::abs(offset)).toString("HHmm");
-    int weekYear = 0;
-    local.date().weekNumber(&weekYear);
-    return local.toString(qtFormat(pattern, zone, weekYear));
+    return local.toString(qtFormat(pattern, zone));
 }
 
 std::optional<QDateTime> DatePattern::parse(const QString& text, const QString& pattern)

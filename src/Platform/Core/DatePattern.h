@@ -5,7 +5,7 @@
 #include <optional>
 
 /// Dates as text, by Unicode date patterns such as "yyyy-MM-dd HH:mm:ss", in the local time zone.
-/// Understood are y, Y (the year of the ISO week), M, d, E, H, h, a, m, s, S, Z and quoted text. Any thread may call.
+/// Understood are y, M, d, E, H, h, a, m, s, S, Z and quoted text. Any thread may call.
 namespace DatePattern {
 
 QString format(const QDateTime& moment, const QString& pattern);
