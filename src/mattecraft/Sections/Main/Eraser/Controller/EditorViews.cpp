@@ -79,8 +79,8 @@ EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
       saveBtn(makeSaveButton(screen.navigationBar(), "saveBtn", QFLang("key_save_hd"), 15)),
       templateSaveBtn(makeSaveButton(screen.navigationBar(), "templateSaveBtn", QFLang("key_eraser_save"), 20)),
       closeBtn(screen.navigationBar().makeImageItem("eraserViewBack", "closeIcon", QFLang("key_close"), {})),
-      addNewEraserTipsView(makeAddLayerTip(&screen)),
-      m_isWhiteImageStyle(isWhiteImageStyle), m_alphaView(named(new CompositionBackdrop(&screen), "alphaView")),
+      addNewEraserTipsView(makeAddLayerTip(&screen)), m_isWhiteImageStyle(isWhiteImageStyle),
+      m_alphaView(named(new CompositionBackdrop(&screen), "alphaView")),
       m_indicatorLabel(named(new Label(&screen, {}, systemFont(12), Qt::white, Qt::AlignCenter), "indicatorLabel"))
 {
     screen.setBackground(Qt::white);
