@@ -22,6 +22,7 @@ namespace {
 
 constexpr QSize kLargestPhoto(2000, 2000);
 constexpr Duration kFailureNoticeTime = 1500ms;
+constexpr Duration kResultUnderToast = 500ms;
 constexpr int kFirstProgress = 5;
 constexpr int kLastProgress = 99;
 
@@ -236,7 +237,9 @@ void CutoutFlow::handleCutoutResult(const CutoutResult& result, CutoutPurpose pu
 
 void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
 {
-    hideWaiting();
+    // The result shows for a moment under the toast that waited for it.
+    if (Toast* toast = std::exchange(m_waiting, nullptr))
+        after(kResultUnderToast, toast, [toast] { toast->dismiss(); });
     m_placement.placeCutoutLayer(cutout, purpose);
     returnToEditing();
     m_tips.offerAfterResult();

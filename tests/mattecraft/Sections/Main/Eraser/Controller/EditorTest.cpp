@@ -55,6 +55,18 @@ TEST_F(EditorTest, APhotoIsCutOutAndSavedAsATransparentPng)
     EXPECT_FALSE(QFEraserManager::shared().photoModel);
 }
 
+TEST_F(EditorTest, TheResultShowsHalfASecondUnderTheToastThatWaitedForIt)
+{
+    push();
+    ASSERT_TRUE(runUntil([&] { return phone.find("manualBtn"); }));
+    settle();
+    EXPECT_THAT(Toast::all(), SizeIs(1));
+    advance(499ms);
+    EXPECT_THAT(Toast::all(), SizeIs(1));
+    advance(1ms);
+    EXPECT_THAT(Toast::all(), IsEmpty());
+}
+
 TEST_F(EditorTest, PhotosAreTurnedUprightAndFitted)
 {
     QFEraserManager::shared().photoModel->asset =
