@@ -237,8 +237,10 @@ void CutoutFlow::handleCutoutResult(const CutoutResult& result, CutoutPurpose pu
 
 void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
 {
-    // The result shows for a moment under the toast that waited for it.
-    if (Toast* toast = std::exchange(m_waiting, nullptr))
+    // A new cut-out shows for a moment under the progress that waited for it; a re-cut's toast goes with its answer.
+    if (purpose == CutoutPurpose::recut)
+        hideWaiting();
+    else if (Toast* toast = std::exchange(m_waiting, nullptr))
         after(kResultUnderToast, toast, [toast] { toast->dismiss(); });
     m_placement.placeCutoutLayer(cutout, purpose);
     returnToEditing();

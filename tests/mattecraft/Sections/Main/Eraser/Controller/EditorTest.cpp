@@ -65,6 +65,14 @@ TEST_F(EditorTest, TheResultShowsHalfASecondUnderTheToastThatWaitedForIt)
     EXPECT_THAT(Toast::all(), SizeIs(1));
     advance(1ms);
     EXPECT_THAT(Toast::all(), IsEmpty());
+
+    // A re-cut's toast goes with its answer.
+    serveMask(kSubject, kPhotoSize, 2);
+    tap("cutoutType");
+    phone.clickText(QFLang("items"));
+    ASSERT_TRUE(runUntil([&] { return layer().source.cutout_type == 2; }));
+    settle();
+    EXPECT_THAT(Toast::all(), IsEmpty());
 }
 
 TEST_F(EditorTest, PhotosAreTurnedUprightAndFitted)
