@@ -29,7 +29,23 @@ Popup::Popup(QWidget* host, const PopupStyle& style) : QWidget(host), m_style(st
 
 void Popup::showFrom(QWidget* source)
 {
+    if (m_source)
+        m_source->removeEventFilter(this);
     m_source = source;
+    // It keeps pointing at its source while that moves, as a bar's buttons do when the bar lays itself out anew.
+    source->installEventFilter(this);
+    place();
+    raise();
+    show();
+    if (m_style.hidesOnTapOutside)
+        qApp->installEventFilter(this);
+}
+
+void Popup::place()
+{
+    const QWidget* source = m_source;
+    if (!source)
+        return;
     const QWidget* host = parentWidget();
     const QRect anchor(host->mapFromGlobal(source->mapToGlobal(QPoint())), source->size());
 
@@ -56,10 +72,7 @@ void Popup::showFrom(QWidget* source)
     if (m_pointer) {
         m_pointer->move(m_card->geometry().bottomLeft() + QPoint(0, 1) + m_style.pointerOffset);
     }
-    raise();
-    show();
-    if (m_style.hidesOnTapOutside)
-        qApp->installEventFilter(this);
+    update();
 }
 
 void Popup::dismiss()
@@ -73,6 +86,11 @@ void Popup::dismiss()
 
 bool Popup::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_source && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        if (isVisible())
+            place();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && isVisible() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         dismiss();
         return true;

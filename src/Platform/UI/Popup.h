@@ -44,6 +44,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void place();
+
     const PopupStyle m_style;
     QWidget* m_card;
     ImageView* m_pointer = nullptr;

@@ -355,6 +355,24 @@ TEST_F(ScreensTest, APopupKeepsItsMarginsFromItsHostsEdges)
     }
 }
 
+TEST_F(ScreensTest, APopupFollowsItsSourceWhileItShows)
+{
+    showTabs();
+    Screen* screen = phone.top();
+    auto* source = new QWidget(screen);
+    source->setGeometry(100, 300, 40, 20);
+    source->show();
+    auto* tip = new TipBubble(screen, "Here");
+    tip->showFrom(source);
+    const QPoint before = tip->card()->mapTo(screen, QPoint());
+    source->move(130, 300);
+    EXPECT_EQ(tip->card()->mapTo(screen, QPoint()), before + QPoint(30, 0));
+    tip->dismiss();
+    source->move(100, 300);
+    tip->showFrom(source);
+    EXPECT_EQ(tip->card()->mapTo(screen, QPoint()), before);
+}
+
 TEST_F(ScreensTest, AFormWorksByMouseAndKeyboard)
 {
     showTabs();

@@ -5,14 +5,6 @@
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Utils/CustomUI/QFThemeTemplate.h"
 
-#include <QLoggingCategory>
-
-namespace {
-
-Q_LOGGING_CATEGORY(screenLog, "mattecraft.screens", QtInfoMsg)
-
-} // namespace
-
 NavigationTitleView::NavigationTitleView(QWidget* parent) : Button(parent, "titleView", {})
 {
     const auto& bar = QFThemeTemplate::shared().navigationBar;
@@ -29,7 +21,8 @@ NavigationTitleView::NavigationTitleView(QWidget* parent) : Button(parent, "titl
 
 QFBaseViewController::~QFBaseViewController()
 {
-    qCDebug(screenLog, "dealloc");
+    // Shows a screen that outlives its stack.
+    qDebug("dealloc");
 }
 
 void QFBaseViewController::popBackMethod()

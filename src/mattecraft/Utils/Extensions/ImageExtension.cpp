@@ -2,7 +2,6 @@
 
 #include "Platform/UI/View.h"
 
-#include <QLoggingCategory>
 #include <QPainter>
 
 #include <cmath>
@@ -10,8 +9,6 @@
 namespace {
 
 constexpr double kSolidAlpha = 0.3;
-
-Q_LOGGING_CATEGORY(probeLog, "mattecraft.probe", QtInfoMsg)
 
 } // namespace
 
@@ -80,12 +77,11 @@ std::optional<QColor> QFPointIsAlpha::colorAtPixel(const QPointF& point, const I
 
 bool QFPointIsAlpha::isAplphaSetPoint(const QPointF& point, const QImage& image, const QSizeF& size)
 {
-    qCDebug(probeLog, "point: %f", point.y());
+    qDebug("point: %f", point.y());
     const std::optional<QColor> color = colorAtPixel(point, image, size);
     if (!color)
         return false;
-    qCDebug(probeLog, "Red: %f Green: %f Blue: %f alpha: %f", color->redF(), color->greenF(), color->blueF(),
-            color->alphaF());
+    qDebug("Red: %f Green: %f Blue: %f alpha: %f", color->redF(), color->greenF(), color->blueF(), color->alphaF());
     return color->alphaF() >= kSolidAlpha;
 }
 

@@ -65,9 +65,16 @@ QWidget* QFWebViewController::makeToolbar(QWidget* card)
     auto* titleLabel = new Label(toolbar, navigationBar().title(), systemFont(16, QFont::Bold), Theme::current().text,
                                  Qt::AlignCenter);
     titleLabel->setMinimumScale(0.9);
+    // The address line under the title stays empty.
+    auto* urlLabel =
+        named(new Label(toolbar, {}, systemFont(10), Theme::current().text, Qt::AlignCenter), "webCardUrl");
+    urlLabel->setMinimumScale(0.9);
     QHBoxLayout* row = makeRow(toolbar, 2, {5, 5, 49, 5});
     row->addWidget(close);
-    row->addWidget(titleLabel, 1);
+    QVBoxLayout* labels = makeColumn(nullptr);
+    labels->addWidget(titleLabel);
+    labels->addWidget(urlLabel);
+    row->addLayout(labels, 1);
     return toolbar;
 }
 

@@ -29,6 +29,26 @@ TEST(Coding, ArchivesOnlyWhatTheClassItselfDeclares)
     EXPECT_THAT(getAllPropertiesAndVaules(note).keys(), ElementsAre("stars"));
 }
 
+namespace {
+
+QStringList consoleLines;
+
+} // namespace
+
+TEST(PixelProbe, WritesThePointAndTheColourItFound)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { consoleLines << line; });
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(255, 0, 0, 255));
+    QFPointIsAlpha::isAplphaSetPoint({5, 7.5}, image, {10, 10});
+    QFPointIsAlpha::isAplphaSetPoint({5, 12}, image, {10, 10});
+    qInstallMessageHandler(nullptr);
+    // A point outside has no colour to tell.
+    EXPECT_THAT(consoleLines,
+                ElementsAre("point: 7.500000", "Red: 1.000000 Green: 0.000000 Blue: 0.000000 alpha: 1.000000",
+                            "point: 12.000000"));
+}
+
 TEST(PixelProbe, StretchesTheImageAndTakesThreeTenthsAsSolid)
 {
     QImage image(2, 1, QImage::Format_ARGB32);

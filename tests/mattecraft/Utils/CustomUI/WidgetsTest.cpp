@@ -112,6 +112,17 @@ TEST_F(Widgets, TopMostFindsWhatIsPresentedButItsNavigationDoesNot)
     EXPECT_EQ(topMostNavigation(sheet), nullptr);
 }
 
+TEST_F(Widgets, AScreenSaysWhenItGoes)
+{
+    static QStringList lines;
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) { lines << line; });
+    phone.push(std::make_unique<QFBaseViewController>());
+    phone.click("back");
+    advance(1s);
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(lines.count("dealloc"), 1);
+}
+
 TEST_F(Widgets, TheTitleViewSwitchesAndTheBackItemPops)
 {
     screen->setTitle("Recents");

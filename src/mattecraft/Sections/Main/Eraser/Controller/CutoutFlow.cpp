@@ -22,6 +22,7 @@ namespace {
 
 constexpr QSize kLargestPhoto(2000, 2000);
 constexpr Duration kFailureNoticeTime = 1500ms;
+constexpr Duration kResultUnderToast = 500ms;
 constexpr int kFirstProgress = 5;
 constexpr int kLastProgress = 99;
 
@@ -236,7 +237,11 @@ void CutoutFlow::handleCutoutResult(const CutoutResult& result, CutoutPurpose pu
 
 void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
 {
-    hideWaiting();
+    // A new cut-out shows for a moment under the progress that waited for it; a re-cut's toast goes with its answer.
+    if (purpose == CutoutPurpose::recut)
+        hideWaiting();
+    else if (Toast* toast = std::exchange(m_waiting, nullptr))
+        after(kResultUnderToast, toast, [toast] { toast->dismiss(); });
     m_placement.placeCutoutLayer(cutout, purpose);
     returnToEditing();
     m_tips.offerAfterResult();

@@ -47,6 +47,27 @@ Button* makeSaveButton(NavigationBar& bar, const QString& name, const QString& t
     return button;
 }
 
+/// A bubble that points right, at the add button, with a word on adding a cut-out. It waits hidden for a tip to show.
+QWidget* makeAddLayerTip(QWidget* parent)
+{
+    constexpr int kHeight = 40;
+    constexpr int kTailReach = 16;
+    const QFont font = systemFont(15, QFont::Medium);
+    const QString text = QFLang("key_addCutout");
+    const int width = QFontMetrics(font).boundingRect(QRect(0, 0, kQFScreenWidth(), 20), 0, text).width();
+    auto* tip = named(new QWidget(parent), "addNewEraserTipsView", text);
+    tip->setGeometry(0, 0, width + 48, kHeight);
+    auto* tail = new ImageView(tip, imageNamed("newEraserTipsTail"));
+    const QSize tailSize = tail->sizeHint();
+    tail->setGeometry(tip->width() - tailSize.width(), (kHeight - tailSize.height()) / 2, tailSize.width(),
+                      tailSize.height());
+    auto* bubble = new View(tip, {Theme::current().accent, 5});
+    bubble->setGeometry(0, 0, tip->width() - kTailReach, kHeight);
+    makeColumn(bubble)->addWidget(new Label(bubble, text, font, Qt::white, Qt::AlignCenter));
+    tip->hide();
+    return tip;
+}
+
 } // namespace
 
 EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
@@ -58,7 +79,8 @@ EditorViews::EditorViews(QFBaseViewController& screen, bool isWhiteImageStyle)
       saveBtn(makeSaveButton(screen.navigationBar(), "saveBtn", QFLang("key_save_hd"), 15)),
       templateSaveBtn(makeSaveButton(screen.navigationBar(), "templateSaveBtn", QFLang("key_eraser_save"), 20)),
       closeBtn(screen.navigationBar().makeImageItem("eraserViewBack", "closeIcon", QFLang("key_close"), {})),
-      m_isWhiteImageStyle(isWhiteImageStyle), m_alphaView(named(new CompositionBackdrop(&screen), "alphaView")),
+      addNewEraserTipsView(makeAddLayerTip(&screen)), m_isWhiteImageStyle(isWhiteImageStyle),
+      m_alphaView(named(new CompositionBackdrop(&screen), "alphaView")),
       m_indicatorLabel(named(new Label(&screen, {}, systemFont(12), Qt::white, Qt::AlignCenter), "indicatorLabel"))
 {
     screen.setBackground(Qt::white);

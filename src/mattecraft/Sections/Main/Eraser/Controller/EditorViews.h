@@ -80,6 +80,8 @@ public:
     Button* const saveBtn;
     Button* const templateSaveBtn;
     Button* const closeBtn;
+    /// Hidden until a tip about adding a cut-out is shown; every render hides it with the add button.
+    QWidget* const addNewEraserTipsView;
 
 private:
     void preparePanel(EditorPanel& panel);

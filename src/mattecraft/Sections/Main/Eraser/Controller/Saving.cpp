@@ -114,6 +114,7 @@ void Saving::renderComposition()
 void Saving::saveComposedImage(const Composition& composition, QSize size, PhotoLibrary::SaveCompletion completion)
 {
     m_views.layerControls->hideLayerChrome();
+    m_views.addNewEraserTipsView->hide();
     Toast::showLoading(QFLang("key_edit_processing"), &m_views.screen);
     PhotoLibrary::SaveCompletion finish = guarded(this, [completion](const Result<PhotoAsset>& saved) {
         Toast::hideAll();

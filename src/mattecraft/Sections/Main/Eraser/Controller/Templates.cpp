@@ -15,6 +15,7 @@ using Layer = QFPhotoEditContentView;
 namespace {
 
 constexpr Duration kTimeToReadFailure = 2s;
+constexpr Duration kProgressAfterTemplate = 500ms;
 
 QList<QFLayer> withPictures(QList<QFLayer> layers)
 {
@@ -153,21 +154,28 @@ void Templates::hideProgress()
         toast->dismiss();
 }
 
+void Templates::hideProgressSoon()
+{
+    // A downloaded template shows a moment under the toast that brought it.
+    if (Toast* toast = std::exchange(m_progress, nullptr))
+        after(kProgressAfterTemplate, toast, [toast] { toast->dismiss(); });
+}
+
 void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)
 {
     const QList<QFLayer> layers =
         model.hasTemplate ? model.layers.value_or(QList<QFLayer>()) : QList{QFLayer{.path = model.backimagePath}};
     runInBackground(m_request.get(), std::bind_front(withPictures, layers),
                     [this, hasTemplate = model.hasTemplate](const QList<QFLayer>& loaded) {
-                        hideProgress();
                         const QRectF shown = m_views.containerView->shownFrame();
                         if (m_beforeLayout)
                             m_beforeLayout();
                         m_views.containerView->removeForegroundLayers();
                         const QFLayer bottom = loaded.value(0);
                         if (bottom.image.isNull() || (hasTemplate && bottom.type != "background"))
-                            reportDamage();
-                        else if (hasTemplate)
+                            return reportDamage();
+                        hideProgressSoon();
+                        if (hasTemplate)
                             layoutTemplateLayers(loaded, shown);
                         else
                             applyBackgroundPicture(bottom.image, shown);

@@ -41,6 +41,7 @@ private:
     void reportDamage();
     void closeEditorSoon();
     void hideProgress();
+    void hideProgressSoon();
 
     void applyCubicTemplate(const QFCubicPhotoModel& model);
     /// `shown` is where the composition showed before.

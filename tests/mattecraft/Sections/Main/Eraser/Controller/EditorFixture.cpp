@@ -2,6 +2,7 @@
 
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/UI/Toast.h"
 #include "mattecraft/Sections/Main/Eraser/Client/QFEraserManager.h"
 
 #include <QImageReader>
@@ -67,7 +68,9 @@ void EditorFixture::addLayer(const QColor& color, const QRect& subject)
 
 void EditorFixture::waitUntilShown(const QString& name)
 {
-    ASSERT_TRUE(runUntil([&] { return phone.find(name); })) << name.toStdString();
+    // A loading toast lingers a moment over what it waited for.
+    const auto isFree = [] { return std::ranges::none_of(Toast::all(), &Toast::isLoading); };
+    ASSERT_TRUE(runUntil([&] { return phone.find(name) && isFree(); })) << name.toStdString();
     settle();
 }
 

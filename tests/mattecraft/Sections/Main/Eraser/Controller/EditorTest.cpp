@@ -55,6 +55,26 @@ TEST_F(EditorTest, APhotoIsCutOutAndSavedAsATransparentPng)
     EXPECT_FALSE(QFEraserManager::shared().photoModel);
 }
 
+TEST_F(EditorTest, TheResultShowsHalfASecondUnderTheToastThatWaitedForIt)
+{
+    push();
+    ASSERT_TRUE(runUntil([&] { return phone.find("manualBtn"); }));
+    settle();
+    EXPECT_THAT(Toast::all(), SizeIs(1));
+    advance(499ms);
+    EXPECT_THAT(Toast::all(), SizeIs(1));
+    advance(1ms);
+    EXPECT_THAT(Toast::all(), IsEmpty());
+
+    // A re-cut's toast goes with its answer.
+    serveMask(kSubject, kPhotoSize, 2);
+    tap("cutoutType");
+    phone.clickText(QFLang("items"));
+    ASSERT_TRUE(runUntil([&] { return layer().source.cutout_type == 2; }));
+    settle();
+    EXPECT_THAT(Toast::all(), IsEmpty());
+}
+
 TEST_F(EditorTest, PhotosAreTurnedUprightAndFitted)
 {
     QFEraserManager::shared().photoModel->asset =

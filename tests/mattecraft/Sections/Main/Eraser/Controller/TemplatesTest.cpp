@@ -41,6 +41,14 @@ protected:
 
     bool isInEditor() { return phone.top<QFPhotoPreViewController>(); }
 
+    /// Until the download's toast has let go of the editor.
+    void openTemplate(const QFEreaserPageEditOption& option)
+    {
+        push(option);
+        waitUntilShown("templateSaveBtn");
+        advance(500ms);
+    }
+
     /// The bubble 18 above the manual button, its text clear of its edges, and its pointer hanging from near the
     /// bubble's left end over the middle of the button.
     void expectCoupleTipOverManualButton()
@@ -70,8 +78,7 @@ TEST_F(EditorTemplatesTest, ATemplateIsDownloadedOnceAndSavedWithoutALogin)
 {
     UserCenter::shared().clearUserInfo();
     const QFEreaserPageEditOption option = servedTemplate();
-    push(option);
-    waitUntilShown("templateSaveBtn");
+    openTemplate(option);
 
     EXPECT_EQ(layer().frame(), QRectF(23, 62, 188, 266));
     EXPECT_TRUE(phone.shows(QFLang("key_layer_replaceTip")));
@@ -96,10 +103,21 @@ TEST_F(EditorTemplatesTest, ATemplateIsDownloadedOnceAndSavedWithoutALogin)
     EXPECT_THAT(requests(kDownload), SizeIs(1));
 }
 
-TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
+TEST_F(EditorTemplatesTest, TheDownloadsToastStaysHalfASecondOverTheTemplate)
 {
     push(servedTemplate());
-    waitUntilShown("templateSaveBtn");
+    ASSERT_TRUE(runUntil([&] { return phone.find("templateSaveBtn"); }));
+    settle();
+    EXPECT_THAT(Toast::all(), SizeIs(1));
+    advance(499ms);
+    EXPECT_THAT(Toast::all(), SizeIs(1));
+    advance(1ms);
+    EXPECT_THAT(Toast::all(), IsEmpty());
+}
+
+TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
+{
+    openTemplate(servedTemplate());
     phone.clickAt(pointOf({300, 300}));
     tap("reverseImageBtn");
     runFor(1s);
@@ -159,8 +177,7 @@ TEST_F(EditorTemplatesTest, APictureInASlotStandsOnTheEdgeThatTheSlotsOwnFigureS
     painter.fillRect(170, 0, 60, 200, kSubjectColor);
     painter.fillRect(50, 200, 300, 400, kSubjectColor);
     painter.end();
-    push(servedTemplate(sample));
-    waitUntilShown("templateSaveBtn");
+    openTemplate(servedTemplate(sample));
     phone.doubleClickAt(pointOf({300, 700}));
     pickInGrid(quadrantPicture(kPhotoSize));
     runFor(3s);
@@ -175,8 +192,7 @@ TEST_F(EditorTemplatesTest, APictureInASlotStandsOnTheEdgeThatTheSlotsOwnFigureS
 
 TEST_F(EditorTemplatesTest, AnAddedCutOutGoesUnderTheForegroundAndMovesNoOther)
 {
-    push(servedTemplate());
-    waitUntilShown("templateSaveBtn");
+    openTemplate(servedTemplate());
     phone.doubleClickAt(pointOf({300, 300}));
     pickInGrid(quadrantPicture(kPhotoSize));
     phone.drag(pointOf({300, 600}), pointOf({700, 600}));
