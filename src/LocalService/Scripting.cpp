@@ -140,4 +140,21 @@ void Scripting::beginTask(const QString& path) const
         script(path);
 }
 
+void Scripting::scriptSteps(StepScript script)
+{
+    const std::lock_guard lock(m_mutex);
+    m_stepScript = std::move(script);
+}
+
+void Scripting::reach(const QString& step) const
+{
+    StepScript script;
+    {
+        const std::lock_guard lock(m_mutex);
+        script = m_stepScript;
+    }
+    if (script)
+        script(step);
+}
+
 } // namespace LocalService

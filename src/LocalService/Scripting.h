@@ -79,6 +79,12 @@ public:
     void scriptTasks(TaskScript script);
     void beginTask(const QString& path) const;
 
+    /// Called where a request or a task has checked what lets it write, and has yet to write it, with the step's
+    /// name, such as "signing in", on that request's or task's thread: a test runs another request in between.
+    using StepScript = std::function<void(const QString& step)>;
+    void scriptSteps(StepScript script);
+    void reach(const QString& step) const;
+
 private:
     struct Rule {
         QRegularExpression pattern;
@@ -95,6 +101,7 @@ private:
     QList<Request> m_requests;
     bool m_isClosed = false;
     TaskScript m_taskScript;
+    StepScript m_stepScript;
     std::mutex m_scriptsTurn;
 };
 

@@ -72,6 +72,8 @@ public:
     Database& database() { return m_database; }
     Tokens& tokens() { return m_tokens; }
     Scripting* scripting() const { return m_options.scripting; }
+    /// Lets scripts run another request where this one has checked what lets it write and has yet to write it.
+    void reach(const QString& step) const;
 
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
     /// Handlers run off the main thread, many at once, so that none waits behind another's slow work: what they share
