@@ -139,11 +139,20 @@ void Users::remove(qint64 id)
         database.execute("DELETE FROM tasks WHERE owner = ?", {caller.owner()});
         database.execute("DELETE FROM identities WHERE user_id = ?", {id});
         database.execute("DELETE FROM users WHERE id = ?", {id});
-        m_service.tokens().revokeAll(caller);
+        signOutEverywhere(id);
     });
     // Once no row names them; any that a crash leaves go at the next start.
     for (const Database::Row& row : owned)
         QFile::remove(m_service.filePath(row["file"].toString()));
+}
+
+void Users::signOutEverywhere(qint64 id)
+{
+    const Caller caller{.id = id};
+    m_service.database().transaction([&] {
+        m_service.tokens().revokeAll(caller);
+        m_service.database().execute("DELETE FROM storage_grants WHERE owner = ?", {caller.owner()});
+    });
 }
 
 qint64 Users::findOrCreate(const QString& platform, const QString& subject, const Profile& profile)
@@ -181,7 +190,7 @@ bool Users::hasPassword(qint64 id) const
     return !passwordHash(id).isEmpty();
 }
 
-std::optional<Reply> Users::refusePassword(qint64 id, const QString& password)
+Result<Users::PasswordHash, Reply> Users::checkPassword(qint64 id, const QString& password)
 {
     Attempts attempts = passwordAttempts(m_service.database(), id);
     if (!attempts.take())
@@ -190,7 +199,7 @@ std::optional<Reply> Users::refusePassword(qint64 id, const QString& password)
     if (hashOf(password, stored.section(':', 0, 0)) != stored)
         return Reply::failure(AccountStatus::wrongPassword, "The password is wrong");
     attempts.forget();
-    return std::nullopt;
+    return PasswordHash{stored};
 }
 
 QString Users::passwordHash(qint64 id) const
@@ -202,10 +211,24 @@ QString Users::passwordHash(qint64 id) const
 QJsonObject Users::signIn(qint64 id, Proof proof)
 {
     const Caller caller{.id = id};
-    const QJsonObject answer = session(caller, issueToken(caller, proof));
-    // The app takes equal times for a first login, so even one in the same second must leave a later time.
-    m_service.database().execute("UPDATE users SET last_login_time = MAX(?, created_at + 1) WHERE id = ?",
-                                 {Clock::now().toSecsSinceEpoch(), id});
+    QJsonObject answer;
+    m_service.database().transaction([&] {
+        answer = session(caller, issueToken(caller, proof));
+        // The app takes equal times for a first login, so even one in the same second must leave a later time.
+        m_service.database().execute("UPDATE users SET last_login_time = MAX(?, created_at + 1) WHERE id = ?",
+                                     {Clock::now().toSecsSinceEpoch(), id});
+    });
+    return answer;
+}
+
+std::optional<QJsonObject> Users::signInWithPassword(qint64 id, const PasswordHash& checked)
+{
+    std::optional<QJsonObject> answer;
+    // Each password has a salt of its own, so a password set again, even the same one, is another hash.
+    m_service.database().transaction([&] {
+        if (passwordHash(id) == checked.text)
+            answer = signIn(id);
+    });
     return answer;
 }
 

@@ -146,13 +146,23 @@ struct Job {
         const QString answerFile = service.storeFile(answer, "png");
         const QString thumbnailFile = service.storeFile(thumbnailPng, "png");
         const QString resultFile = service.storeFile(png, "png");
+        service.reach("keeping a result");
+        bool isKept = false;
         service.database().transaction([&] {
+            // Its row goes with its owner's account, whose deletion could not see these files.
+            if (!service.database().row("SELECT 1 FROM tasks WHERE id = ?", {id}))
+                return;
             const Resource result =
                 addStoredResource(service, inputs[0].owner, QString("result-%1.png").arg(id), resultFile, png.size());
             service.database().execute(
                 "UPDATE tasks SET state = ?, type = ?, answer = ?, result_id = ?, thumbnail = ? WHERE id = ?",
                 {done, resultType, answerFile, result.id, thumbnailFile, id});
+            isKept = true;
         });
+        if (!isKept) {
+            for (const QString& file : {answerFile, thumbnailFile, resultFile})
+                QFile::remove(service.filePath(file));
+        }
     }
 };
 
@@ -183,9 +193,18 @@ Reply create(Service& service, const Kind& kind, const Request& request, const C
         const bool isSource = &input == &inputs.first();
         bytes += qint64(size->width()) * size->height() * (isSource ? kind.bytesPerPixel : kDecodedBytesPerPixel);
     }
-    const qint64 id = service.database().insert(
-        "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
-        {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
+    service.reach("starting a task");
+    qint64 id = 0;
+    // A task begun after its owner's deletion would keep its result for nobody.
+    service.database().transaction([&] {
+        if (service.tokens().callerOf(request.bearerToken()) != caller)
+            return;
+        id = service.database().insert(
+            "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
+            {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
+    });
+    if (id == 0)
+        return Reply::unauthorized();
     if (!refusal)
         service.runTask({caller.owner(), bytes, Job{service, kind, id, inputs, type}});
     return Reply::success(QJsonObject{{"task_id", id}});
