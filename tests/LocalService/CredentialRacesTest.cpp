@@ -22,15 +22,7 @@ namespace {
 const QString kPassword = "secret1";
 const QString kPassport = "/base/passport/v1/api/";
 
-/// A reply as it came off the wire.
-struct Answer {
-    int httpStatus = 0;
-    QJsonObject json;
-
-    /// The envelope's "status" where the body is one, else the HTTP status.
-    int status() const { return json.contains("status") ? json["status"].toInt() : httpStatus; }
-    QJsonObject data() const { return json["data"].toObject(); }
-};
+using Answer = WireReply;
 
 /// An account that a race is run against, and what it has before the race.
 struct Account {
@@ -48,18 +40,7 @@ struct Account {
 /// A request that checks what lets it write, and then writes it, beside a reset or a deletion that runs in between.
 class CredentialRacesTest : public ServiceFixture {
 protected:
-    /// On a connection of its own, from any thread.
-    Answer call(Http::Request request)
-    {
-        request.setHeader("Connection", "close");
-        const QByteArray body = std::get<QByteArray>(request.body);
-        BlockingWire wire(service().dataPath("certificate.pem"), QUrl(service().url()).port(), 10s);
-        wire.send(headOf(request, body.size()) + body);
-        const QByteArray reply = wire.receiveAll(0, 10s);
-        if (!reply.startsWith("HTTP/1.1 "))
-            return {};
-        return {reply.mid(9, 3).toInt(), QJsonDocument::fromJson(reply.mid(reply.indexOf("\r\n\r\n") + 4)).object()};
-    }
+    Answer call(const Http::Request& request) { return exchange(service(), request); }
 
     Http::Request request(Method method, const QString& path, const QJsonObject& body, const QString& token = {})
     {
