@@ -246,8 +246,12 @@ QList<Database::Row> Database::run(sqlite3* connection, bool isInTransaction, co
 
 void Database::check(sqlite3* connection, bool succeeded)
 {
-    if (!succeeded)
-        throw std::runtime_error(std::string("Database: ") + sqlite3_errmsg(connection));
+    if (succeeded)
+        return;
+    // A connection that could not be made at all was denied the memory for it.
+    if (!connection || sqlite3_errcode(connection) == SQLITE_NOMEM)
+        throw MemoryDenied("Database: out of memory");
+    throw std::runtime_error(std::string("Database: ") + sqlite3_errmsg(connection));
 }
 
 } // namespace LocalService

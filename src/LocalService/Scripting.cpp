@@ -157,4 +157,19 @@ void Scripting::reach(const QString& step) const
         script(step);
 }
 
+void Scripting::denyMemoryTo(const QString& library, bool isDenied)
+{
+    const std::lock_guard lock(m_mutex);
+    if (isDenied)
+        m_deniedMemory.insert(library);
+    else
+        m_deniedMemory.remove(library);
+}
+
+bool Scripting::isMemoryDeniedTo(const QString& library) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_deniedMemory.contains(library);
+}
+
 } // namespace LocalService

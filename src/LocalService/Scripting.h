@@ -4,6 +4,7 @@
 #include "Platform/Core/Clock.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <condition_variable>
 #include <list>
@@ -85,6 +86,10 @@ public:
     void scriptSteps(StepScript script);
     void reach(const QString& step) const;
 
+    /// Makes the service's calls of a library, such as "PBKDF2", fail as they do where the system denies it memory.
+    void denyMemoryTo(const QString& library, bool isDenied = true);
+    bool isMemoryDeniedTo(const QString& library) const;
+
 private:
     struct Rule {
         QRegularExpression pattern;
@@ -102,6 +107,7 @@ private:
     bool m_isClosed = false;
     TaskScript m_taskScript;
     StepScript m_stepScript;
+    QSet<QString> m_deniedMemory;
     std::mutex m_scriptsTurn;
 };
 

@@ -1,6 +1,7 @@
 #include "LocalService/Users.h"
 
 #include "LocalService/Attempts.h"
+#include "LocalService/Scripting.h"
 #include "Platform/Core/Clock.h"
 
 #include <QFile>
@@ -15,15 +16,18 @@ constexpr char kAddressOwner[] = "owner";
 constexpr int kHashRounds = 100'000;
 
 /// "salt:digest".
-QString hashOf(const QString& password, const QString& salt)
+QString hashOf(const Service& service, const QString& password, const QString& salt)
 {
     const QByteArray secret = password.toUtf8();
     const QByteArray saltBytes = salt.toUtf8();
     QByteArray digest(32, 0);
-    if (!PKCS5_PBKDF2_HMAC(secret.data(), secret.size(), reinterpret_cast<const uchar*>(saltBytes.data()),
+    // OpenSSL fails here only where memory is denied it.
+    const Scripting* scripting = service.scripting();
+    if ((scripting && scripting->isMemoryDeniedTo("PBKDF2")) ||
+        !PKCS5_PBKDF2_HMAC(secret.data(), secret.size(), reinterpret_cast<const uchar*>(saltBytes.data()),
                            saltBytes.size(), kHashRounds, EVP_sha256(), digest.size(),
                            reinterpret_cast<uchar*>(digest.data())))
-        throw std::runtime_error("Cannot hash a password");
+        throw MemoryDenied("Cannot hash a password: out of memory");
     return salt + ':' + digest.toHex();
 }
 
@@ -172,9 +176,9 @@ qint64 Users::findOrCreate(const QString& platform, const QString& subject, cons
     return id;
 }
 
-Users::PasswordHash Users::hash(const QString& password)
+Users::PasswordHash Users::hash(const QString& password) const
 {
-    return {hashOf(password, randomHex())};
+    return {hashOf(m_service, password, randomHex())};
 }
 
 void Users::setPassword(qint64 id, const PasswordHash& hash)
@@ -196,7 +200,7 @@ Result<Users::PasswordHash, Reply> Users::checkPassword(qint64 id, const QString
     if (!attempts.take())
         return Reply::failure(AccountStatus::tooManyAttempts, "Too many wrong passwords");
     const QString stored = passwordHash(id);
-    if (hashOf(password, stored.section(':', 0, 0)) != stored)
+    if (hashOf(m_service, password, stored.section(':', 0, 0)) != stored)
         return Reply::failure(AccountStatus::wrongPassword, "The password is wrong");
     attempts.forget();
     return PasswordHash{stored};

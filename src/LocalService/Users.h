@@ -80,7 +80,7 @@ public:
     struct PasswordHash {
         QString text;
     };
-    static PasswordHash hash(const QString& password);
+    PasswordHash hash(const QString& password) const;
 
     /// Only a salted hash is kept.
     void setPassword(qint64 id, const PasswordHash& hash);

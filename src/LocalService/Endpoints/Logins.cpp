@@ -104,7 +104,7 @@ Reply registerAccount(Service& service, const Request& request)
     if (users.find(contact))
         return exists;
     // Beside other requests, and before the account is made, so that none waits for it.
-    const Users::PasswordHash hash = Users::hash(password);
+    const Users::PasswordHash hash = users.hash(password);
     std::optional<QJsonObject> answer;
     service.database().transaction([&] {
         // Another registration may have made it meanwhile.
@@ -129,7 +129,7 @@ Reply resetPassword(Service& service, const Request& request)
     if (const auto refusal =
             VerificationCodes(service.database()).redeem(contact, "resetpwd", request.value("captcha")))
         return *refusal;
-    const Users::PasswordHash hash = Users::hash(request.value("password"));
+    const Users::PasswordHash hash = users.hash(request.value("password"));
     std::optional<QJsonObject> answer;
     service.database().transaction([&] {
         // A deletion may have come since the account was found.
