@@ -130,14 +130,18 @@ void Users::update(qint64 id, const Profile& profile, const QString& avatar)
                                              orNull(profile.language), orNull(avatar), id});
 }
 
-void Users::remove(qint64 id)
+bool Users::remove(qint64 id, const std::function<bool()>& isAllowed)
 {
     Database& database = m_service.database();
     const Caller caller{.id = id};
     const QString files = R"(SELECT file FROM resources WHERE owner = ?1 UNION SELECT answer FROM tasks WHERE owner = ?1
                              UNION SELECT thumbnail FROM tasks WHERE owner = ?1)";
     QList<Database::Row> owned;
+    bool isRemoved = false;
     database.transaction([&] {
+        if (isAllowed && !isAllowed())
+            return;
+        isRemoved = true;
         owned = database.rows(files, {caller.owner()});
         database.execute("DELETE FROM resources WHERE owner = ?", {caller.owner()});
         database.execute("DELETE FROM tasks WHERE owner = ?", {caller.owner()});
@@ -148,6 +152,7 @@ void Users::remove(qint64 id)
     // Once no row names them; any that a crash leaves go at the next start.
     for (const Database::Row& row : owned)
         QFile::remove(m_service.filePath(row["file"].toString()));
+    return isRemoved;
 }
 
 void Users::signOutEverywhere(qint64 id)

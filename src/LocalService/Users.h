@@ -68,8 +68,9 @@ public:
     std::optional<QJsonObject> record(qint64 id) const;
     /// Changes what is not empty.
     void update(qint64 id, const Profile& profile, const QString& avatar = {});
-    /// With its tokens, storage grants, identities and pictures.
-    void remove(qint64 id);
+    /// With its tokens, storage grants, identities and pictures, where `isAllowed` holds in the same transaction.
+    /// Returns whether it did.
+    bool remove(qint64 id, const std::function<bool()>& isAllowed = {});
     /// Revokes every token of the account, and the storage grants that they took.
     void signOutEverywhere(qint64 id);
 

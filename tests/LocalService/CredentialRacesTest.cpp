@@ -188,6 +188,7 @@ TEST_F(CredentialRacesTest, NoSessionGrantOrFileOutlivesTheResetOrDeletionThatCa
     } races[] = {
         {"a login by password beside a reset", "signing in", Between::reset,
          [&](Account& account) { return logInByPassword(account); }},
+        {"a deletion beside a reset", "deleting", Between::reset, [&](Account& account) { return remove(account); }},
         {"a login by password beside a deletion", "signing in", Between::deletion,
          [&](Account& account) { return logInByPassword(account); }},
         {"a login by code beside a deletion", "signing in", Between::deletion,

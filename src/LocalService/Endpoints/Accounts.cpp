@@ -85,8 +85,11 @@ Reply deleteUser(Service& service, const Request& request, const Caller& caller)
         if (const Result<Users::PasswordHash, Reply> checked = users.checkPassword(caller.id, password); !checked)
             return checked.error();
     }
-    users.remove(caller.id);
-    return Reply::success();
+    service.reach("deleting");
+    // A reset since the checks has revoked the token.
+    return users.remove(caller.id, [&] { return service.tokens().callerOf(request.bearerToken()) == caller; })
+               ? Reply::success()
+               : Reply::unauthorized();
 }
 
 /// Guests and users are numbered apart, so a guest must never reach the user of the same number.
