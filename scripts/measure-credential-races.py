@@ -13,6 +13,8 @@ For each program in turn it starts the service in a temporary folder, and does N
 - grants: a storage grant taken before the deletion, and an upload with it after the deletion answered: stored (200).
 - tasks: a cut-out of a 1600 x 1200 photo started, and the account deleted at once; once every task has ended, the
   rows of resources and tasks, and the stored files, that are left in the folder (all accounts are deleted by then).
+- logins: the logins by password a second of L connections at once, for 10 s, with nothing beside them, for the
+  cost of issuing a session in one transaction with its check.
 
 Everything goes to 127.0.0.1, and the folder, with every account made, is removed at the end.
 """
@@ -262,6 +264,23 @@ def measure_tasks(service, rounds, serial):
     return f"tasks started {started} of {rounds}; left of the deleted accounts: {rows} rows, {files} files"
 
 
+def measure_logins(service, logins, serial, seconds=10):
+    number = f"134{serial:04d}0000"
+    register(service, number)
+    counts, deadline = [0] * logins, time.monotonic() + seconds
+
+    def loop(index):
+        while time.monotonic() < deadline:
+            counts[index] += log_in(service, number) is not None
+
+    threads = [threading.Thread(target=loop, args=(index,)) for index in range(logins)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return f"logins a second by {logins} connections: {sum(counts) / seconds:.1f}"
+
+
 def main(arguments):
     options = {"--rounds": 30, "--logins": 8}
     programs = []
@@ -280,7 +299,8 @@ def main(arguments):
             for line in (measure_resets(service, rounds, logins, serial),
                          measure_deletions(service, rounds, logins, serial),
                          measure_grants(service, rounds, serial),
-                         measure_tasks(service, rounds, serial)):
+                         measure_tasks(service, rounds, serial),
+                         measure_logins(service, logins, serial)):
                 print(f"{program}: {line}", flush=True)
         finally:
             service.stop()
