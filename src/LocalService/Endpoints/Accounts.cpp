@@ -67,7 +67,7 @@ Reply uploadAvatar(Service& service, const Request& request, const Caller& calle
     service.reach("storing");
     const std::optional<Resource> picture =
         addResourceIf(service, caller.owner(), file.fileName, file.whole(),
-                      [&] { return service.tokens().callerOf(request.bearerToken()) == caller; });
+                      [&] { return service.isStillSignedIn(request, caller); });
     if (!picture)
         return Reply::unauthorized();
     return Reply::success(QJsonObject{{"avatar", service.fileUrl(picture->file)}});
@@ -87,7 +87,7 @@ Reply deleteUser(Service& service, const Request& request, const Caller& caller)
     }
     service.reach("deleting");
     // A reset since the checks has revoked the token.
-    return users.remove(caller.id, [&] { return service.tokens().callerOf(request.bearerToken()) == caller; })
+    return users.remove(caller.id, [&] { return service.isStillSignedIn(request, caller); })
                ? Reply::success()
                : Reply::unauthorized();
 }

@@ -74,12 +74,11 @@ Reply authorize(Service& service, const Request& request, const Caller& caller)
     service.database().execute("DELETE FROM storage_grants WHERE expires <= ?", {now});
     service.reach("granting");
     bool isGranted = false;
-    // A grant taken after a deletion or a reset revoked the token would outlive it.
     service.database().transaction([&] {
-        if (!(isGranted = service.tokens().callerOf(request.bearerToken()) == caller))
-            return;
-        service.database().execute("INSERT INTO storage_grants VALUES (?, ?, ?, ?, ?)",
-                                   {keyId, secret, token, caller.owner(), now + kGrantSeconds});
+        isGranted = service.isStillSignedIn(request, caller);
+        if (isGranted)
+            service.database().execute("INSERT INTO storage_grants VALUES (?, ?, ?, ?, ?)",
+                                       {keyId, secret, token, caller.owner(), now + kGrantSeconds});
     });
     if (!isGranted)
         return Reply::unauthorized();
@@ -159,7 +158,7 @@ Reply put(Service& service, const Request& request)
     const QString objectKey = request.captures[0];
     const QString name = fileNameOf(request);
     service.reach("storing");
-    // The deletion of the grant's account revokes it.
+    // A deletion of the grant's account since the check has revoked it.
     const std::optional<Resource> resource =
         addResourceIf(service, *owner, name.isEmpty() ? objectKey : name, request.content(),
                       [&] { return signerOf(service, request) == owner; });

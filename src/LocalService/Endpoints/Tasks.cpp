@@ -194,20 +194,19 @@ Reply create(Service& service, const Kind& kind, const Request& request, const C
         bytes += qint64(size->width()) * size->height() * (isSource ? kind.bytesPerPixel : kDecodedBytesPerPixel);
     }
     service.reach("starting a task");
-    qint64 id = 0;
+    std::optional<qint64> id;
     // A task begun after its owner's deletion would keep its result for nobody.
     service.database().transaction([&] {
-        if (service.tokens().callerOf(request.bearerToken()) != caller)
-            return;
-        id = service.database().insert(
-            "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
-            {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
+        if (service.isStillSignedIn(request, caller))
+            id = service.database().insert(
+                "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
+                {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
     });
-    if (id == 0)
+    if (!id)
         return Reply::unauthorized();
     if (!refusal)
-        service.runTask({caller.owner(), bytes, Job{service, kind, id, inputs, type}});
-    return Reply::success(QJsonObject{{"task_id", id}});
+        service.runTask({caller.owner(), bytes, Job{service, kind, *id, inputs, type}});
+    return Reply::success(QJsonObject{{"task_id", *id}});
 }
 
 Reply poll(Service& service, const Kind& kind, const Request& request, const Caller& caller)
