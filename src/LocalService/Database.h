@@ -4,8 +4,8 @@
 
 #include <functional>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 

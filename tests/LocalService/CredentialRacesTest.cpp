@@ -39,7 +39,8 @@ struct Account {
 
 /// A request that checks what lets it write, and then writes it, beside a reset or a deletion that runs in between.
 class CredentialRacesTest : public ServiceFixture {
-protected:
+public:
+    // The racers and what runs between, each a request of its own.
     Answer call(const Http::Request& request) { return exchange(service(), request); }
 
     Http::Request request(Method method, const QString& path, const QJsonObject& body, const QString& token = {})
@@ -64,7 +65,7 @@ protected:
     /// One that a platform's user made at a first login.
     Account accountOfPlatform()
     {
-        const Answer first = call(request(Method::Post, kPassport + "login", {{"type", 5}, {"access_token", credential()}}));
+        const Answer first = logInByPlatform({});
         const QString token = first.data()["api_token"].toString();
         return {token.section(',', 1, 1).toLongLong(), {}, token};
     }
@@ -100,6 +101,11 @@ protected:
                              {"captcha", code(account, "login")}}));
     }
 
+    Answer logInByPlatform(const Account&)
+    {
+        return call(request(Method::Post, kPassport + "login", {{"type", 5}, {"access_token", credential()}}));
+    }
+
     Answer reset(const Account& account)
     {
         return call(request(Method::Put, kPassport + "users/password",
@@ -127,14 +133,18 @@ protected:
         const ObjectStorage::Client client{service().url(),
                                            {keys["access_key_id"].toString(), keys["access_key_secret"].toString(),
                                             keys["security_token"].toString()}};
-        return call(client.request({grant["bucket"].toString(), grant["objects"]["a.png"].toString(),
-                                    QByteArray("pixels"), {{"callbackBody", "x:filename=a.png"}}}));
+        return call(client.request({grant["bucket"].toString(),
+                                    grant["objects"]["a.png"].toString(),
+                                    QByteArray("pixels"),
+                                    {{"callbackBody", "x:filename=a.png"}}}));
     }
+
+    Answer uploadWithGrant(const Account& account) { return upload(account.grant); }
 
     Answer uploadAvatar(const Account& account)
     {
-        Http::Request avatar{Method::Post, QUrl(service().url(kPassport + "users/" + QString::number(account.id) +
-                                                              "/avatar"))};
+        Http::Request avatar{Method::Post,
+                             QUrl(service().url(kPassport + "users/" + QString::number(account.id) + "/avatar"))};
         avatar.setHeader("Authorization", "Bearer " + account.token.toUtf8());
         avatar.setHeader("Content-Type", "multipart/form-data; boundary=b");
         avatar.body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.png\"\r\n\r\n" +
@@ -174,49 +184,44 @@ protected:
 TEST_F(CredentialRacesTest, NoSessionGrantOrFileOutlivesTheResetOrDeletionThatCameBetweenItsCheckAndItsWrite)
 {
     enum class Between { reset, deletion };
+    /// What the account has before the race, beside a password and a token.
+    enum class Has { nothing, aPlatformsUser, aGrant, aPhoto };
     const struct {
         const char* name;
         /// Where the racer is held while the reset or the deletion runs; none where that runs first and whole.
         QString step;
         Between between;
-        std::function<Answer(Account&)> race;
+        Answer (CredentialRacesTest::*race)(const Account&);
+        Has has = Has::nothing;
         /// What the racer got, tried once the race is over: it must be refused.
-        std::function<Answer(const Answer& raced, const Account&)> thenTry;
-        bool isOfPlatform = false;
-        bool takesGrant = false;
-        bool takesPhoto = false;
+        std::function<Answer(const Answer& raced)> thenTry;
     } races[] = {
-        {"a login by password beside a reset", "signing in", Between::reset,
-         [&](Account& account) { return logInByPassword(account); }},
-        {"a deletion beside a reset", "deleting", Between::reset, [&](Account& account) { return remove(account); }},
+        {"a login by password beside a reset", "signing in", Between::reset, &CredentialRacesTest::logInByPassword},
+        {"a deletion beside a reset", "deleting", Between::reset, &CredentialRacesTest::remove},
         {"a login by password beside a deletion", "signing in", Between::deletion,
-         [&](Account& account) { return logInByPassword(account); }},
-        {"a login by code beside a deletion", "signing in", Between::deletion,
-         [&](Account& account) { return logInByCode(account); }},
-        {"a platform's login beside a deletion", "signing in", Between::deletion,
-         [&](Account&) { return call(request(Method::Post, kPassport + "login", {{"type", 5}, {"access_token", credential()}})); },
-         {}, true},
-        {"a grant beside a deletion", "granting", Between::deletion, [&](Account& account) { return authorize(account); },
-         [&](const Answer& raced, const Account&) { return upload(raced.data()); }},
-        {"an upload beside a deletion", "storing", Between::deletion,
-         [&](Account& account) { return upload(account.grant); }, {}, false, true},
-        {"an upload after a deletion", {}, Between::deletion, [&](Account& account) { return upload(account.grant); },
-         {}, false, true},
-        {"an avatar beside a deletion", "storing", Between::deletion,
-         [&](Account& account) { return uploadAvatar(account); }},
-        {"a task begun beside a deletion", "starting a task", Between::deletion,
-         [&](Account& account) { return startTask(account); }, {}, false, false, true},
-        {"a task that ends after a deletion", "keeping a result", Between::deletion,
-         [&](Account& account) { return startTask(account); }, {}, false, false, true},
+         &CredentialRacesTest::logInByPassword},
+        {"a login by code beside a deletion", "signing in", Between::deletion, &CredentialRacesTest::logInByCode},
+        {"a platform's login beside a deletion", "signing in", Between::deletion, &CredentialRacesTest::logInByPlatform,
+         Has::aPlatformsUser},
+        {"a grant beside a deletion", "granting", Between::deletion, &CredentialRacesTest::authorize, Has::nothing,
+         [&](const Answer& raced) { return upload(raced.data()); }},
+        {"an upload beside a deletion", "storing", Between::deletion, &CredentialRacesTest::uploadWithGrant,
+         Has::aGrant},
+        {"an upload after a deletion", {}, Between::deletion, &CredentialRacesTest::uploadWithGrant, Has::aGrant},
+        {"an avatar beside a deletion", "storing", Between::deletion, &CredentialRacesTest::uploadAvatar},
+        {"a task begun beside a deletion", "starting a task", Between::deletion, &CredentialRacesTest::startTask,
+         Has::aPhoto},
+        {"a task that ends after a deletion", "keeping a result", Between::deletion, &CredentialRacesTest::startTask,
+         Has::aPhoto},
     };
     int index = 0;
     for (const auto& each : races) {
         SCOPED_TRACE(each.name);
-        Account account = each.isOfPlatform ? accountOfPlatform() : accountWithPassword(++index);
+        Account account = each.has == Has::aPlatformsUser ? accountOfPlatform() : accountWithPassword(++index);
         ASSERT_NE(account.id, 0);
-        if (each.takesGrant)
+        if (each.has == Has::aGrant)
             account.grant = authorize(account).data();
-        if (each.takesPhoto)
+        if (each.has == Has::aPhoto)
             account.photo = photoOf(account.id);
         const auto runBetween = [&] { return each.between == Between::reset ? reset(account) : remove(account); };
 
@@ -234,8 +239,9 @@ TEST_F(CredentialRacesTest, NoSessionGrantOrFileOutlivesTheResetOrDeletionThatCa
                 isRun = true;
             });
         }
-        const Answer raced = each.race(account);
-        ASSERT_TRUE(waitFor([&] { return isRun && !service().hasTasks(); })) << "never reached " << each.step.toStdString();
+        const Answer raced = (this->*each.race)(account);
+        ASSERT_TRUE(waitFor([&] { return isRun && !service().hasTasks(); }))
+            << "never reached " << each.step.toStdString();
         scripting().scriptSteps({});
 
         EXPECT_EQ(between.status(), 200);
@@ -245,7 +251,7 @@ TEST_F(CredentialRacesTest, NoSessionGrantOrFileOutlivesTheResetOrDeletionThatCa
             EXPECT_TRUE(!caller || caller->id != account.id) << "a session from before it";
         }
         if (each.thenTry) {
-            EXPECT_NE(each.thenTry(raced, account).status(), 200) << "with what it got";
+            EXPECT_NE(each.thenTry(raced).status(), 200) << "with what it got";
         }
         if (each.between == Between::reset) {
             EXPECT_EQ(count("FROM tokens WHERE caller_id = ? AND NOT is_guest", account.id), 1) << "the reset's own";

@@ -65,9 +65,8 @@ Reply uploadAvatar(Service& service, const Request& request, const Caller& calle
     if (!size.isValid())
         return Reply::failure(AccountStatus::badRequest, "The file is no picture");
     service.reach("storing");
-    const std::optional<Resource> picture =
-        addResourceIf(service, caller.owner(), file.fileName, file.whole(),
-                      [&] { return service.isStillSignedIn(request, caller); });
+    const std::optional<Resource> picture = addResourceIf(service, caller.owner(), file.fileName, file.whole(),
+                                                          [&] { return service.isStillSignedIn(request, caller); });
     if (!picture)
         return Reply::unauthorized();
     return Reply::success(QJsonObject{{"avatar", service.fileUrl(picture->file)}});
@@ -87,9 +86,9 @@ Reply deleteUser(Service& service, const Request& request, const Caller& caller)
     }
     service.reach("deleting");
     // A reset since the checks has revoked the token.
-    return users.remove(caller.id, [&] { return service.isStillSignedIn(request, caller); })
-               ? Reply::success()
-               : Reply::unauthorized();
+    if (!users.remove(caller.id, [&] { return service.isStillSignedIn(request, caller); }))
+        return Reply::unauthorized();
+    return Reply::success();
 }
 
 /// Guests and users are numbered apart, so a guest must never reach the user of the same number.
