@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures what of an account outlives a reset of its password or its deletion, when requests come beside them.
 
-    scripts/measure-credential-races.py [--rounds N] [--logins L] PROGRAM [PROGRAM ...]
+    scripts/measure-credential-races.py [--rounds N] [--logins L] [--only NAME] PROGRAM [PROGRAM ...]
 
 For each program in turn it starts the service in a temporary folder, and does N rounds (30 unless told) of each:
 
@@ -16,7 +16,8 @@ For each program in turn it starts the service in a temporary folder, and does N
 - logins: the logins by password a second of L connections at once, for 10 s, with nothing beside them, for the
   cost of issuing a session in one transaction with its check.
 
-Everything goes to 127.0.0.1, and the folder, with every account made, is removed at the end.
+With --only, it measures only that one of them (resets, deletions, grants, tasks or logins), for each program and
+then again for each round. Everything goes to 127.0.0.1, and the folder, with every account made, is removed at the end.
 """
 
 import base64
@@ -283,25 +284,35 @@ def measure_logins(service, logins, serial, seconds=10):
 
 def main(arguments):
     options = {"--rounds": 30, "--logins": 8}
-    programs = []
+    only, programs = None, []
     while arguments:
         argument = arguments.pop(0)
         if argument in options:
             options[argument] = int(arguments.pop(0))
+        elif argument == "--only":
+            only = arguments.pop(0)
         else:
             programs.append(argument)
     if not programs:
         sys.exit(__doc__)
     rounds, logins = options["--rounds"], options["--logins"]
-    for serial, program in enumerate(programs):
+    measures = {
+        "resets": lambda service, serial: measure_resets(service, rounds, logins, serial),
+        "deletions": lambda service, serial: measure_deletions(service, rounds, logins, serial),
+        "grants": lambda service, serial: measure_grants(service, rounds, serial),
+        "tasks": lambda service, serial: measure_tasks(service, rounds, serial),
+        "logins": lambda service, serial: measure_logins(service, logins, serial),
+    }
+    if only is not None and only not in measures:
+        sys.exit(f"--only takes one of {', '.join(measures)}")
+    # A single measure is repeated for each round, so that the programs alternate; all of them are had once.
+    runs = [(program, [measures[only]]) for _ in range(rounds) for program in programs] if only else \
+        [(program, list(measures.values())) for program in programs]
+    for serial, (program, chosen) in enumerate(runs):
         service = Service(program)
         try:
-            for line in (measure_resets(service, rounds, logins, serial),
-                         measure_deletions(service, rounds, logins, serial),
-                         measure_grants(service, rounds, serial),
-                         measure_tasks(service, rounds, serial),
-                         measure_logins(service, logins, serial)):
-                print(f"{program}: {line}", flush=True)
+            for measure in chosen:
+                print(f"{program}: {measure(service, serial)}", flush=True)
         finally:
             service.stop()
 
