@@ -10,10 +10,8 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 
-using namespace std::chrono;
 using Http::Method;
 using LocalService::Caller;
 
