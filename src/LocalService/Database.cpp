@@ -255,6 +255,9 @@ void Database::check(sqlite3* connection, bool succeeded) const
 {
     if (succeeded)
         return;
+    // A connection that could not be made at all was denied the memory for it.
+    if (!connection || sqlite3_errcode(connection) == SQLITE_NOMEM)
+        throw MemoryDenied("Database: out of memory");
     const std::string error = std::string("Database: ") + sqlite3_errmsg(connection);
     if ((sqlite3_extended_errcode(connection) & 0xff) == SQLITE_FULL || sqlite3_system_errno(connection) == ENOSPC)
         throw DiskFull(error + " (" + m_folder.toStdString() + ')');

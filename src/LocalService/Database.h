@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -13,10 +14,22 @@ struct sqlite3;
 
 namespace LocalService {
 
+/// Memory that a library was denied, which it says rather than throws: the service is busy, as where `operator new`
+/// is denied it.
+class MemoryDenied : public std::bad_alloc {
+public:
+    explicit MemoryDenied(const char* what) : m_what(what) {}
+    const char* what() const noexcept override { return m_what; }
+
+private:
+    const char* m_what;
+};
+
 /// The service's state. Any thread may use it, and threads read side by side, each statement on a connection of its
 /// own; statements that write take turns. `values` are bound to the statement's "?" in order.
-/// A failing statement throws `std::runtime_error`, which the service answers with HTTP status 500; one that found the
-/// disk full, or would leave it with less free than `leaveFree` asks, throws `DiskFull`.
+/// A failing statement throws `std::runtime_error`, which the service answers with HTTP status 500, or `MemoryDenied`
+/// where SQLite was denied memory; one that found the disk full, or would leave it with less free than `leaveFree`
+/// asks, throws `DiskFull`.
 class Database {
 public:
     /// By column name.

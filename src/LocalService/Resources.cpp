@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Clock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace LocalService {
@@ -17,6 +18,20 @@ Resource addResource(Service& service, const QString& owner, const QString& name
 {
     return addStoredResource(service, owner, name, service.storeFile(content, QFileInfo(name).suffix()),
                              content.size());
+}
+
+std::optional<Resource> addResourceIf(Service& service, const QString& owner, const QString& name,
+                                      const Content& content, const std::function<bool()>& isAllowed)
+{
+    const QString file = service.storeFile(content, QFileInfo(name).suffix());
+    std::optional<Resource> resource;
+    service.database().transaction([&] {
+        if (isAllowed())
+            resource = addStoredResource(service, owner, name, file, content.size());
+    });
+    if (!resource)
+        QFile::remove(service.filePath(file));
+    return resource;
 }
 
 Resource addStoredResource(Service& service, const QString& owner, const QString& name, const QString& file,

@@ -23,6 +23,10 @@ struct Resource {
 void createResourcesTable(Service& service);
 /// The stored file takes the extension of `name`.
 Resource addResource(Service& service, const QString& owner, const QString& name, const Content& content);
+/// The same where `isAllowed` still holds once the file is stored, checked in one transaction with the row: what a
+/// request stores after its account was deleted, or its grant revoked, since its own check is not kept.
+std::optional<Resource> addResourceIf(Service& service, const QString& owner, const QString& name,
+                                      const Content& content, const std::function<bool()>& isAllowed);
 /// The same for a file that `Service::storeFile` has stored already, as before a transaction, which need not wait
 /// for it to be written.
 Resource addStoredResource(Service& service, const QString& owner, const QString& name, const QString& file,

@@ -140,4 +140,36 @@ void Scripting::beginTask(const QString& path) const
         script(path);
 }
 
+void Scripting::scriptSteps(StepScript script)
+{
+    const std::lock_guard lock(m_mutex);
+    m_stepScript = std::move(script);
+}
+
+void Scripting::reach(const QString& step) const
+{
+    StepScript script;
+    {
+        const std::lock_guard lock(m_mutex);
+        script = m_stepScript;
+    }
+    if (script)
+        script(step);
+}
+
+void Scripting::denyMemoryTo(const QString& library, bool isDenied)
+{
+    const std::lock_guard lock(m_mutex);
+    if (isDenied)
+        m_deniedMemory.insert(library);
+    else
+        m_deniedMemory.remove(library);
+}
+
+bool Scripting::isMemoryDeniedTo(const QString& library) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_deniedMemory.contains(library);
+}
+
 } // namespace LocalService

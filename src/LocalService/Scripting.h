@@ -4,6 +4,7 @@
 #include "Platform/Core/Clock.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <condition_variable>
 #include <list>
@@ -79,6 +80,16 @@ public:
     void scriptTasks(TaskScript script);
     void beginTask(const QString& path) const;
 
+    /// Called where a request or a task has checked what lets it write, and has yet to write it, with the step's
+    /// name, such as "signing in", on that request's or task's thread: a test runs another request in between.
+    using StepScript = std::function<void(const QString& step)>;
+    void scriptSteps(StepScript script);
+    void reach(const QString& step) const;
+
+    /// Makes the service's calls of a library, such as "PBKDF2", fail as they do where the system denies it memory.
+    void denyMemoryTo(const QString& library, bool isDenied = true);
+    bool isMemoryDeniedTo(const QString& library) const;
+
 private:
     struct Rule {
         QRegularExpression pattern;
@@ -95,6 +106,8 @@ private:
     QList<Request> m_requests;
     bool m_isClosed = false;
     TaskScript m_taskScript;
+    StepScript m_stepScript;
+    QSet<QString> m_deniedMemory;
     std::mutex m_scriptsTurn;
 };
 

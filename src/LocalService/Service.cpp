@@ -146,6 +146,12 @@ void Service::routeSignedIn(const QString& method, const QString& pattern, Signe
            .refuseHead = refuseHead});
 }
 
+void Service::reach(const QString& step) const
+{
+    if (m_options.scripting)
+        m_options.scripting->reach(step);
+}
+
 QString Service::secret(const QString& name, int digits)
 {
     const QString key = "secret/" + name;

@@ -72,6 +72,14 @@ public:
     Database& database() { return m_database; }
     Tokens& tokens() { return m_tokens; }
     Scripting* scripting() const { return m_options.scripting; }
+    /// Lets scripts run another request where this one has checked what lets it write and has yet to write it.
+    void reach(const QString& step) const;
+    /// Whether the request's token still names the caller whom its signed-in route found. Checked in the transaction
+    /// that writes what the token allows, so that what a deletion or a reset revoked meanwhile is not written.
+    bool isStillSignedIn(const Request& request, const Caller& caller) const
+    {
+        return m_tokens.callerOf(request.bearerToken()) == caller;
+    }
 
     /// For endpoint groups, as they are added. `pattern` is a regular expression for the whole path.
     /// Handlers run off the main thread, many at once, so that none waits behind another's slow work: what they share

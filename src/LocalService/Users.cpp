@@ -1,6 +1,7 @@
 #include "LocalService/Users.h"
 
 #include "LocalService/Attempts.h"
+#include "LocalService/Scripting.h"
 #include "Platform/Core/Clock.h"
 
 #include <QFile>
@@ -15,15 +16,18 @@ constexpr char kAddressOwner[] = "owner";
 constexpr int kHashRounds = 100'000;
 
 /// "salt:digest".
-QString hashOf(const QString& password, const QString& salt)
+QString hashOf(const Service& service, const QString& password, const QString& salt)
 {
     const QByteArray secret = password.toUtf8();
     const QByteArray saltBytes = salt.toUtf8();
     QByteArray digest(32, 0);
-    if (!PKCS5_PBKDF2_HMAC(secret.data(), secret.size(), reinterpret_cast<const uchar*>(saltBytes.data()),
+    // OpenSSL fails here only where memory is denied it.
+    const Scripting* scripting = service.scripting();
+    if ((scripting && scripting->isMemoryDeniedTo("PBKDF2")) ||
+        !PKCS5_PBKDF2_HMAC(secret.data(), secret.size(), reinterpret_cast<const uchar*>(saltBytes.data()),
                            saltBytes.size(), kHashRounds, EVP_sha256(), digest.size(),
                            reinterpret_cast<uchar*>(digest.data())))
-        throw std::runtime_error("Cannot hash a password");
+        throw MemoryDenied("Cannot hash a password: out of memory");
     return salt + ':' + digest.toHex();
 }
 
@@ -126,24 +130,38 @@ void Users::update(qint64 id, const Profile& profile, const QString& avatar)
                                              orNull(profile.language), orNull(avatar), id});
 }
 
-void Users::remove(qint64 id)
+bool Users::remove(qint64 id, const std::function<bool()>& isAllowed)
 {
     Database& database = m_service.database();
     const Caller caller{.id = id};
     const QString files = R"(SELECT file FROM resources WHERE owner = ?1 UNION SELECT answer FROM tasks WHERE owner = ?1
                              UNION SELECT thumbnail FROM tasks WHERE owner = ?1)";
     QList<Database::Row> owned;
+    bool isRemoved = false;
     database.transaction([&] {
+        if (isAllowed && !isAllowed())
+            return;
+        isRemoved = true;
         owned = database.rows(files, {caller.owner()});
         database.execute("DELETE FROM resources WHERE owner = ?", {caller.owner()});
         database.execute("DELETE FROM tasks WHERE owner = ?", {caller.owner()});
         database.execute("DELETE FROM identities WHERE user_id = ?", {id});
         database.execute("DELETE FROM users WHERE id = ?", {id});
-        m_service.tokens().revokeAll(caller);
+        signOutEverywhere(id);
     });
     // Once no row names them; any that a crash leaves go at the next start.
     for (const Database::Row& row : owned)
         QFile::remove(m_service.filePath(row["file"].toString()));
+    return isRemoved;
+}
+
+void Users::signOutEverywhere(qint64 id)
+{
+    const Caller caller{.id = id};
+    m_service.database().transaction([&] {
+        m_service.tokens().revokeAll(caller);
+        m_service.database().execute("DELETE FROM storage_grants WHERE owner = ?", {caller.owner()});
+    });
 }
 
 qint64 Users::findOrCreate(const QString& platform, const QString& subject, const Profile& profile)
@@ -163,9 +181,9 @@ qint64 Users::findOrCreate(const QString& platform, const QString& subject, cons
     return id;
 }
 
-Users::PasswordHash Users::hash(const QString& password)
+Users::PasswordHash Users::hash(const QString& password) const
 {
-    return {hashOf(password, randomHex())};
+    return {hashOf(m_service, password, randomHex())};
 }
 
 void Users::setPassword(qint64 id, const PasswordHash& hash)
@@ -181,16 +199,16 @@ bool Users::hasPassword(qint64 id) const
     return !passwordHash(id).isEmpty();
 }
 
-std::optional<Reply> Users::refusePassword(qint64 id, const QString& password)
+Result<Users::PasswordHash, Reply> Users::checkPassword(qint64 id, const QString& password)
 {
     Attempts attempts = passwordAttempts(m_service.database(), id);
     if (!attempts.take())
         return Reply::failure(AccountStatus::tooManyAttempts, "Too many wrong passwords");
     const QString stored = passwordHash(id);
-    if (hashOf(password, stored.section(':', 0, 0)) != stored)
+    if (hashOf(m_service, password, stored.section(':', 0, 0)) != stored)
         return Reply::failure(AccountStatus::wrongPassword, "The password is wrong");
     attempts.forget();
-    return std::nullopt;
+    return PasswordHash{stored};
 }
 
 QString Users::passwordHash(qint64 id) const
@@ -202,10 +220,24 @@ QString Users::passwordHash(qint64 id) const
 QJsonObject Users::signIn(qint64 id, Proof proof)
 {
     const Caller caller{.id = id};
-    const QJsonObject answer = session(caller, issueToken(caller, proof));
-    // The app takes equal times for a first login, so even one in the same second must leave a later time.
-    m_service.database().execute("UPDATE users SET last_login_time = MAX(?, created_at + 1) WHERE id = ?",
-                                 {Clock::now().toSecsSinceEpoch(), id});
+    QJsonObject answer;
+    m_service.database().transaction([&] {
+        answer = session(caller, issueToken(caller, proof));
+        // The app takes equal times for a first login, so even one in the same second must leave a later time.
+        m_service.database().execute("UPDATE users SET last_login_time = MAX(?, created_at + 1) WHERE id = ?",
+                                     {Clock::now().toSecsSinceEpoch(), id});
+    });
+    return answer;
+}
+
+std::optional<QJsonObject> Users::signInWithPassword(qint64 id, const PasswordHash& checked)
+{
+    std::optional<QJsonObject> answer;
+    // Each password has a salt of its own, so a password set again, even the same one, is another hash.
+    m_service.database().transaction([&] {
+        if (passwordHash(id) == checked.text)
+            answer = signIn(id);
+    });
     return answer;
 }
 

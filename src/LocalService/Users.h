@@ -68,8 +68,11 @@ public:
     std::optional<QJsonObject> record(qint64 id) const;
     /// Changes what is not empty.
     void update(qint64 id, const Profile& profile, const QString& avatar = {});
-    /// With its tokens, identities and pictures.
-    void remove(qint64 id);
+    /// With its tokens, storage grants, identities and pictures, where `isAllowed` holds in the same transaction.
+    /// Returns whether it did.
+    bool remove(qint64 id, const std::function<bool()>& isAllowed = {});
+    /// Revokes every token of the account, and the storage grants that they took.
+    void signOutEverywhere(qint64 id);
 
     /// The account of that user of a social platform, which is made at the first login.
     qint64 findOrCreate(const QString& platform, const QString& subject, const Profile& profile);
@@ -78,18 +81,22 @@ public:
     struct PasswordHash {
         QString text;
     };
-    static PasswordHash hash(const QString& password);
+    PasswordHash hash(const QString& password) const;
 
     /// Only a salted hash is kept.
     void setPassword(qint64 id, const PasswordHash& hash);
     void setPassword(qint64 id, const QString& password) { setPassword(id, hash(password)); }
     bool hasPassword(qint64 id) const;
-    /// None for the right one. After too many wrong ones, any is refused for a while. Not in a transaction, as it
-    /// hashes.
-    std::optional<Reply> refusePassword(qint64 id, const QString& password);
+    /// The stored hash that the password matches, or the refusal. After too many wrong ones, any is refused for a
+    /// while. Not in a transaction, as it hashes.
+    Result<PasswordHash, Reply> checkPassword(qint64 id, const QString& password);
 
-    /// What a successful login answers: a new token, and the account as it was before this login.
+    /// What a successful login answers: a new token, and the account as it was before this login. One transaction,
+    /// and part of the caller's where it is in one, so that the account that it found is the one signed in.
     QJsonObject signIn(qint64 id, Proof proof = Proof::other);
+    /// The same after `checkPassword`, which holds no lock: none where the account is gone or its password is no
+    /// longer the one checked, as a reset or a deletion that came between leaves no session.
+    std::optional<QJsonObject> signInWithPassword(qint64 id, const PasswordHash& checked);
     /// The same for a token that the caller already has.
     QJsonObject session(const Caller& caller, const QString& token) const;
     /// A new token, whose second comma-separated part is the caller's id.

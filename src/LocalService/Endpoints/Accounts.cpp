@@ -64,8 +64,12 @@ Reply uploadAvatar(Service& service, const Request& request, const Caller& calle
     const QSize size = file.file ? ImageCodec::sizeOfFile(file.file->path()) : ImageCodec::sizeOf(file.content);
     if (!size.isValid())
         return Reply::failure(AccountStatus::badRequest, "The file is no picture");
-    const Resource picture = addResource(service, caller.owner(), file.fileName, file.whole());
-    return Reply::success(QJsonObject{{"avatar", service.fileUrl(picture.file)}});
+    service.reach("storing");
+    const std::optional<Resource> picture = addResourceIf(service, caller.owner(), file.fileName, file.whole(),
+                                                          [&] { return service.isStillSignedIn(request, caller); });
+    if (!picture)
+        return Reply::unauthorized();
+    return Reply::success(QJsonObject{{"avatar", service.fileUrl(picture->file)}});
 }
 
 Reply deleteUser(Service& service, const Request& request, const Caller& caller)
@@ -77,10 +81,13 @@ Reply deleteUser(Service& service, const Request& request, const Caller& caller)
     if (users.hasPassword(caller.id) && !isExcused) {
         if (password.isEmpty())
             return Reply::failure(AccountStatus::passwordNeeded, "The password is needed");
-        if (const std::optional<Reply> refusal = users.refusePassword(caller.id, password))
-            return *refusal;
+        if (const Result<Users::PasswordHash, Reply> checked = users.checkPassword(caller.id, password); !checked)
+            return checked.error();
     }
-    users.remove(caller.id);
+    service.reach("deleting");
+    // A reset since the checks has revoked the token.
+    if (!users.remove(caller.id, [&] { return service.isStillSignedIn(request, caller); }))
+        return Reply::unauthorized();
     return Reply::success();
 }
 

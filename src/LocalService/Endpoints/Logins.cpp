@@ -67,16 +67,18 @@ qint64 createAccount(Users& users, const Request& request, const Contact& contac
 Reply signInAs(Service& service, const Request& request, const Contact& contact)
 {
     Users users(service);
-    std::optional<qint64> id;
-    // Two first logins at once make one account.
+    service.reach("signing in");
+    std::optional<QJsonObject> answer;
+    // Two first logins at once make one account, and the account found is signed in before a deletion can take it.
     service.database().transaction([&] {
         if (users.isOfAnotherCountry(contact))
             return;
-        id = users.find(contact);
+        std::optional<qint64> id = users.find(contact);
         if (!id)
             id = createAccount(users, request, contact);
+        answer = users.signIn(*id, Users::Proof::ownsAddress);
     });
-    return id ? Reply::success(users.signIn(*id, Users::Proof::ownsAddress)) : accountNotFound();
+    return answer ? Reply::success(*answer) : accountNotFound();
 }
 
 std::optional<Reply> refuseNewPassword(const QString& password)
@@ -104,16 +106,17 @@ Reply registerAccount(Service& service, const Request& request)
     // Anyone makes as many as they like, with no code to prove an address; logins go on within the reserve.
     service.keepDiskReserve();
     // Beside other requests, and before the account is made, so that none waits for it.
-    const Users::PasswordHash hash = Users::hash(password);
-    std::optional<qint64> id;
+    const Users::PasswordHash hash = users.hash(password);
+    std::optional<QJsonObject> answer;
     service.database().transaction([&] {
         // Another registration may have made it meanwhile.
         if (users.find(contact))
             return;
-        id = createAccount(users, request, contact);
-        users.setPassword(*id, hash);
+        const qint64 id = createAccount(users, request, contact);
+        users.setPassword(id, hash);
+        answer = users.signIn(id);
     });
-    return id ? Reply::success(users.signIn(*id)) : exists;
+    return answer ? Reply::success(*answer) : exists;
 }
 
 Reply resetPassword(Service& service, const Request& request)
@@ -128,13 +131,18 @@ Reply resetPassword(Service& service, const Request& request)
     if (const auto refusal =
             VerificationCodes(service.database()).redeem(contact, "resetpwd", request.value("captcha")))
         return *refusal;
-    const Users::PasswordHash hash = Users::hash(request.value("password"));
+    const Users::PasswordHash hash = users.hash(request.value("password"));
+    std::optional<QJsonObject> answer;
     service.database().transaction([&] {
+        // A deletion may have come since the account was found.
+        if (!users.record(*id))
+            return;
         users.setPassword(*id, hash);
         // Whoever knew the old password is signed out.
-        service.tokens().revokeAll({.id = *id});
+        users.signOutEverywhere(*id);
+        answer = users.signIn(*id);
     });
-    return Reply::success(users.signIn(*id));
+    return answer ? Reply::success(*answer) : accountNotFound();
 }
 
 Reply logInByCode(Service& service, const Request& request)
@@ -158,9 +166,15 @@ Reply logInByPassword(Service& service, const Request& request)
     const std::optional<qint64> id = users.find(contact);
     if (!id)
         return accountNotFound();
-    if (const std::optional<Reply> refusal = users.refusePassword(*id, request.value("password")))
-        return *refusal;
-    return Reply::success(users.signIn(*id));
+    const Result<Users::PasswordHash, Reply> checked = users.checkPassword(*id, request.value("password"));
+    if (!checked)
+        return checked.error();
+    service.reach("signing in");
+    if (const std::optional<QJsonObject> answer = users.signInWithPassword(*id, *checked))
+        return Reply::success(*answer);
+    // A reset or a deletion came after the check.
+    return users.record(*id) ? Reply::failure(AccountStatus::wrongPassword, "The password is wrong")
+                             : accountNotFound();
 }
 
 /// Where a real service would ask the platform, this one checks the signature of the app's stand-in for it.
@@ -181,7 +195,11 @@ Reply logInByPlatform(const QString& platform, const QString& credentialKey, Ser
     Users users(service);
     Users::Profile profile = profileOf(request);
     profile.nickname = *subject;
-    return Reply::success(users.signIn(users.findOrCreate(platform, *subject, profile)));
+    service.reach("signing in");
+    QJsonObject answer;
+    // The account found is signed in before a deletion can take it.
+    service.database().transaction([&] { answer = users.signIn(users.findOrCreate(platform, *subject, profile)); });
+    return Reply::success(answer);
 }
 
 Reply logInByCarrier(Service& service, const Request& request)

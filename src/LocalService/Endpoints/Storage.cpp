@@ -72,8 +72,16 @@ Reply authorize(Service& service, const Request& request, const Caller& caller)
     const QString secret = randomHex();
     const QString token = randomHex();
     service.database().execute("DELETE FROM storage_grants WHERE expires <= ?", {now});
-    service.database().execute("INSERT INTO storage_grants VALUES (?, ?, ?, ?, ?)",
-                               {keyId, secret, token, caller.owner(), now + kGrantSeconds});
+    service.reach("granting");
+    bool isGranted = false;
+    service.database().transaction([&] {
+        isGranted = service.isStillSignedIn(request, caller);
+        if (isGranted)
+            service.database().execute("INSERT INTO storage_grants VALUES (?, ?, ?, ?, ?)",
+                                       {keyId, secret, token, caller.owner(), now + kGrantSeconds});
+    });
+    if (!isGranted)
+        return Reply::unauthorized();
 
     QJsonObject objects;
     for (const QJsonValue name : names.toArray())
@@ -149,11 +157,17 @@ Reply put(Service& service, const Request& request)
         return storeError(service, 403, "AccessDenied", "Access denied.");
     const QString objectKey = request.captures[0];
     const QString name = fileNameOf(request);
-    const Resource resource = addResource(service, *owner, name.isEmpty() ? objectKey : name, request.content());
-    return Reply::success(QJsonObject{{"size", resource.size},
-                                      {"url", service.fileUrl(resource.file)},
+    service.reach("storing");
+    // A deletion of the grant's account since the check has revoked it.
+    const std::optional<Resource> resource =
+        addResourceIf(service, *owner, name.isEmpty() ? objectKey : name, request.content(),
+                      [&] { return signerOf(service, request) == owner; });
+    if (!resource)
+        return storeError(service, 403, "AccessDenied", "Access denied.");
+    return Reply::success(QJsonObject{{"size", resource->size},
+                                      {"url", service.fileUrl(resource->file)},
                                       {"type", kImageType},
-                                      {"resource_id", resource.id},
+                                      {"resource_id", resource->id},
                                       {"uniqid", QFileInfo(objectKey).baseName()}});
 }
 

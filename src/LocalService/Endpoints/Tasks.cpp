@@ -150,13 +150,23 @@ struct Job {
         const QString answerFile = service.storeFile(answer, "png");
         const QString thumbnailFile = service.storeFile(thumbnailPng, "png");
         const QString resultFile = service.storeFile(png, "png");
+        service.reach("keeping a result");
+        bool isKept = false;
         service.database().transaction([&] {
+            // Its row goes with its owner's account, whose deletion could not see these files.
+            if (!service.database().row("SELECT 1 FROM tasks WHERE id = ?", {id}))
+                return;
             const Resource result =
                 addStoredResource(service, inputs[0].owner, QString("result-%1.png").arg(id), resultFile, png.size());
             service.database().execute(
                 "UPDATE tasks SET state = ?, type = ?, answer = ?, result_id = ?, thumbnail = ? WHERE id = ?",
                 {done, resultType, answerFile, result.id, thumbnailFile, id});
+            isKept = true;
         });
+        if (!isKept) {
+            for (const QString& file : {answerFile, thumbnailFile, resultFile})
+                QFile::remove(service.filePath(file));
+        }
     }
 };
 
@@ -189,12 +199,20 @@ Reply create(Service& service, const Kind& kind, const Request& request, const C
     }
     // Its result is stored: refused now, rather than once it is worked out.
     service.keepDiskReserve();
-    const qint64 id = service.database().insert(
-        "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
-        {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
+    service.reach("starting a task");
+    std::optional<qint64> id;
+    // A task begun after its owner's deletion would keep its result for nobody.
+    service.database().transaction([&] {
+        if (service.isStillSignedIn(request, caller))
+            id = service.database().insert(
+                "INSERT INTO tasks (owner, kind, state, reason) VALUES (?, ?, ?, ?)",
+                {caller.owner(), kind.path, refusal ? failed : running, refusal ? nameOf(*refusal) : QVariant()});
+    });
+    if (!id)
+        return Reply::unauthorized();
     if (!refusal)
-        service.runTask({caller.owner(), bytes, Job{service, kind, id, inputs, type}});
-    return Reply::success(QJsonObject{{"task_id", id}});
+        service.runTask({caller.owner(), bytes, Job{service, kind, *id, inputs, type}});
+    return Reply::success(QJsonObject{{"task_id", *id}});
 }
 
 Reply poll(Service& service, const Kind& kind, const Request& request, const Caller& caller)

@@ -1,5 +1,6 @@
 #include "support/Service/Wire.h"
 
+#include <QJsonDocument>
 #include <QSslConfiguration>
 
 #include <arpa/inet.h>
@@ -192,4 +193,38 @@ QByteArray headOf(const Http::Request& request, qint64 length)
         headers += name + ": " + value + "\r\n";
     return headOf(Http::methodName(request.method) + ' ' + request.url.path(QUrl::FullyEncoded).toUtf8(), length,
                   headers);
+}
+
+QJsonObject WireReply::json() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+int WireReply::status() const
+{
+    const QJsonObject envelope = json();
+    return envelope.contains("status") ? envelope["status"].toInt() : httpStatus;
+}
+
+QByteArray WireReply::header(const QByteArray& name) const
+{
+    for (const QByteArray& line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+WireReply exchange(const LocalService::Service& service, Http::Request request, milliseconds patience)
+{
+    request.setHeader("Connection", "close");
+    const QByteArray body = std::get<QByteArray>(request.body);
+    BlockingWire wire(service.dataPath("certificate.pem"), QUrl(service.url()).port(), patience);
+    wire.send(headOf(request, body.size()) + body);
+    const QByteArray reply = wire.receiveAll(0, patience);
+    const qsizetype end = reply.indexOf("\r\n\r\n");
+    if (!reply.startsWith("HTTP/1.1 ") || end < 0)
+        return {};
+    return {reply.mid(9, 3).toInt(), reply.left(end), reply.mid(end + 4)};
 }

@@ -3,6 +3,7 @@
 #include "LocalService/Service.h"
 #include "Platform/Core/Http.h"
 
+#include <QJsonObject>
 #include <QSslSocket>
 
 #include <openssl/types.h>
@@ -95,3 +96,22 @@ std::optional<QByteArray> sendBeforeReading(const QString& certificatePath, int 
 QByteArray headOf(const QByteArray& requestLine, qint64 length, const QByteArray& headers = {});
 /// The head of `request`, as the app would send it, but declaring a body of `length` bytes.
 QByteArray headOf(const Http::Request& request, qint64 length);
+
+/// A reply as it came off the wire.
+struct WireReply {
+    /// 0 where no reply came.
+    int httpStatus = 0;
+    QByteArray head;
+    QByteArray body;
+
+    QJsonObject json() const;
+    /// The envelope's "status" where the body is one, else the HTTP status.
+    int status() const;
+    QJsonObject data() const { return json().value("data").toObject(); }
+    QByteArray header(const QByteArray& name) const;
+};
+
+/// Sends `request` whole on a connection of its own, which it closes, and waits for the reply: from any thread, so
+/// that a request can be sent while the service holds another.
+WireReply exchange(const LocalService::Service& service, Http::Request request,
+                   std::chrono::milliseconds patience = std::chrono::seconds(10));
