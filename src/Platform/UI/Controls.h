@@ -86,6 +86,25 @@ private:
 /// Posted with the field whenever the text of any `TextField` changes.
 inline const QString kTextFieldTextDidChangeNotification = "TextFieldTextDidChange";
 
+/// A caret of one colour for an input that hides Qt's own, which inverts what lies beneath it. It shows steadily
+/// for a while, as after each keystroke, then blinks.
+class TintedCaret {
+public:
+    TintedCaret(QWidget* input, std::function<void()> repaint) : m_input(input), m_repaint(std::move(repaint)) {}
+
+    QColor color;
+
+    void restart();
+    void stop() { m_blink.stop(); }
+    void paint(QPainter& painter, const QRect& cursor) const;
+
+private:
+    QWidget* m_input;
+    std::function<void()> m_repaint;
+    bool m_isShown = false;
+    Timer m_blink;
+};
+
 class TextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -97,6 +116,8 @@ public:
     void setBackdrop(const Backdrop& backdrop);
     void setColors(const QColor& text, const QColor& placeholder);
     void setPlaceholderColor(const QColor& color);
+    /// The caret takes this colour, and the selection a light shade of it.
+    void setTintColor(const QColor& color);
     /// Shows a button that empties the field, as an edit of the user's, while it holds text.
     void addClearButton();
 
@@ -127,6 +148,7 @@ private:
     /// What `placeCaret` added to the margins, and the margins that it left.
     QMargins m_caretRoom;
     QMargins m_placedMargins;
+    TintedCaret m_caret{this, [this] { update(); }};
 };
 
 /// Several lines of input, transparent and without a frame.
@@ -144,12 +166,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    /// Shows the caret steadily for a while, as after each keystroke, then lets it blink.
-    void restartBlinking();
-
-    QColor m_tintColor;
-    bool m_isCaretShown = false;
-    Timer m_blink;
+    TintedCaret m_caret{this, [this] { viewport()->update(); }};
 };
 
 struct SliderLook {

@@ -282,6 +282,31 @@ TEST_F(OverseasLogin, OnlyTheKindSwitchEndsTheCountdownOfAReset)
     EXPECT_TRUE(phone.find("createAccount"));
 }
 
+TEST_F(OverseasLogin, AResetCodeIsRefusedBeforeSendingOnlyForTheWrongKindOfAccount)
+{
+    openLogin();
+    phone.click("forgotPassword");
+    struct Case {
+        const char* kind;
+        const char* account;
+        const char* refusal;
+    };
+    // A bad number is told as a bad number, though the reset's way is not the code login's.
+    for (const Case& check : {Case{"phoneKind", "12345a", "key_alert_invalidTelephone"},
+                              Case{"emailKind", "1234567", "key_alert_invalidEmail"}}) {
+        phone.click(check.kind);
+        phone.type("account", check.account);
+        tap("sendCode");
+        EXPECT_TRUE(says(check.refusal)) << check.kind << ": " << phone.texts().join(" | ").toStdString();
+        EXPECT_TRUE(requests("captcha$").isEmpty()) << check.kind;
+        advance(2s);
+    }
+    // Anything else is the service's to judge.
+    phone.type("account", "no address");
+    tap("sendCode");
+    EXPECT_EQ(sentBody("captcha$")["email"], "noaddress");
+}
+
 TEST_F(OverseasLogin, RegistersByEmail)
 {
     openLogin();
