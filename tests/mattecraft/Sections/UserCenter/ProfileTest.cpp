@@ -152,6 +152,9 @@ TEST_F(ProfileTest, TheNicknameSitsInItsBoxAboveTheCounter)
     QTextCursor start = text->textCursor();
     start.setPosition(0);
     EXPECT_EQ(text->cursorRect(start).left(), 0);
+
+    phone.key(Qt::Key_End);
+    EXPECT_EQ(caretColorOf(phone.find<TextView>("nicknameText")), kQFThemeGreen);
 }
 
 TEST_F(ProfileTest, APickedAvatarIsReducedAndStoredOrElseTakenBack)

@@ -260,6 +260,16 @@ TEST_F(SupportTest, ATicketNeedsAContactAndSucceedsOnlyWithStatusOne)
     EXPECT_TRUE(phone.shows(QFLang("key_commit")));
 }
 
+TEST_F(SupportTest, TheTicketFormsBoxesHaveAGreenCaret)
+{
+    phone.click("2");
+    for (const char* name : {"contactText", "messageText"}) {
+        phone.click(name);
+        phone.type(name, "a");
+        EXPECT_EQ(caretColorOf(phone.find<TextView>(name)), kQFThemeGreen) << name;
+    }
+}
+
 TEST_F(SupportTest, TheTicketFormMovesOnWithReturnAndCopiesBareAddresses)
 {
     phone.click("2");
@@ -300,10 +310,7 @@ TEST_F(SupportTest, TheRatingDialogsCommentHasAGreyCaretAndATapBesideItEndsTheCo
     shown->ratingMode = QFRatingMode::lowScoreWithCommentMode;
     shown->applyRatingMode();
     auto* comment = phone.find<TextView>("comment");
-    const auto caretColor = [&] {
-        const QRect caret = comment->cursorRect().translated(comment->viewport()->mapTo(&phone.window(), QPoint()));
-        return phone.screenshot().pixelColor(caret.center());
-    };
+    const auto caretColor = [&] { return caretColorOf(comment); };
     phone.click(comment);
     ASSERT_TRUE(comment->hasFocus());
     EXPECT_EQ(caretColor(), QColor(0x666666));
