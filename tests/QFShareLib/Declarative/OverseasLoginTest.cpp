@@ -216,6 +216,11 @@ TEST_F(OverseasLogin, AGuestWaitsOutTheSuggestion)
     phone.click("guestLogin");
     EXPECT_EQ(textOf("guestCardContinue"), "Continue as guest (30s)");
     phone.screenshot("login-guest");
+    // The lines between the rows keep a point from the row above them.
+    const int account = phone.frameOf(phone.find("guestCardAccount")).bottom();
+    const QRect guest = phone.frameOf(phone.find("guestCardContinue"));
+    EXPECT_EQ(guest.top() - account - 1, 1 + 1);
+    EXPECT_EQ(phone.frameOf(phone.find("guestCardCancel")).top() - guest.bottom() - 1, 1 + 1);
     advance(28s);
     EXPECT_FALSE(isEnabled("guestCardContinue"));
     advance(1s);
