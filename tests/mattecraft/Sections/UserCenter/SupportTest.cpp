@@ -260,6 +260,20 @@ TEST_F(SupportTest, ATicketNeedsAContactAndSucceedsOnlyWithStatusOne)
     EXPECT_TRUE(phone.shows(QFLang("key_commit")));
 }
 
+TEST_F(SupportTest, TheTicketFormsHintWrapsAtAnyCharacter)
+{
+    phone.click("2");
+    auto* hint = phone.find<Label>("cooperationHint");
+    // A short word then a long one: broken at words, the first line would hold the short word alone.
+    hint->setText("a " + QString(200, 'b'));
+    Label byCharacters(nullptr, hint->text(), hint->font());
+    byCharacters.setWrapping(Label::LineBreak::characters);
+    Label byWords(nullptr, hint->text(), hint->font());
+    byWords.setWordWrap(true);
+    ASSERT_NE(byCharacters.heightForWidth(hint->width()), byWords.heightForWidth(hint->width()));
+    EXPECT_EQ(hint->heightForWidth(hint->width()), byCharacters.heightForWidth(hint->width()));
+}
+
 TEST_F(SupportTest, TheTicketFormsBoxesHaveAGreenCaret)
 {
     phone.click("2");
