@@ -153,6 +153,14 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     };
     const auto gridHeight = [this] { return phone.find("attachments")->height(); };
     EXPECT_EQ(emailTop(), gridHeight() + 65);
+    // The description's first character sits 12 inside its card.
+    auto* description = phone.find<TextView>("feedbackText");
+    QTextCursor start = description->textCursor();
+    start.setPosition(0);
+    const QRect card = phone.frameOf(description->parentWidget());
+    const QPoint first = description->viewport()->mapTo(&phone.window(), description->cursorRect(start).topLeft());
+    EXPECT_EQ(first.x() - card.left(), 12);
+    EXPECT_EQ(first.y() - card.top(), 12);
     const int side = (375 - 32 - 28) / 3;
     EXPECT_EQ(gridHeight(), side + 20);
     phone.click("attachments_0");
