@@ -237,6 +237,24 @@ TEST_F(MyFilesTest, DeletingSendsTheSelectionAndLeavesNoMarks)
     EXPECT_FALSE(phone.find("selectedMark"));
 }
 
+TEST_F(MyFilesTest, TheDeleteTitleLeansPastTheRightOfItsSquare)
+{
+    openWithFiles(1);
+    auto* button = phone.find<Button>("deleteBtn");
+    EXPECT_EQ(button->size(), QSize(44, 44));
+    const QImage bar = phone.screenshot();
+    const QRect frame = phone.frameOf(button);
+    int rightmostInk = -1;
+    for (int x = frame.left(); x < std::min(frame.right() + 10, bar.width()); ++x) {
+        for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            if (qGray(bar.pixel(x, y)) < 0x80)
+                rightmostInk = x;
+        }
+    }
+    // Aligned right, with a content inset of -3 there.
+    EXPECT_GE(rightmostInk, frame.right());
+}
+
 TEST_F(MyFilesTest, AFailedFirstPageLeavesAMessage)
 {
     script("my/resources", Script::nonsense());
