@@ -237,6 +237,22 @@ TEST_F(SupportTest, FeedbackIsCheckedAndCanBeSentAgainAfterAFailure)
     EXPECT_FALSE(phone.top<QFFeedBackViewController>());
 }
 
+TEST_F(SupportTest, FeedbackWhosePicturesCannotBeWrittenGoesAndSaysWhyOnStandardOutput)
+{
+    // A file where the pictures' folder belongs.
+    ASSERT_TRUE(writeFile(Folders::documents() + "/customerUploadImages", "in the way"));
+    openFeedback();
+    photos.add("kept.png", quadrantPicture({40, 40}));
+    phone.click("attachments_0");
+    pickPhotos(1);
+    testing::internal::CaptureStdout();
+    sendFeedback("It hums", "a@b.co");
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(printed.contains("customerUploadImages")) << printed.toStdString();
+    EXPECT_EQ(printed.count('\n'), 2) << printed.toStdString();
+    EXPECT_EQ(requests("feedbacks").size(), 1);
+}
+
 TEST_F(SupportTest, ATicketNeedsAContactAndSucceedsOnlyWithStatusOne)
 {
     phone.click("2");
