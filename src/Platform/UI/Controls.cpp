@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kSmallestTitleScale = 0.7;
 constexpr int kTrackHeight = 4;
 constexpr int kCaretWidth = 2;
 constexpr double kSelectionOpacity = 0.3;
@@ -128,6 +127,12 @@ void Button::setContentInsets(const QMargins& insets)
     refresh();
 }
 
+void Button::setMinimumTitleScale(double scale)
+{
+    m_minimumTitleScale = scale;
+    update();
+}
+
 QRect Button::contentRoom() const
 {
     return contentsRect().marginsRemoved(m_contentInsets);
@@ -204,7 +209,7 @@ void Button::paintEvent(QPaintEvent*)
     }
     painter.setFont(look.font);
     painter.setPen(look.textColor);
-    drawFittedText(painter, titleRect, Qt::AlignCenter, text(), kSmallestTitleScale);
+    drawFittedText(painter, titleRect, Qt::AlignCenter, text(), m_minimumTitleScale);
 }
 
 void Button::keyPressEvent(QKeyEvent* event)

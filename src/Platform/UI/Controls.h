@@ -52,6 +52,8 @@ public:
     /// Narrows the room of image and title inside the contents margins, or, where negative, widens it past the
     /// edges, which Qt's margins cannot do.
     void setContentInsets(const QMargins& insets);
+    /// A title too long for its room shrinks down to this share of its size, then is cut with an ellipsis.
+    void setMinimumTitleScale(double scale);
 
     /// Off for a button that shows a press in a way of its own.
     bool dimsWhenPressed = true;
@@ -80,6 +82,7 @@ private:
     int m_spacing = 4;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     QMargins m_contentInsets;
+    double m_minimumTitleScale = 0.7;
 };
 
 /// One line of input, without a frame unless it is given a backdrop.

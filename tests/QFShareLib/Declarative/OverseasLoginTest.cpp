@@ -232,6 +232,29 @@ TEST_F(OverseasLogin, AGuestWaitsOutTheSuggestion)
     expectSignedIn(kSuccess, "tourist", "tourist");
 }
 
+TEST_F(OverseasLogin, ALongGuestRowStaysOnOneLineShrinkingAsFarAsATenth)
+{
+    openLogin();
+    phone.click("agreement");
+    phone.click("guestLogin");
+    auto* row = phone.find<Button>("guestCardContinue");
+    row->setText(QString("Continue as guest ").repeated(8));
+    const QImage shown = row->grab().toImage();
+    int inkTop = shown.height();
+    int inkBottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) < 0xE0) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = y;
+            }
+        }
+    }
+    // Some 140 letters in 275 points: at 0.7 of 16 points they would be cut; at a sixth they fit.
+    ASSERT_GE(inkBottom, 0);
+    EXPECT_LE((inkBottom - inkTop + 1) / shown.devicePixelRatio(), 5);
+}
+
 TEST_F(OverseasLogin, OffersNoGuestLoginUnlessAskedTo)
 {
     openLogin(false);
