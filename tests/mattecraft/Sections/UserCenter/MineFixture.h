@@ -5,8 +5,8 @@
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 #include "QFShareLib/Records/LoginVocabulary.h"
-#include "mattecraft/Utils/Settings/AppConstants.h"
 #include "mattecraft/Sections/UserCenter/QFMineController.h"
+#include "mattecraft/Utils/Settings/AppConstants.h"
 #include "support/Account/AccountFixture.h"
 
 /// Starts on the Mine tab, as a guest.
