@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTextStream>
 
 namespace QFAppTracker {
 
@@ -111,7 +112,7 @@ void logEvent(const std::function<void(QFAppEventModel&)>& builder)
     if (event.name)
         dispatchEvent(*event.name, event.params);
     else
-        qInfo("[QFAppTracker / AppEvent] missing event name");
+        QTextStream(stdout) << "[QFAppTracker / AppEvent] missing event name" << Qt::endl;
 }
 
 bool openURL(const QUrl& url, const QVariantMap& options)

@@ -208,7 +208,12 @@ TEST_F(AttributionTest, OnlyAnActionThatTheServiceTakesCompletes)
 
 TEST_F(AttributionTest, EachSdkGetsEventsInItsOwnWords)
 {
+    // An event without a name is only told on standard output.
+    testing::internal::CaptureStdout();
     QFAppTracker::logEvent({});
+    QFAppTracker::logEvent([](QFAppEventModel&) {});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[QFAppTracker / AppEvent] missing event name\n[QFAppTracker / AppEvent] missing event name\n");
     QFAppTracker::logEvent([](QFAppEventModel& event) { event.name = QFAppEventName::isFirstLaunch; });
     QFAppTracker::logEvent([](QFAppEventModel& event) {
         event.name = QFAppEventName::custom("saved");

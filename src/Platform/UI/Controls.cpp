@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double kSmallestTitleScale = 0.7;
 constexpr int kTrackHeight = 4;
 constexpr int kCaretWidth = 2;
 constexpr double kSelectionOpacity = 0.3;
@@ -128,6 +127,12 @@ void Button::setContentInsets(const QMargins& insets)
     refresh();
 }
 
+void Button::setMinimumTitleScale(double scale)
+{
+    m_minimumTitleScale = scale;
+    update();
+}
+
 QRect Button::contentRoom() const
 {
     return contentsRect().marginsRemoved(m_contentInsets);
@@ -204,7 +209,7 @@ void Button::paintEvent(QPaintEvent*)
     }
     painter.setFont(look.font);
     painter.setPen(look.textColor);
-    drawFittedText(painter, titleRect, Qt::AlignCenter, text(), kSmallestTitleScale);
+    drawFittedText(painter, titleRect, Qt::AlignCenter, text(), m_minimumTitleScale);
 }
 
 void Button::keyPressEvent(QKeyEvent* event)
@@ -228,6 +233,8 @@ TextField::TextField(QWidget* parent, const QString& objectName, const QString& 
         placeCaret();
         NotificationCenter::shared().post(kTextFieldTextDidChangeNotification, QVariant::fromValue<QObject*>(this));
     });
+    // Without a tint colour this does nothing.
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { m_caret.restart(); });
 }
 
 TextField* TextField::searchField(QWidget* parent, const QString& objectName, const QString& placeholder)
@@ -261,6 +268,17 @@ void TextField::setPlaceholderColor(const QColor& color)
 {
     m_placeholderColor = color;
     update();
+}
+
+void TextField::setTintColor(const QColor& color)
+{
+    m_caret.color = color;
+    QPalette colors = palette();
+    colors.setColor(QPalette::Highlight, withAlpha(color, kSelectionOpacity));
+    setPalette(colors);
+    // The style then gives Qt's caret no width.
+    setProperty(kOwnCaretProperty, true);
+    m_caret.restart();
 }
 
 void TextField::addClearButton()
@@ -302,6 +320,10 @@ void TextField::paintEvent(QPaintEvent* event)
             paintPlaceholder(painter);
     }
     QLineEdit::paintEvent(event);
+    if (!hasSelectedText()) {
+        QPainter painter(this);
+        m_caret.paint(painter, cursorRect());
+    }
 }
 
 QMargins TextField::ownTextMargins() const
@@ -361,12 +383,14 @@ void TextField::inputMethodEvent(QInputMethodEvent* event)
 void TextField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    m_caret.restart();
     emit focusChanged(true);
 }
 
 void TextField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    m_caret.stop();
     emit focusChanged(false);
 }
 
@@ -378,57 +402,61 @@ TextView::TextView(QWidget* parent, const QString& objectName, const QString& pl
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     makeTransparent(*this);
+    // Without a tint colour this does nothing.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { m_caret.restart(); });
 }
 
 void TextView::setTintColor(const QColor& color)
 {
-    m_tintColor = color;
+    m_caret.color = color;
     QPalette colors = palette();
-    QColor selection = color;
-    selection.setAlphaF(kSelectionOpacity);
-    colors.setColor(QPalette::Highlight, selection);
+    colors.setColor(QPalette::Highlight, withAlpha(color, kSelectionOpacity));
     colors.setColor(QPalette::HighlightedText, colors.color(QPalette::Text));
     setPalette(colors);
     setCursorWidth(0);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TextView::restartBlinking, Qt::UniqueConnection);
-    restartBlinking();
+    m_caret.restart();
 }
 
 void TextView::paintEvent(QPaintEvent* event)
 {
     QPlainTextEdit::paintEvent(event);
-    if (!m_tintColor.isValid() || !m_isCaretShown || !hasFocus() || textCursor().hasSelection())
-        return;
-    const QRect caret = cursorRect();
-    QPainter(viewport())
-        .fillRect(caret.center().x() - kCaretWidth / 2, caret.top(), kCaretWidth, caret.height(), m_tintColor);
+    if (!textCursor().hasSelection()) {
+        QPainter painter(viewport());
+        m_caret.paint(painter, cursorRect());
+    }
 }
 
 void TextView::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    restartBlinking();
+    m_caret.restart();
 }
 
 void TextView::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    m_blink.stop();
+    m_caret.stop();
 }
 
-void TextView::restartBlinking()
+void TintedCaret::restart()
 {
-    if (!m_tintColor.isValid())
+    if (!color.isValid())
         return;
-    m_isCaretShown = true;
-    viewport()->update();
+    m_isShown = true;
+    m_repaint();
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
-    if (!hasFocus() || flashTime <= 0)
+    if (!m_input->hasFocus() || flashTime <= 0)
         return m_blink.stop();
     m_blink.startRepeating(Duration(flashTime / 2), [this] {
-        m_isCaretShown = !m_isCaretShown;
-        viewport()->update(cursorRect().adjusted(-kCaretWidth, 0, kCaretWidth, 0));
+        m_isShown = !m_isShown;
+        m_repaint();
     });
+}
+
+void TintedCaret::paint(QPainter& painter, const QRect& cursor) const
+{
+    if (color.isValid() && m_isShown && m_input->hasFocus())
+        painter.fillRect(cursor.center().x() - kCaretWidth / 2, cursor.top(), kCaretWidth, cursor.height(), color);
 }
 
 Slider::Slider(QWidget* parent, const QString& objectName, const QString& label, const SliderLook& look)

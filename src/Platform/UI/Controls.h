@@ -52,6 +52,8 @@ public:
     /// Narrows the room of image and title inside the contents margins, or, where negative, widens it past the
     /// edges, which Qt's margins cannot do.
     void setContentInsets(const QMargins& insets);
+    /// A title too long for its room shrinks down to this share of its size, then is cut with an ellipsis.
+    void setMinimumTitleScale(double scale);
 
     /// Off for a button that shows a press in a way of its own.
     bool dimsWhenPressed = true;
@@ -80,11 +82,31 @@ private:
     int m_spacing = 4;
     Qt::Alignment m_alignment = Qt::AlignCenter;
     QMargins m_contentInsets;
+    double m_minimumTitleScale = 0.7;
 };
 
 /// One line of input, without a frame unless it is given a backdrop.
 /// Posted with the field whenever the text of any `TextField` changes.
 inline const QString kTextFieldTextDidChangeNotification = "TextFieldTextDidChange";
+
+/// A caret of one colour for an input that hides Qt's own, which inverts what lies beneath it. It shows steadily
+/// for a while, as after each keystroke, then blinks.
+class TintedCaret {
+public:
+    TintedCaret(QWidget* input, std::function<void()> repaint) : m_input(input), m_repaint(std::move(repaint)) {}
+
+    QColor color;
+
+    void restart();
+    void stop() { m_blink.stop(); }
+    void paint(QPainter& painter, const QRect& cursor) const;
+
+private:
+    QWidget* m_input;
+    std::function<void()> m_repaint;
+    bool m_isShown = false;
+    Timer m_blink;
+};
 
 class TextField : public QLineEdit {
     Q_OBJECT
@@ -97,6 +119,8 @@ public:
     void setBackdrop(const Backdrop& backdrop);
     void setColors(const QColor& text, const QColor& placeholder);
     void setPlaceholderColor(const QColor& color);
+    /// The caret takes this colour, and the selection a light shade of it.
+    void setTintColor(const QColor& color);
     /// Shows a button that empties the field, as an edit of the user's, while it holds text.
     void addClearButton();
 
@@ -127,6 +151,7 @@ private:
     /// What `placeCaret` added to the margins, and the margins that it left.
     QMargins m_caretRoom;
     QMargins m_placedMargins;
+    TintedCaret m_caret{this, [this] { update(); }};
 };
 
 /// Several lines of input, transparent and without a frame.
@@ -144,12 +169,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    /// Shows the caret steadily for a while, as after each keystroke, then lets it blink.
-    void restartBlinking();
-
-    QColor m_tintColor;
-    bool m_isCaretShown = false;
-    Timer m_blink;
+    TintedCaret m_caret{this, [this] { viewport()->update(); }};
 };
 
 struct SliderLook {

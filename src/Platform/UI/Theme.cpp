@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QTextLayout>
 
 #include <cmath>
@@ -19,6 +20,15 @@ public:
     {
         // The desktop's dot is wider than a letter.
         return hint == SH_LineEdit_PasswordCharacter ? u'•' : QProxyStyle::styleHint(hint, option, widget, result);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // A line edit asks without naming itself, but its option does.
+        const QObject* asking = widget ? widget : option ? option->styleObject : nullptr;
+        if (metric == PM_TextCursorWidth && asking && asking->property(kOwnCaretProperty).toBool())
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
     }
 };
 

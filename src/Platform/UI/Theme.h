@@ -83,6 +83,9 @@ struct Theme {
 };
 
 /// Gives the whole application the phone's light look, whatever the desktop's is.
+/// An input with this property true draws its own caret, and the style gives Qt's none.
+inline constexpr char kOwnCaretProperty[] = "drawsOwnCaret";
+
 void applyPhoneStyle();
 
 /// The colour of "RRGGBB" or "AARRGGBB", with or without "#"; invalid for anything else.

@@ -15,6 +15,8 @@ namespace {
 
 constexpr Duration kTipTime = 2s;
 constexpr int kAgreementHeight = 54;
+/// Of the number's and the code's caret.
+constexpr QColor kAccentColor(62, 132, 249);
 
 QWidget* makeTip(QWidget* parent)
 {
@@ -56,6 +58,7 @@ QFPhoneNumberInputView::QFPhoneNumberInputView(QWidget* parent)
 {
     addClearButton();
     setTakesNumber(true);
+    edit()->setTintColor(kAccentColor);
 }
 
 void QFPhoneNumberInputView::setTakesNumber(bool isNumber)
@@ -94,6 +97,7 @@ QFVerifyCodeInputView::QFVerifyCodeInputView(QWidget* parent, const LoginField& 
 {
     setFixedHeight(inputRowHeight);
     setLoginType(loginType);
+    edit()->setTintColor(kAccentColor);
 }
 
 void QFVerifyCodeInputView::setLoginType(QFLoginType loginType)
@@ -130,9 +134,13 @@ void QFVerifyCodeInputView::sendCode()
 {
     if (!QFNetwork::shared().isReachable())
         return m_hudManager.show(loginText("ket_alert_networkError"));
-    // An address is the service's to judge, unless it is plainly a phone number.
-    if (isValidPhoneNumber(m_account.text()) == sendsCodeByEmail(m_loginType))
-        return handleSendReply(QFSMSErrorCode::formatError, m_loginType);
+    // Only these ways are checked here; the service judges the rest.
+    using enum QFLoginType;
+    const bool isPhoneNumber = isValidPhoneNumber(m_account.text());
+    if (!isPhoneNumber && QList{phoneNumberPasswordLess, phoneForReset, bindPhoneNumber}.contains(m_loginType))
+        return handleSendReply(QFSMSErrorCode::formatError, phoneNumberPasswordLess);
+    if (isPhoneNumber && m_loginType == emailForReset)
+        return handleSendReply(QFSMSErrorCode::formatError, emailForReset);
 
     m_hudManager.showLoading();
     requestCode(this, m_account.text(), m_loginType, ScreenSet::declarative,

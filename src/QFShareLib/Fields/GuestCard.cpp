@@ -33,9 +33,15 @@ GuestCard::GuestCard(QWidget* parent, ScreenSet set, std::function<void(Choice)>
     m_column->addSpacing(isClassic ? 25 : 20);
 
     addRow("guestCardAccount", loginText("key_accountLogin"), std::bind_front(didChoose, Choice::account));
+    // The declarative card keeps a point between a row and the line below it.
+    const int lineGap = isClassic ? 0 : 1;
+    m_column->addSpacing(lineGap);
     m_guestRow = addRow("guestCardContinue", guestLoginTitle(), std::bind_front(didChoose, Choice::guest));
     m_guestRow->setDisabledLook(
         {.font = m_guestRow->look().font, .textColor = isClassic ? QColor(0xBCBCBC) : withAlpha(kRowText, 0.6)});
+    if (!isClassic)
+        m_guestRow->setMinimumTitleScale(0.1);
+    m_column->addSpacing(lineGap);
     addRow("guestCardCancel", loginText("key_cancel_setting"), std::bind_front(didChoose, Choice::cancel));
     setFixedHeight(m_column->sizeHint().height());
 

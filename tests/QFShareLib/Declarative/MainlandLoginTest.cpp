@@ -1,6 +1,8 @@
 #include "DeclarativeFixture.h"
 #include "Platform/UI/Lists.h"
 
+#include <QStyleHints>
+
 namespace {
 
 constexpr char kSuccess[] = "cn_account_success";
@@ -48,6 +50,29 @@ TEST_F(MainlandLogin, SignsInWithACode)
               QJsonObject(
                   {{"type", 1}, {"region", "CN"}, {"country_code", "86"}, {"telephone", kNumber}, {"captcha", code}}));
     expectSignedIn(kSuccess, "VerificationCode", "phoneCode");
+}
+
+TEST_F(MainlandLogin, TheNumberAndTheCodeHaveABlueCaretThatBlinks)
+{
+    openLogin();
+    const auto caretPixels = [&](QWidget* field) {
+        const QImage shown = phone.screenshot().copy(phone.frameOf(field));
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixelColor(x, y) == QColor(62, 132, 249);
+        }
+        return count;
+    };
+    for (const char* name : {"account", "code"}) {
+        QWidget* field = phone.find(name);
+        phone.click(field);
+        ASSERT_TRUE(field->hasFocus()) << name;
+        phone.type(name, "1");
+        EXPECT_GT(caretPixels(field), 10) << name;
+        advance(Duration(QGuiApplication::styleHints()->cursorFlashTime() / 2));
+        EXPECT_EQ(caretPixels(field), 0) << name;
+    }
 }
 
 TEST_F(MainlandLogin, WithTheServiceDownACodeRequestAndALoginSaySo)

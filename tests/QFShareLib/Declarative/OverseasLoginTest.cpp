@@ -216,6 +216,11 @@ TEST_F(OverseasLogin, AGuestWaitsOutTheSuggestion)
     phone.click("guestLogin");
     EXPECT_EQ(textOf("guestCardContinue"), "Continue as guest (30s)");
     phone.screenshot("login-guest");
+    // The lines between the rows keep a point from the row above them.
+    const int account = phone.frameOf(phone.find("guestCardAccount")).bottom();
+    const QRect guest = phone.frameOf(phone.find("guestCardContinue"));
+    EXPECT_EQ(guest.top() - account - 1, 1 + 1);
+    EXPECT_EQ(phone.frameOf(phone.find("guestCardCancel")).top() - guest.bottom() - 1, 1 + 1);
     advance(28s);
     EXPECT_FALSE(isEnabled("guestCardContinue"));
     advance(1s);
@@ -225,6 +230,29 @@ TEST_F(OverseasLogin, AGuestWaitsOutTheSuggestion)
     EXPECT_EQ(sentBody()["type"], 27);
     EXPECT_EQ(sentBody()["platform"], 4);
     expectSignedIn(kSuccess, "tourist", "tourist");
+}
+
+TEST_F(OverseasLogin, ALongGuestRowStaysOnOneLineShrinkingAsFarAsATenth)
+{
+    openLogin();
+    phone.click("agreement");
+    phone.click("guestLogin");
+    auto* row = phone.find<Button>("guestCardContinue");
+    row->setText(QString("Continue as guest ").repeated(8));
+    const QImage shown = row->grab().toImage();
+    int inkTop = shown.height();
+    int inkBottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (qGray(shown.pixel(x, y)) < 0xE0) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = y;
+            }
+        }
+    }
+    // Some 140 letters in 275 points: at 0.7 of 16 points they would be cut; at a sixth they fit.
+    ASSERT_GE(inkBottom, 0);
+    EXPECT_LE((inkBottom - inkTop + 1) / shown.devicePixelRatio(), 5);
 }
 
 TEST_F(OverseasLogin, OffersNoGuestLoginUnlessAskedTo)
@@ -280,6 +308,31 @@ TEST_F(OverseasLogin, OnlyTheKindSwitchEndsTheCountdownOfAReset)
 
     phone.click("loginBack");
     EXPECT_TRUE(phone.find("createAccount"));
+}
+
+TEST_F(OverseasLogin, AResetCodeIsRefusedBeforeSendingOnlyForTheWrongKindOfAccount)
+{
+    openLogin();
+    phone.click("forgotPassword");
+    struct Case {
+        const char* kind;
+        const char* account;
+        const char* refusal;
+    };
+    // A bad number is told as a bad number, though the reset's way is not the code login's.
+    for (const Case& check : {Case{"phoneKind", "12345a", "key_alert_invalidTelephone"},
+                              Case{"emailKind", "1234567", "key_alert_invalidEmail"}}) {
+        phone.click(check.kind);
+        phone.type("account", check.account);
+        tap("sendCode");
+        EXPECT_TRUE(says(check.refusal)) << check.kind << ": " << phone.texts().join(" | ").toStdString();
+        EXPECT_TRUE(requests("captcha$").isEmpty()) << check.kind;
+        advance(2s);
+    }
+    // Anything else is the service's to judge.
+    phone.type("account", "no address");
+    tap("sendCode");
+    EXPECT_EQ(sentBody("captcha$")["email"], "noaddress");
 }
 
 TEST_F(OverseasLogin, RegistersByEmail)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/Core/Settings.h"
+#include "Platform/UI/Controls.h"
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 #include "QFShareLib/Records/LoginVocabulary.h"
 #include "mattecraft/Sections/UserCenter/QFMineController.h"
+#include "mattecraft/Utils/Settings/AppConstants.h"
 #include "support/Account/AccountFixture.h"
 
 /// Starts on the Mine tab, as a guest.
@@ -37,6 +39,13 @@ protected:
     }
 
     static QStringList toastOf(const QString& key) { return {QFLang(key)}; }
+
+    /// What is shown in the middle of the text view's caret.
+    QColor caretColorOf(const TextView* text)
+    {
+        const QRect caret = text->cursorRect().translated(text->viewport()->mapTo(&phone.window(), QPoint()));
+        return phone.screenshot().pixelColor(caret.center());
+    }
 
     /// Ticks the newest photos in the open picker, and confirms them.
     void pickPhotos(int count)

@@ -152,6 +152,9 @@ TEST_F(ProfileTest, TheNicknameSitsInItsBoxAboveTheCounter)
     QTextCursor start = text->textCursor();
     start.setPosition(0);
     EXPECT_EQ(text->cursorRect(start).left(), 0);
+
+    phone.key(Qt::Key_End);
+    EXPECT_EQ(caretColorOf(phone.find<TextView>("nicknameText")), kQFThemeGreen);
 }
 
 TEST_F(ProfileTest, APickedAvatarIsReducedAndStoredOrElseTakenBack)
@@ -232,6 +235,24 @@ TEST_F(MyFilesTest, DeletingSendsTheSelectionAndLeavesNoMarks)
     EXPECT_EQ(lastRequest("^DELETE").json()["ids"], QJsonArray({ids[2], ids[0]}));
     EXPECT_EQ(shownCount(), 2);
     EXPECT_FALSE(phone.find("selectedMark"));
+}
+
+TEST_F(MyFilesTest, TheDeleteTitleLeansPastTheRightOfItsSquare)
+{
+    openWithFiles(1);
+    auto* button = phone.find<Button>("deleteBtn");
+    EXPECT_EQ(button->size(), QSize(44, 44));
+    const QImage bar = phone.screenshot();
+    const QRect frame = phone.frameOf(button);
+    int rightmostInk = -1;
+    for (int x = frame.left(); x < std::min(frame.right() + 10, bar.width()); ++x) {
+        for (int y = frame.top(); y <= frame.bottom(); ++y) {
+            if (qGray(bar.pixel(x, y)) < 0x80)
+                rightmostInk = x;
+        }
+    }
+    // Aligned right, with a content inset of -3 there.
+    EXPECT_GE(rightmostInk, frame.right());
 }
 
 TEST_F(MyFilesTest, AFailedFirstPageLeavesAMessage)

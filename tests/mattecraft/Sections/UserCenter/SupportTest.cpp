@@ -153,6 +153,14 @@ TEST_F(SupportTest, FeedbackCarriesItsReducedPhotosAndNoOlderOnes)
     };
     const auto gridHeight = [this] { return phone.find("attachments")->height(); };
     EXPECT_EQ(emailTop(), gridHeight() + 65);
+    // The description's first character sits 12 inside its card.
+    auto* description = phone.find<TextView>("feedbackText");
+    QTextCursor start = description->textCursor();
+    start.setPosition(0);
+    const QRect card = phone.frameOf(description->parentWidget());
+    const QPoint first = description->viewport()->mapTo(&phone.window(), description->cursorRect(start).topLeft());
+    EXPECT_EQ(first.x() - card.left(), 12);
+    EXPECT_EQ(first.y() - card.top(), 12);
     const int side = (375 - 32 - 28) / 3;
     EXPECT_EQ(gridHeight(), side + 20);
     phone.click("attachments_0");
@@ -229,6 +237,22 @@ TEST_F(SupportTest, FeedbackIsCheckedAndCanBeSentAgainAfterAFailure)
     EXPECT_FALSE(phone.top<QFFeedBackViewController>());
 }
 
+TEST_F(SupportTest, FeedbackWhosePicturesCannotBeWrittenGoesAndSaysWhyOnStandardOutput)
+{
+    // A file where the pictures' folder belongs.
+    ASSERT_TRUE(writeFile(Folders::documents() + "/customerUploadImages", "in the way"));
+    openFeedback();
+    photos.add("kept.png", quadrantPicture({40, 40}));
+    phone.click("attachments_0");
+    pickPhotos(1);
+    testing::internal::CaptureStdout();
+    sendFeedback("It hums", "a@b.co");
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(printed.contains("customerUploadImages")) << printed.toStdString();
+    EXPECT_EQ(printed.count('\n'), 2) << printed.toStdString();
+    EXPECT_EQ(requests("feedbacks").size(), 1);
+}
+
 TEST_F(SupportTest, ATicketNeedsAContactAndSucceedsOnlyWithStatusOne)
 {
     phone.click("2");
@@ -286,6 +310,30 @@ TEST_F(SupportTest, ATicketIsFiledOnceHoweverOftenTheSameFormIsSent)
     EXPECT_EQ(lastRequest().value("problem_content"), "Hello again");
 }
 
+TEST_F(SupportTest, TheTicketFormsHintWrapsAtAnyCharacter)
+{
+    phone.click("2");
+    auto* hint = phone.find<Label>("cooperationHint");
+    // A short word then a long one: broken at words, the first line would hold the short word alone.
+    hint->setText("a " + QString(200, 'b'));
+    Label byCharacters(nullptr, hint->text(), hint->font());
+    byCharacters.setWrapping(Label::LineBreak::characters);
+    Label byWords(nullptr, hint->text(), hint->font());
+    byWords.setWordWrap(true);
+    ASSERT_NE(byCharacters.heightForWidth(hint->width()), byWords.heightForWidth(hint->width()));
+    EXPECT_EQ(hint->heightForWidth(hint->width()), byCharacters.heightForWidth(hint->width()));
+}
+
+TEST_F(SupportTest, TheTicketFormsBoxesHaveAGreenCaret)
+{
+    phone.click("2");
+    for (const char* name : {"contactText", "messageText"}) {
+        phone.click(name);
+        phone.type(name, "a");
+        EXPECT_EQ(caretColorOf(phone.find<TextView>(name)), kQFThemeGreen) << name;
+    }
+}
+
 TEST_F(SupportTest, TheTicketFormMovesOnWithReturnAndCopiesBareAddresses)
 {
     phone.click("2");
@@ -326,10 +374,7 @@ TEST_F(SupportTest, TheRatingDialogsCommentHasAGreyCaretAndATapBesideItEndsTheCo
     shown->ratingMode = QFRatingMode::lowScoreWithCommentMode;
     shown->applyRatingMode();
     auto* comment = phone.find<TextView>("comment");
-    const auto caretColor = [&] {
-        const QRect caret = comment->cursorRect().translated(comment->viewport()->mapTo(&phone.window(), QPoint()));
-        return phone.screenshot().pixelColor(caret.center());
-    };
+    const auto caretColor = [&] { return caretColorOf(comment); };
     phone.click(comment);
     ASSERT_TRUE(comment->hasFocus());
     EXPECT_EQ(caretColor(), QColor(0x666666));

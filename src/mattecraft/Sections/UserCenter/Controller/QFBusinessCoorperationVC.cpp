@@ -97,7 +97,9 @@ void QFBusinessCoorperationVC::addContactLines(QVBoxLayout* column)
     column->addWidget(
         new TitleLabelBesideCopy(this, "copySecond", QFLang("key_contact5").arg(Settings::required("contact/wechat"))));
     column->addSpacing(10);
-    column->addWidget(makeParagraph(this, QFLang("key_cooperation_hint"), systemFont(15), 0x999999));
+    auto* hint = named(new Label(this, QFLang("key_cooperation_hint"), systemFont(15), 0x999999), "cooperationHint");
+    hint->setWrapping(Label::LineBreak::characters);
+    column->addWidget(hint);
 }
 
 void QFBusinessCoorperationVC::addSubmitBar()

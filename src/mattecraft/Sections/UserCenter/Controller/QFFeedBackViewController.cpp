@@ -102,7 +102,8 @@ QWidget* QFFeedBackViewController::makeDescriptionCard()
     card->setMaximumHeight(170);
     m_feedbackTextView = new TextView(card, "feedbackText", QFLang("key_seting_feedBackDes"));
     setTextLook(m_feedbackTextView, systemFont(15), kDarkText, kPlaceholderColor);
-    makeColumn(card, 0, {10, 10, 10, 10})->addWidget(m_feedbackTextView);
+    m_feedbackTextView->document()->setDocumentMargin(0);
+    makeColumn(card, 0, QMargins() + 12)->addWidget(m_feedbackTextView);
     return card;
 }
 

@@ -29,9 +29,12 @@ void QFMyPhotoFileViewController::viewDidLoad()
 {
     setTitle(QFLang("key_minefile_file"));
     usePopBackItem();
-    navigationBar().setRightItems(
-        {new Button(this, "deleteBtn", QFLang("key_minefile_delete"), {.font = systemFont(14), .textColor = 0x222222},
-                    [this] { actionForDelete(); })});
+    auto* deleteBtn = new Button(this, "deleteBtn", QFLang("key_minefile_delete"),
+                                 {.font = systemFont(14), .textColor = 0x222222}, [this] { actionForDelete(); });
+    deleteBtn->setFixedSize(44, 44);
+    deleteBtn->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    deleteBtn->setContentInsets({0, 0, -3, 0});
+    navigationBar().setRightItems({deleteBtn});
 
     m_collectionView = named(new ListView(this), "files");
     m_collectionView->addSection({.count = [this] { return int(m_dataSource.size()); },

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace Support {
 namespace {
 
@@ -44,10 +46,16 @@ QFApiProtocol chatTokenRequest(const QFUser& user)
              .parameters = {{"UserId", user.user_id.value_or(0)}, {"NickName", user.nickname.value_or("")}}}};
 }
 
+/// The console line of a failure, which goes no further.
+void printFailure(const QString& description)
+{
+    std::puts(qUtf8Printable(description));
+}
+
 void removeFolder(const QString& folder)
 {
     if (!QDir(folder).removeRecursively())
-        qWarning("Cannot remove %s", qUtf8Printable(folder));
+        printFailure("Cannot remove " + folder);
 }
 
 void writeImages(const QList<QImage>& images, const QString& folder)
@@ -55,13 +63,13 @@ void writeImages(const QList<QImage>& images, const QString& folder)
     // An interrupted send may have left pictures behind.
     removeFolder(folder);
     if (!QDir().mkpath(folder))
-        qWarning("Cannot make %s", qUtf8Printable(folder));
+        printFailure("Cannot make " + folder);
     for (qsizetype index = 0; index < images.size(); ++index) {
         const QByteArray png = ImageCodec::encodePng(images[index]);
         if (png.isEmpty())
             continue;
         if (const Result<> written = writeFile(folder + '/' + QString::number(index) + ".png", png); !written)
-            qWarning("%s", qUtf8Printable(written.error().message));
+            printFailure(written.error().message);
     }
 }
 

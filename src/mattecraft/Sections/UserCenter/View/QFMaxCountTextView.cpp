@@ -3,6 +3,7 @@
 #include "Platform/UI/Toast.h"
 #include "QFCommonConst/Localization.h"
 #include "mattecraft/Sections/UserCenter/View/Elements.h"
+#include "mattecraft/Utils/Settings/AppConstants.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ QFMaxCountTextView::QFMaxCountTextView(QWidget* parent, const QString& objectNam
     : View(parent, kInputCard), m_maxCount(maxCount), m_textView(new LimitedTextView(this, objectName, maxCount))
 {
     m_textView->document()->setDocumentMargin(0);
+    m_textView->setTintColor(kQFThemeGreen);
     if (type == QFMaxCountTextViewCustomType::nickName) {
         setUpNickname(text);
         return;
