@@ -4,10 +4,10 @@ namespace {
 
 constexpr QImage::Format kRGBA8 = QImage::Format_RGBA8888_Premultiplied;
 
-QImage reportingFailure(QImage bitmap, const QImage& source)
+QImage reportingFailure(QImage bitmap, const QImage& source, const char* line = "Error allocating memory for bitmap")
 {
     if (bitmap.isNull() && !source.isNull())
-        qWarning("Error allocating memory for bitmap");
+        qWarning("%s", line);
     return bitmap;
 }
 
@@ -31,5 +31,5 @@ QImage QFImageConvert::newBitmapRGBA8ContextFromImage(const QImage& image)
 QImage QFImageConvert::convertBitmapToDestinationWithPionter(const uchar* bitmap, int width, int height)
 {
     const QImage borrowed(bitmap, width, height, kRGBA8);
-    return reportingFailure(borrowed.copy(), borrowed);
+    return reportingFailure(borrowed.copy(), borrowed, "Error: Memory not allocated for bitmap");
 }

@@ -46,12 +46,17 @@ const Kind kMarkRemoval{"消除",
                         TaskReplies::integerTaskId,
                         MatteCraftApi::GetRemoveWaterResult};
 
+/// The times in seconds since 1970, as the wall clock read them.
 void printTiming(Duration start, Duration reply)
 {
-    const auto seconds = [](Duration time) {
-        return QString::number(time.count() / 1000.0, 'f', QLocale::FloatingPointShortest).toStdString();
+    const qint64 nowInEpoch = Clock::now().toMSecsSinceEpoch();
+    const auto inEpoch = [&](Duration time) { return (nowInEpoch - (Clock::uptime() - time).count()) / 1000.0; };
+    const auto text = [](double seconds) {
+        return QString::number(seconds, 'f', QLocale::FloatingPointShortest).toStdString();
     };
-    std::cout << "---" << seconds(start) << "---" << seconds(reply) << "----" << seconds(reply - start) << std::endl;
+    const double begun = inEpoch(start);
+    const double answered = inEpoch(reply);
+    std::cout << "---" << text(begun) << "---" << text(answered) << "----" << text(answered - begun) << std::endl;
 }
 
 /// One run. The step that is under way keeps it alive.

@@ -4,6 +4,8 @@
 #include "support/Pictures.h"
 #include "support/Tools/ToolsFixture.h"
 
+#include <QRegularExpression>
+
 using testing::SizeIs;
 
 class RetouchTest : public ToolsFixture {
@@ -52,6 +54,31 @@ TEST_F(RetouchTest, AStuckTaskFailsAtTheFirstReplyAfterTwentySeconds)
     EXPECT_EQ(Clock::uptime() - start, 20s);
     EXPECT_THAT(requests("^GET .*scale/"), SizeIs(21));
     EXPECT_FALSE(logText().contains("ERROR-"));
+}
+
+TEST_F(RetouchTest, EachStillRunningReplyIsToldOnTheConsoleInSecondsOfTheWallClock)
+{
+    answer("^GET .*tasks/watermarks", {{"state", 0}});
+    const auto seconds = [](const QDateTime& time) {
+        return QString::number(time.toMSecsSinceEpoch() / 1000.0, 'f', QLocale::FloatingPointShortest);
+    };
+    const QString start = seconds(Clock::now());
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(removeMarks({photo, mask}));
+    const QStringList lines =
+        QString::fromStdString(testing::internal::GetCapturedStdout()).split('\n', Qt::SkipEmptyParts);
+
+    // Each reply is told once as it comes, and again just before the next request.
+    ASSERT_THAT(lines, SizeIs(2 * 21 - 1));
+    const QRegularExpression line(R"(^---([0-9.]+)---([0-9.]+)----([0-9.e-]+)$)");
+    for (const QString& text : lines) {
+        const QRegularExpressionMatch parts = line.match(text);
+        ASSERT_TRUE(parts.hasMatch()) << text.toStdString();
+        EXPECT_EQ(parts.captured(1), start);
+        EXPECT_EQ(parts.captured(2).toDouble() - parts.captured(1).toDouble(), parts.captured(3).toDouble());
+    }
+    EXPECT_EQ(lines.last().section("---", 2, 2), seconds(Clock::now()));
 }
 
 TEST_F(RetouchTest, OnlyClarityTakesATextAsTaskIdAndItCannotLeaveItsPath)
