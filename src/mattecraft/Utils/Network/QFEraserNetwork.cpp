@@ -1,13 +1,10 @@
 #include "mattecraft/Utils/Network/QFEraserNetwork.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Reachability.h"
 
-#include <QLoggingCategory>
-
 namespace {
-
-Q_LOGGING_CATEGORY(network, "mattecraft.network", QtInfoMsg)
 
 void announce(const QString& kind)
 {
@@ -35,17 +32,17 @@ void QFEraserNetwork::reachabilityChanged(int status)
     netSatus = status;
     switch (Reachability::Status(status)) {
     case Reachability::Status::unknown:
-        qCDebug(network, "网络状态未知");
+        printLine("网络状态未知");
         break;
     case Reachability::Status::notReachable:
-        qCDebug(network, "没有网络");
+        printLine("没有网络");
         break;
     case Reachability::Status::cellular:
-        qCDebug(network, "蜂窝网络");
+        printLine("蜂窝网络");
         announce("wwan");
         break;
     case Reachability::Status::wifi:
-        qCDebug(network, "wifi网络");
+        printLine("wifi网络");
         announce("wifi");
         break;
     }

@@ -14,12 +14,14 @@ TEST_F(EraserNetworkTest, OnlyComingOnlineIsAnnounced)
                                          [&](const QVariant& object) { kinds << object.toMap()["key"].toString(); });
     EXPECT_EQ(QFEraserNetwork::shared().netSatus, -1);
 
+    testing::internal::CaptureStdout();
     QFEraserNetwork::shared().startMonitoring();
     pump();
     Reachability::shared().simulate(Reachability::Status::notReachable);
     EXPECT_EQ(QFEraserNetwork::shared().netSatus, 0);
     Reachability::shared().simulate(Reachability::Status::cellular);
     EXPECT_THAT(kinds, ElementsAre("wifi", "wwan"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "wifi网络\n没有网络\n蜂窝网络\n");
 }
 
 TEST_F(EraserNetworkTest, EveryUploadResultCompletes)
