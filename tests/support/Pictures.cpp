@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QWidget>
 #include <QtEndian>
 
 #include <span>
@@ -317,6 +318,25 @@ QByteArray pictureFile(const QImage& picture, const QByteArray& format, QSize de
         qToLittleEndian<quint32>(header | (size.width() - 1) | (size.height() - 1) << 14, file.data() + 21);
     }
     return file;
+}
+
+double inkCentre(QWidget* widget, const QColor& ink)
+{
+    constexpr int kFarthest = 0xBF;
+    const QImage picture = widget->grab().toImage();
+    double sum = 0;
+    double weight = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            const int difference = std::max({std::abs(pixel.red() - ink.red()), std::abs(pixel.green() - ink.green()),
+                                             std::abs(pixel.blue() - ink.blue())});
+            const double likeness = std::max(0, kFarthest - difference) / double(kFarthest);
+            sum += (x + 0.5) * likeness;
+            weight += likeness;
+        }
+    }
+    return sum / weight / picture.devicePixelRatio();
 }
 
 int largestDifference(const QImage& first, const QImage& second)

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <gmock/gmock.h>
 
+class QWidget;
+
 QImage solidPicture(QSize size, const QColor& color);
 
 /// Red at the top left, green at the top right, blue at the bottom left, yellow at the bottom right.
@@ -40,6 +42,10 @@ int largestDifference(const QImage& first, const QImage& second);
 
 /// Intersection over union of what is brighter than mid-grey in two masks of one size.
 double maskOverlap(const QImage& first, const QImage& second);
+
+/// The mean x, in points, of a widget's pixels in the ink's colour: where its text stands. Pixels that differ from the
+/// ink by 0xBF or more in a channel count for nothing, those between by how close they come.
+double inkCentre(QWidget* widget, const QColor& ink);
 
 /// `EXPECT_THAT(image.pixelColor(x, y), IsColor(Qt::red, 2))`: every channel is within the tolerance.
 testing::Matcher<QColor> IsColor(const QColor& expected, int tolerance = 0);

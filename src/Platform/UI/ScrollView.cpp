@@ -81,6 +81,8 @@ public:
         row->addStretch();
     }
 
+    void setFont(const QFont& font) { m_label->setFont(font); }
+
     void setStatus(const QString& text, bool isBusy)
     {
         m_label->setText(text);
@@ -183,6 +185,12 @@ void ScrollView::setLoadMoreHandler(Action handler)
         addTapGesture(m_footer, [this] { loadMore(); });
     }
     setLoadMoreState(LoadMoreState::idle);
+}
+
+void ScrollView::setLoadMoreFont(const QFont& font)
+{
+    if (m_footer)
+        m_footer->setFont(font);
 }
 
 void ScrollView::setLoadMoreState(LoadMoreState state)

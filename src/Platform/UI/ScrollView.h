@@ -51,6 +51,8 @@ public:
     /// Turns on the footer that loads more when the user reaches it. The handler's work ends by setting a state.
     void setLoadMoreHandler(Action handler);
     void setLoadMoreState(LoadMoreState state);
+    /// The footer's words; call it after `setLoadMoreHandler`.
+    void setLoadMoreFont(const QFont& font);
     LoadMoreState loadMoreState() const { return m_loadMoreState; }
 
     void setRefreshTexts(const RefreshTexts& texts);

@@ -10,7 +10,6 @@
 #include <QValidator>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -58,12 +57,6 @@ QString loginText(const QString& key)
 QString loginText(const QString& key, int number)
 {
     return loginText(key) + ": " + QString::number(number);
-}
-
-void printLine(const QString& text)
-{
-    std::puts(qUtf8Printable(text));
-    std::fflush(stdout);
 }
 
 qsizetype characterCount(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/Console.h"
+
 #include <QColor>
 #include <QImage>
 
@@ -14,9 +16,6 @@ class TextField;
 QString loginText(const QString& key);
 /// The text, a colon and the number.
 QString loginText(const QString& key, int number);
-
-/// Writes a line to standard output, for whoever watches the program run; it reaches no log file.
-void printLine(const QString& text);
 
 /// Characters as a user sees them.
 qsizetype characterCount(const QString& text);

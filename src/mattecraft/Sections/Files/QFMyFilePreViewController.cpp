@@ -1,5 +1,6 @@
 #include "mattecraft/Sections/Files/QFMyFilePreViewController.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/UI/ImageLoader.h"
 #include "Platform/UI/Toast.h"
 #include "Platform/UI/WebView.h"
@@ -56,7 +57,7 @@ void QFMyFilePreViewController::saveFullSizeImage()
     ImageLoader::shared().load({url}, [report](const Result<QImage>& image) mutable {
         if (image)
             return QFPhotoTools::saveImage(*image, report);
-        qInfo("Error: %s", qUtf8Printable(image.error().message));
+        printLine("Error: " + image.error().message);
         report(Result<PhotoAsset>(image.error()));
     });
 }

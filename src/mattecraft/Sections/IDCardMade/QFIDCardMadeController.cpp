@@ -22,6 +22,8 @@ using QFEraserBehaviorLog::Event;
 namespace {
 
 constexpr int kToolViewHeight = 100;
+/// Taller than the panel that holds it, which shows its top only.
+constexpr int kSliderViewHeight = 140;
 constexpr Duration kLongestWait = 90s;
 constexpr Duration kFailureStay = 3s;
 
@@ -73,6 +75,7 @@ void QFIDCardMadeController::addSaveButton()
     const ButtonLook look{.font = systemFont(14), .textColor = QColor(0x222222), .backdrop = {Qt::white, 4}};
     auto* save = new Button(this, "save", title, look, [this] { saveAction(); });
     save->setFixedSize(textWidth(title, systemFont(14, QFont::Medium)) + 20, 28);
+    save->setContentInsets({0, 0, -3, 0});
     navigationBar().setRightItems({save});
 }
 
@@ -80,7 +83,7 @@ void QFIDCardMadeController::setupBottomBar()
 {
     m_bottomToolView = new QWidget(this);
     m_sliderView = new QFBeautySliderView(m_bottomToolView);
-    m_sliderView->setGeometry(0, 0, width(), kToolViewHeight);
+    m_sliderView->setGeometry(0, 0, width(), kSliderViewHeight);
     m_sliderView->sliderChanged = std::bind_front(&QFIDCardMadeController::applySliderValues, this);
     m_colorStrip = new QFCardBottomCollectionView(m_bottomToolView);
     m_colorStrip->setGeometry(0, 28, width(), 46);

@@ -1,10 +1,8 @@
 #include "mattecraft/Utils/Media/QFPhotoLibraryManager.h"
 
-#include <QLoggingCategory>
+#include "Platform/Core/Console.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(photosLog, "mattecraft.photos", QtInfoMsg)
 
 QFMediaModelType typeOfImage(const PhotoAsset& asset)
 {
@@ -78,6 +76,6 @@ QFPhotoLibraryManager::Media QFPhotoLibraryManager::loadMedia(const QFAlbumModel
 
 void QFPhotoLibraryManager::photoLibraryDidChange()
 {
-    qCDebug(photosLog, "数据变化");
+    printLine("数据变化");
     valueChange = true;
 }

@@ -1,16 +1,10 @@
 #include "mattecraft/Utils/Network/QFEraserNetwork.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Reachability.h"
 
-#include <QTextStream>
-
 namespace {
-
-void print(const QString& line)
-{
-    QTextStream(stdout) << line << Qt::endl;
-}
 
 void announce(const QString& kind)
 {
@@ -38,17 +32,17 @@ void QFEraserNetwork::reachabilityChanged(int status)
     netSatus = status;
     switch (Reachability::Status(status)) {
     case Reachability::Status::unknown:
-        print("网络状态未知");
+        printLine("网络状态未知");
         break;
     case Reachability::Status::notReachable:
-        print("没有网络");
+        printLine("没有网络");
         break;
     case Reachability::Status::cellular:
-        print("蜂窝网络");
+        printLine("蜂窝网络");
         announce("wwan");
         break;
     case Reachability::Status::wifi:
-        print("wifi网络");
+        printLine("wifi网络");
         announce("wifi");
         break;
     }

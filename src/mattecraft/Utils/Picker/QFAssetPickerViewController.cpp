@@ -238,7 +238,11 @@ void QFAssetPickerViewController::photoLibraryDidChange()
     refreshAccess();
     if (!m_album)
         return;
-    m_manager->fetchAlbum(*m_album, guarded(this, [this](const Album& album) { reloadCurrentAlbum(album); }));
+    m_manager->fetchAlbum(*m_album, guarded(this, [this](const Album& album) {
+        // Choosing an album drops what was fetched for the one before.
+        if (m_album == album)
+            reloadCurrentAlbum(album);
+    }));
     fetchAlbums();
 }
 

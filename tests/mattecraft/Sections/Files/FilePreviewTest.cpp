@@ -45,31 +45,15 @@ protected:
     Screen* m_root;
 };
 
-/// The mean x of the title's white pixels, in points.
-double titleCentre(QWidget* button)
-{
-    const QImage picture = button->grab().toImage();
-    double sum = 0;
-    double weight = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const double white = std::max(0, picture.pixelColor(x, y).red() - 0x40) / double(0xFF - 0x40);
-            sum += (x + 0.5) * white;
-            weight += white;
-        }
-    }
-    return sum / weight / picture.devicePixelRatio();
-}
-
 TEST_F(FilePreviewTest, TheSaveTitleLeansRightByItsNegativeInset)
 {
     m_phone.screenshot("file-preview");
     auto* save = m_phone.find<Button>("saveFile");
     EXPECT_EQ(save->size(), QSize(textWidth(save->text(), systemFont(14, QFont::Medium)) + 20, 28));
-    const double inset = titleCentre(save);
+    const double inset = inkCentre(save, Qt::white);
     save->setContentInsets({});
     // The inset widens the title's room by 3 on the right, which moves its centre by half of that.
-    EXPECT_NEAR(inset - titleCentre(save), 1.5, 0.25);
+    EXPECT_NEAR(inset - inkCentre(save, Qt::white), 1.5, 0.25);
 }
 
 TEST_F(FilePreviewTest, TheAlertComesOnceTheOriginalIsInTheAlbum)

@@ -229,6 +229,17 @@ TEST_F(IDPhotoTest, BeautyStartsAtFiftyAndReachesTheSavedPhoto)
     EXPECT_THAT(usageEvents("click_IDphoto_cosmetic"), SizeIs(2));
 }
 
+TEST_F(IDPhotoTest, TheSaveTitleLeansRightByItsNegativeInset)
+{
+    make("standards_0");
+    auto* save = phone.find<Button>("save");
+    EXPECT_EQ(save->size(), QSize(textWidth(save->text(), systemFont(14, QFont::Medium)) + 20, 28));
+    const double inset = inkCentre(save, QColor(0x222222));
+    save->setContentInsets({});
+    // The inset widens the title's room by 3 on the right, which moves its centre by half of that.
+    EXPECT_NEAR(inset - inkCentre(save, QColor(0x222222)), 1.5, 0.25);
+}
+
 TEST_F(IDPhotoTest, BackAsksBeforeLeavingAndASwipeDoesNothing)
 {
     make("standards_0");

@@ -187,9 +187,11 @@ TEST_F(PhotoLibraryTest, SavingNeverOverwritesAndIsNoticed)
     ASSERT_TRUE(albums());
     EXPECT_EQ(QFPhotoLibraryManager::shared().albums.first()->count, 3);
 
+    testing::internal::CaptureStdout();
     m_photos.add("from another program.png", m_red);
     EXPECT_TRUE(runUntil([&] { return notices == 2; }));
     EXPECT_TRUE(QFPhotoLibraryManager::shared().valueChange);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("数据变化"));
 }
 
 TEST_F(PhotoLibraryTest, FailedSavesSaySo)

@@ -259,6 +259,28 @@ TEST_F(AssetPickerTest, SwitchingAlbumsEmptiesTheSelectionAndDisablesDone)
     EXPECT_FALSE(m_phone.find("pickerDone")->isEnabled());
 }
 
+TEST_F(AssetPickerTest, AnAlbumChosenWhileTheLibraryChangesStaysShown)
+{
+    addPhotos(2, "Trips/");
+    addPhotos(3);
+    open(Type::removeBackground);
+    tap("titleView");
+    // The picker fetches its album again, and before that comes the user chooses another.
+    const QObject observer;
+    bool chosen = false;
+    QObject::connect(&PhotoLibrary::shared(), &PhotoLibrary::changed, &observer, [&] {
+        if (!std::exchange(chosen, true))
+            m_phone.click("albumList_1");
+    });
+    m_photos.add("9.png", solidPicture({40, 30}, Qt::red));
+    EXPECT_TRUE(runUntil([&] { return chosen; }));
+    runFor(2s);
+
+    EXPECT_EQ(m_phone.find<Button>("titleView")->text(), "Trips");
+    EXPECT_EQ(colorIn("photoGrid_0"), colorOf(1));
+    EXPECT_FALSE(m_phone.find("photoGrid_2"));
+}
+
 TEST_F(AssetPickerTest, AnEmptyLibraryShowsTheHeaderUntilAPhotoIsSaved)
 {
     open(Type::removeBackground);

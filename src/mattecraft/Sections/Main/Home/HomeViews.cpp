@@ -99,7 +99,8 @@ QFHomeTypeTableViewCell::QFHomeTypeTableViewCell(QWidget* parent, const QString&
                                                                 : QColor::fromRgbF(0.25f, 0.66f, 0.53f));
     label->setGraphicsEffect(shadow);
     const int left = content.left() + 24;
-    const int textsWidth = content.width() - 24 - 72;
+    // The texts wrap a little short of the room between the card's edge and its picture.
+    const int textsWidth = kQFScreenWidth() - 122;
     const int titleBottom = placeWrapped(label, {left, content.top() + 2}, textsWidth);
     placeWrapped(new Label(this, card.detailTitle, systemFont(14), Qt::white), {left, titleBottom + 6}, textsWidth);
 }

@@ -1,5 +1,6 @@
 #include "mattecraft/Sections/Main/Home/QFHomeViewController.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Photos/PhotoLibrary.h"
@@ -28,7 +29,7 @@ void QFHomeViewController::viewDidLoad()
     QFEraserNetwork::shared().startMonitoring();
     if (const QString packages = QFFileTools::packagesFolder(); !packages.isEmpty())
         QDir().mkpath(packages);
-    NotificationCenter::shared().observe(QFNetworkDidChangeNotification, this, [] { qInfo("has network"); });
+    NotificationCenter::shared().observe(QFNetworkDidChangeNotification, this, [] { printLine("has network"); });
 }
 
 void QFHomeViewController::buildCards()

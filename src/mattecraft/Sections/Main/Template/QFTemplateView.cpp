@@ -58,6 +58,7 @@ QFTemplateCell::QFTemplateCell() : m_grid(named(new ListView(this), "templates")
                         .onSelect = [this](int index) { notify(selectedModelClosure, m_templateModels[index]); }});
     m_grid->setRefreshHandler([this] { loadTemplates(1); });
     m_grid->setLoadMoreHandler([this] { loadTemplates(m_page + 1); });
+    m_grid->setLoadMoreFont(systemFont(11, QFont::Medium));
     m_grid->setRefreshTexts({.pull = QFLang("key_drop_refresh"),
                              .release = QFLang("key_release_refresh"),
                              .refreshing = QFLang("key_refreshing"),

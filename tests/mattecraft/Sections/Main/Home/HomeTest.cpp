@@ -1,3 +1,4 @@
+#include "Platform/Core/Reachability.h"
 #include "Platform/UI/Modal.h"
 #include "mattecraft/Sections/IDCardMade/QFIDPhotoHomeVC.h"
 #include "mattecraft/Sections/Main/Home/HomeViews.h"
@@ -44,6 +45,18 @@ TEST_F(HomeTest, EachCardOpensThePickerForItsWorkAndIsReported)
         EXPECT_EQ(picker->type.kind, kind);
         EXPECT_EQ(usageEvents(event).size(), before + 1);
     }
+}
+
+TEST_F(HomeTest, ItWatchesTheNetworkAndWritesWhenItComesOnline)
+{
+    showHome();
+    pump();
+    testing::internal::CaptureStdout();
+    Reachability::shared().simulate(Reachability::Status::notReachable);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("has network"), std::string::npos);
+    testing::internal::CaptureStdout();
+    Reachability::shared().simulate(Reachability::Status::wifi);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("has network\n"));
 }
 
 TEST_F(HomeTest, GrantingAccessOpensThePickerOnceAndKeepsTheAlbumReady)

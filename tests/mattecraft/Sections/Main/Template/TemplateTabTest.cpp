@@ -91,6 +91,8 @@ TEST_F(TemplateTabTest, NoPageIsSkippedOrLoadedTwiceWhateverFails)
 
     EXPECT_THAT(pagesAsked(), ElementsAre("0/1", "0/2", "0/2", "0/1", "0/3"));
     EXPECT_EQ(shown().size(), 3 * 19);
+    const QFont footer = phone.find("templatePages")->findChild<Label*>("loadMoreStatus")->font();
+    EXPECT_EQ(std::pair(footer.pixelSize(), footer.weight()), std::pair(11, QFont::Medium));
 }
 
 TEST_F(TemplateTabTest, AFailedLoadOffersAReloadThatWorks)

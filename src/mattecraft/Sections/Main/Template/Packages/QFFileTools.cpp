@@ -1,5 +1,6 @@
 #include "mattecraft/Sections/Main/Template/Packages/QFFileTools.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/Core/Crypto.h"
 #include "Platform/Core/Folders.h"
 
@@ -22,22 +23,24 @@ std::optional<QFCubicPhotoModel> readDescription(const QString& path)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*text, &error);
     if (error.error != QJsonParseError::NoError)
-        qInfo("json error: %s", qUtf8Printable(error.errorString()));
+        printLine("json error: " + error.errorString());
     return document.isObject() ? Json::decodeLeniently<QFCubicPhotoModel>(document.object()) : std::nullopt;
 }
 
-/// Stops at the first entry that cannot be removed.
+/// Stops at the first entry that cannot be removed, and says why on the console.
 void removeEntries(const QString& folder, const std::function<bool(const QString& name)>& isStale)
 {
     // An empty path would mean the working directory.
     if (folder.isEmpty())
-        return;
+        return printLine("There is no folder to clean");
+    if (const QFileInfo info(folder); !info.isDir() || !info.isReadable())
+        return printLine("Could not list " + folder);
     for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         if (!isStale(entry.fileName()))
             continue;
         const bool isFolder = entry.isDir() && !entry.isSymLink();
         if (!(isFolder ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath())))
-            return qInfo("Could not remove %s", qUtf8Printable(entry.filePath()));
+            return printLine("Could not remove " + entry.filePath());
     }
 }
 

@@ -3,6 +3,8 @@
 #include "Platform/Core/Folders.h"
 #include "support/Fixture.h"
 
+using testing::HasSubstr;
+
 using QFFileToolsTest = Fixture;
 
 TEST_F(QFFileToolsTest, AnArchiveIsNamedByTheLastPartOfItsAddressPath)
@@ -60,4 +62,25 @@ TEST_F(QFFileToolsTest, TheCleanUpKeepsArchivesAndJudgesEntriesByTheirOwnNames)
 
     for (const QString& path : kept + stale)
         EXPECT_EQ(QFile::exists(path), kept.contains(path)) << path.toStdString();
+}
+
+TEST_F(QFFileToolsTest, TheConsoleHearsOfADescriptionThatIsNoJsonAndOfAFolderThatCannotBeCleaned)
+{
+    const QString folder = homePath("package");
+    ASSERT_TRUE(writeFile(folder + "/a.json", "{"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(QFFileTools::loadCubicPhotoModel(folder));
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("json error: "));
+
+    ASSERT_TRUE(writeFile(folder + "/a.json", "[]"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(QFFileTools::loadCubicPhotoModel(folder));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    // Before the home screen has made it, there is no folder of packages.
+    ASSERT_FALSE(QFileInfo::exists(QFFileTools::packagesFolder()));
+    testing::internal::CaptureStdout();
+    QFFileTools::clearCachedFiles();
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                HasSubstr("Could not list " + QFFileTools::packagesFolder().toStdString()));
 }
