@@ -755,10 +755,13 @@ TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnc
     start();
     const QByteArray head = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
     const QByteArray endless(256 << 10, 'a');
+    const QByteArray longestLine = "1;" + QByteArray(4094, 'e');
     const struct {
         const char* name;
         QByteArray body;
         int status;
+        /// Where the body is cut into two records, which the server reads apart.
+        qsizetype cut = 0;
     } cases[] = {
         {"a chunk's line that never ends", "1;" + endless, 400},
         {"a chunk's line past 4 KiB", "1;" + QByteArray(4095, 'e') + "\r\na\r\n0\r\n\r\n", 400},
@@ -766,12 +769,18 @@ TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnc
         {"a trailer past 32 KiB", "0\r\nX-Long: " + QByteArray(33 << 10, 't') + "\r\n\r\n", 400},
         // Each at its most: the line's size and extensions, and the trailer's fields with their line ends.
         {"a chunk's line of 4 KiB, then a trailer of 32",
-         "1;" + QByteArray(4094, 'e') + "\r\na\r\n0\r\nX-Long: " + QByteArray((32 << 10) - 12, 't') + "\r\n\r\n", 200},
+         longestLine + "\r\na\r\n0\r\nX-Long: " + QByteArray((32 << 10) - 12, 't') + "\r\n\r\n", 200},
+        {"a chunk's line of 4 KiB whose line end is cut", longestLine + "\r\na\r\n0\r\n\r\n", 200, 4097},
+        {"a trailer of 32 KiB whose last line end is cut",
+         "0\r\nX-Long: " + QByteArray((32 << 10) - 12, 't') + "\r\n\r\n", 200, (32 << 10) + 2},
     };
     for (const auto& each : cases) {
         const auto wire = connect();
         ASSERT_TRUE(wire->isEncrypted(5s));
-        wire->send(head + each.body);
+        const qsizetype cut = each.cut > 0 ? each.cut : each.body.size();
+        wire->send(head + each.body.first(cut));
+        if (cut < each.body.size())
+            wire->send(each.body.sliced(cut));
         EXPECT_EQ(wire->status(1s), each.status) << each.name;
     }
 }
