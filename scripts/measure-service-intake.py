@@ -34,7 +34,8 @@ With --places (or --places=drip,heads for some) it fills the bound of 3,000 conn
 connections that never start TLS, connections idle after TLS, and refused requests that go on sending after their
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
---places=fields holds them behind heads of as many empty fields as fit.
+--places=fields holds them behind heads of as many empty fields as fit, and --places=lines behind heads whose request
+line of 16 KiB comes before a field as long as the whole head may be.
 With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
 
 With --planted it plants a pipe among the stored files of a running service, asks for it, and measures how many
@@ -758,7 +759,7 @@ def measure_unread_downloads(service, count=64, size=245 * MIB):
           f"(from {resident:.0f} MB); {sampler.latency_text()}{got}")
 
 
-def hold_bodies(host, port, certificate, count, length, news, headers=()):
+def hold_bodies(host, port, certificate, count, length, news, headers=(), query=""):
     """In a process of its own, as one would not send so many bodies in time: opens `count` connections that each send
     all but the last byte of a login body, says so on `news`, then reads their replies and puts their statuses."""
     context = ssl.create_default_context(cafile=certificate)
@@ -768,7 +769,7 @@ def hold_bodies(host, port, certificate, count, length, news, headers=()):
         try:
             raw = socket.create_connection((host, port), timeout=60)
             connection = context.wrap_socket(raw, server_hostname=host)
-            connection.sendall(head("POST", "/base/passport/v1/api/login", length,
+            connection.sendall(head("POST", "/base/passport/v1/api/login" + query, length,
                                     [("Content-Type", "application/json")] + list(headers)) + body)
             connections.append(connection)
         except OSError:
@@ -777,14 +778,14 @@ def hold_bodies(host, port, certificate, count, length, news, headers=()):
     news.put([read_reply(connection)[0] if connection else None for connection in connections])
 
 
-def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
+def measure_held_bodies(service, count, length=MIB, processes=8, headers=(), query=""):
     """Connections each send all but the last byte of a login body, and wait for the service's 408."""
     resident = service.memory_mb("VmRSS")
     sampler = Sampler(service)
     news = multiprocessing.Queue()
     senders = [multiprocessing.Process(target=hold_bodies,
                                        args=(service.host, service.port, service.certificate,
-                                             share, length, news, headers))
+                                             share, length, news, headers, query))
                for share in shares(count, processes)]
     start = time.monotonic()
     for sender in senders:
@@ -1727,6 +1728,9 @@ def main():
                     measure_held_bodies(service, 3000, headers=[largest_head_field()])
                 elif kind == "fields":
                     measure_held_bodies(service, 3000, headers=most_head_fields())
+                elif kind == "lines":
+                    # A request line of 16 KiB beside the longest field: twice the head's bound in all.
+                    measure_held_bodies(service, 3000, headers=[largest_head_field()], query="?" + "q" * (16 << 10))
                 else:
                     measure_places(service, kind)
         elif "--budgets" in sys.argv:

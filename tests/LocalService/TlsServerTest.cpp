@@ -738,6 +738,25 @@ TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBody
     EXPECT_EQ(statusOf(headOf("POST /head", 0, "X-Pad: " + QByteArray(40'000, 'p') + "\r\n")), 400)
         << "A head longer than is taken";
 
+    // The whole head counts, its request line and fields, however long the line and whether it comes first.
+    for (const qsizetype target : {100, 16'000}) {
+        const QByteArray line = "POST /head?" + QByteArray(target, 'q');
+        const QByteArray shortest = headOf(line, 0, "X-Pad: \r\n");
+        for (const qsizetype length : {qsizetype(32 << 10), qsizetype((32 << 10) + 1)}) {
+            const QByteArray head = headOf(line, 0, "X-Pad: " + QByteArray(length - shortest.size(), 'p') + "\r\n");
+            for (const bool isLineFirst : {false, true}) {
+                const auto wire = connect();
+                ASSERT_TRUE(wire->isEncrypted(5s));
+                const qsizetype cut = isLineFirst ? head.indexOf("\r\n") + 2 : length;
+                wire->send(head.first(cut));
+                if (cut < length)
+                    wire->send(head.sliced(cut));
+                EXPECT_EQ(wire->status(5s), length > (32 << 10) ? 400 : 200)
+                    << "A target of " << target << ", a head of " << length << (isLineFirst ? ", its line first" : "");
+            }
+        }
+    }
+
     // Each field costs the server far more than its bytes while the head is kept: of a field with no value, some 80.
     const auto fields = [](int count) {
         QByteArray lines;
@@ -747,7 +766,7 @@ TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBody
     };
     EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(98))), 200) << "A hundred fields, with Host and Content-Length";
     EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(99))), 431) << "A field more";
-    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(5000))), 431) << "As many as the longest head holds";
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(3500))), 431) << "As many as the longest head holds";
 }
 
 TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnce)

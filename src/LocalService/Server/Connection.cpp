@@ -175,8 +175,9 @@ asio::awaitable<bool> Connection::readHead()
     // Each route's limit applies once its head is known. (Beast 1.74 compares a length with no limit as above it.)
     parser.body_limit(std::numeric_limits<uint64_t>::max());
     boost::system::error_code error = co_await skipEmptyLines(m_stream, m_buffer);
-    if (!error)
-        co_await http::async_read_header(m_stream, m_buffer, parser, noting(error));
+    size_t parsed = 0;
+    while (!error && !parser.is_header_done())
+        error = co_await readSome(parsed);
     // A long head leaves its buffer large for as long as the connection lasts.
     if (m_buffer.capacity() > kPieceSize)
         m_buffer.shrink_to_fit();
@@ -335,11 +336,17 @@ asio::awaitable<boost::system::error_code> Connection::readSome(size_t& parsed)
     boost::system::error_code error;
     for (;;) {
         if (m_buffer.size() > 0) {
-            const size_t used = parser.put(m_buffer.data(), error);
+            // The parser bounds the fields apart from the request line before them; the bound is the whole head's,
+            // so it is given no more of the head than that.
+            const size_t room = parser.is_header_done() ? m_buffer.size() : kLargestHead - parsed;
+            const size_t offered = std::min(m_buffer.size(), room);
+            const size_t used = parser.put(asio::buffer(m_buffer.data().data(), offered), error);
             m_buffer.consume(used);
             parsed += used;
             if (error != http::error::need_more)
                 co_return error;
+            if (offered == room && !parser.is_header_done())
+                co_return make_error_code(http::error::header_limit);
             error = {};
             if (parser.chunked() && isChunkFramingTooLong(textOf(m_buffer)))
                 co_return make_error_code(http::error::bad_chunk);

@@ -68,8 +68,8 @@ private:
     /// Reads the body into `take` until it refuses a piece, within the body's deadlines.
     asio::awaitable<boost::system::error_code> receiveBody(HandedOnBody::value_type take);
     /// Reads until the parser takes a step, adding the bytes that it took to `parsed`, as Beast's read does; but a
-    /// chunked body whose line or trailer outgrows its bound is refused, where that would read into the buffer for as
-    /// long as the client sends.
+    /// head longer than `kLargestHead` in all, counted from `parsed` on, is refused, as is a chunked body whose line or
+    /// trailer outgrows its bound, where that would read into the buffer for as long as the client sends.
     asio::awaitable<boost::system::error_code> readSome(size_t& parsed);
     /// Waits for the body's deadline, as it moves with what arrives, and cuts the body off once it has passed.
     void watchBody();
