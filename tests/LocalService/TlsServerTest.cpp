@@ -189,6 +189,28 @@ TEST_F(TlsServerTest, AHandshakeCostsTheServerLittleWhicheverKeyExchangeTheClien
     }
 }
 
+TEST_F(TlsServerTest, AClientHelloThatDeclaresMoreThanIsTakenEndsItsConnectionAtOnce)
+{
+    // TLS would make room for all that the hello declares once its first bytes are there, and wait for the rest.
+    start({.handshake = 60s, .head = 60s});
+    const struct {
+        const char* name;
+        int length;
+        bool isClosed;
+    } cases[] = {{"a hello of 128 KiB", 128 << 10, true}, {"one of 16 KiB", 16 << 10, false}};
+    for (const auto& each : cases) {
+        QTcpSocket plain;
+        plain.connectToHost("127.0.0.1", quint16(m_port));
+        ASSERT_TRUE(plain.waitForConnected(1000));
+        const int length = each.length;
+        const char header[] = {22, 3, 1, 0x40, 0, 1, char(length >> 16), char(length >> 8), char(length)};
+        plain.write(header, sizeof header);
+        ASSERT_TRUE(plain.waitForBytesWritten(1000));
+        EXPECT_EQ(plain.waitForDisconnected(3000), each.isClosed) << each.name;
+    }
+    EXPECT_EQ(statusOf(headOf("POST /echo", 0)), 200);
+}
+
 TEST_F(TlsServerTest, AFailureToAcceptOneConnectionLeavesTheServerAcceptingOthers)
 {
     std::atomic<int> accepted = 0;

@@ -4,6 +4,7 @@
 #include "LocalService/Server/Asio.h"
 #include "LocalService/Server/Bodies.h"
 #include "LocalService/Server/Room.h"
+#include "LocalService/Server/WatchedStream.h"
 #include "LocalService/TlsServer.h"
 
 #include <atomic>

@@ -1,0 +1,91 @@
+#include "LocalService/Server/HandshakeWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/ssl.h>
+
+#include <QByteArray>
+
+using LocalService::Server::HandshakeWatch;
+
+namespace {
+
+constexpr char kHandshake = 22;
+
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int value : values)
+        bytes += char(value);
+    return bytes;
+}
+
+QByteArray record(char type, const QByteArray& content)
+{
+    return bytesOf({type, 3, 3, int(content.size() >> 8) & 0xff, int(content.size()) & 0xff}) + content;
+}
+
+/// The header of a handshake message that declares `length`, and as much of its body as given.
+QByteArray message(uint32_t length, qsizetype sent)
+{
+    return bytesOf({1, int(length >> 16) & 0xff, int(length >> 8) & 0xff, int(length) & 0xff}) + QByteArray(sent, 'h');
+}
+
+/// A ClientHello as OpenSSL's client sends it, in its records.
+QByteArray openSslHello()
+{
+    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
+    SSL* const tls = SSL_new(context);
+    BIO* const in = BIO_new(BIO_s_mem());
+    BIO* const out = BIO_new(BIO_s_mem());
+    SSL_set_bio(tls, in, out);
+    SSL_set_tlsext_host_name(tls, "127.0.0.1");
+    SSL_connect(tls);
+    QByteArray hello(int(BIO_ctrl_pending(out)), Qt::Uninitialized);
+    BIO_read(out, hello.data(), int(hello.size()));
+    SSL_free(tls);
+    SSL_CTX_free(context);
+    return hello;
+}
+
+bool isTaken(const QByteArray& bytes, qsizetype piece)
+{
+    HandshakeWatch watch;
+    bool isTaken = true;
+    for (qsizetype at = 0; at < bytes.size(); at += piece) {
+        const QByteArray part = bytes.mid(at, piece);
+        isTaken = watch.take({reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size())});
+    }
+    return isTaken;
+}
+
+} // namespace
+
+TEST(HandshakeWatchTest, AMessageThatDeclaresMoreThanIsTakenIsRefusedFromItsHeaderHoweverItIsCut)
+{
+    const uint32_t largest = HandshakeWatch::kLargestMessage;
+    const QByteArray hello = openSslHello();
+    ASSERT_EQ(hello.first(1), QByteArray(1, kHandshake));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool isTaken;
+    } cases[] = {
+        {"OpenSSL's ClientHello", hello, true},
+        {"a hello of the largest length, in two records",
+         record(kHandshake, message(largest, 10'000)) + record(kHandshake, QByteArray(largest - 10'000, 'h')), true},
+        {"a byte more, of which only its header has come", record(kHandshake, message(largest + 1, 0)), false},
+        {"128 KiB, its header cut between records",
+         record(kHandshake, message(128 << 10, 0).first(2)) + record(kHandshake, message(128 << 10, 0).sliced(2)),
+         false},
+        {"a large one after two small in one record, and an alert",
+         record(21, bytesOf({1, 0})) + record(kHandshake, message(8, 8) + message(0, 0) + message(largest + 1, 0)), false},
+        {"a large length where the client's records are encrypted, after its ChangeCipherSpec",
+         record(kHandshake, message(70, 70)) + record(20, "\x01") + record(kHandshake, message(1 << 20, 100)), true},
+        {"the same after an encrypted record", record(23, "abc") + record(kHandshake, message(1 << 20, 100)), true},
+    };
+    for (const auto& each : cases) {
+        for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(16 << 10), each.bytes.size()})
+            EXPECT_EQ(isTaken(each.bytes, piece), each.isTaken) << each.name << ", in pieces of " << piece;
+    }
+}
