@@ -34,6 +34,7 @@ With --places (or --places=drip,heads for some) it fills the bound of 3,000 conn
 connections that never start TLS, connections idle after TLS, and refused requests that go on sending after their
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
+--places=hello holds ClientHellos of 128 KiB, all but their last byte, and --places=hello16 of 16 KiB;
 --places=fields holds them behind heads of as many empty fields as fit, and --places=lines behind heads whose request
 line of 16 KiB comes before a field as long as the whole head may be.
 With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
@@ -1104,6 +1105,16 @@ def hold_places(host, port, certificate, kind, count, stopping, news):
         opened += 1
         try:
             if kind == "silent":
+                await reader.read()
+                return
+            if kind.startswith("hello"):
+                # A ClientHello of 128 KiB, or of 16 KiB for "hello16", in records of 16 KiB, all but its last byte.
+                length = (16 if kind == "hello16" else 128) << 10
+                hello = bytes([1]) + length.to_bytes(3, "big") + b"h" * (length - 1)
+                for at in range(0, len(hello), 16 << 10):
+                    piece = hello[at:at + (16 << 10)]
+                    writer.write(bytes([22, 3, 1]) + len(piece).to_bytes(2, "big") + piece)
+                await writer.drain()
                 await reader.read()
                 return
             send = await tls_over(reader, writer, context, host)
