@@ -1111,9 +1111,9 @@ def hold_places(host, port, certificate, kind, count, stopping, news):
                 # A ClientHello of 128 KiB, or of 16 KiB for "hello16", in records of 16 KiB, all but its last byte.
                 length = (16 if kind == "hello16" else 128) << 10
                 hello = bytes([1]) + length.to_bytes(3, "big") + b"h" * (length - 1)
-                for at in range(0, len(hello), 16 << 10):
-                    piece = hello[at:at + (16 << 10)]
-                    writer.write(bytes([22, 3, 1]) + len(piece).to_bytes(2, "big") + piece)
+                # In one write, as asyncio warns of every write after the service has closed.
+                writer.write(b"".join(bytes([22, 3, 1]) + len(piece).to_bytes(2, "big") + piece
+                                      for piece in (hello[at:at + (16 << 10)] for at in range(0, len(hello), 16 << 10))))
                 await writer.drain()
                 await reader.read()
                 return
@@ -1740,8 +1740,11 @@ def main():
                 elif kind == "fields":
                     measure_held_bodies(service, 3000, headers=most_head_fields())
                 elif kind == "lines":
-                    # A request line of 16 KiB beside the longest field: twice the head's bound in all.
-                    measure_held_bodies(service, 3000, headers=[largest_head_field()], query="?" + "q" * (16 << 10))
+                    # A request line of 16 KiB, in the longest values that the route takes, beside the longest
+                    # field: some 48 KiB in all.
+                    query = "?" + "&".join(f"{name}={'q' * 4000}"
+                                           for name in ("access_token", "access_secret", "id_token", "code"))
+                    measure_held_bodies(service, 3000, headers=[largest_head_field()], query=query)
                 else:
                     measure_places(service, kind)
         elif "--budgets" in sys.argv:
