@@ -80,12 +80,24 @@ TEST(HandshakeWatchTest, AMessageThatDeclaresMoreThanIsTakenIsRefusedFromItsHead
          false},
         {"a large one after two small in one record, and an alert",
          record(21, bytesOf({1, 0})) + record(kHandshake, message(8, 8) + message(0, 0) + message(largest + 1, 0)), false},
-        {"a large length where the client's records are encrypted, after its ChangeCipherSpec",
-         record(kHandshake, message(70, 70)) + record(20, "\x01") + record(kHandshake, message(1 << 20, 100)), true},
-        {"the same after an encrypted record", record(23, "abc") + record(kHandshake, message(1 << 20, 100)), true},
+        {"a second hello after a ChangeCipherSpec and early data, as after a retry",
+         record(kHandshake, message(70, 70)) + record(20, "\x01") + record(23, "abc") +
+             record(kHandshake, message(1 << 20, 100)),
+         false},
     };
     for (const auto& each : cases) {
         for (const qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(16 << 10), each.bytes.size()})
             EXPECT_EQ(isTaken(each.bytes, piece), each.isTaken) << each.name << ", in pieces of " << piece;
     }
+}
+
+TEST(HandshakeWatchTest, NothingIsLookedAtOnceItHasEnded)
+{
+    // After the ServerHello, as where a client's records are encrypted.
+    HandshakeWatch watch;
+    const QByteArray hello = record(kHandshake, message(70, 70));
+    const QByteArray encrypted = record(kHandshake, message(1 << 20, 100));
+    EXPECT_TRUE(watch.take({reinterpret_cast<const unsigned char*>(hello.constData()), size_t(hello.size())}));
+    watch.end();
+    EXPECT_TRUE(watch.take({reinterpret_cast<const unsigned char*>(encrypted.constData()), size_t(encrypted.size())}));
 }

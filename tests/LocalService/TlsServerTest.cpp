@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <openssl/ssl.h>
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -209,6 +211,40 @@ TEST_F(TlsServerTest, AClientHelloThatDeclaresMoreThanIsTakenEndsItsConnectionAt
         EXPECT_EQ(plain.waitForDisconnected(3000), each.isClosed) << each.name;
     }
     EXPECT_EQ(statusOf(headOf("POST /echo", 0)), 200);
+}
+
+TEST_F(TlsServerTest, ASecondHelloAfterARetryIsWatchedAsTheFirstAndTls12StillShakesHands)
+{
+    start({.handshake = 60s, .head = 60s});
+    // A hello whose only key share is one that the server does not take, so that it asks for another.
+    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set1_groups_list(context, "P-384:X25519");
+    SSL* const tls = SSL_new(context);
+    BIO* const in = BIO_new(BIO_s_mem());
+    BIO* const out = BIO_new(BIO_s_mem());
+    SSL_set_bio(tls, in, out);
+    SSL_connect(tls);
+    QByteArray hello(int(BIO_ctrl_pending(out)), Qt::Uninitialized);
+    BIO_read(out, hello.data(), int(hello.size()));
+    SSL_free(tls);
+    SSL_CTX_free(context);
+
+    QTcpSocket plain;
+    plain.connectToHost("127.0.0.1", quint16(m_port));
+    ASSERT_TRUE(plain.waitForConnected(1000));
+    plain.write(hello);
+    ASSERT_TRUE(plain.waitForReadyRead(5000)) << "No HelloRetryRequest";
+    // The ChangeCipherSpec that clients send for middleboxes, then a second hello that declares 128 KiB.
+    const char second[] = {20, 3, 3, 0, 1, 1, 22, 3, 3, 0x40, 0, 1, 2, 0, 0};
+    plain.write(second, sizeof second);
+    EXPECT_TRUE(plain.waitForDisconnected(3000));
+
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, {.newestVersion = version});
+        ASSERT_TRUE(wire.isOpen()) << version;
+        ASSERT_TRUE(wire.send(headOf("POST /echo", 3) + "abc")) << version;
+        EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 200 ")) << version;
+    }
 }
 
 TEST_F(TlsServerTest, AFailureToAcceptOneConnectionLeavesTheServerAcceptingOthers)

@@ -103,6 +103,7 @@ Connection::Connection(tcp::socket socket, asio::ssl::context& tls, Shared& shar
 {
     SSL_set_ex_data(m_stream.native_handle(), connectionIndex(), this);
     SSL_set_info_callback(m_stream.native_handle(), &Connection::onTlsStep);
+    SSL_set_msg_callback(m_stream.native_handle(), &Connection::onTlsMessage);
 }
 
 asio::awaitable<void> Connection::serve()
@@ -157,6 +158,7 @@ asio::awaitable<bool> Connection::handshake()
     boost::system::error_code error;
     co_await asyncHandshake(m_stream, m_shared.probes.handshakeEnded, noting(error));
     SSL_set_info_callback(m_stream.native_handle(), nullptr);
+    SSL_set_msg_callback(m_stream.native_handle(), nullptr);
     enter(Stage::head);
     co_return !error;
 }
@@ -475,6 +477,21 @@ void Connection::move(qint64 bytes)
 {
     const std::lock_guard lock(m_placeMutex);
     m_place = afterMove(m_place, Steady::now(), bytes);
+}
+
+void Connection::onTlsMessage(int isSent, int, int type, const void* message, size_t length, SSL* tls, void*)
+{
+    // A ServerHello's random is this where it asks the client for another hello.
+    static constexpr std::array<unsigned char, 32> kHelloRetry = {
+        0xCF, 0x21, 0xAD, 0x74, 0xE5, 0x9A, 0x61, 0x11, 0xBE, 0x1D, 0x8C, 0x02, 0x1E, 0x65, 0xB8, 0x91,
+        0xC2, 0xA2, 0x11, 0x16, 0x7A, 0xBB, 0x8C, 0x5E, 0x07, 0x9E, 0x09, 0xE2, 0xC8, 0xA8, 0x33, 0x9C};
+    // The message's header of 4 bytes, the version's 2, then the random.
+    constexpr size_t kRandomAt = 6;
+    const auto* const bytes = static_cast<const unsigned char*>(message);
+    if (!isSent || type != SSL3_RT_HANDSHAKE || length < kRandomAt + kHelloRetry.size() ||
+        bytes[0] != SSL3_MT_SERVER_HELLO || std::equal(kHelloRetry.begin(), kHelloRetry.end(), bytes + kRandomAt))
+        return;
+    static_cast<Connection*>(SSL_get_ex_data(tls, connectionIndex()))->m_stream.next_layer().watch().end();
 }
 
 void Connection::onTlsStep(const SSL* tls, int where, int)

@@ -93,6 +93,8 @@ private:
     void move(qint64 bytes);
     /// As OpenSSL takes a step of the handshake, which counts as a move.
     static void onTlsStep(const SSL* tls, int where, int);
+    /// As OpenSSL sends or takes a message of the handshake: the server's ServerHello ends the watch of the client's.
+    static void onTlsMessage(int isSent, int, int type, const void* message, size_t length, SSL* tls, void*);
     beast::tcp_stream& lower() { return beast::get_lowest_layer(m_stream); }
 
     Shared& m_shared;

@@ -6,10 +6,8 @@ namespace LocalService::Server {
 
 namespace {
 
-// TLS's content types.
-constexpr unsigned char kChangeCipherSpec = 20;
+// TLS's content type of handshake records.
 constexpr unsigned char kHandshake = 22;
-constexpr unsigned char kApplicationData = 23;
 
 /// Moves bytes from the front of `bytes` into `header` until it holds all of it; whether it does.
 template <size_t Size>
@@ -32,13 +30,11 @@ bool HandshakeWatch::take(std::span<const unsigned char> bytes)
                 return true;
             m_recordHeaderRead = 0;
             m_recordLeft = uint32_t(m_record[3]) << 8 | m_record[4];
-            m_isDone = m_record[0] == kChangeCipherSpec || m_record[0] == kApplicationData;
             continue;
         }
         std::span<const unsigned char> content = bytes.first(std::min<size_t>(m_recordLeft, bytes.size()));
         bytes = bytes.subspan(content.size());
         m_recordLeft -= uint32_t(content.size());
-        // Alerts, and what else OpenSSL refuses, say nothing of a message.
         if (m_record[0] != kHandshake)
             continue;
         while (!content.empty()) {

@@ -15,10 +15,12 @@ public:
     /// in the clear are smaller.
     static constexpr uint32_t kLargestMessage = 16 << 10;
 
-    /// Takes what came next; false once a message has declared more than `kLargestMessage`, and from then on. From the
-    /// client's ChangeCipherSpec or first encrypted record on, nothing is looked at.
+    /// Takes what came next; false once a message has declared more than `kLargestMessage`, and from then on. Records
+    /// of other types say nothing of a message.
     bool take(std::span<const unsigned char> bytes);
-    /// Whether it looks no more, as what comes is encrypted.
+    /// From the server's ServerHello on, as what the client sends in the clear after it is small, which OpenSSL
+    /// bounds, and the rest is encrypted. (Not from its HelloRetryRequest, after which a second hello comes.)
+    void end() { m_isDone = true; }
     bool isDone() const { return m_isDone; }
 
 private:

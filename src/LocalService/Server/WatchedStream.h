@@ -5,8 +5,8 @@
 
 namespace LocalService::Server {
 
-/// A connection's TCP stream, whose reads its handshake's watch sees until what comes is encrypted: a read in which a
-/// handshake message declares more than is taken fails with `message_size`, before TLS has made room for it.
+/// A connection's TCP stream, whose reads its handshake's watch sees until it ends: a read in which a handshake message
+/// declares more than is taken fails with `message_size`, before TLS has made room for it.
 class WatchedStream {
 public:
     using executor_type = beast::tcp_stream::executor_type;
@@ -18,6 +18,7 @@ public:
     executor_type get_executor() noexcept { return m_next.get_executor(); }
     next_layer_type& next_layer() noexcept { return m_next; }
     const next_layer_type& next_layer() const noexcept { return m_next; }
+    HandshakeWatch& watch() noexcept { return m_watch; }
     lowest_layer_type& lowest_layer() noexcept { return m_next.socket(); }
     const lowest_layer_type& lowest_layer() const noexcept { return m_next.socket(); }
 

@@ -101,6 +101,8 @@ BlockingWire::BlockingWire(const QString& certificatePath, int port, millisecond
 {
     if (handshake.groups)
         SSL_CTX_set1_groups_list(m_context, handshake.groups);
+    if (handshake.newestVersion > 0)
+        SSL_CTX_set_max_proto_version(m_context, handshake.newestVersion);
     // A write to a connection that the server has reset would end the test.
     std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX_load_verify_locations(m_context, QFile::encodeName(certificatePath).constData(), nullptr);
