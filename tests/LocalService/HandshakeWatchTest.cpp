@@ -79,7 +79,8 @@ TEST(HandshakeWatchTest, AMessageThatDeclaresMoreThanIsTakenIsRefusedFromItsHead
          record(kHandshake, message(128 << 10, 0).first(2)) + record(kHandshake, message(128 << 10, 0).sliced(2)),
          false},
         {"a large one after two small in one record, and an alert",
-         record(21, bytesOf({1, 0})) + record(kHandshake, message(8, 8) + message(0, 0) + message(largest + 1, 0)), false},
+         record(21, bytesOf({1, 0})) + record(kHandshake, message(8, 8) + message(0, 0) + message(largest + 1, 0)),
+         false},
         {"a second hello after a ChangeCipherSpec and early data, as after a retry",
          record(kHandshake, message(70, 70)) + record(20, "\x01") + record(23, "abc") +
              record(kHandshake, message(1 << 20, 100)),

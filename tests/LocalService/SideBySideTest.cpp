@@ -142,8 +142,7 @@ TEST_F(SideBySideTest, PasswordsAreHashedSideBySide)
         const char* name;
         std::function<Answer(int)> send;
     } cases[] = {
-        {"registrations",
-         [&](int index) { return call(kRegister, registration(QString("1380000000%1").arg(index))); }},
+        {"registrations", [&](int index) { return call(kRegister, registration(QString("1380000000%1").arg(index))); }},
         {"logins", [&](int) { return call(kLogin, passwordLogin("13900000000", "secret1")); }},
     };
     for (const auto& each : cases) {

@@ -31,8 +31,9 @@ void formOfNearDelimiters(benchmark::State& state)
     QByteArray content;
     while (content.size() < (8 << 20))
         content += nearly;
-    const QByteArray form = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"f\"; filename=\"f.bin\"\r\n\r\n" +
-                            content + "\r\n--" + boundary + "--\r\n";
+    const QByteArray form = "--" + boundary +
+                            "\r\nContent-Disposition: form-data; name=\"f\"; filename=\"f.bin\"\r\n\r\n" + content +
+                            "\r\n--" + boundary + "--\r\n";
     read(state, boundary, form, 16 << 10);
 }
 BENCHMARK(formOfNearDelimiters)->Arg(7)->Arg(70)->Unit(benchmark::kMillisecond)->UseRealTime();

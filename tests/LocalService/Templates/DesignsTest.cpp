@@ -16,9 +16,8 @@ TEST(DesignsTest, EachDesignIsDrawnOnceHoweverManyAskAndHoweverOften)
     const int before = drawingsMade();
     std::vector<std::future<std::pair<QByteArray, QByteArray>>> askers;
     for (int index = 0; index < 6; ++index) {
-        askers.push_back(std::async(std::launch::async, [&design] {
-            return std::pair(design.thumbnail(), design.package().valueOr({}));
-        }));
+        askers.push_back(std::async(std::launch::async,
+                                    [&design] { return std::pair(design.thumbnail(), design.package().valueOr({})); }));
     }
     const auto [thumbnail, package] = askers.front().get();
     for (auto& asker : askers | std::views::drop(1))

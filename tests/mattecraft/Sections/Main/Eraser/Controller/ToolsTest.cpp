@@ -612,8 +612,8 @@ TEST_F(EditorToolsTest, AutomaticEraseTakesOneRegionOfTheLayersOwnPhotoAtATime)
 
     // A fill is no crop, which alone logs its box.
     static QStringList logged;
-    const QtMessageHandler earlier = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
+    const QtMessageHandler earlier =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
     fillAt({250, 350});
     fillAt({500, 550});
     qInstallMessageHandler(earlier);
