@@ -14,9 +14,7 @@ longest wait and how many were lost (no reply within 10 s). The folder is remove
 import importlib.util
 import multiprocessing
 import os
-import statistics
 import sys
-import threading
 import time
 
 _spec = importlib.util.spec_from_file_location(
@@ -39,23 +37,13 @@ def asking(address, first, connections, deadline, served):
     """Asks for packages on `connections` threads until `deadline`; adds those served whole to `served`."""
     # Below the small requests' client, so that the load's own clients, not the service, are what wait for a processor.
     os.nice(10)
-    counts = [0] * connections
 
-    def loop(index):
-        serial = first + index
-        while time.time() < deadline:
-            status, body = registrations.call(address, "GET", f"/templates/{NAMES[serial % len(NAMES)]}.zip")
-            serial += 1
-            if status == 200 and body.startswith(b"PK"):
-                counts[index] += 1
+    def asked(index, serial):
+        name = NAMES[(first + index + serial) % len(NAMES)]
+        status, body = registrations.call(address, "GET", f"/templates/{name}.zip")
+        return status == 200 and body.startswith(b"PK")
 
-    threads = [threading.Thread(target=loop, args=(index,)) for index in range(connections)]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    with served.get_lock():
-        served.value += sum(counts)
+    registrations.count_on_threads(connections, deadline, asked, served)
 
 
 def measure(service, connections, seconds):
@@ -71,17 +59,7 @@ def measure(service, connections, seconds):
         offset += share
     for worker in workers:
         worker.start()
-    waits, lost = [], 0
-    time.sleep(min(2, seconds / 4))  # until the load has begun
-    while time.time() < deadline:
-        begun = time.monotonic()
-        status, _ = registrations.call(service.address, "GET", "/base/support/location",
-                                       timeout=registrations.SMALL_TIMEOUT)
-        if status == 200:
-            waits.append(time.monotonic() - begun)
-        else:
-            lost += 1
-        time.sleep(0.1)
+    waits, lost = registrations.small_requests(service.address, seconds, deadline)
     for worker in workers:
         worker.join()
     used = processor_seconds(service.process.pid) - used
@@ -89,16 +67,8 @@ def measure(service, connections, seconds):
 
 
 def main(arguments):
-    options = {"--rounds": 2, "--seconds": 20, "--connections": 480}
-    programs = []
-    while arguments:
-        argument = arguments.pop(0)
-        if argument in options:
-            options[argument] = int(arguments.pop(0))
-        else:
-            programs.append(argument)
-    if not programs:
-        sys.exit(__doc__)
+    options, programs = registrations.options_and_programs(
+        arguments, {"--rounds": 2, "--seconds": 20, "--connections": 480}, __doc__)
     print(f"{'program':40} {'round':>5} {'zips/s':>8} {'ms each':>8} {'median s':>9} {'p90 s':>7} {'max s':>7} "
           f"{'lost':>9}")
     for round_number in range(1, options["--rounds"] + 1):
@@ -108,10 +78,8 @@ def main(arguments):
                 rate, each, waits, lost = measure(service, options["--connections"], options["--seconds"])
             finally:
                 service.stop()
-            median = statistics.median(waits) if waits else float("nan")
-            print(f"{program:40} {round_number:>5} {rate:>8.1f} {each * 1000:>8.2f} {median:>9.2f} "
-                  f"{registrations.percentile(waits, 0.9):>7.2f} {max(waits, default=float('nan')):>7.2f} "
-                  f"{lost:>4} of {len(waits) + lost:<3}", flush=True)
+            print(f"{program:40} {round_number:>5} {rate:>8.1f} {each * 1000:>8.2f} "
+                  f"{registrations.waits_text(waits, lost)}", flush=True)
 
 
 if __name__ == "__main__":

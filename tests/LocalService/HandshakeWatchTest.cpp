@@ -1,8 +1,7 @@
 #include "LocalService/Server/HandshakeWatch.h"
+#include "support/Service/Wire.h"
 
 #include <gtest/gtest.h>
-
-#include <openssl/ssl.h>
 
 #include <QByteArray>
 
@@ -31,23 +30,6 @@ QByteArray message(uint32_t length, qsizetype sent)
     return bytesOf({1, int(length >> 16) & 0xff, int(length >> 8) & 0xff, int(length) & 0xff}) + QByteArray(sent, 'h');
 }
 
-/// A ClientHello as OpenSSL's client sends it, in its records.
-QByteArray openSslHello()
-{
-    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
-    SSL* const tls = SSL_new(context);
-    BIO* const in = BIO_new(BIO_s_mem());
-    BIO* const out = BIO_new(BIO_s_mem());
-    SSL_set_bio(tls, in, out);
-    SSL_set_tlsext_host_name(tls, "127.0.0.1");
-    SSL_connect(tls);
-    QByteArray hello(int(BIO_ctrl_pending(out)), Qt::Uninitialized);
-    BIO_read(out, hello.data(), int(hello.size()));
-    SSL_free(tls);
-    SSL_CTX_free(context);
-    return hello;
-}
-
 bool isTaken(const QByteArray& bytes, qsizetype piece)
 {
     HandshakeWatch watch;
@@ -64,7 +46,7 @@ bool isTaken(const QByteArray& bytes, qsizetype piece)
 TEST(HandshakeWatchTest, AMessageThatDeclaresMoreThanIsTakenIsRefusedFromItsHeaderHoweverItIsCut)
 {
     const uint32_t largest = HandshakeWatch::kLargestMessage;
-    const QByteArray hello = openSslHello();
+    const QByteArray hello = clientHello();
     ASSERT_EQ(hello.first(1), QByteArray(1, kHandshake));
     const struct {
         const char* name;

@@ -217,18 +217,7 @@ TEST_F(TlsServerTest, ASecondHelloAfterARetryIsWatchedAsTheFirstAndTls12StillSha
 {
     start({.handshake = 60s, .head = 60s});
     // A hello whose only key share is one that the server does not take, so that it asks for another.
-    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
-    SSL_CTX_set1_groups_list(context, "P-384:X25519");
-    SSL* const tls = SSL_new(context);
-    BIO* const in = BIO_new(BIO_s_mem());
-    BIO* const out = BIO_new(BIO_s_mem());
-    SSL_set_bio(tls, in, out);
-    SSL_connect(tls);
-    QByteArray hello(int(BIO_ctrl_pending(out)), Qt::Uninitialized);
-    BIO_read(out, hello.data(), int(hello.size()));
-    SSL_free(tls);
-    SSL_CTX_free(context);
-
+    const QByteArray hello = clientHello("P-384:X25519");
     QTcpSocket plain;
     plain.connectToHost("127.0.0.1", quint16(m_port));
     ASSERT_TRUE(plain.waitForConnected(1000));

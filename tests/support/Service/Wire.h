@@ -52,6 +52,9 @@ struct ClientHandshake {
     int newestVersion = 0;
 };
 
+/// The records of a ClientHello as OpenSSL's client sends it first, offering the key exchanges `groups` where given.
+QByteArray clientHello(const char* groups = nullptr);
+
 /// A blocking connection of OpenSSL's own, which reads only when told to: unlike a `QSslSocket`, it goes on sending
 /// after the server has said that it is closing.
 class BlockingWire {
