@@ -17,10 +17,10 @@ import os
 import sys
 import time
 
-_spec = importlib.util.spec_from_file_location(
+_found = importlib.util.spec_from_file_location(
     "registrations", os.path.join(os.path.dirname(os.path.abspath(__file__)), "measure-registrations.py"))
-registrations = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(registrations)
+registrations = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(registrations)
 
 NAMES = ["sunset", "podium", "together", "mountains", "fresh", "party", "beach", "garden", "sale", "stars", "spotlight",
          "pastel"]
