@@ -77,25 +77,30 @@ def register(address, number):
         return False
 
 
-def registering(address, first, connections, deadline, made):
-    """Registers on `connections` threads until `deadline`, numbering accounts from `first`; adds the count to `made`."""
+def count_on_threads(connections, deadline, succeeds, total):
+    """Runs `succeeds(index, serial)` on `connections` threads, serial by serial, until `deadline`; adds how many
+    succeeded to the shared `total`."""
     counts = [0] * connections
 
     def loop(index):
         serial = 0
         while time.time() < deadline:
-            number = f"13{first + index:04d}{serial:05d}"
+            counts[index] += bool(succeeds(index, serial))
             serial += 1
-            if register(address, number):
-                counts[index] += 1
 
     threads = [threading.Thread(target=loop, args=(index,)) for index in range(connections)]
     for thread in threads:
         thread.start()
     for thread in threads:
         thread.join()
-    with made.get_lock():
-        made.value += sum(counts)
+    with total.get_lock():
+        total.value += sum(counts)
+
+
+def registering(address, first, connections, deadline, made):
+    """Registers on `connections` threads until `deadline`, numbering accounts from `first`; adds the count to `made`."""
+    count_on_threads(connections, deadline,
+                     lambda index, serial: register(address, f"13{first + index:04d}{serial:05d}"), made)
 
 
 def accounts_a_second(address, connections, seconds, first):
@@ -110,20 +115,33 @@ def accounts_a_second(address, connections, seconds, first):
         offset += share
     for worker in workers:
         worker.start()
-    waits, lost = [], 0
-    if connections > 1:
-        time.sleep(min(2, seconds / 4))  # until the load has begun
-        while time.time() < deadline:
-            begun = time.monotonic()
-            status, _ = call(address, "GET", "/base/support/location", timeout=SMALL_TIMEOUT)
-            if status == 200:
-                waits.append(time.monotonic() - begun)
-            else:
-                lost += 1
-            time.sleep(0.1)
+    waits, lost = small_requests(address, seconds, deadline) if connections > 1 else ([], 0)
     for worker in workers:
         worker.join()
     return made.value / (time.time() - start), waits, lost
+
+
+def small_requests(address, seconds, deadline):
+    """Asks for a small page, one request after another, until `deadline`, once the load of `seconds` has begun; the
+    waits of those answered, and how many were lost."""
+    waits, lost = [], 0
+    time.sleep(min(2, seconds / 4))
+    while time.time() < deadline:
+        begun = time.monotonic()
+        status, _ = call(address, "GET", "/base/support/location", timeout=SMALL_TIMEOUT)
+        if status == 200:
+            waits.append(time.monotonic() - begun)
+        else:
+            lost += 1
+        time.sleep(0.1)
+    return waits, lost
+
+
+def waits_text(waits, lost):
+    """The columns of the small requests: median, 90th percentile, longest wait, and those lost."""
+    median = statistics.median(waits) if waits else float("nan")
+    return (f"{median:>9.2f} {percentile(waits, 0.9):>7.2f} {max(waits, default=float('nan')):>7.2f} "
+            f"{lost:>4} of {len(waits) + lost:<3}")
 
 
 def percentile(values, fraction):
@@ -131,8 +149,8 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else float("nan")
 
 
-def main(arguments):
-    options = {"--rounds": 2, "--seconds": 20, "--connections": 48}
+def options_and_programs(arguments, options, usage):
+    """The numbers given for `options`, which holds their defaults, and the programs named; `usage` where none is."""
     programs = []
     while arguments:
         argument = arguments.pop(0)
@@ -141,7 +159,12 @@ def main(arguments):
         else:
             programs.append(argument)
     if not programs:
-        sys.exit(__doc__)
+        sys.exit(usage)
+    return options, programs
+
+
+def main(arguments):
+    options, programs = options_and_programs(arguments, {"--rounds": 2, "--seconds": 20, "--connections": 48}, __doc__)
     seconds, many = options["--seconds"], options["--connections"]
     print(f"{'program':40} {'round':>5} {'1 conn/s':>9} {f'{many} conn/s':>9} {'ratio':>6} "
           f"{'median s':>9} {'p90 s':>7} {'max s':>7} {'lost':>9}")
@@ -153,10 +176,8 @@ def main(arguments):
                 crowd, waits, lost = accounts_a_second(service.address, many, seconds, 100)
             finally:
                 service.stop()
-            median = statistics.median(waits) if waits else float("nan")
-            print(f"{program:40} {round_number:>5} {one:>9.1f} {crowd:>9.1f} {crowd / one:>6.2f} {median:>9.2f} "
-                  f"{percentile(waits, 0.9):>7.2f} {max(waits, default=float('nan')):>7.2f} "
-                  f"{lost:>4} of {len(waits) + lost:<3}", flush=True)
+            print(f"{program:40} {round_number:>5} {one:>9.1f} {crowd:>9.1f} {crowd / one:>6.2f} "
+                  f"{waits_text(waits, lost)}", flush=True)
 
 
 if __name__ == "__main__":

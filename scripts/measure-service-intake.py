@@ -34,7 +34,9 @@ With --places (or --places=drip,heads for some) it fills the bound of 3,000 conn
 connections that never start TLS, connections idle after TLS, and refused requests that go on sending after their
 reply), each replaced as soon as the service closes it, and measures how long small requests take beside them and
 the service's peak memory; then its memory while 3,000 connections with the largest head allowed hold a login body.
---places=fields holds them behind heads of as many empty fields as fit.
+--places=hello holds ClientHellos of 128 KiB, all but their last byte, and --places=hello16 of 16 KiB;
+--places=fields holds them behind heads of as many empty fields as fit, and --places=lines behind heads whose request
+line of 16 KiB comes before a field as long as the whole head may be.
 With --uploads it measures eight signed uploads of the largest allowed size at once, to compare builds in turn.
 
 With --planted it plants a pipe among the stored files of a running service, asks for it, and measures how many
@@ -758,7 +760,7 @@ def measure_unread_downloads(service, count=64, size=245 * MIB):
           f"(from {resident:.0f} MB); {sampler.latency_text()}{got}")
 
 
-def hold_bodies(host, port, certificate, count, length, news, headers=()):
+def hold_bodies(host, port, certificate, count, length, news, headers=(), query=""):
     """In a process of its own, as one would not send so many bodies in time: opens `count` connections that each send
     all but the last byte of a login body, says so on `news`, then reads their replies and puts their statuses."""
     context = ssl.create_default_context(cafile=certificate)
@@ -768,7 +770,7 @@ def hold_bodies(host, port, certificate, count, length, news, headers=()):
         try:
             raw = socket.create_connection((host, port), timeout=60)
             connection = context.wrap_socket(raw, server_hostname=host)
-            connection.sendall(head("POST", "/base/passport/v1/api/login", length,
+            connection.sendall(head("POST", "/base/passport/v1/api/login" + query, length,
                                     [("Content-Type", "application/json")] + list(headers)) + body)
             connections.append(connection)
         except OSError:
@@ -777,14 +779,14 @@ def hold_bodies(host, port, certificate, count, length, news, headers=()):
     news.put([read_reply(connection)[0] if connection else None for connection in connections])
 
 
-def measure_held_bodies(service, count, length=MIB, processes=8, headers=()):
+def measure_held_bodies(service, count, length=MIB, processes=8, headers=(), query=""):
     """Connections each send all but the last byte of a login body, and wait for the service's 408."""
     resident = service.memory_mb("VmRSS")
     sampler = Sampler(service)
     news = multiprocessing.Queue()
     senders = [multiprocessing.Process(target=hold_bodies,
                                        args=(service.host, service.port, service.certificate,
-                                             share, length, news, headers))
+                                             share, length, news, headers, query))
                for share in shares(count, processes)]
     start = time.monotonic()
     for sender in senders:
@@ -1103,6 +1105,16 @@ def hold_places(host, port, certificate, kind, count, stopping, news):
         opened += 1
         try:
             if kind == "silent":
+                await reader.read()
+                return
+            if kind.startswith("hello"):
+                # A ClientHello of 128 KiB, or of 16 KiB for "hello16", in records of 16 KiB, all but its last byte.
+                length = (16 if kind == "hello16" else 128) << 10
+                hello = bytes([1]) + length.to_bytes(3, "big") + b"h" * (length - 1)
+                # In one write, as asyncio warns of every write after the service has closed.
+                writer.write(b"".join(bytes([22, 3, 1]) + len(piece).to_bytes(2, "big") + piece
+                                      for piece in (hello[at:at + (16 << 10)] for at in range(0, len(hello), 16 << 10))))
+                await writer.drain()
                 await reader.read()
                 return
             send = await tls_over(reader, writer, context, host)
@@ -1727,6 +1739,12 @@ def main():
                     measure_held_bodies(service, 3000, headers=[largest_head_field()])
                 elif kind == "fields":
                     measure_held_bodies(service, 3000, headers=most_head_fields())
+                elif kind == "lines":
+                    # A request line of 16 KiB, in the longest values that the route takes, beside the longest
+                    # field: some 48 KiB in all.
+                    query = "?" + "&".join(f"{name}={'q' * 4000}"
+                                           for name in ("access_token", "access_secret", "id_token", "code"))
+                    measure_held_bodies(service, 3000, headers=[largest_head_field()], query=query)
                 else:
                     measure_places(service, kind)
         elif "--budgets" in sys.argv:

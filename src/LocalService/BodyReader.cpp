@@ -303,6 +303,12 @@ qsizetype BodyReader::findDelimiter()
 {
     const char* const data = m_pending.constData();
     const qsizetype size = m_pending.size();
+    // Counted here and added once, which costs the loop nothing.
+    qint64 steps = size - m_searched;
+    const auto counted = [&](qsizetype found) {
+        m_searchSteps += steps;
+        return found;
+    };
     for (; m_searched < size; ++m_searched) {
         if (m_matched == 0) {
             // Content seldom holds the delimiter's first byte, which memchr passes over quickly.
@@ -312,22 +318,25 @@ qsizetype BodyReader::findDelimiter()
             m_searched = static_cast<const char*>(first) - data;
         }
         const char byte = data[m_searched];
-        while (m_matched > 0 && m_delimiter[m_matched] != byte)
+        for (; m_matched > 0 && m_delimiter[m_matched] != byte; ++steps)
             m_matched = m_fallback[m_matched - 1];
         if (m_delimiter[m_matched] == byte && ++m_matched == m_delimiter.size()) {
             const qsizetype start = m_searched + 1 - m_matched;
+            steps -= size - m_searched - 1;
             m_searched = m_matched = 0;
-            return start;
+            return counted(start);
         }
     }
     m_searched = size;
-    return -1;
+    return counted(-1);
 }
 
 qsizetype BodyReader::findOnFromLastSearch(QByteArrayView text)
 {
     // What was searched may end in the text's first bytes.
-    const qsizetype found = m_pending.indexOf(text, std::max<qsizetype>(0, m_searched - text.size() + 1));
+    const qsizetype from = std::max<qsizetype>(0, m_searched - text.size() + 1);
+    const qsizetype found = m_pending.indexOf(text, from);
+    m_searchSteps += (found < 0 ? m_pending.size() : found + text.size()) - from;
     if (found < 0)
         m_searched = m_pending.size();
     return found;

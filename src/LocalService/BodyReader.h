@@ -80,6 +80,9 @@ public:
     /// Puts the body into `request` once it has all arrived; else the refusal.
     std::optional<Reply> finish(Request& request);
     const std::optional<Reply>& refusal() const { return m_refusal; }
+    /// The bytes that its searches for delimiters and heads' ends have looked at, and the steps back within the
+    /// delimiter: what they cost, which grows with the content alone, whatever it holds and however it comes.
+    qint64 searchSteps() const { return m_searchSteps; }
 
 private:
     enum class Stage { plain, preamble, delimiter, partHead, partContent, end };
@@ -107,6 +110,7 @@ private:
     /// matches the delimiter.
     qsizetype m_searched = 0;
     qsizetype m_matched = 0;
+    qint64 m_searchSteps = 0;
     MemoryBudget m_budget;
     Spooler m_content;
     QList<FormPart> m_parts;

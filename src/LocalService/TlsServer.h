@@ -30,9 +30,9 @@ class Listener;
 class TlsServer {
 public:
     static constexpr auto kAddress = "127.0.0.1";
-    /// The most connections held at once where the descriptors allow more: at some 150 KiB each at worst (TLS's
-    /// buffers, the largest head, a TLS record's worth of the body), about 450 MB beside the budget of bodies in
-    /// flight.
+    /// The most connections held at once where the descriptors allow more: at some 150 KiB each at worst, in any
+    /// stage (TLS's buffers, and the largest handshake message, head, or TLS record's worth of the body), about
+    /// 450 MB beside the budget of bodies in flight.
     static constexpr int kMostConnections = 3000;
 
     /// How long a client may take over each stage of its request before the connection is closed.

@@ -5,15 +5,21 @@
 
 #include <algorithm>
 
-QRect QFCutImageAlpha::getProperImage(const QImage& image)
+QRect QFCutImageAlpha::visibleBox(const QImage& image)
 {
     const bool isGray = image.format() == QImage::Format_Grayscale8;
     const QImage bitmap = isGray ? image : QFImageConvert::convertUIImageToBitmapRGBA8(image);
     int32_t box[4] = {};
     QFAdjustAlpha(bitmap.constBits(), bitmap.width(), bitmap.height(), isGray ? 1 : 4, int32_t(bitmap.bytesPerLine()),
                   box);
-    qInfo("yy x=%d y=%d w=%d h=%d", box[0], box[1], box[2], box[3]);
     return {box[0], box[1], box[2], box[3]};
+}
+
+QRect QFCutImageAlpha::getProperImage(const QImage& image)
+{
+    const QRect box = visibleBox(image);
+    qInfo("yy x=%d y=%d w=%d h=%d", box.x(), box.y(), box.width(), box.height());
+    return box;
 }
 
 namespace {

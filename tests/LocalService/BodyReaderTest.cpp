@@ -48,6 +48,7 @@ protected:
     {
         BodyReader reader(type, takesForm, spool, largestInMemory, inFlight);
         feed(reader, body, pieceSize);
+        lastSearchSteps = reader.searchSteps();
         return reader.finish(request);
     }
 
@@ -111,6 +112,8 @@ protected:
 
     const QString spool = homePath("incoming");
     LocalService::MemoryBudget inFlight{1 << 30};
+    /// What the searches of the last `read` looked at.
+    qint64 lastSearchSteps = 0;
 };
 
 TEST_F(BodyReaderTest, AFormReadsTheSameInPiecesOfAnySizeAndSpoolsLargeParts)
@@ -349,52 +352,31 @@ TEST_F(BodyReaderTest, TheDelimiterIsFoundInTimeThatGrowsWithTheContentAloneWhat
             content += nearly;
         return content;
     };
-    const auto secondsToRead = [&](const QByteArray& boundary, const QByteArray& content) {
+    // Each byte is looked at once, and each step back within the delimiter follows a step on.
+    for (const QByteArray& boundary : {QByteArray(70, 'a'), QByteArray(7, 'a')}) {
+        const QByteArray content = nearDelimiters(boundary);
         const QByteArray form =
             formOf({{R"(Content-Disposition: form-data; name="f"; filename="f.bin")", content}}, boundary);
-        const auto start = std::chrono::steady_clock::now();
         Request request;
         EXPECT_EQ(read("multipart/form-data; boundary=" + boundary, form, request, 16 << 10), std::nullopt);
-        const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(request.parts.size(), 1);
         EXPECT_EQ(request.parts.value(0).file ? request.parts[0].file->size() : 0, content.size());
-        return taken.count();
-    };
-    const QByteArray longest(70, 'a');
-    const QByteArray shorter(7, 'a');
-    const QByteArray nearLongest = nearDelimiters(longest);
-    const QByteArray nearShort = nearDelimiters(shorter);
-    double longTime = 1e9;
-    double shortTime = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        longTime = std::min(longTime, secondsToRead(longest, nearLongest));
-        shortTime = std::min(shortTime, secondsToRead(shorter, nearShort));
+        EXPECT_LE(lastSearchSteps, 2 * form.size()) << "A boundary of " << boundary.size() << " characters";
     }
-
-    EXPECT_LT(longTime, 3 * shortTime) << "Boundaries of 70 and 7 characters: " << longTime << " s and " << shortTime
-                                       << " s for 8 MiB";
 }
 
-TEST_F(BodyReaderTest, AHeadOrTheBlanksAfterABoundaryThatComeAByteAtATimeAreReadInTimeThatGrowsWithTheirLength)
+TEST_F(BodyReaderTest, AHeadOrTheBlanksAfterABoundaryThatComeAByteAtATimeAreSearchedInStepsThatGrowWithTheirLength)
 {
-    const auto millisecondsToRead = [&](qsizetype length) {
+    // Each search goes on from where the last stopped, less the length of what it looks for.
+    for (const qsizetype length : {2000, 16000}) {
         const QByteArray head =
             "Content-Disposition: form-data; name=\"a\"; filename=\"" + QByteArray(length, 'n') + '"';
         const QByteArray form = "--XyZ" + QByteArray(length, ' ') + "\r\n" + head + "\r\n\r\nA\r\n--XyZ--\r\n";
-        double fastest = 1e9;
-        for (int round = 0; round < 5; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            Request request;
-            EXPECT_EQ(read(kFormType, form, request, 1), std::nullopt);
-            fastest = std::min(
-                fastest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        return fastest;
-    };
-    const double shortTime = millisecondsToRead(2000);
-    const double longTime = millisecondsToRead(16000);
-
-    EXPECT_LT(longTime, 24 * shortTime) << "8 times as long: " << longTime << " ms against " << shortTime << " ms";
+        Request request;
+        EXPECT_EQ(read(kFormType, form, request, 1), std::nullopt);
+        EXPECT_EQ(request.parts.size(), 1);
+        EXPECT_LE(lastSearchSteps, 5 * form.size()) << length;
+    }
 }
 
 TEST_F(BodyReaderTest, TheFilesOfBodiesNotTakenAreCountedUntilTheyAreClosed)

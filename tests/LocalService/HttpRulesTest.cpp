@@ -97,3 +97,16 @@ TEST(HttpRulesTest, AnAbsoluteTargetsAuthorityPassesTheChecksOfAHost)
         EXPECT_EQ(fault ? fault->httpStatus : 0, status) << target;
     }
 }
+
+TEST(HttpRulesTest, ChunkFramingAtItsBoundsIsTakenHoweverItIsCut)
+{
+    // As the buffer holds them: from a chunk's line, maybe after the line end of the chunk before.
+    const std::string longestLine = "1;" + std::string(kLongestChunkLine - 2, 'e') + "\r\n";
+    const std::string largestTrailer = "0\r\nX-Long: " + std::string(kLargestTrailer - 12, 't') + "\r\n\r\n";
+    for (const std::string& framing : {longestLine, "\r\n" + longestLine, largestTrailer}) {
+        for (size_t length = framing.size() - 8; length <= framing.size(); ++length)
+            EXPECT_FALSE(isChunkFramingTooLong(std::string_view(framing).substr(0, length))) << length;
+    }
+    EXPECT_TRUE(isChunkFramingTooLong("1;" + std::string(kLongestChunkLine - 1, 'e')));
+    EXPECT_TRUE(isChunkFramingTooLong("1;" + std::string(kLongestChunkLine - 1, 'e') + "\r"));
+}

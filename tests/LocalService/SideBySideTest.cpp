@@ -5,8 +5,11 @@
 
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
+#include <QScopeGuard>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono;
@@ -120,32 +123,33 @@ TEST_F(SideBySideTest, AHandlerThatTakesLongHoldsUpNoOtherRequest)
 
 TEST_F(SideBySideTest, PasswordsAreHashedSideBySide)
 {
-    constexpr int kCount = 8;
+    // Each hash waits until another is under way too, which it can be only where they are hashed at once.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int underWay = 0;
+    int mostAtOnce = 0;
+    LocalService::Users::setHashProbe([&] {
+        std::unique_lock lock(mutex);
+        mostAtOnce = std::max(mostAtOnce, ++underWay);
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return mostAtOnce >= 2; });
+        --underWay;
+    });
+    const auto unset = qScopeGuard([] { LocalService::Users::setHashProbe({}); });
     LocalService::Users users(service());
-    for (int index = 0; index < kCount; ++index)
-        users.setPassword(users.create({.telephone = QString("1390000%1").arg(index, 4, 10, QChar('0'))}), "secret1");
+    users.setPassword(users.create({.telephone = "13900000000"}), "secret1");
     const struct {
         const char* name;
-        QByteArray requestLine;
-        std::function<QJsonObject(int)> body;
+        std::function<Answer(int)> send;
     } cases[] = {
-        {"registrations", kRegister,
-         [](int index) { return registration(QString("1380000%1").arg(index, 4, 10, QChar('0'))); }},
-        {"logins", kLogin,
-         [](int index) { return passwordLogin(QString("1390000%1").arg(index, 4, 10, QChar('0')), "secret1"); }},
+        {"registrations", [&](int index) { return call(kRegister, registration(QString("1380000000%1").arg(index))); }},
+        {"logins", [&](int) { return call(kLogin, passwordLogin("13900000000", "secret1")); }},
     };
     for (const auto& each : cases) {
-        // Half of them one after another, and the other half at once.
-        const auto begin = steady_clock::now();
-        for (int index = 0; index < kCount / 2; ++index)
-            EXPECT_EQ(call(each.requestLine, each.body(index)).status(), 200) << each.name;
-        const auto apart = steady_clock::now() - begin;
-        const auto together = steady_clock::now();
-        for (const Answer& answer :
-             atOnce(kCount / 2, [&](int index) { return call(each.requestLine, each.body(kCount / 2 + index)); }))
+        mostAtOnce = 0;
+        for (const Answer& answer : atOnce(2, each.send))
             EXPECT_EQ(answer.status(), 200) << each.name;
-        EXPECT_LT(steady_clock::now() - together, apart * 0.6)
-            << each.name << " took as long at once as one after another";
+        EXPECT_EQ(mostAtOnce, 2) << each.name << " were hashed one after another";
     }
 }
 

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <openssl/ssl.h>
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -186,6 +188,51 @@ TEST_F(TlsServerTest, AHandshakeCostsTheServerLittleWhicheverKeyExchangeTheClien
         EXPECT_TRUE(wire.group() == "X25519" || wire.group() == "prime256v1") << groups << ": " << wire.group().data();
         ASSERT_TRUE(wire.send(headOf("POST /echo", 3) + "abc")) << groups;
         EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 200 ")) << groups;
+    }
+}
+
+TEST_F(TlsServerTest, AClientHelloThatDeclaresMoreThanIsTakenEndsItsConnectionAtOnce)
+{
+    // TLS would make room for all that the hello declares once its first bytes are there, and wait for the rest.
+    start({.handshake = 60s, .head = 60s});
+    const struct {
+        const char* name;
+        int length;
+        bool isClosed;
+    } cases[] = {{"a hello of 128 KiB", 128 << 10, true}, {"one of 16 KiB", 16 << 10, false}};
+    for (const auto& each : cases) {
+        QTcpSocket plain;
+        plain.connectToHost("127.0.0.1", quint16(m_port));
+        ASSERT_TRUE(plain.waitForConnected(1000));
+        const int length = each.length;
+        const char header[] = {22, 3, 1, 0x40, 0, 1, char(length >> 16), char(length >> 8), char(length)};
+        plain.write(header, sizeof header);
+        ASSERT_TRUE(plain.waitForBytesWritten(1000));
+        EXPECT_EQ(plain.waitForDisconnected(3000), each.isClosed) << each.name;
+    }
+    EXPECT_EQ(statusOf(headOf("POST /echo", 0)), 200);
+}
+
+TEST_F(TlsServerTest, ASecondHelloAfterARetryIsWatchedAsTheFirstAndTls12StillShakesHands)
+{
+    start({.handshake = 60s, .head = 60s});
+    // A hello whose only key share is one that the server does not take, so that it asks for another.
+    const QByteArray hello = clientHello("P-384:X25519");
+    QTcpSocket plain;
+    plain.connectToHost("127.0.0.1", quint16(m_port));
+    ASSERT_TRUE(plain.waitForConnected(1000));
+    plain.write(hello);
+    ASSERT_TRUE(plain.waitForReadyRead(5000)) << "No HelloRetryRequest";
+    // The ChangeCipherSpec that clients send for middleboxes, then a second hello that declares 128 KiB.
+    const char second[] = {20, 3, 3, 0, 1, 1, 22, 3, 3, 0x40, 0, 1, 2, 0, 0};
+    plain.write(second, sizeof second);
+    EXPECT_TRUE(plain.waitForDisconnected(3000));
+
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        BlockingWire wire(m_server->certificatePath(), m_port, 5s, 0, {.newestVersion = version});
+        ASSERT_TRUE(wire.isOpen()) << version;
+        ASSERT_TRUE(wire.send(headOf("POST /echo", 3) + "abc")) << version;
+        EXPECT_TRUE(wire.receiveAll().startsWith("HTTP/1.1 200 ")) << version;
     }
 }
 
@@ -738,6 +785,25 @@ TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBody
     EXPECT_EQ(statusOf(headOf("POST /head", 0, "X-Pad: " + QByteArray(40'000, 'p') + "\r\n")), 400)
         << "A head longer than is taken";
 
+    // The whole head counts, its request line and fields, however long the line and whether it comes first.
+    for (const qsizetype target : {100, 16'000}) {
+        const QByteArray line = "POST /head?" + QByteArray(target, 'q');
+        const QByteArray shortest = headOf(line, 0, "X-Pad: \r\n");
+        for (const qsizetype length : {qsizetype(32 << 10), qsizetype((32 << 10) + 1)}) {
+            const QByteArray head = headOf(line, 0, "X-Pad: " + QByteArray(length - shortest.size(), 'p') + "\r\n");
+            for (const bool isLineFirst : {false, true}) {
+                const auto wire = connect();
+                ASSERT_TRUE(wire->isEncrypted(5s));
+                const qsizetype cut = isLineFirst ? head.indexOf("\r\n") + 2 : length;
+                wire->send(head.first(cut));
+                if (cut < length)
+                    wire->send(head.sliced(cut));
+                EXPECT_EQ(wire->status(5s), length > (32 << 10) ? 400 : 200)
+                    << "A target of " << target << ", a head of " << length << (isLineFirst ? ", its line first" : "");
+            }
+        }
+    }
+
     // Each field costs the server far more than its bytes while the head is kept: of a field with no value, some 80.
     const auto fields = [](int count) {
         QByteArray lines;
@@ -747,7 +813,7 @@ TEST_F(TlsServerTest, TheResponderSeesTheHeadAsItCameWhateverItsLengthAndTheBody
     };
     EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(98))), 200) << "A hundred fields, with Host and Content-Length";
     EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(99))), 431) << "A field more";
-    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(5000))), 431) << "As many as the longest head holds";
+    EXPECT_EQ(statusOf(headOf("POST /head", 0, fields(3500))), 431) << "As many as the longest head holds";
 }
 
 TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnce)
@@ -755,10 +821,13 @@ TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnc
     start();
     const QByteArray head = "POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
     const QByteArray endless(256 << 10, 'a');
+    const QByteArray longestLine = "1;" + QByteArray(4094, 'e');
     const struct {
         const char* name;
         QByteArray body;
         int status;
+        /// Where the body is cut into two records, which the server reads apart.
+        qsizetype cut = 0;
     } cases[] = {
         {"a chunk's line that never ends", "1;" + endless, 400},
         {"a chunk's line past 4 KiB", "1;" + QByteArray(4095, 'e') + "\r\na\r\n0\r\n\r\n", 400},
@@ -766,12 +835,18 @@ TEST_F(TlsServerTest, AChunksLineOrTheTrailerLongerThanIsTakenIsAnswered400AtOnc
         {"a trailer past 32 KiB", "0\r\nX-Long: " + QByteArray(33 << 10, 't') + "\r\n\r\n", 400},
         // Each at its most: the line's size and extensions, and the trailer's fields with their line ends.
         {"a chunk's line of 4 KiB, then a trailer of 32",
-         "1;" + QByteArray(4094, 'e') + "\r\na\r\n0\r\nX-Long: " + QByteArray((32 << 10) - 12, 't') + "\r\n\r\n", 200},
+         longestLine + "\r\na\r\n0\r\nX-Long: " + QByteArray((32 << 10) - 12, 't') + "\r\n\r\n", 200},
+        {"a chunk's line of 4 KiB whose line end is cut", longestLine + "\r\na\r\n0\r\n\r\n", 200, 4097},
+        {"a trailer of 32 KiB whose last line end is cut",
+         "0\r\nX-Long: " + QByteArray((32 << 10) - 12, 't') + "\r\n\r\n", 200, (32 << 10) + 2},
     };
     for (const auto& each : cases) {
         const auto wire = connect();
         ASSERT_TRUE(wire->isEncrypted(5s));
-        wire->send(head + each.body);
+        const qsizetype cut = each.cut > 0 ? each.cut : each.body.size();
+        wire->send(head + each.body.first(cut));
+        if (cut < each.body.size())
+            wire->send(each.body.sliced(cut));
         EXPECT_EQ(wire->status(1s), each.status) << each.name;
     }
 }

@@ -21,7 +21,6 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
-using Stream = beast::ssl_stream<beast::tcp_stream>;
 
 /// For a co_await that leaves its failure in `error` rather than throwing it.
 inline auto noting(boost::system::error_code& error)

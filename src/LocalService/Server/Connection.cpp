@@ -103,6 +103,7 @@ Connection::Connection(tcp::socket socket, asio::ssl::context& tls, Shared& shar
 {
     SSL_set_ex_data(m_stream.native_handle(), connectionIndex(), this);
     SSL_set_info_callback(m_stream.native_handle(), &Connection::onTlsStep);
+    SSL_set_msg_callback(m_stream.native_handle(), &Connection::onTlsMessage);
 }
 
 asio::awaitable<void> Connection::serve()
@@ -157,6 +158,7 @@ asio::awaitable<bool> Connection::handshake()
     boost::system::error_code error;
     co_await asyncHandshake(m_stream, m_shared.probes.handshakeEnded, noting(error));
     SSL_set_info_callback(m_stream.native_handle(), nullptr);
+    SSL_set_msg_callback(m_stream.native_handle(), nullptr);
     enter(Stage::head);
     co_return !error;
 }
@@ -175,8 +177,9 @@ asio::awaitable<bool> Connection::readHead()
     // Each route's limit applies once its head is known. (Beast 1.74 compares a length with no limit as above it.)
     parser.body_limit(std::numeric_limits<uint64_t>::max());
     boost::system::error_code error = co_await skipEmptyLines(m_stream, m_buffer);
-    if (!error)
-        co_await http::async_read_header(m_stream, m_buffer, parser, noting(error));
+    size_t parsed = 0;
+    while (!error && !parser.is_header_done())
+        error = co_await readSome(parsed);
     // A long head leaves its buffer large for as long as the connection lasts.
     if (m_buffer.capacity() > kPieceSize)
         m_buffer.shrink_to_fit();
@@ -335,11 +338,17 @@ asio::awaitable<boost::system::error_code> Connection::readSome(size_t& parsed)
     boost::system::error_code error;
     for (;;) {
         if (m_buffer.size() > 0) {
-            const size_t used = parser.put(m_buffer.data(), error);
+            // The parser bounds the fields apart from the request line before them; the bound is the whole head's,
+            // so it is given no more of the head than that.
+            const size_t room = parser.is_header_done() ? m_buffer.size() : kLargestHead - parsed;
+            const size_t offered = std::min(m_buffer.size(), room);
+            const size_t used = parser.put(asio::buffer(m_buffer.data().data(), offered), error);
             m_buffer.consume(used);
             parsed += used;
             if (error != http::error::need_more)
                 co_return error;
+            if (offered == room && !parser.is_header_done())
+                co_return make_error_code(http::error::header_limit);
             error = {};
             if (parser.chunked() && isChunkFramingTooLong(textOf(m_buffer)))
                 co_return make_error_code(http::error::bad_chunk);
@@ -468,6 +477,21 @@ void Connection::move(qint64 bytes)
 {
     const std::lock_guard lock(m_placeMutex);
     m_place = afterMove(m_place, Steady::now(), bytes);
+}
+
+void Connection::onTlsMessage(int isSent, int, int type, const void* message, size_t length, SSL* tls, void*)
+{
+    // A ServerHello's random is this where it asks the client for another hello.
+    static constexpr std::array<unsigned char, 32> kHelloRetry = {
+        0xCF, 0x21, 0xAD, 0x74, 0xE5, 0x9A, 0x61, 0x11, 0xBE, 0x1D, 0x8C, 0x02, 0x1E, 0x65, 0xB8, 0x91,
+        0xC2, 0xA2, 0x11, 0x16, 0x7A, 0xBB, 0x8C, 0x5E, 0x07, 0x9E, 0x09, 0xE2, 0xC8, 0xA8, 0x33, 0x9C};
+    // The message's header of 4 bytes, the version's 2, then the random.
+    constexpr size_t kRandomAt = 6;
+    const auto* const bytes = static_cast<const unsigned char*>(message);
+    if (!isSent || type != SSL3_RT_HANDSHAKE || length < kRandomAt + kHelloRetry.size() ||
+        bytes[0] != SSL3_MT_SERVER_HELLO || std::equal(kHelloRetry.begin(), kHelloRetry.end(), bytes + kRandomAt))
+        return;
+    static_cast<Connection*>(SSL_get_ex_data(tls, connectionIndex()))->m_stream.next_layer().watch().end();
 }
 
 void Connection::onTlsStep(const SSL* tls, int where, int)

@@ -4,6 +4,7 @@
 #include "LocalService/Server/Asio.h"
 #include "LocalService/Server/Bodies.h"
 #include "LocalService/Server/Room.h"
+#include "LocalService/Server/WatchedStream.h"
 #include "LocalService/TlsServer.h"
 
 #include <atomic>
@@ -68,8 +69,8 @@ private:
     /// Reads the body into `take` until it refuses a piece, within the body's deadlines.
     asio::awaitable<boost::system::error_code> receiveBody(HandedOnBody::value_type take);
     /// Reads until the parser takes a step, adding the bytes that it took to `parsed`, as Beast's read does; but a
-    /// chunked body whose line or trailer outgrows its bound is refused, where that would read into the buffer for as
-    /// long as the client sends.
+    /// head longer than `kLargestHead` in all, counted from `parsed` on, is refused, as is a chunked body whose line or
+    /// trailer outgrows its bound, where that would read into the buffer for as long as the client sends.
     asio::awaitable<boost::system::error_code> readSome(size_t& parsed);
     /// Waits for the body's deadline, as it moves with what arrives, and cuts the body off once it has passed.
     void watchBody();
@@ -92,6 +93,8 @@ private:
     void move(qint64 bytes);
     /// As OpenSSL takes a step of the handshake, which counts as a move.
     static void onTlsStep(const SSL* tls, int where, int);
+    /// As OpenSSL sends or takes a message of the handshake: the server's ServerHello ends the watch of the client's.
+    static void onTlsMessage(int isSent, int, int type, const void* message, size_t length, SSL* tls, void*);
     beast::tcp_stream& lower() { return beast::get_lowest_layer(m_stream); }
 
     Shared& m_shared;

@@ -124,8 +124,9 @@ bool isChunkFramingTooLong(std::string_view text)
     if (text.starts_with("\r\n"))
         text.remove_prefix(2);
     const size_t lineEnd = text.find("\r\n");
+    // A CR at the end may be the first half of the line end, which the bound leaves out.
     if (lineEnd == std::string_view::npos)
-        return text.size() > kLongestChunkLine;
+        return text.size() - (text.ends_with('\r') ? 1 : 0) > kLongestChunkLine;
     if (lineEnd > kLongestChunkLine)
         return true;
     // The last chunk's size is all zeros, and its trailer ends at the first empty line.

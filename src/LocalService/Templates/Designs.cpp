@@ -9,6 +9,10 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 namespace LocalService {
 
 namespace {
@@ -90,16 +94,9 @@ QMap<QString, QByteArray> packageFiles(const Design& design)
     return files;
 }
 
-} // namespace
-
-QSize Design::thumbnailSize() const
+QByteArray drawThumbnail(const Design& design)
 {
-    return (QSvgRenderer(artworkPath(name)).viewBoxF().size() * kThumbnailScale).toSize();
-}
-
-QByteArray Design::thumbnail() const
-{
-    QList<Layer> layers = drawLayers(*this, kThumbnailScale);
+    QList<Layer> layers = drawLayers(design, kThumbnailScale);
     QImage picture = layers.takeFirst().picture;
     QPainter painter(&picture);
     for (const Layer& layer : layers)
@@ -108,12 +105,12 @@ QByteArray Design::thumbnail() const
     return ImageCodec::encodeJpeg(picture, kJpegQuality);
 }
 
-Result<QByteArray> Design::package() const
+Result<QByteArray> drawPackage(const Design& design)
 {
     const QTemporaryDir scratch;
     if (!scratch.isValid())
         return Error{scratch.errorString()};
-    const QMap<QString, QByteArray> files = packageFiles(*this);
+    const QMap<QString, QByteArray> files = packageFiles(design);
     for (auto file = files.begin(); file != files.end(); ++file) {
         if (const Result<> written = writeFile(scratch.filePath("files/" + file.key()), file.value()); !written)
             return written.error();
@@ -121,6 +118,60 @@ Result<QByteArray> Design::package() const
     if (const Result<> zipped = Zip::archiveFolder(scratch.filePath("files"), scratch.filePath("package.zip")); !zipped)
         return zipped.error();
     return readFile(scratch.filePath("package.zip"));
+}
+
+std::atomic<int> drawings = 0;
+
+/// What has been drawn of one design. A failure is not kept, so that it is tried again.
+struct Drawn {
+    std::mutex mutex;
+    std::optional<QByteArray> thumbnail;
+    std::optional<QByteArray> package;
+};
+
+Drawn& drawnOf(const Design& design)
+{
+    static const auto drawn = std::make_unique<Drawn[]>(size_t(designs().size()));
+    const auto kept = std::ranges::find(designs(), design.id, &Design::id);
+    Q_ASSERT(kept != designs().end());
+    return drawn[size_t(kept - designs().begin())];
+}
+
+} // namespace
+
+int drawingsMade()
+{
+    return drawings;
+}
+
+QSize Design::thumbnailSize() const
+{
+    return (QSvgRenderer(artworkPath(name)).viewBoxF().size() * kThumbnailScale).toSize();
+}
+
+QByteArray Design::thumbnail() const
+{
+    Drawn& drawn = drawnOf(*this);
+    const std::lock_guard lock(drawn.mutex);
+    if (!drawn.thumbnail) {
+        ++drawings;
+        drawn.thumbnail = drawThumbnail(*this);
+    }
+    return *drawn.thumbnail;
+}
+
+Result<QByteArray> Design::package() const
+{
+    Drawn& drawn = drawnOf(*this);
+    const std::lock_guard lock(drawn.mutex);
+    if (!drawn.package) {
+        ++drawings;
+        Result<QByteArray> package = drawPackage(*this);
+        if (!package)
+            return package;
+        drawn.package = *package;
+    }
+    return *drawn.package;
 }
 
 const QList<DesignCategory>& designCategories()

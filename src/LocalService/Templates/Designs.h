@@ -34,6 +34,8 @@ struct Design {
     QList<DesignSlot> cutouts;
 
     QSize thumbnailSize() const;
+    // Each is drawn once, by whoever asks first while the others wait, and kept: its bytes depend on the design
+    // alone, and drawing takes tens of milliseconds of a processor, so no number of requests makes more drawn.
     /// A JPEG of all its layers.
     QByteArray thumbnail() const;
     /// The zip file that the app unpacks.
@@ -42,5 +44,7 @@ struct Design {
 
 const QList<DesignCategory>& designCategories();
 const QList<Design>& designs();
+/// How many thumbnails and packages have been drawn in this process.
+int drawingsMade();
 
 } // namespace LocalService

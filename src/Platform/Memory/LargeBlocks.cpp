@@ -712,6 +712,16 @@ Figures figures()
     return all;
 }
 
+namespace {
+// A plain function, as the allocator must not allocate to call it.
+std::atomic<void (*)()> g_givingBackProbe{nullptr};
+} // namespace
+
+void setGivingBackProbe(void (*probe)())
+{
+    g_givingBackProbe = probe;
+}
+
 void giveBack()
 {
     if (!g_base.load(std::memory_order_acquire))
@@ -727,6 +737,8 @@ void giveBack()
             }
             if (!run)
                 break;
+            if (const auto probe = g_givingBackProbe.load())
+                probe();
             madvise(shard.start + run->start, run->length, MADV_DONTNEED);
             const Locked locked(shard.lock);
             shard.addRun(run->start, run->length, false);
@@ -752,6 +764,8 @@ Figures figures()
 }
 
 void giveBack() {}
+
+void setGivingBackProbe(void (*)()) {}
 
 } // namespace LargeBlocks
 

@@ -30,5 +30,8 @@ Figures figures();
 
 /// Gives the kept pages back to the system; their addresses stay for later blocks.
 void giveBack();
+/// Called by `giveBack` as each run's pages go back, for tests to take blocks meanwhile; it must not free what it
+/// takes in the caller's thread. None unless set.
+void setGivingBackProbe(void (*probe)());
 
 } // namespace LargeBlocks

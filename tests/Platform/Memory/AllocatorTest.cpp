@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -295,23 +296,34 @@ TEST(AllocatorTest, ABlockTakenWhilePagesGoBackDoesNotWaitForThem)
     // In this thread's part, where its next block is taken first.
     constexpr size_t kKept = size_t(1) << 30;
     std::free(filled(std::malloc(kKept), kKept, 1));
-    std::atomic<bool> isGivingBack = false;
-    steady_clock::duration givingBack{};
-    std::jthread giver([&] {
-        const auto start = steady_clock::now();
-        isGivingBack = true;
-        LargeBlocks::giveBack();
-        givingBack = steady_clock::now() - start;
+    // The first run's pages wait to go back until this thread has taken a block of the part, or for long.
+    static std::mutex mutex;
+    static std::condition_variable changed;
+    static bool isGivingBack = false;
+    static bool isTaken = false;
+    static bool wasTakenMeanwhile = false;
+    LargeBlocks::setGivingBackProbe([] {
+        std::unique_lock lock(mutex);
+        if (std::exchange(isGivingBack, true))
+            return;
+        changed.notify_all();
+        wasTakenMeanwhile = changed.wait_for(lock, 10s, [] { return isTaken; });
     });
-    while (!isGivingBack)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(5ms);
-    const auto start = steady_clock::now();
-    std::free(filled(std::malloc(1 << 20), 1 << 20, 1));
-    const auto taking = steady_clock::now() - start;
+    std::jthread giver([] { LargeBlocks::giveBack(); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [] { return isGivingBack; });
+    }
+    void* const block = filled(std::malloc(1 << 20), 1 << 20, 1);
+    {
+        const std::lock_guard lock(mutex);
+        isTaken = true;
+    }
+    changed.notify_all();
     giver.join();
-    EXPECT_LT(taking, givingBack / 4) << duration<double, std::milli>(taking).count() << " ms while the pages took "
-                                      << duration<double, std::milli>(givingBack).count() << " ms to go back";
+    LargeBlocks::setGivingBackProbe(nullptr);
+    std::free(block);
+    EXPECT_TRUE(wasTakenMeanwhile) << "The block waited for the pages to go back";
 }
 
 // A part tells apart as many free runs as it has, however many, and takes its blocks from them first.

@@ -96,12 +96,31 @@ void Wire::receive(const std::function<bool()>& isEnough, milliseconds patience)
     }
 }
 
+QByteArray clientHello(const char* groups)
+{
+    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
+    if (groups)
+        SSL_CTX_set1_groups_list(context, groups);
+    SSL* const tls = SSL_new(context);
+    BIO* const out = BIO_new(BIO_s_mem());
+    SSL_set_bio(tls, BIO_new(BIO_s_mem()), out);
+    SSL_set_tlsext_host_name(tls, "127.0.0.1");
+    SSL_connect(tls);
+    QByteArray hello(int(BIO_ctrl_pending(out)), Qt::Uninitialized);
+    BIO_read(out, hello.data(), int(hello.size()));
+    SSL_free(tls);
+    SSL_CTX_free(context);
+    return hello;
+}
+
 BlockingWire::BlockingWire(const QString& certificatePath, int port, milliseconds patience, int receiveBuffer,
                            ClientHandshake handshake)
     : m_socket(::socket(AF_INET, SOCK_STREAM, 0)), m_context(SSL_CTX_new(TLS_client_method())), m_pause(handshake.pause)
 {
     if (handshake.groups)
         SSL_CTX_set1_groups_list(m_context, handshake.groups);
+    if (handshake.newestVersion > 0)
+        SSL_CTX_set_max_proto_version(m_context, handshake.newestVersion);
     // A write to a connection that the server has reset would end the test.
     std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX_load_verify_locations(m_context, QFile::encodeName(certificatePath).constData(), nullptr);

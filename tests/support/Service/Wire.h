@@ -49,7 +49,12 @@ struct ClientHandshake {
     const char* groups = nullptr;
     /// Before each of its flights, as a client a long way off or held up by its own load.
     std::chrono::milliseconds pause{};
+    /// The newest version of TLS that it takes, as OpenSSL numbers them; else OpenSSL's.
+    int newestVersion = 0;
 };
+
+/// The records of a ClientHello as OpenSSL's client sends it first, offering the key exchanges `groups` where given.
+QByteArray clientHello(const char* groups = nullptr);
 
 /// A blocking connection of OpenSSL's own, which reads only when told to: unlike a `QSslSocket`, it goes on sending
 /// after the server has said that it is closing.

@@ -43,7 +43,7 @@ QRectF rectOf(const QFLayer& layer)
 /// The part of a picture that is not see-through, in its pixels.
 QRectF opaqueRect(const QImage& picture)
 {
-    const QRect box = QFCutImageAlpha::getProperImage(QFCutImageAlpha::grayImageOfAlpha(picture));
+    const QRect box = QFCutImageAlpha::visibleBox(QFCutImageAlpha::grayImageOfAlpha(picture));
     return box.isNull() ? QRectF() : QRectF(box.adjusted(0, 0, 1, 1));
 }
 

@@ -610,8 +610,14 @@ TEST_F(EditorToolsTest, AutomaticEraseTakesOneRegionOfTheLayersOwnPhotoAtATime)
     tap("manualBtn");
     tap("automaticButton");
 
+    // A fill is no crop, which alone logs its box.
+    static QStringList logged;
+    const QtMessageHandler earlier =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; });
     fillAt({250, 350});
     fillAt({500, 550});
+    qInstallMessageHandler(earlier);
+    EXPECT_THAT(logged, IsEmpty());
     tap("undo");
     tap("manualConfirm");
 

@@ -42,7 +42,7 @@ FilledRegion regionAt(const QImage& photo, QPointF point)
     if (region.isNull())
         return {};
     // That box leaves out the last row and column, and is null for a mere line.
-    const QRect box = QFCutImageAlpha::getProperImage(region);
+    const QRect box = QFCutImageAlpha::visibleBox(region);
     const QRect rect = box.isNull() ? region.rect() : box.adjusted(0, 0, 1, 1);
     return {filled(region.copy(rect), kOverlayColor), rect};
 }
