@@ -4,6 +4,7 @@
 #include "LocalService/BodyReader.h"
 #include "LocalService/Fields.h"
 #include "LocalService/Imaging/Imaging.h"
+#include "LocalService/Imaging/Workers.h"
 #include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/TlsServer.h"
@@ -64,6 +65,8 @@ Result<std::unique_ptr<Service>> Service::start(const Options& options)
     if (const Result<> plain = refuseForeignEntries(folder); !plain)
         return plain.error();
     Imaging::hasPersonNetwork();
+    if (!Imaging::keepWorkers())
+        return Error{"Not enough memory: the threads that work on pictures could not start"};
     try {
         Options absolute = options;
         absolute.dataFolder = folder;
