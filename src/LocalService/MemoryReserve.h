@@ -3,7 +3,7 @@
 #include <optional>
 
 /// Room that the service keeps for when the system denies it memory, as an address space bounded by `prlimit --as`
-/// or a container does. The first allocation that then fails gives the room back and is tried again, so that what
+/// does; a cgroup's memory limit denies nothing, and its OOM killer acts instead. The first allocation that then fails gives the room back and is tried again, so that what
 /// the service has begun can end: Asio allocates where a failure would end the process. The room is had again piece
 /// by piece, as memory comes back: while some is kept, new connections are taken and answered busy, and while none
 /// is, they wait in the listen queue.
