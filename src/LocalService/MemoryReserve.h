@@ -3,10 +3,10 @@
 #include <optional>
 
 /// Room that the service keeps for when the system denies it memory, as an address space bounded by `prlimit --as`
-/// does; a cgroup's memory limit denies nothing, and its OOM killer acts instead. The first allocation that then fails gives the room back and is tried again, so that what
-/// the service has begun can end: Asio allocates where a failure would end the process. The room is had again piece
-/// by piece, as memory comes back: while some is kept, new connections are taken and answered busy, and while none
-/// is, they wait in the listen queue.
+/// does; a cgroup's memory limit denies nothing, and its OOM killer acts instead. The first allocation that then fails
+/// gives the room back and is tried again, so that what the service has begun can end: Asio allocates where a failure
+/// would end the process. The room is had again piece by piece, as memory comes back: while some is kept, new
+/// connections are taken and answered busy, and while none is, they wait in the listen queue.
 namespace LocalService::MemoryReserve {
 
 /// How much is kept: some hundred connections' worth, far more than a handful of their steps take.

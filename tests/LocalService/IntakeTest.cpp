@@ -435,9 +435,8 @@ TEST_F(MemoryDeniedTest, EveryRequestIsAnsweredBusyWhateverItsBody)
         {"no body", headOf("GET /base/support/location", 0)},
         {"a small body", headOf(kLogin, login.size(), json) + login},
         {"a body larger than is read before a refusal", headOf(kLogin, 500'000, json)},
-        {"a body in chunks",
-         kLogin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n" + json + "\r\n" +
-             QByteArray::number(login.size(), 16) + "\r\n" + login + "\r\n0\r\n\r\n"},
+        {"a body in chunks", kLogin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n" + json + "\r\n" +
+                                 QByteArray::number(login.size(), 16) + "\r\n" + login + "\r\n0\r\n\r\n"},
         {"a form", headOf("POST /base/support/v2/feedbacks", form.size(), formType) + form},
         {"a large form", headOf("POST /base/support/v2/feedbacks", 2 * kMegabyte, formType)},
         {"an upload", headOf(upload, kMegabyte, "Content-Type: image/png\r\n")},

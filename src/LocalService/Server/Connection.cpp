@@ -211,9 +211,9 @@ asio::awaitable<bool> Connection::admit()
     m_admission = co_await m_shared.answering([this, &length] {
         // Where memory is denied, a handler may fail in ways that it cannot tell from its input's.
         // Refused as it is, whatever its body, as where no route takes it.
-        return MemoryReserve::restore() ? m_shared.admit(*m_request, length)
-                                        : TlsServer::Admission{.refusal = Reply::busy(),
-                                                               .largestBody = std::numeric_limits<qint64>::max()};
+        return MemoryReserve::restore()
+                   ? m_shared.admit(*m_request, length)
+                   : TlsServer::Admission{.refusal = Reply::busy(), .largestBody = std::numeric_limits<qint64>::max()};
     });
     m_mostLingered = std::clamp(m_admission.largestBody, kLeastLingered, kMostLingered);
     // HTTP/1.0 has no 100 (Continue), and its clients send their bodies unasked.
