@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Measures how the local service answers while the room that it keeps for memory denied is spent.
 
-    scripts/measure-memory-denied.py [build/bin/mattecraft-service] [--runs N]
+    scripts/measure-memory-denied.py [build/bin/mattecraft-service] [--runs N] [--below MIB]
 
 Busy: 60 guests, each with a grant and a connection, then the service's address space held to what it maps less
 16 MiB while they send 1,000 signed uploads of 1 MB, the first on that connection and the rest each on a new one, with
 a small login beside each tenth; how each was answered (None: no reply within 2 s), and whether the service is still
 alive and answers once the bound is lifted. Little free: the address space held to what the service maps
 less 16 MiB, so that once its room is given back less than the room is free; five rounds of 120 small requests, and
-how many of them were answered at all, and how, after 32 logins of 1 MB, whose bodies spend the room. Each run in a new service, started in an address space of 4 GB, whose folder is removed after.
+how many of them were answered at all, and how, after 32 logins of 1 MB, whose bodies spend the room. --below holds
+both that many MiB below what the service maps, in place of 16. Each run in a new service, started in an address space of 4 GB, whose folder is removed after.
 """
 
 import importlib.util
@@ -29,6 +30,8 @@ spec.loader.exec_module(intake)
 MIB = 1 << 20
 CLIENTS = 60
 UPLOADS = 1000
+# How far below what the service maps its address space is held.
+BELOW = 16 * MIB
 
 
 def mapped(service):
@@ -117,7 +120,7 @@ def busy(service):
                     logins.append(status)
             status = upload(service, grants[index % CLIENTS], body, timeout=2)
 
-    bound(service, mapped(service) - 16 * MIB)
+    bound(service, mapped(service) - BELOW)
     threads = [threading.Thread(target=client, args=(index,)) for index in range(CLIENTS)]
     for thread in threads:
         thread.start()
@@ -131,7 +134,7 @@ def busy(service):
 
 def little_free(service, rounds=5, count=120):
     # Less than the room is free once it is given back, which the first allocations past the bound do.
-    bound(service, mapped(service) - 16 * MIB)
+    bound(service, mapped(service) - BELOW)
     # Bodies read into memory, which the bound denies: the room is given back, and then less than it is free.
     body = b" " * 1_000_000
     spending = intake.in_parallel(lambda _: request(service, "POST", "/base/passport/v1/api/login", body,
@@ -153,6 +156,11 @@ def main():
     if "--runs" in arguments:
         at = arguments.index("--runs")
         runs = int(arguments[at + 1])
+        del arguments[at:at + 2]
+    global BELOW
+    if "--below" in arguments:
+        at = arguments.index("--below")
+        BELOW = int(arguments[at + 1]) * MIB
         del arguments[at:at + 2]
     program = arguments[0] if arguments else "build/bin/mattecraft-service"
     for run in range(1, runs + 1):
