@@ -10,6 +10,7 @@
 #include <tbb/task_arena.h>
 #pragma pop_macro("emit")
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -74,14 +75,19 @@ bool keepOpenCvWorkers()
     static tbb::task_arena arena;
     const int count = arena.max_concurrency();
     Gathering gathering(count);
-    bool isWhole = true;
+    std::atomic<bool> isWhole = true;
     try {
         arena.execute([&] {
             tbb::parallel_for(
-                0, count, [&](int) { isWhole = gathering.arrive() && isWhole; }, tbb::simple_partitioner());
+                0, count,
+                [&](int) {
+                    if (!gathering.arrive())
+                        isWhole = false;
+                },
+                tbb::simple_partitioner());
         });
     } catch (const std::exception&) {
-        isWhole = false;
+        return false;
     }
     return isWhole;
 }

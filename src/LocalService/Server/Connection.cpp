@@ -209,8 +209,8 @@ asio::awaitable<bool> Connection::admit()
                          : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
                                                                    std::numeric_limits<qint64>::max())));
     m_admission = co_await m_shared.answering([this, &length] {
-        // Where memory is denied, a handler may fail in ways that it cannot tell from its input's.
-        // Refused as it is, whatever its body, as where no route takes it.
+        // Where memory is denied, a handler may fail in ways that it cannot tell from its input's: the request is
+        // refused busy whatever its body, as where no route takes it.
         return MemoryReserve::restore()
                    ? m_shared.admit(*m_request, length)
                    : TlsServer::Admission{.refusal = Reply::busy(), .largestBody = std::numeric_limits<qint64>::max()};
