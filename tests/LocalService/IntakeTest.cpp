@@ -454,7 +454,7 @@ TEST_F(MemoryDeniedTest, EveryRequestIsAnsweredBusyWhateverItsBody)
         Wire& wire = *wires[i];
         wire.send(cases[i].request);
         EXPECT_EQ(wire.status(), 503) << cases[i].name;
-        EXPECT_EQ(wire.header("Retry-After"), "1") << cases[i].name;
+        EXPECT_EQ(wire.header("Retry-After"), QByteArray("1")) << cases[i].name;
     }
 
     deny(std::nullopt);
@@ -468,7 +468,7 @@ TEST_F(MemoryDeniedTest, WhileSomeOfTheRoomIsHadAgainNewClientsAreTakenAndAnswer
     for (int i = 0; i < 3; ++i) {
         Wire wire(service(), small);
         EXPECT_EQ(wire.status(), 503);
-        EXPECT_EQ(wire.header("Retry-After"), "1");
+        EXPECT_EQ(wire.header("Retry-After"), QByteArray("1"));
     }
 
     // With none of it, a client waits in the listen queue, and is answered once memory is there.
