@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -10,26 +11,43 @@ namespace LocalService::MemoryReserve {
 
 namespace {
 
+constexpr int kPieces = int(kBytes / kPieceBytes);
+
 /// The room, mapped but never touched: it counts against an address space's bound and the system's commit, not in
 /// what is resident.
-std::atomic<void*> g_room{nullptr};
+std::array<std::atomic<void*>, kPieces> g_pieces{};
 std::atomic<bool> g_isSetUp{false};
 std::mutex g_restoring;
+/// Of the room, what tests let be mapped again; negative where they bound nothing.
+std::atomic<long> g_mappableForTests{-1};
 
-void* mapRoom()
+void* mapPiece(int kept)
 {
-    void* room = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return room == MAP_FAILED ? nullptr : room;
+    const long mappable = g_mappableForTests.load();
+    if (mappable >= 0 && long(kept + 1) * kPieceBytes > mappable)
+        return nullptr;
+    void* piece = mmap(nullptr, kPieceBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return piece == MAP_FAILED ? nullptr : piece;
+}
+
+/// Gives every piece back; false where none was kept. Allocates nothing, as it runs where memory is denied.
+bool giveAllBack()
+{
+    bool isAnyGiven = false;
+    for (std::atomic<void*>& piece : g_pieces) {
+        if (void* kept = piece.exchange(nullptr)) {
+            munmap(kept, kPieceBytes);
+            isAnyGiven = true;
+        }
+    }
+    return isAnyGiven;
 }
 
 /// `operator new` calls it when an allocation fails, and tries again once it returns.
 void giveRoomBack()
 {
-    if (void* room = g_room.exchange(nullptr)) {
-        munmap(room, kBytes);
-        return;
-    }
-    throw std::bad_alloc();
+    if (!giveAllBack())
+        throw std::bad_alloc();
 }
 
 } // namespace
@@ -38,15 +56,20 @@ void setUp()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        g_room = mapRoom();
         g_isSetUp = true;
+        restore();
         std::set_new_handler(giveRoomBack);
     });
 }
 
 bool isSpent()
 {
-    return g_isSetUp && !g_room.load();
+    if (!g_isSetUp)
+        return false;
+    for (const std::atomic<void*>& piece : g_pieces)
+        if (!piece.load())
+            return true;
+    return false;
 }
 
 bool restore()
@@ -54,11 +77,35 @@ bool restore()
     if (!isSpent())
         return true;
     const std::lock_guard lock(g_restoring);
-    if (g_room.load())
-        return true;
-    void* room = mapRoom();
-    g_room = room;
-    return room != nullptr;
+    int kept = 0;
+    for (std::atomic<void*>& piece : g_pieces)
+        kept += piece.load() != nullptr;
+    for (std::atomic<void*>& piece : g_pieces) {
+        if (piece.load())
+            continue;
+        void* mapped = mapPiece(kept);
+        if (!mapped)
+            return false;
+        // Given back meanwhile, where an allocation failed: the piece just mapped is kept all the same.
+        piece = mapped;
+        ++kept;
+    }
+    return !isSpent();
+}
+
+bool isPartlyKept()
+{
+    for (const std::atomic<void*>& piece : g_pieces)
+        if (piece.load())
+            return true;
+    return false;
+}
+
+void spendForTests(std::optional<long> mappable)
+{
+    g_mappableForTests = mappable.value_or(-1);
+    if (mappable)
+        giveAllBack();
 }
 
 } // namespace LocalService::MemoryReserve

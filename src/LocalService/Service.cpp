@@ -5,6 +5,7 @@
 #include "LocalService/DiskReserve.h"
 #include "LocalService/Fields.h"
 #include "LocalService/Imaging/Imaging.h"
+#include "LocalService/Imaging/Workers.h"
 #include "LocalService/OwnFiles.h"
 #include "LocalService/Scripting.h"
 #include "LocalService/Server/OccasionalLog.h"
@@ -84,6 +85,8 @@ Result<std::unique_ptr<Service>> Service::startIn(const QString& folder, const O
     if (const Result<> plain = refuseForeignEntries(folder); !plain)
         return plain.error();
     Imaging::hasPersonNetwork();
+    if (!Imaging::keepWorkers())
+        return Error{"Not enough memory: the threads that work on pictures could not start"};
     try {
         Options absolute = options;
         absolute.dataFolder = folder;

@@ -1,3 +1,4 @@
+#include "LocalService/MemoryReserve.h"
 #include "LocalService/Service.h"
 #include "LocalService/Users.h"
 #include "Platform/Core/Folders.h"
@@ -402,6 +403,81 @@ TEST_F(IntakeTest, OnlyFeedbackThatArrivedWholeCountsTowardsTheLimit)
     Wire late(service(), head);
     EXPECT_EQ(late.status(), 429);
     EXPECT_EQ(QDir(service().dataPath("feedback")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 5);
+}
+
+/// Where the room kept for memory denied is spent, and at most `mappable` bytes of it can be had again.
+class MemoryDeniedTest : public IntakeTest {
+protected:
+    void SetUp() override
+    {
+        IntakeTest::SetUp();
+        LocalService::MemoryReserve::setUp();
+    }
+    void TearDown() override
+    {
+        LocalService::MemoryReserve::spendForTests(std::nullopt);
+        IntakeTest::TearDown();
+    }
+    static void deny(std::optional<long> mappable) { LocalService::MemoryReserve::spendForTests(mappable); }
+};
+
+TEST_F(MemoryDeniedTest, EveryRequestIsAnsweredBusyWhateverItsBody)
+{
+    const QByteArray json = "Content-Type: application/json\r\n";
+    const QByteArray login = R"({"account": "a@example.com", "password": "secret"})";
+    const QByteArray form = "--b\r\nContent-Disposition: form-data; name=\"content\"\r\n\r\nHello\r\n--b--\r\n";
+    const QByteArray formType = "Content-Type: multipart/form-data; boundary=b\r\n";
+    const QByteArray upload = "PUT /mattecraft/guest:1/a.png";
+    const struct {
+        const char* name;
+        QByteArray request;
+    } cases[] = {
+        {"no body", headOf("GET /base/support/location", 0)},
+        {"a small body", headOf(kLogin, login.size(), json) + login},
+        {"a body larger than is read before a refusal", headOf(kLogin, 500'000, json)},
+        {"a body in chunks", kLogin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n" + json + "\r\n" +
+                                 QByteArray::number(login.size(), 16) + "\r\n" + login + "\r\n0\r\n\r\n"},
+        {"a form", headOf("POST /base/support/v2/feedbacks", form.size(), formType) + form},
+        {"a large form", headOf("POST /base/support/v2/feedbacks", 2 * kMegabyte, formType)},
+        {"an upload", headOf(upload, kMegabyte, "Content-Type: image/png\r\n")},
+        {"an upload that waits to go on",
+         headOf(upload, kMegabyte, "Content-Type: image/png\r\nExpect: 100-continue\r\n")},
+    };
+    // Connected while memory is there, so that only what the requests ask meets its denial.
+    std::vector<std::unique_ptr<Wire>> wires;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        wires.push_back(std::make_unique<Wire>(service().dataPath("certificate.pem"), QUrl(service().url()).port()));
+        ASSERT_TRUE(wires.back()->isEncrypted(5s));
+    }
+    deny(0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Wire& wire = *wires[i];
+        wire.send(cases[i].request);
+        EXPECT_EQ(wire.status(), 503) << cases[i].name;
+        EXPECT_EQ(wire.header("Retry-After"), QByteArray("1")) << cases[i].name;
+    }
+
+    deny(std::nullopt);
+    EXPECT_EQ(Wire(service(), headOf("GET /base/support/location", 0)).status(), 200);
+}
+
+TEST_F(MemoryDeniedTest, WhileSomeOfTheRoomIsHadAgainNewClientsAreTakenAndAnsweredBusy)
+{
+    const QByteArray small = headOf("GET /base/support/location", 0);
+    deny(8L << 20);
+    for (int i = 0; i < 3; ++i) {
+        Wire wire(service(), small);
+        EXPECT_EQ(wire.status(), 503);
+        EXPECT_EQ(wire.header("Retry-After"), QByteArray("1"));
+    }
+
+    // With none of it, a client waits in the listen queue, and is answered once memory is there.
+    deny(0);
+    Wire waiting(service().dataPath("certificate.pem"), QUrl(service().url()).port());
+    deny(std::nullopt);
+    ASSERT_TRUE(waiting.isEncrypted(5s));
+    waiting.send(small);
+    EXPECT_EQ(waiting.status(), 200);
 }
 
 class ConnectionsTest : public IntakeTest {

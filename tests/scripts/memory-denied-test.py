@@ -56,10 +56,18 @@ class Service:
 
     def get(self, path="/base/support/location", timeout=10):
         """The reply's status, or None where the connection ended without one."""
+        return self.ask(f"GET {path} HTTP/1.1\r\nHost: {self.address[0]}\r\n\r\n".encode(), timeout)
+
+    def post_login(self, body, timeout=10):
+        head = (f"POST /base/passport/v1/api/login HTTP/1.1\r\nHost: {self.address[0]}\r\n"
+                f"Content-Type: application/json\r\nContent-Length: {len(body)}\r\n\r\n")
+        return self.ask(head.encode() + body, timeout)
+
+    def ask(self, request, timeout):
         try:
             with socket.create_connection(self.address, timeout=timeout) as raw:
                 with self.context.wrap_socket(raw, server_hostname=self.address[0]) as connection:
-                    connection.sendall(f"GET {path} HTTP/1.1\r\nHost: {self.address[0]}\r\n\r\n".encode())
+                    connection.sendall(request)
                     head = connection.recv(4096).decode("latin-1")
         except (OSError, ssl.SSLError):
             return None
@@ -113,6 +121,27 @@ def squeezed(program):
         fail(f"replies other than 200 or busy: {refused}")
     if service.stop(within=10) is None:
         fail("the squeezed service did not stop within 10 s of SIGTERM")
+
+
+def little_free(program):
+    """Held to what it maps less 16 MiB, so that once its room is given back less than the room is free: a new client
+    is still answered, busy, and served again once memory is there."""
+    service = Service(program, f"{4 * GB}:unlimited")
+    if not service.url:
+        return fail(f"the service did not start: {service.line}")
+    service.bound_to(service.mapped() - 16 * MIB)
+    # Bodies read into memory, which the bound denies.
+    with concurrent.futures.ThreadPoolExecutor(32) as pool:
+        list(pool.map(lambda _: service.post_login(b" " * 1_000_000), range(32)))
+        statuses = list(pool.map(lambda _: service.get(timeout=5), range(64)))
+    service.bound_to(resource.RLIM_INFINITY)
+    print(f"held below what it mapped: replies {dict((status, statuses.count(status)) for status in set(statuses))}")
+    if any(status not in (200, 503) for status in statuses):
+        fail(f"with little free, clients were not answered: {statuses}")
+    if not answered_again(service):
+        fail("with little free, no answer once memory was there again")
+    if service.stop(within=10) is None:
+        fail("the service held below what it mapped did not stop within 10 s of SIGTERM")
 
 
 def load_within(bin_folder, limit, options):
@@ -181,6 +210,7 @@ def main():
         sys.exit(77)
     program = os.path.join(bin_folder, "mattecraft-service")
     squeezed(program)
+    little_free(program)
     for limit in (GB // 2, GB, 2 * GB):
         starts_or_says_why(program, limit)
     cut_outs_within(bin_folder, samples, 2 * GB)

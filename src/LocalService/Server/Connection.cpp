@@ -212,9 +212,11 @@ asio::awaitable<bool> Connection::admit()
                          : std::optional(qint64(std::min<uint64_t>(parser.content_length().value_or(0),
                                                                    std::numeric_limits<qint64>::max())));
     m_admission = co_await m_shared.answering([this, &length] {
-        // Where memory is denied, a handler may fail in ways that it cannot tell from its input's.
-        return MemoryReserve::restore() ? m_shared.admit(*m_request, length)
-                                        : TlsServer::Admission{.refusal = Reply::busy()};
+        // Where memory is denied, a handler may fail in ways that it cannot tell from its input's: the request is
+        // refused busy whatever its body, as where no route takes it.
+        return MemoryReserve::restore()
+                   ? m_shared.admit(*m_request, length)
+                   : TlsServer::Admission{.refusal = Reply::busy(), .largestBody = std::numeric_limits<qint64>::max()};
     });
     m_mostLingered = std::clamp(m_admission.largestBody, kLeastLingered, kMostLingered);
     // HTTP/1.0 has no 100 (Continue), and its clients send their bodies unasked.

@@ -155,8 +155,8 @@ asio::awaitable<void> Listener::acceptAll()
         // Running detached, the loop would end for good on an exception, while the service seemed to run.
         try {
             // While memory is denied, clients wait in the listen queue, and those being served end in the room
-            // kept for them.
-            if (!MemoryReserve::restore()) {
+            // kept for them. Once some of it is had again, a client is taken, to be answered busy until all is.
+            if (!MemoryReserve::restore() && !MemoryReserve::isPartlyKept()) {
                 m_acceptFailures.log("the system denies memory, and clients wait until it is there again");
                 m_acceptPause.expires_after(kFailurePause);
                 co_await m_acceptPause.async_wait(noting(error));

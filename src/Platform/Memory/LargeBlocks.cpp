@@ -485,6 +485,9 @@ size_t glibcUsableSize(void* block)
     return found(block);
 }
 
+/// Whether this thread is inside the new-handler that `withRoomAsked` called.
+thread_local __attribute__((tls_model("initial-exec"))) bool t_asksRoom = false;
+
 /// Where memory is denied, asks the process's new-handler for room and tries once more, as `operator new` does: a
 /// program that keeps room for that case then has it for C's allocations too, which are most of a library's.
 template <typename Make>
@@ -493,14 +496,19 @@ void* withRoomAsked(size_t size, const Make& make)
     if (void* block = make())
         return block;
     const std::new_handler handler = std::get_new_handler();
-    if (!handler || size == 0 || size > size_t(PTRDIFF_MAX))
+    // A handler that throws allocates its exception, and where that fails too, asking again would recurse until the
+    // stack is gone: the runtime takes the exception from its emergency pool when this gives null.
+    if (!handler || size == 0 || size > size_t(PTRDIFF_MAX) || t_asksRoom)
         return nullptr;
+    t_asksRoom = true;
     try {
         handler();
     } catch (...) {
+        t_asksRoom = false;
         errno = ENOMEM;
         return nullptr;
     }
+    t_asksRoom = false;
     return make();
 }
 

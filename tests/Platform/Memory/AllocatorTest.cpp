@@ -267,6 +267,39 @@ TEST(AllocatorTest, AForkWhoseEarlierHandlersTakeLargeBlocksGoesOn)
     EXPECT_EQ(forked.get(), 0);
 }
 
+// A program whose room for memory denied is spent has a handler that throws, and the exception needs memory too.
+TEST(AllocatorTest, AThrowingNewHandlerMeetsMemoryDeniedEvenForItsException)
+{
+    if (!kIsHeapOurs)
+        GTEST_SKIP() << "The sanitizer's allocator is not the service's";
+    setUpAllocator();
+    const pid_t child = fork();
+    if (child == 0) {
+        std::set_new_handler([] { throw std::bad_alloc(); });
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlimit nothingMore{rlim_t(pages * sysconf(_SC_PAGESIZE)), RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &nothingMore);
+        // Until no block is left in the heap that an exception would fit in: freed blocks are kept by their size, and
+        // an exception takes some 140 bytes.
+        for (const size_t size : {64 << 10, 1 << 10, 128, 16})
+            while (escaped(std::malloc(size))) {
+            }
+        const bool isDenied = errno == ENOMEM;
+        bool isThrown = false;
+        try {
+            escaped(new char[16]);
+        } catch (const std::bad_alloc&) {
+            isThrown = true;
+        }
+        _exit(isDenied && isThrown ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by " << strsignal(WTERMSIG(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Given-back pages read as zero, so calloc zeroes only the pages of a block that were kept since.
 TEST(AllocatorTest, ACallocBesideGivenBackPagesZeroesOnlyThoseThatWereKept)
 {
