@@ -263,6 +263,35 @@ void TextField::setPlaceholderColor(const QColor& color)
     update();
 }
 
+void TextField::setTintColor(const QColor& color)
+{
+    m_tintColor = color;
+    QPalette colors = palette();
+    QColor selection = color;
+    selection.setAlphaF(kSelectionOpacity);
+    colors.setColor(QPalette::Highlight, selection);
+    colors.setColor(QPalette::HighlightedText, colors.color(QPalette::Text));
+    setPalette(colors);
+    setProperty(kPaintsOwnCaret, true);
+    connect(this, &QLineEdit::cursorPositionChanged, this, &TextField::restartBlinking, Qt::UniqueConnection);
+    restartBlinking();
+}
+
+void TextField::restartBlinking()
+{
+    if (!m_tintColor.isValid())
+        return;
+    m_isCaretShown = true;
+    update();
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (!hasFocus() || flashTime <= 0)
+        return m_blink.stop();
+    m_blink.startRepeating(Duration(flashTime / 2), [this] {
+        m_isCaretShown = !m_isCaretShown;
+        update();
+    });
+}
+
 void TextField::addClearButton()
 {
     constexpr int width = 30;
@@ -302,6 +331,11 @@ void TextField::paintEvent(QPaintEvent* event)
             paintPlaceholder(painter);
     }
     QLineEdit::paintEvent(event);
+    if (!m_tintColor.isValid() || !m_isCaretShown || !hasFocus() || hasSelectedText() || isReadOnly())
+        return;
+    const QRect caret = cursorRect();
+    QPainter(this).fillRect(caret.center().x() - kCaretWidth / 2, caret.top(), kCaretWidth, caret.height(),
+                            m_tintColor);
 }
 
 QMargins TextField::ownTextMargins() const
@@ -361,12 +395,14 @@ void TextField::inputMethodEvent(QInputMethodEvent* event)
 void TextField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    restartBlinking();
     emit focusChanged(true);
 }
 
 void TextField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    m_blink.stop();
     emit focusChanged(false);
 }
 

@@ -97,6 +97,8 @@ public:
     void setBackdrop(const Backdrop& backdrop);
     void setColors(const QColor& text, const QColor& placeholder);
     void setPlaceholderColor(const QColor& color);
+    /// The caret and the selection take this colour. Qt's own caret inverts what lies beneath it.
+    void setTintColor(const QColor& color);
     /// Shows a button that empties the field, as an edit of the user's, while it holds text.
     void addClearButton();
 
@@ -120,6 +122,8 @@ private:
     void paintPlaceholder(QPainter& painter) const;
     /// Puts the caret of an empty field where its placeholder begins, as where typing starts, however it is aligned.
     void placeCaret();
+    /// Shows the tinted caret steadily for a while, as after each keystroke, then lets it blink.
+    void restartBlinking();
 
     Backdrop m_backdrop;
     QColor m_placeholderColor = Theme::current().placeholder;
@@ -127,6 +131,9 @@ private:
     /// What `placeCaret` added to the margins, and the margins that it left.
     QMargins m_caretRoom;
     QMargins m_placedMargins;
+    QColor m_tintColor;
+    bool m_isCaretShown = false;
+    Timer m_blink;
 };
 
 /// Several lines of input, transparent and without a frame.

@@ -41,6 +41,9 @@ struct BadgeLook {
 };
 
 /// The values by which the platform's bars and controls draw themselves. The app may set them before its first screen.
+/// A widget whose property of this name is true paints its own caret: the style gives it one of no width.
+inline constexpr char kPaintsOwnCaret[] = "paintsOwnCaret";
+
 struct Theme {
     static Theme& current();
 

@@ -17,7 +17,7 @@ constexpr int kTextHeight = 22;
 constexpr int kIconButtonWidth = 30;
 constexpr int kErrorHeight = 18;
 constexpr QColor kPlaceholderColor(0xC4, 0xC4, 0xC7);
-constexpr QColor kSelectionColor(62, 132, 249, 77);
+constexpr QColor kTintColor(62, 132, 249);
 
 /// Sees the taps that a disabled button ignores.
 class DisabledTaps : public QObject {
@@ -78,9 +78,7 @@ LoginField::LoginField(QWidget* parent, const QString& name, const QString& plac
     m_edit->setFont(systemFont(inputFontSize));
     m_edit->setFixedHeight(kEditHeight);
     m_edit->setColors(Qt::black, kPlaceholderColor);
-    QPalette colors = m_edit->palette();
-    colors.setColor(QPalette::Highlight, kSelectionColor);
-    m_edit->setPalette(colors);
+    m_edit->setTintColor(kTintColor);
     m_row->addWidget(m_edit, 1);
 
     QVBoxLayout* column = makeColumn(this, 0, {rowHorizontalInset, 0, rowHorizontalInset, 0});

@@ -9,6 +9,16 @@ const QString kUnreachable = "The server cannot be reached. Check your connectio
 
 class OverseasLogin : public DeclarativeFixture {};
 
+qsizetype pixelsOf(const QImage& picture, const QColor& color)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixelColor(x, y).rgb() == color.rgb();
+    }
+    return count;
+}
+
 TEST_F(OverseasLogin, SignsInByEmailFromTheKeyboard)
 {
     openLogin();
@@ -26,6 +36,20 @@ TEST_F(OverseasLogin, SignsInByEmailFromTheKeyboard)
 
     EXPECT_EQ(sentBody(), QJsonObject({{"type", 4}, {"email", "a@b.com"}, {"password", "secret1"}, {"region", "CN"}}));
     expectSignedIn(kSuccess, "mailbox", "pwd");
+}
+
+TEST_F(OverseasLogin, TheCaretOfEachFieldIsTheAccentBlue)
+{
+    const QColor blue(62, 132, 249);
+    openLogin();
+    for (const char* name : {"account", "password"}) {
+        phone.type(name, "ab");
+        QWidget* field = phone.find(name);
+        ASSERT_TRUE(field->hasFocus()) << name;
+        EXPECT_GT(pixelsOf(field->grab().toImage(), blue), 0) << name;
+        phone.find(name == QString("account") ? "password" : "account")->setFocus();
+        EXPECT_EQ(pixelsOf(field->grab().toImage(), blue), 0) << name << " without the focus";
+    }
 }
 
 TEST_F(OverseasLogin, APlatformConfiguredWhileOpenAppearsWhenTheRowIsShownAgain)
