@@ -96,6 +96,7 @@ public:
 
     void setBackdrop(const Backdrop& backdrop);
     void setColors(const QColor& text, const QColor& placeholder);
+    void setTextColor(const QColor& color);
     void setPlaceholderColor(const QColor& color);
     /// The caret and the selection take this colour. Qt's own caret inverts what lies beneath it.
     void setTintColor(const QColor& color);
