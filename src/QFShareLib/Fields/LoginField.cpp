@@ -7,6 +7,7 @@
 #include "QFShareLib/Kit/LoginMetrics.h"
 
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -114,6 +115,7 @@ Button* LoginField::addIconButton(const QString& suffix, const QImage& image, co
 void LoginField::addClearButton(bool onlyWhileEditing)
 {
     Button* button = addIconButton("Clear", loginBundleImage("clearIcon"), platformText("clear"), [this] {
+        const QScopedValueRollback clearing(m_isBeingCleared, true);
         m_edit->selectAll();
         m_edit->del();
         m_edit->setFocus();
