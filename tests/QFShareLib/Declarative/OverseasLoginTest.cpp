@@ -1,5 +1,6 @@
 #include "DeclarativeFixture.h"
 #include "Platform/Core/Reachability.h"
+#include "Platform/Core/Settings.h"
 #include "QFShareLib/Login/OverseasManagers.h"
 
 namespace {
@@ -75,6 +76,19 @@ TEST_F(OverseasLogin, APlatformConfiguredWhileOpenAppearsWhenTheRowIsShownAgain)
     EXPECT_EQ(phone.centerOf(phone.find("social_google")).x(), phone.window().width() / 2);
     phone.click("social_google");
     EXPECT_TRUE(says("key_check_privacypolicy"));
+}
+
+TEST_F(OverseasLogin, TheContinueWithLineStandsFortySixAboveTheIconsOnAnyScreen)
+{
+    for (const char* height : {"812", "667"}) {
+        Settings::set("device/height", height);
+        openLogin();
+        phone.screenshot(QString("login-overseas-") + height);
+        const QRect caption = phone.frameOf(phone.find("socialCaption"));
+        EXPECT_EQ(phone.frameOf(phone.find("social_mac")).top() - caption.bottom() - 1, 30 + 16) << height;
+        phone.top()->dismiss();
+        settle();
+    }
 }
 
 TEST_F(OverseasLogin, NothingStartsWithoutAgreementOrNetwork)
