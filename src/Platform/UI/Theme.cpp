@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QStyleOption>
 #include <QTextLayout>
 
 #include <cmath>
@@ -23,7 +24,9 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        if (metric == PM_TextCursorWidth && widget && widget->property(kPaintsOwnCaret).toBool())
+        // A line edit asks with its frame's option alone, which names it as the object styled.
+        const QObject* styled = widget ? widget : option ? option->styleObject : nullptr;
+        if (metric == PM_TextCursorWidth && styled && styled->property(kPaintsOwnCaret).toBool())
             return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }

@@ -42,11 +42,22 @@ TEST_F(OverseasLogin, SignsInByEmailFromTheKeyboard)
 TEST_F(OverseasLogin, TheCaretOfEachFieldIsTheAccentBlue)
 {
     const QColor blue(62, 132, 249);
+    const auto darkPixels = [](const QImage& picture) {
+        qsizetype count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                count += qGray(picture.pixel(x, y)) < 0x60;
+        }
+        return count;
+    };
     openLogin();
     for (const char* name : {"account", "password"}) {
-        phone.type(name, "ab");
         QWidget* field = phone.find(name);
+        field->setFocus();
         ASSERT_TRUE(field->hasFocus()) << name;
+        // Empty, the field holds nothing dark but a caret of Qt's own.
+        EXPECT_EQ(darkPixels(field->grab().toImage()), 0) << name;
+        phone.type(name, "ab");
         EXPECT_GT(pixelsOf(field->grab().toImage(), blue), 0) << name;
         phone.find(name == QString("account") ? "password" : "account")->setFocus();
         EXPECT_EQ(pixelsOf(field->grab().toImage(), blue), 0) << name << " without the focus";
