@@ -258,10 +258,15 @@ void TextField::setBackdrop(const Backdrop& backdrop)
 
 void TextField::setColors(const QColor& text, const QColor& placeholder)
 {
-    QPalette colors = palette();
-    colors.setColor(QPalette::Text, text);
-    setPalette(colors);
+    setTextColor(text);
     setPlaceholderColor(placeholder);
+}
+
+void TextField::setTextColor(const QColor& color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, color);
+    setPalette(colors);
 }
 
 void TextField::setPlaceholderColor(const QColor& color)

@@ -118,6 +118,7 @@ public:
 
     void setBackdrop(const Backdrop& backdrop);
     void setColors(const QColor& text, const QColor& placeholder);
+    void setTextColor(const QColor& color);
     void setPlaceholderColor(const QColor& color);
     /// The caret takes this colour, and the selection a light shade of it.
     void setTintColor(const QColor& color);

@@ -41,6 +41,7 @@ struct BadgeLook {
 };
 
 /// The values by which the platform's bars and controls draw themselves. The app may set them before its first screen.
+
 struct Theme {
     static Theme& current();
 

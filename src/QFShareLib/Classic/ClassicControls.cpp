@@ -46,9 +46,8 @@ Button* makeOutlinedButton(QWidget* parent, const QString& name, const QString& 
     return button;
 }
 
-CountryRow::CountryRow(QWidget* parent, const QFont& font, const QColor& color)
-    : QWidget(parent),
-      m_button(new Button(this, "country", {}, {.image = selectUpArrowImage(), .font = font, .textColor = color}))
+CountryRow::CountryRow(QWidget* parent, const QFont& font, const QColor& color, const QImage& arrow)
+    : QWidget(parent), m_button(new Button(this, "country", {}, {.image = arrow, .font = font, .textColor = color}))
 {
     m_button->onTap([this] { QFCountryCodesVC::show(true, guarded(this, [this](const auto&) { refresh(); })); });
     m_button->setAccessibleDescription(loginText("key_SMS_SelectCountryArea"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/UI/Controls.h"
+#include "QFShareLib/Configuration.h"
 #include "QFShareLib/Records/LoginVocabulary.h"
 
 /// The classic screens' bar item, "loginBack" or "loginClose". It takes taps from well around its small picture.
@@ -17,7 +18,8 @@ Button* makeOutlinedButton(QWidget* parent, const QString& name, const QString& 
 /// The row "country" of an e-mail account: the name of the hub's country, which opens the picker.
 class CountryRow : public QWidget {
 public:
-    CountryRow(QWidget* parent, const QFont& font, const QColor& color);
+    /// The arrow after the name is that of the calling code unless `arrow` is given.
+    CountryRow(QWidget* parent, const QFont& font, const QColor& color, const QImage& arrow = selectUpArrowImage());
 
     void refresh();
 

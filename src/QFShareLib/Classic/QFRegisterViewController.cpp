@@ -14,7 +14,8 @@ void QFRegisterViewController::setupUI()
 {
     addTitle("key_login_register");
     addKindSwitch();
-    m_countryRow = new CountryRow(this, systemFont(inputFontSize), 0x333333);
+    const QImage arrow = scaledTo(loginBundleImage("selectUpArrow"), {12, 7}, ScaleMode::aspectFit, 2);
+    m_countryRow = new CountryRow(this, systemFont(inputFontSize), 0x333333, arrow);
     addRow(m_countryRow);
     m_countryRow->setHidden(isInputPhoneNumber());
     addAccountRow();

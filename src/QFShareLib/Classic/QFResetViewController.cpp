@@ -11,6 +11,7 @@ void QFResetViewController::setupUI()
     addKindSwitch();
     addAccountRow(/*keepsCallingCode=*/true);
     addVerificationCodeRow();
+    fields().last()->edit()->setTextColor(Qt::black);
     m_passwordField = addPasswordField();
     addLoginButton("key_login_affirm");
 }

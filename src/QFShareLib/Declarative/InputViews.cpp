@@ -124,6 +124,8 @@ void QFVerifyCodeInputView::setTextFileType(QFVerifyCodeType type)
 
 void QFVerifyCodeInputView::followAccount()
 {
+    if (m_account.text().isEmpty() && !m_account.isBeingCleared())
+        return;
     if (!canSendCode(m_account.text(), !sendsCodeByEmail(m_loginType), ScreenSet::declarative))
         setTextFileType(QFVerifyCodeType::disEnalble);
     else if (textFileType() != QFVerifyCodeType::countDown)

@@ -57,7 +57,8 @@ public:
     QFVerifyCodeType textFileType() const;
     /// A countdown ends by itself, in `enable`; any other state ends it at once.
     void setTextFileType(QFVerifyCodeType type);
-    /// Enables or disables the button by the account's length. A good account leaves a countdown running.
+    /// Enables or disables the button by the account's length. A good account leaves a countdown running. An account
+    /// emptied by hand leaves the button as it was; one emptied by its clear button disables it.
     void followAccount();
 
 private:

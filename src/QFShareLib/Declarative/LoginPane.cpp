@@ -104,7 +104,7 @@ void LoginPane::addOtherWays(QWidget* caption, int spacing, bool needTouristLogi
         addRow(caption, rowHorizontalInset);
     addRow(new QFThirdPartyLoginPane(
                this, [=, this](QFLoginType type) { startSocialLogin(type, didLogInSocially); }, SocialRow::declarative),
-           spacing);
+           caption ? socialTitleBottomInset + socialBlockSpacing : spacing);
     Button* guest = addRow(makeGuestLink(this, suggestAccount), spacing, Qt::AlignHCenter);
     if (!needTouristLogin)
         hideKeepingSpace(guest);

@@ -61,7 +61,8 @@ protected:
                              int spaceAbove = 0);
     /// Rows that take no more than their own height end with this.
     void addFreeSpace() { m_column->addStretch(); }
-    /// The social icons and the guest link, `spacing` apart, in the middle of the height that is left.
+    /// The social icons and the guest link, `spacing` apart, in the middle of the height that is left. A caption stands
+    /// above the icons at its own distance.
     void addOtherWays(QWidget* caption, int spacing, bool needTouristLogin, const Ending& guestEnding,
                       Action didLogInSocially);
 

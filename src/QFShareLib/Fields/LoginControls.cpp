@@ -205,7 +205,7 @@ void QFThirdPartyLoginPane::rebuild()
 
 QWidget* makeSocialCaption(QWidget* parent)
 {
-    auto* caption = new QWidget(parent);
+    auto* caption = named(new QWidget(parent), "socialCaption");
     const auto makeRule = [caption] {
         View* rule = makeHairline(caption, Qt::Horizontal, kPromptColor);
         rule->setFixedWidth(30);

@@ -7,6 +7,7 @@
 #include "QFShareLib/Kit/LoginMetrics.h"
 
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int kTextHeight = 22;
 constexpr int kIconButtonWidth = 30;
 constexpr int kErrorHeight = 18;
 constexpr QColor kPlaceholderColor(0xC4, 0xC4, 0xC7);
-constexpr QColor kSelectionColor(62, 132, 249, 77);
+constexpr QColor kTintColor(62, 132, 249);
 
 /// Sees the taps that a disabled button ignores.
 class DisabledTaps : public QObject {
@@ -78,9 +79,7 @@ LoginField::LoginField(QWidget* parent, const QString& name, const QString& plac
     m_edit->setFont(systemFont(inputFontSize));
     m_edit->setFixedHeight(kEditHeight);
     m_edit->setColors(Qt::black, kPlaceholderColor);
-    QPalette colors = m_edit->palette();
-    colors.setColor(QPalette::Highlight, kSelectionColor);
-    m_edit->setPalette(colors);
+    m_edit->setTintColor(kTintColor);
     m_row->addWidget(m_edit, 1);
 
     QVBoxLayout* column = makeColumn(this, 0, {rowHorizontalInset, 0, rowHorizontalInset, 0});
@@ -116,6 +115,7 @@ Button* LoginField::addIconButton(const QString& suffix, const QImage& image, co
 void LoginField::addClearButton(bool onlyWhileEditing)
 {
     Button* button = addIconButton("Clear", loginBundleImage("clearIcon"), platformText("clear"), [this] {
+        const QScopedValueRollback clearing(m_isBeingCleared, true);
         m_edit->selectAll();
         m_edit->del();
         m_edit->setFocus();

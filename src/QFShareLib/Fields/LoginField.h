@@ -32,6 +32,8 @@ public:
     void setPlaceholder(const QString& placeholder);
     /// Hears every change of the text, also by the clear button and by the program.
     void onChange(Action action);
+    /// Whether the change being heard is the clear button's.
+    bool isBeingCleared() const { return m_isBeingCleared; }
 
     /// "<name>Clear". It shows while there is text and, if `onlyWhileEditing`, the field has the focus.
     void addClearButton(bool onlyWhileEditing = false);
@@ -56,6 +58,7 @@ private:
     View* m_line;
     QHBoxLayout* m_row;
     Label* m_error = nullptr;
+    bool m_isBeingCleared = false;
 };
 
 /// The eye of a password field that hides its text, and of one that shows it.

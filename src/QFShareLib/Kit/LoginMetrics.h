@@ -40,6 +40,9 @@ inline constexpr int loginButtonHeight = 48;
 inline constexpr int loginCornerRadius = 10;
 inline constexpr int socialItemSize = 44;
 inline constexpr int socialItemSpacing = 30;
+/// Below the "continue with" line, and between it and the icons.
+inline constexpr int socialTitleBottomInset = 30;
+inline constexpr int socialBlockSpacing = 16;
 
 inline constexpr QFont::Weight hudFontWeight = QFont::Bold;
 

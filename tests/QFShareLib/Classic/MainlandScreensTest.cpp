@@ -354,6 +354,11 @@ TEST_F(MainlandScreensTest, TheCodeFormsTypeInBlackAndThePasswordFormInDarkGrey)
     phone.screenshot("classic-password-login-typed");
     EXPECT_EQ(textColor("account"), QColor(0x333333));
     EXPECT_EQ(textColor("password"), QColor(0x333333));
+    // The reset form types only its code in black.
+    phone.click("forgotPassword");
+    EXPECT_EQ(textColor("account"), QColor(0x333333));
+    EXPECT_EQ(textColor("code"), QColor(Qt::black));
+    EXPECT_EQ(textColor("password"), QColor(0x333333));
 }
 
 TEST_F(MainlandScreensTest, BindingAPhoneShowsItsFailuresAndThenCompletesTheRecord)

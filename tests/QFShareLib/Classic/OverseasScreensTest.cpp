@@ -139,6 +139,18 @@ TEST_F(OverseasScreensTest, ASocialAccountWithoutAnAddressCanBindOne)
     EXPECT_EQ(results[0].content->user->email, kAddress);
 }
 
+TEST_F(OverseasScreensTest, TheRegistrationsCountryRowHasTheLargerArrow)
+{
+    openScreen("createAccount");
+    const auto arrow = [&](const QString& name) {
+        const auto* button = phone.find<Button>(name);
+        return button ? button->look().image.deviceIndependentSize() : QSizeF();
+    };
+    EXPECT_EQ(arrow("country"), QSizeF(12, 7));
+    phone.click("phoneKind");
+    EXPECT_EQ(arrow("callingCode"), QSizeF(10, 6));
+}
+
 TEST_F(OverseasScreensTest, RegistrationSignsInAndLogsNoToken)
 {
     openScreen("createAccount");

@@ -75,6 +75,28 @@ TEST_F(MainlandLogin, TheNumberAndTheCodeHaveABlueCaretThatBlinks)
     }
 }
 
+TEST_F(MainlandLogin, ANumberEmptiedByHandLeavesTheCodeButtonAsItWasAndItsClearButtonDisablesIt)
+{
+    const auto expectFollowsTheNumber = [&](const char* screen) {
+        phone.type("account", kNumber);
+        EXPECT_TRUE(isEnabled("sendCode")) << screen;
+        phone.key(Qt::Key_A, Qt::ControlModifier);
+        phone.key(Qt::Key_Delete);
+        ASSERT_TRUE(phone.find<QLineEdit>("account")->text().isEmpty()) << screen;
+        EXPECT_TRUE(isEnabled("sendCode")) << screen << ": emptied by hand";
+        phone.type("account", kNumber);
+        phone.click("accountClear");
+        ASSERT_TRUE(phone.find<QLineEdit>("account")->text().isEmpty()) << screen;
+        EXPECT_FALSE(isEnabled("sendCode")) << screen << ": cleared";
+    };
+    openLogin();
+    expectFollowsTheNumber("code login");
+    phone.top()->dismiss();
+    settle();
+    ASSERT_NO_FATAL_FAILURE(reachBinding());
+    expectFollowsTheNumber("binding");
+}
+
 TEST_F(MainlandLogin, WithTheServiceDownACodeRequestAndALoginSaySo)
 {
     openLogin();

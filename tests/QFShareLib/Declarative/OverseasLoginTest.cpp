@@ -1,5 +1,6 @@
 #include "DeclarativeFixture.h"
 #include "Platform/Core/Reachability.h"
+#include "Platform/Core/Settings.h"
 #include "QFShareLib/Login/OverseasManagers.h"
 
 namespace {
@@ -8,6 +9,16 @@ constexpr char kSuccess[] = "overseas_account_success";
 const QString kUnreachable = "The server cannot be reached. Check your connection and try again.";
 
 class OverseasLogin : public DeclarativeFixture {};
+
+qsizetype pixelsOf(const QImage& picture, const QColor& color)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixelColor(x, y).rgb() == color.rgb();
+    }
+    return count;
+}
 
 TEST_F(OverseasLogin, SignsInByEmailFromTheKeyboard)
 {
@@ -26,6 +37,31 @@ TEST_F(OverseasLogin, SignsInByEmailFromTheKeyboard)
 
     EXPECT_EQ(sentBody(), QJsonObject({{"type", 4}, {"email", "a@b.com"}, {"password", "secret1"}, {"region", "CN"}}));
     expectSignedIn(kSuccess, "mailbox", "pwd");
+}
+
+TEST_F(OverseasLogin, TheCaretOfEachFieldIsTheAccentBlue)
+{
+    const QColor blue(62, 132, 249);
+    const auto darkPixels = [](const QImage& picture) {
+        qsizetype count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                count += qGray(picture.pixel(x, y)) < 0x60;
+        }
+        return count;
+    };
+    openLogin();
+    for (const char* name : {"account", "password"}) {
+        QWidget* field = phone.find(name);
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus()) << name;
+        // Empty, the field holds nothing dark but a caret of Qt's own.
+        EXPECT_EQ(darkPixels(field->grab().toImage()), 0) << name;
+        phone.type(name, "ab");
+        EXPECT_GT(pixelsOf(field->grab().toImage(), blue), 0) << name;
+        phone.find(name == QString("account") ? "password" : "account")->setFocus();
+        EXPECT_EQ(pixelsOf(field->grab().toImage(), blue), 0) << name << " without the focus";
+    }
 }
 
 TEST_F(OverseasLogin, APlatformConfiguredWhileOpenAppearsWhenTheRowIsShownAgain)
@@ -51,6 +87,19 @@ TEST_F(OverseasLogin, APlatformConfiguredWhileOpenAppearsWhenTheRowIsShownAgain)
     EXPECT_EQ(phone.centerOf(phone.find("social_google")).x(), phone.window().width() / 2);
     phone.click("social_google");
     EXPECT_TRUE(says("key_check_privacypolicy"));
+}
+
+TEST_F(OverseasLogin, TheContinueWithLineStandsFortySixAboveTheIconsOnAnyScreen)
+{
+    for (const char* height : {"812", "667"}) {
+        Settings::set("device/height", height);
+        openLogin();
+        phone.screenshot(QString("login-overseas-") + height);
+        const QRect caption = phone.frameOf(phone.find("socialCaption"));
+        EXPECT_EQ(phone.frameOf(phone.find("social_mac")).top() - caption.bottom() - 1, 30 + 16) << height;
+        phone.top()->dismiss();
+        settle();
+    }
 }
 
 TEST_F(OverseasLogin, NothingStartsWithoutAgreementOrNetwork)
