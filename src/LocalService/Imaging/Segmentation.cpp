@@ -69,20 +69,28 @@ bool looksLikeStamp(const cv::Mat3b& reduced, bool mayBeBlack = false)
            cv::mean(marked)[0] < 0.4 * 255 && shareOf(strokes, marked) > 0.4 && shareOf(blots, marked) < 0.35;
 }
 
-cv::Mat1b stampMask(const cv::Mat3b& photo, const cv::Mat3b& reduced)
+/// White where the ink is at full strength, fading out with it.
+cv::Mat1b inkMask(const cv::Mat1f& strength)
 {
-    const cv::Mat1f strength = inkOf(absorptionOf(reduced)).strengthIn(absorptionOf(photo));
     const float full = std::max(quantile(strength, strength > kFaintestInk, 0.7), kFaintestInk);
     cv::Mat1b mask;
     cv::Mat((strength - 0.25 * full) / (0.6 * full)).convertTo(mask, CV_8U, 255);
     return mask;
 }
 
+cv::Mat1b stampMask(const cv::Mat3b& photo, const cv::Mat3b& reduced)
+{
+    return inkMask(inkOf(absorptionOf(reduced)).strengthIn(absorptionOf(photo)));
+}
+
 /// A stamp's ink is what stands out from its paper. Around a light thing on a darker backdrop, the backdrop looks like
 /// ink on the thing's paper, and a stamp's cut-out would keep the backdrop and drop the thing.
 bool inksBackdrop(const cv::Mat3b& reduced, const std::optional<Seeds>& backdrop)
 {
-    return backdrop && shareOf(backdrop->likelySubject, stampMask(reduced, reduced) > 127) < 0.5;
+    if (!backdrop)
+        return false;
+    const cv::Mat3f absorption = absorptionOf(reduced);
+    return shareOf(backdrop->likelySubject, inkMask(inkOf(absorption).strengthIn(absorption)) > 127) < 0.5;
 }
 
 /// In photos of people and animals, the network is sure of an eighth to three quarters of the frame, and unsure of
