@@ -30,6 +30,15 @@ void* mapPiece(int kept)
     return piece == MAP_FAILED ? nullptr : piece;
 }
 
+/// How many of the pieces are kept just now.
+int keptPieces()
+{
+    int kept = 0;
+    for (const std::atomic<void*>& piece : g_pieces)
+        kept += piece.load() != nullptr;
+    return kept;
+}
+
 /// Gives every piece back; false where none was kept. Allocates nothing, as it runs where memory is denied.
 bool giveAllBack()
 {
@@ -64,12 +73,7 @@ void setUp()
 
 bool isSpent()
 {
-    if (!g_isSetUp)
-        return false;
-    for (const std::atomic<void*>& piece : g_pieces)
-        if (!piece.load())
-            return true;
-    return false;
+    return g_isSetUp && keptPieces() < kPieces;
 }
 
 bool restore()
@@ -77,9 +81,7 @@ bool restore()
     if (!isSpent())
         return true;
     const std::lock_guard lock(g_restoring);
-    int kept = 0;
-    for (std::atomic<void*>& piece : g_pieces)
-        kept += piece.load() != nullptr;
+    int kept = keptPieces();
     for (std::atomic<void*>& piece : g_pieces) {
         if (piece.load())
             continue;
@@ -95,10 +97,7 @@ bool restore()
 
 bool isPartlyKept()
 {
-    for (const std::atomic<void*>& piece : g_pieces)
-        if (piece.load())
-            return true;
-    return false;
+    return keptPieces() > 0;
 }
 
 void spendForTests(std::optional<long> mappable)

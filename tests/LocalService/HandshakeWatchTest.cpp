@@ -30,14 +30,17 @@ QByteArray message(uint32_t length, qsizetype sent)
     return bytesOf({1, int(length >> 16) & 0xff, int(length >> 8) & 0xff, int(length) & 0xff}) + QByteArray(sent, 'h');
 }
 
+bool take(HandshakeWatch& watch, const QByteArray& bytes)
+{
+    return watch.take({reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size())});
+}
+
 bool isTaken(const QByteArray& bytes, qsizetype piece)
 {
     HandshakeWatch watch;
     bool isTaken = true;
-    for (qsizetype at = 0; at < bytes.size(); at += piece) {
-        const QByteArray part = bytes.mid(at, piece);
-        isTaken = watch.take({reinterpret_cast<const unsigned char*>(part.constData()), size_t(part.size())});
-    }
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        isTaken = take(watch, bytes.mid(at, piece));
     return isTaken;
 }
 
@@ -80,7 +83,7 @@ TEST(HandshakeWatchTest, NothingIsLookedAtOnceItHasEnded)
     HandshakeWatch watch;
     const QByteArray hello = record(kHandshake, message(70, 70));
     const QByteArray encrypted = record(kHandshake, message(1 << 20, 100));
-    EXPECT_TRUE(watch.take({reinterpret_cast<const unsigned char*>(hello.constData()), size_t(hello.size())}));
+    EXPECT_TRUE(take(watch, hello));
     watch.end();
-    EXPECT_TRUE(watch.take({reinterpret_cast<const unsigned char*>(encrypted.constData()), size_t(encrypted.size())}));
+    EXPECT_TRUE(take(watch, encrypted));
 }
