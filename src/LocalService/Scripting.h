@@ -98,6 +98,8 @@ private:
     };
 
     Script takeScript(const Request& request);
+    /// Calls the script as it is set now, which may be none, without holding the lock while it runs.
+    void call(const std::function<void(const QString&)>& script, const QString& argument) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
