@@ -123,6 +123,8 @@ TEST_F(SideBySideTest, AHandlerThatTakesLongHoldsUpNoOtherRequest)
 
 TEST_F(SideBySideTest, PasswordsAreHashedSideBySide)
 {
+    LocalService::Users users(service());
+    users.setPassword(users.create({.telephone = "13900000000"}), "secret1");
     // Each hash waits until another is under way too, which it can be only where they are hashed at once.
     std::mutex mutex;
     std::condition_variable changed;
@@ -136,8 +138,6 @@ TEST_F(SideBySideTest, PasswordsAreHashedSideBySide)
         --underWay;
     });
     const auto unset = qScopeGuard([] { LocalService::Users::setHashProbe({}); });
-    LocalService::Users users(service());
-    users.setPassword(users.create({.telephone = "13900000000"}), "secret1");
     const struct {
         const char* name;
         std::function<Answer(int)> send;
