@@ -82,6 +82,7 @@ public:
 
     /// Called where a request or a task has checked what lets it write, and has yet to write it, with the step's
     /// name, such as "signing in", on that request's or task's thread: a test runs another request in between.
+    /// Also as a password's hash begins, with "hashing a password", for a test to see hashes under way at once.
     using StepScript = std::function<void(const QString& step)>;
     void scriptSteps(StepScript script);
     void reach(const QString& step) const;

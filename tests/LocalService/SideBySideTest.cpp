@@ -5,7 +5,6 @@
 
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
-#include <QScopeGuard>
 
 #include <condition_variable>
 #include <future>
@@ -130,14 +129,15 @@ TEST_F(SideBySideTest, PasswordsAreHashedSideBySide)
     std::condition_variable changed;
     int underWay = 0;
     int mostAtOnce = 0;
-    LocalService::Users::setHashProbe([&] {
+    scripting().scriptSteps([&](const QString& step) {
+        if (step != "hashing a password")
+            return;
         std::unique_lock lock(mutex);
         mostAtOnce = std::max(mostAtOnce, ++underWay);
         changed.notify_all();
         changed.wait_for(lock, 10s, [&] { return mostAtOnce >= 2; });
         --underWay;
     });
-    const auto unset = qScopeGuard([] { LocalService::Users::setHashProbe({}); });
     const struct {
         const char* name;
         std::function<Answer(int)> send;
