@@ -131,13 +131,7 @@ void Scripting::scriptTasks(TaskScript script)
 
 void Scripting::beginTask(const QString& path) const
 {
-    TaskScript script;
-    {
-        const std::lock_guard lock(m_mutex);
-        script = m_taskScript;
-    }
-    if (script)
-        script(path);
+    call(m_taskScript, path);
 }
 
 void Scripting::scriptSteps(StepScript script)
@@ -148,13 +142,18 @@ void Scripting::scriptSteps(StepScript script)
 
 void Scripting::reach(const QString& step) const
 {
-    StepScript script;
+    call(m_stepScript, step);
+}
+
+void Scripting::call(const std::function<void(const QString&)>& script, const QString& argument) const
+{
+    std::function<void(const QString&)> current;
     {
         const std::lock_guard lock(m_mutex);
-        script = m_stepScript;
+        current = script;
     }
-    if (script)
-        script(step);
+    if (current)
+        current(argument);
 }
 
 void Scripting::denyMemoryTo(const QString& library, bool isDenied)

@@ -82,6 +82,7 @@ public:
 
     /// Called where a request or a task has checked what lets it write, and has yet to write it, with the step's
     /// name, such as "signing in", on that request's or task's thread: a test runs another request in between.
+    /// Also as a password's hash begins, with "hashing a password", for a test to see hashes under way at once.
     using StepScript = std::function<void(const QString& step)>;
     void scriptSteps(StepScript script);
     void reach(const QString& step) const;
@@ -98,6 +99,8 @@ private:
     };
 
     Script takeScript(const Request& request);
+    /// Calls the script as it is set now, which may be none, without holding the lock while it runs.
+    void call(const std::function<void(const QString&)>& script, const QString& argument) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;

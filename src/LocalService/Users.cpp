@@ -15,17 +15,10 @@ constexpr char kAddressOwner[] = "owner";
 
 constexpr int kHashRounds = 100'000;
 
-std::function<void()>& hashProbe()
-{
-    static std::function<void()> probe;
-    return probe;
-}
-
 /// "salt:digest".
 QString hashOf(const Service& service, const QString& password, const QString& salt)
 {
-    if (hashProbe())
-        hashProbe()();
+    service.reach("hashing a password");
     const QByteArray secret = password.toUtf8();
     const QByteArray saltBytes = salt.toUtf8();
     QByteArray digest(32, 0);
@@ -187,11 +180,6 @@ qint64 Users::findOrCreate(const QString& platform, const QString& subject, cons
         database.execute("INSERT INTO identities VALUES (?, ?, ?)", {platform, subject, id});
     });
     return id;
-}
-
-void Users::setHashProbe(std::function<void()> probe)
-{
-    hashProbe() = std::move(probe);
 }
 
 Users::PasswordHash Users::hash(const QString& password) const

@@ -82,9 +82,6 @@ public:
         QString text;
     };
     PasswordHash hash(const QString& password) const;
-    /// Runs on each thread that hashes a password or checks one, as it begins, for tests to see hashes under way at
-    /// once. Set while none is.
-    static void setHashProbe(std::function<void()> probe);
 
     /// Only a salted hash is kept.
     void setPassword(qint64 id, const PasswordHash& hash);

@@ -5,7 +5,6 @@
 
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
-#include <QScopeGuard>
 
 #include <condition_variable>
 #include <future>
@@ -123,21 +122,22 @@ TEST_F(SideBySideTest, AHandlerThatTakesLongHoldsUpNoOtherRequest)
 
 TEST_F(SideBySideTest, PasswordsAreHashedSideBySide)
 {
+    LocalService::Users users(service());
+    users.setPassword(users.create({.telephone = "13900000000"}), "secret1");
     // Each hash waits until another is under way too, which it can be only where they are hashed at once.
     std::mutex mutex;
     std::condition_variable changed;
     int underWay = 0;
     int mostAtOnce = 0;
-    LocalService::Users::setHashProbe([&] {
+    scripting().scriptSteps([&](const QString& step) {
+        if (step != "hashing a password")
+            return;
         std::unique_lock lock(mutex);
         mostAtOnce = std::max(mostAtOnce, ++underWay);
         changed.notify_all();
         changed.wait_for(lock, 10s, [&] { return mostAtOnce >= 2; });
         --underWay;
     });
-    const auto unset = qScopeGuard([] { LocalService::Users::setHashProbe({}); });
-    LocalService::Users users(service());
-    users.setPassword(users.create({.telephone = "13900000000"}), "secret1");
     const struct {
         const char* name;
         std::function<Answer(int)> send;
