@@ -1,5 +1,6 @@
 #include "QFAppTracker/QFAppTracker.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/InfoList.h"
 #include "Platform/Sdk/AnalyticsSdk.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTextStream>
 
 namespace QFAppTracker {
 
@@ -112,7 +112,7 @@ void logEvent(const std::function<void(QFAppEventModel&)>& builder)
     if (event.name)
         dispatchEvent(*event.name, event.params);
     else
-        QTextStream(stdout) << "[QFAppTracker / AppEvent] missing event name" << Qt::endl;
+        printLine("[QFAppTracker / AppEvent] missing event name");
 }
 
 bool openURL(const QUrl& url, const QVariantMap& options)

@@ -1,8 +1,7 @@
 #include "QFCommonTools/QFAESCrypto.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/Core/Crypto.h"
-
-#include <QTextStream>
 
 namespace {
 
@@ -10,7 +9,7 @@ std::optional<QByteArray> reported(const Result<QByteArray>& result)
 {
     if (result)
         return *result;
-    QTextStream(stdout) << result.error().message << Qt::endl;
+    printLine(result.error().message);
     return std::nullopt;
 }
 

@@ -129,11 +129,11 @@ void QFBusinessCoorperationVC::submitTicket()
     startQueryAnimate(m_submitButton);
     Support::sendTicket(contact, message, guarded(this, [this, ticket](bool isSent) {
                             stopQueryAnimate(m_submitButton);
-                            if (isSent)
+                            if (isSent) {
                                 m_sentTicket = ticket;
-                            if (isSent)
                                 Toast::showSuccess(QFLang("key_commit_success"));
-                            else
+                            } else {
                                 Toast::showError(QFLang("key_commit_fail"));
+                            }
                         }));
 }

@@ -1,6 +1,7 @@
 #include "mattecraft/Sections/UserCenter/Model/Support.h"
 
 #include "Platform/Core/Background.h"
+#include "Platform/Core/Console.h"
 #include "Platform/Core/Folders.h"
 #include "Platform/Core/ImageCodec.h"
 #include "Platform/Core/Settings.h"
@@ -18,8 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
-
-#include <cstdio>
 
 namespace Support {
 namespace {
@@ -46,16 +45,10 @@ QFApiProtocol chatTokenRequest(const QFUser& user)
              .parameters = {{"UserId", user.user_id.value_or(0)}, {"NickName", user.nickname.value_or("")}}}};
 }
 
-/// The console line of a failure, which goes no further.
-void printFailure(const QString& description)
-{
-    std::puts(qUtf8Printable(description));
-}
-
 void removeFolder(const QString& folder)
 {
     if (!QDir(folder).removeRecursively())
-        printFailure("Cannot remove " + folder);
+        printLine("Cannot remove " + folder);
 }
 
 void writeImages(const QList<QImage>& images, const QString& folder)
@@ -63,13 +56,13 @@ void writeImages(const QList<QImage>& images, const QString& folder)
     // An interrupted send may have left pictures behind.
     removeFolder(folder);
     if (!QDir().mkpath(folder))
-        printFailure("Cannot make " + folder);
+        printLine("Cannot make " + folder);
     for (qsizetype index = 0; index < images.size(); ++index) {
         const QByteArray png = ImageCodec::encodePng(images[index]);
         if (png.isEmpty())
             continue;
         if (const Result<> written = writeFile(folder + '/' + QString::number(index) + ".png", png); !written)
-            printFailure(written.error().message);
+            printLine(written.error().message);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "mattecraft/Sections/Main/Common/LastLogin/LastLoginInfoController.h"
 
+#include "Platform/Core/Console.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/UI/ImageLoader.h"
@@ -10,8 +11,6 @@
 #include "QFShareLib/Records/LoginVocabulary.h"
 #include "mattecraft/Utils/Account/UserCenter.h"
 #include "mattecraft/Utils/Settings/AppConstants.h"
-
-#include <QTextStream>
 
 namespace {
 
@@ -54,7 +53,7 @@ void LastLoginInfoController::viewDidLoad()
     Toast::hideAll();
     const std::optional<QFUser> user = UserCenter::cachedUser();
     if (!user)
-        QTextStream(stdout) << "The remembered account cannot be read" << Qt::endl;
+        printLine("The remembered account cannot be read");
     buildViews(user.value_or(QFUser()));
 }
 

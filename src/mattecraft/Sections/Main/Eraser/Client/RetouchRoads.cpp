@@ -3,14 +3,13 @@
 #include "mattecraft/Sections/Main/Eraser/Client/TaskReplies.h"
 #include "mattecraft/Sections/Main/Eraser/Client/Upload.h"
 
+#include "Platform/Core/Console.h"
 #include "QFCommonBridge/Log/LogServices.h"
 #include "QFCommonTools/QFNetwork.h"
 #include "mattecraft/Utils/Api/MatteCraftApi.h"
 
 #include <QCoreApplication>
 #include <QLocale>
-
-#include <iostream>
 
 namespace {
 
@@ -51,12 +50,10 @@ void printTiming(Duration start, Duration reply)
 {
     const qint64 nowInEpoch = Clock::now().toMSecsSinceEpoch();
     const auto inEpoch = [&](Duration time) { return (nowInEpoch - (Clock::uptime() - time).count()) / 1000.0; };
-    const auto text = [](double seconds) {
-        return QString::number(seconds, 'f', QLocale::FloatingPointShortest).toStdString();
-    };
+    const auto text = [](double seconds) { return QString::number(seconds, 'f', QLocale::FloatingPointShortest); };
     const double begun = inEpoch(start);
     const double answered = inEpoch(reply);
-    std::cout << "---" << text(begun) << "---" << text(answered) << "----" << text(answered - begun) << std::endl;
+    printLine("---" + text(begun) + "---" + text(answered) + "----" + text(answered - begun));
 }
 
 /// One run. The step that is under way keeps it alive.

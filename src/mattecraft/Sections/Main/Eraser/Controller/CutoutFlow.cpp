@@ -241,7 +241,7 @@ void CutoutFlow::showCutout(const Cutout& cutout, CutoutPurpose purpose)
     if (purpose == CutoutPurpose::recut)
         hideWaiting();
     else if (Toast* toast = std::exchange(m_waiting, nullptr))
-        after(kResultUnderToast, toast, [toast] { toast->dismiss(); });
+        toast->dismissAfter(kResultUnderToast);
     m_placement.placeCutoutLayer(cutout, purpose);
     returnToEditing();
     m_tips.offerAfterResult();

@@ -158,7 +158,7 @@ void Templates::hideProgressSoon()
 {
     // A downloaded template shows a moment under the toast that brought it.
     if (Toast* toast = std::exchange(m_progress, nullptr))
-        after(kProgressAfterTemplate, toast, [toast] { toast->dismiss(); });
+        toast->dismissAfter(kProgressAfterTemplate);
 }
 
 void Templates::applyCubicTemplate(const QFCubicPhotoModel& model)

@@ -74,6 +74,17 @@ void EditorFixture::waitUntilShown(const QString& name)
     settle();
 }
 
+void EditorFixture::expectToastLingersHalfASecondOver(const QString& name)
+{
+    ASSERT_TRUE(runUntil([&] { return phone.find(name); })) << name.toStdString();
+    settle();
+    EXPECT_THAT(Toast::all(), testing::SizeIs(1));
+    advance(499ms);
+    EXPECT_THAT(Toast::all(), testing::SizeIs(1));
+    advance(1ms);
+    EXPECT_THAT(Toast::all(), testing::IsEmpty());
+}
+
 void EditorFixture::tap(const QString& name)
 {
     phone.click(name);

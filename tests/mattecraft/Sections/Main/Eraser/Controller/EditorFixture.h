@@ -29,6 +29,8 @@ protected:
     void pickInGrid(const QImage& photo);
     void addLayer(const QColor& color, const QRect& subject);
     void waitUntilShown(const QString& name);
+    /// Waits for `name` to show, and expects the one toast over it to stay exactly half a second more.
+    void expectToastLingersHalfASecondOver(const QString& name);
     /// Clicks, and waits for the work that this starts.
     void tap(const QString& name);
     /// Saves, closes the sheet that follows, and returns the file's picture.

@@ -58,13 +58,7 @@ TEST_F(EditorTest, APhotoIsCutOutAndSavedAsATransparentPng)
 TEST_F(EditorTest, TheResultShowsHalfASecondUnderTheToastThatWaitedForIt)
 {
     push();
-    ASSERT_TRUE(runUntil([&] { return phone.find("manualBtn"); }));
-    settle();
-    EXPECT_THAT(Toast::all(), SizeIs(1));
-    advance(499ms);
-    EXPECT_THAT(Toast::all(), SizeIs(1));
-    advance(1ms);
-    EXPECT_THAT(Toast::all(), IsEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectToastLingersHalfASecondOver("manualBtn"));
 
     // A re-cut's toast goes with its answer.
     serveMask(kSubject, kPhotoSize, 2);

@@ -106,13 +106,7 @@ TEST_F(EditorTemplatesTest, ATemplateIsDownloadedOnceAndSavedWithoutALogin)
 TEST_F(EditorTemplatesTest, TheDownloadsToastStaysHalfASecondOverTheTemplate)
 {
     push(servedTemplate());
-    ASSERT_TRUE(runUntil([&] { return phone.find("templateSaveBtn"); }));
-    settle();
-    EXPECT_THAT(Toast::all(), SizeIs(1));
-    advance(499ms);
-    EXPECT_THAT(Toast::all(), SizeIs(1));
-    advance(1ms);
-    EXPECT_THAT(Toast::all(), IsEmpty());
+    expectToastLingersHalfASecondOver("templateSaveBtn");
 }
 
 TEST_F(EditorTemplatesTest, TheUsersCutOutTakesTheSlotUnderTheForeground)
