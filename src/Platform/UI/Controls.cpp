@@ -448,20 +448,21 @@ void TintedCaret::restart()
     if (!color.isValid())
         return;
     m_isShown = true;
-    m_repaint();
+    m_repaint({});
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
     if (!m_input->hasFocus() || flashTime <= 0)
         return m_blink.stop();
     m_blink.startRepeating(Duration(flashTime / 2), [this] {
         m_isShown = !m_isShown;
-        m_repaint();
+        m_repaint(m_place.adjusted(-kCaretWidth, 0, kCaretWidth, 0));
     });
 }
 
 void TintedCaret::paint(QPainter& painter, const QRect& cursor) const
 {
+    m_place = QRect(cursor.center().x() - kCaretWidth / 2, cursor.top(), kCaretWidth, cursor.height());
     if (color.isValid() && m_isShown && m_input->hasFocus())
-        painter.fillRect(cursor.center().x() - kCaretWidth / 2, cursor.top(), kCaretWidth, cursor.height(), color);
+        painter.fillRect(m_place, color);
 }
 
 Slider::Slider(QWidget* parent, const QString& objectName, const QString& label, const SliderLook& look)

@@ -93,7 +93,11 @@ inline const QString kTextFieldTextDidChangeNotification = "TextFieldTextDidChan
 /// for a while, as after each keystroke, then blinks.
 class TintedCaret {
 public:
-    TintedCaret(QWidget* input, std::function<void()> repaint) : m_input(input), m_repaint(std::move(repaint)) {}
+    /// `repaint` updates the given area of what the caret is painted on, or all of it for a null rectangle.
+    TintedCaret(QWidget* input, std::function<void(const QRect&)> repaint)
+        : m_input(input), m_repaint(std::move(repaint))
+    {
+    }
 
     QColor color;
 
@@ -103,8 +107,10 @@ public:
 
 private:
     QWidget* m_input;
-    std::function<void()> m_repaint;
+    std::function<void(const QRect&)> m_repaint;
     bool m_isShown = false;
+    /// Where the caret was last painted, or would have been while it blinked off: about all that a blink repaints.
+    mutable QRect m_place;
     Timer m_blink;
 };
 
@@ -152,7 +158,7 @@ private:
     /// What `placeCaret` added to the margins, and the margins that it left.
     QMargins m_caretRoom;
     QMargins m_placedMargins;
-    TintedCaret m_caret{this, [this] { update(); }};
+    TintedCaret m_caret{this, [this](const QRect& area) { area.isNull() ? update() : update(area); }};
 };
 
 /// Several lines of input, transparent and without a frame.
@@ -170,7 +176,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    TintedCaret m_caret{this, [this] { viewport()->update(); }};
+    TintedCaret m_caret{this,
+                        [this](const QRect& area) { area.isNull() ? viewport()->update() : viewport()->update(area); }};
 };
 
 struct SliderLook {

@@ -41,7 +41,6 @@ struct BadgeLook {
 };
 
 /// The values by which the platform's bars and controls draw themselves. The app may set them before its first screen.
-
 struct Theme {
     static Theme& current();
 
@@ -83,10 +82,10 @@ struct Theme {
     BadgeLook badge;
 };
 
-/// Gives the whole application the phone's light look, whatever the desktop's is.
 /// An input with this property true draws its own caret, and the style gives Qt's none.
 inline constexpr char kOwnCaretProperty[] = "drawsOwnCaret";
 
+/// Gives the whole application the phone's light look, whatever the desktop's is.
 void applyPhoneStyle();
 
 /// The colour of "RRGGBB" or "AARRGGBB", with or without "#"; invalid for anything else.

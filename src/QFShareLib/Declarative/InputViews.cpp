@@ -15,8 +15,6 @@ namespace {
 
 constexpr Duration kTipTime = 2s;
 constexpr int kAgreementHeight = 54;
-/// Of the number's and the code's caret.
-constexpr QColor kAccentColor(62, 132, 249);
 
 QWidget* makeTip(QWidget* parent)
 {
@@ -58,7 +56,6 @@ QFPhoneNumberInputView::QFPhoneNumberInputView(QWidget* parent)
 {
     addClearButton();
     setTakesNumber(true);
-    edit()->setTintColor(kAccentColor);
 }
 
 void QFPhoneNumberInputView::setTakesNumber(bool isNumber)
@@ -97,7 +94,6 @@ QFVerifyCodeInputView::QFVerifyCodeInputView(QWidget* parent, const LoginField& 
 {
     setFixedHeight(inputRowHeight);
     setLoginType(loginType);
-    edit()->setTintColor(kAccentColor);
 }
 
 void QFVerifyCodeInputView::setLoginType(QFLoginType loginType)

@@ -33,10 +33,10 @@ public:
 
 private:
     void buildOtherWaysArea(View& area);
-
-    QList<QFLoginBaseManager*> m_settingsSharers;
     void handleAuthPageOpened(const CarrierSdk::Outcome& outcome);
     void handleOneClickResult(const CarrierSdk::Outcome& outcome);
+
+    QList<QFLoginBaseManager*> m_settingsSharers;
 };
 
 /// The local time as "yyyy-MM-dd_HH:mm:ss".
