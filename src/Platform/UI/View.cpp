@@ -69,6 +69,50 @@ double balancedWidth(const QString& paragraph, const QFont& font, const QTextOpt
     return linesOf(paragraph, font, option, fits).second ? width : fits;
 }
 
+// The lines are placed across the width by hand, as some are made narrower.
+QTextOption wrapOption(Label::LineBreak lineBreak)
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(lineBreak == Label::LineBreak::characters ? QTextOption::WrapAnywhere
+                                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+/// Each paragraph's own width.
+QList<double> balancedWidths(const QString& text, const QFont& font, const QTextOption& option, double width)
+{
+    QList<double> widths;
+    for (const QString& paragraph : text.split('\n'))
+        widths << balancedWidth(paragraph, font, option, width);
+    return widths;
+}
+
+double layOutIn(QTextLayout& layout, const QString& text, const QFont& font, Qt::Alignment alignment,
+                const QTextOption& option, const QList<double>& widths, double width, double lineSpacing)
+{
+    const Qt::Alignment horizontal = QStyle::visualAlignment(Qt::LeftToRight, alignment) & Qt::AlignHorizontal_Mask;
+    const double across = horizontal & Qt::AlignHCenter ? 0.5 : horizontal & Qt::AlignRight ? 1 : 0;
+    const QStringList paragraphs = text.split('\n');
+    layout.setText(QString(text).replace('\n', QChar::LineSeparator));
+    layout.setFont(font);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    qsizetype paragraph = 0;
+    qsizetype nextParagraph = paragraphs.first().size() + 1;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        while (line.textStart() >= nextParagraph && paragraph + 1 < paragraphs.size())
+            nextParagraph += paragraphs[++paragraph].size() + 1;
+        if (line.lineNumber() > 0)
+            y += lineSpacing;
+        line.setLineWidth(widths[paragraph]);
+        line.setPosition({(width - line.naturalTextWidth()) * across, y});
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
 template <typename Layout>
 Layout* makeLayout(QWidget* parent, int spacing, const QMargins& margins)
 {
@@ -156,43 +200,19 @@ void Label::setWrapping(LineBreak lineBreak, double lineSpacing)
 double Label::layOut(QTextLayout& layout, double width) const
 {
     const Wrapping wrapping = m_wrapping.value_or(Wrapping{LineBreak::words, 0});
-    return layOutWrapped(layout, text(), font(), alignment(), wrapping.lineBreak, width, wrapping.lineSpacing);
+    const QTextOption option = wrapOption(wrapping.lineBreak);
+    if (!m_balance || m_balance->text != text() || m_balance->font != font() ||
+        m_balance->lineBreak != wrapping.lineBreak || m_balance->width != width)
+        m_balance = Balance{text(), font(), wrapping.lineBreak, width, balancedWidths(text(), font(), option, width)};
+    return layOutIn(layout, text(), font(), alignment(), option, m_balance->widths, width, wrapping.lineSpacing);
 }
 
 double layOutWrapped(QTextLayout& layout, const QString& text, const QFont& font, Qt::Alignment alignment,
                      Label::LineBreak lineBreak, double width, double lineSpacing)
 {
-    // The lines are placed across the width by hand, as some are made narrower.
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(lineBreak == Label::LineBreak::characters ? QTextOption::WrapAnywhere
-                                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const Qt::Alignment horizontal = QStyle::visualAlignment(Qt::LeftToRight, alignment) & Qt::AlignHorizontal_Mask;
-    const double across = horizontal & Qt::AlignHCenter ? 0.5 : horizontal & Qt::AlignRight ? 1 : 0;
-
-    // Each paragraph's lines get their own width.
-    const QStringList paragraphs = text.split('\n');
-    QList<double> widths;
-    for (const QString& paragraph : paragraphs)
-        widths << balancedWidth(paragraph, font, option, width);
-
-    layout.setText(QString(text).replace('\n', QChar::LineSeparator));
-    layout.setFont(font);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    qsizetype paragraph = 0;
-    qsizetype nextParagraph = paragraphs.first().size() + 1;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        while (line.textStart() >= nextParagraph && paragraph + 1 < paragraphs.size())
-            nextParagraph += paragraphs[++paragraph].size() + 1;
-        if (line.lineNumber() > 0)
-            y += lineSpacing;
-        line.setLineWidth(widths[paragraph]);
-        line.setPosition({(width - line.naturalTextWidth()) * across, y});
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
+    const QTextOption option = wrapOption(lineBreak);
+    return layOutIn(layout, text, font, alignment, option, balancedWidths(text, font, option, width), width,
+                    lineSpacing);
 }
 
 QStringList wrappedLines(const QString& text, const QFont& font, double width, Label::LineBreak lineBreak)

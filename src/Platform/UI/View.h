@@ -77,6 +77,16 @@ private:
     Backdrop m_backdrop;
     double m_minimumScale = 1;
     std::optional<Wrapping> m_wrapping;
+    /// The width of each paragraph's lines, kept for the text, font and width that it was worked out for: each paint
+    /// and each question of height lays the text out again.
+    struct Balance {
+        QString text;
+        QFont font;
+        LineBreak lineBreak;
+        double width;
+        QList<double> widths;
+    };
+    mutable std::optional<Balance> m_balance;
 };
 
 /// Lays plain text out in lines `width` wide, as a wrapping `Label` draws it, and gives the height that they take.
