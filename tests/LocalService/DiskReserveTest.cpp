@@ -63,20 +63,6 @@ protected:
 
     ~DiskReserveTest() override { LocalService::setFreeDiskSpaceForTests(std::nullopt); }
 
-    Http::Response post(const QString& path, const QJsonObject& body, const QString& token = {})
-    {
-        Http::Request request{.method = Http::Method::Post, .url = service().url(path)};
-        if (!token.isEmpty())
-            request.setHeader("Authorization", "Bearer " + token.toUtf8());
-        request.setJsonBody(body);
-        return send(request);
-    }
-
-    Http::Response postForm(const QString& path, const Http::Form& form)
-    {
-        return send({.method = Http::Method::Post, .url = service().url(path), .body = form});
-    }
-
     /// Uploads `size` bytes as the owner, under a grant asked for now.
     Http::Response upload(qint64 size)
     {

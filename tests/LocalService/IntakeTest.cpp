@@ -52,22 +52,7 @@ qint64 residentBytes()
 
 } // namespace
 
-class IntakeTest : public ServiceFixture {
-protected:
-    Http::Response post(const QString& path, const QJsonObject& body, const QString& token = {})
-    {
-        Http::Request request{.method = Http::Method::Post, .url = service().url(path)};
-        if (!token.isEmpty())
-            request.setHeader("Authorization", "Bearer " + token.toUtf8());
-        request.setJsonBody(body);
-        return send(request);
-    }
-
-    Http::Response postForm(const QString& path, const Http::Form& form)
-    {
-        return send({.method = Http::Method::Post, .url = service().url(path), .body = form});
-    }
-};
+using IntakeTest = ServiceFixture;
 
 TEST_F(IntakeTest, ARequestOverItsRoutesLimitOrNotForItsCallerIsRefusedBeforeItsBodyIsSent)
 {

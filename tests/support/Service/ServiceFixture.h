@@ -53,6 +53,21 @@ protected:
         return resultOf<Http::Response>([&](auto done) { Http::Client::shared().send(request, done); });
     }
 
+    /// A JSON body to the service's `path`, as a signed-in app sends it where `token` is given.
+    Http::Response post(const QString& path, const QJsonObject& body, const QString& token = {})
+    {
+        Http::Request request{.method = Http::Method::Post, .url = service().url(path)};
+        if (!token.isEmpty())
+            request.setHeader("Authorization", "Bearer " + token.toUtf8());
+        request.setJsonBody(body);
+        return send(request);
+    }
+
+    Http::Response postForm(const QString& path, const Http::Form& form)
+    {
+        return send({.method = Http::Method::Post, .url = service().url(path), .body = form});
+    }
+
     bool isBusy() const override;
 
 private:
